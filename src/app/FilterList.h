@@ -1,0 +1,14 @@
+// Converts "caption|pattern|caption|pattern" filter lists into the toolkit's filter form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace filters {
+
+// "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*" gives
+// "Text (*.txt)", "HTML (*.htm *.html)", "All Files (*)": the caption without its
+// own parenthesised part, then the patterns, blank-separated, "*.*" as "*".
+std::vector<std::string> toToolkitFilters(const std::string& list);
+
+}  // namespace filters

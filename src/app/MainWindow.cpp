@@ -1,0 +1,211 @@
+// Builds the main window from the menu, shortcut and toolbar tables and handles its close box.
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolBar>
+
+#include "IniFile.h"
+#include "app/AppContext.h"
+#include "app/CommandTable.h"
+#include "app/MenuLayout.h"
+#include "app/Pictures.h"
+#include "documents/DocumentManager.h"
+
+MainWindow::MainWindow(AppContext& ctx, const Pictures& pictures) : ctx_(ctx) {
+    setObjectName("mainWindow");
+    setWindowTitle("Orvel");
+    setWindowIcon(Pictures::programIcon());
+    ctx_.mainWindow = this;
+
+    buildMenus();
+    setChecked(cmd::LowerCaseTags, ctx_.tagCase != 0);
+    setChecked(cmd::LowerCaseFiles, ctx_.fileCase != 0);
+    setChecked(cmd::ViewSpace, ctx_.editor.viewSpace != 0);
+    setChecked(cmd::ViewEol, ctx_.editor.viewEol != 0);
+    setChecked(cmd::LineWrap, ctx_.editor.lineWrap != 0);
+    buildShortcuts();
+    buildToolbar(pictures);
+
+    area_ = new QMdiArea(this);
+    area_->setObjectName("mdiArea");
+    area_->setFrameShape(QFrame::StyledPanel);
+    area_->setFrameShadow(QFrame::Sunken);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+}
+
+QAction* MainWindow::action(int id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::setChecked(int id, bool on) {
+    if (QAction* a = action(id)) a->setChecked(on);
+}
+
+void MainWindow::buildMenus() {
+    std::vector<QMenu*> stack;
+    for (const MenuEntry& e : menuTable()) {
+        switch (e.kind) {
+        case MenuEntryKind::Menu: {
+            QMenu* m = stack.empty() ? menuBar()->addMenu(e.caption) : stack.back()->addMenu(e.caption);
+            m->setObjectName(QString("menu") + QString(e.caption).remove(' '));
+            stack.push_back(m);
+            break;
+        }
+        case MenuEntryKind::EndMenu:
+            if (stack.size() == 1 && stack.back()->title() == "Windows") windowsMenu_ = stack.back();
+            stack.pop_back();
+            break;
+        case MenuEntryKind::Separator:
+            stack.back()->addSeparator();
+            break;
+        case MenuEntryKind::Item:
+        case MenuEntryKind::CheckItem: {
+            QAction* a = stack.back()->addAction(e.caption);
+            a->setObjectName(QString("command%1").arg(e.id));
+            a->setCheckable(e.kind == MenuEntryKind::CheckItem);
+            const int id = e.id;
+            // Check marks follow the program's state, which the handler sets.
+            connect(a, &QAction::triggered, this, [this, a, id] {
+                if (a->isCheckable()) a->setChecked(!a->isChecked());
+                ctx_.commands->dispatch(id);
+            });
+            actions_[id] = a;
+            break;
+        }
+        case MenuEntryKind::RecentItems:
+            for (int n = 1; n <= 10; ++n) {
+                const int id = cmd::recentCommandOf(n);
+                QAction* a = stack.back()->addAction(QString());
+                a->setObjectName(QString("command%1").arg(id));
+                connect(a, &QAction::triggered, this, [this, id] { ctx_.commands->dispatch(id); });
+                actions_[id] = a;
+            }
+            break;
+        }
+    }
+    updateRecentCaptions();
+    connect(windowsMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowList);
+}
+
+void MainWindow::updateRecentCaptions() {
+    for (int n = 1; n <= 10; ++n) {
+        // An ampersand in a path must show as itself, not as a mnemonic.
+        QString caption = QString::fromStdString(ctx_.recent.caption(n));
+        caption.replace('&', "&&");
+        action(cmd::recentCommandOf(n))->setText(caption);
+    }
+}
+
+void MainWindow::fillWindowList() {
+    for (QAction* a : windowListActions_) {
+        windowsMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const auto list = area_->subWindowList();
+    if (list.isEmpty()) return;
+    windowListActions_.push_back(windowsMenu_->addSeparator());
+    int n = 0;
+    for (QMdiSubWindow* sub : list) {
+        QString caption = sub->windowTitle();
+        caption.replace('&', "&&");
+        QAction* a = windowsMenu_->addAction(QString("%1 %2").arg(++n).arg(caption));
+        a->setObjectName(QString("command%1").arg(firstWindowListId + n - 1));
+        a->setCheckable(true);
+        a->setChecked(sub == area_->currentSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) area_->setActiveSubWindow(target);
+        });
+        windowListActions_.push_back(a);
+    }
+}
+
+void MainWindow::buildShortcuts() {
+    for (const ShortcutEntry& s : shortcutTable()) {
+        auto* sc = new QShortcut(QKeySequence(QKeyCombination::fromCombined(s.qtKey)), this);
+        sc->setObjectName(QString("shortcut%1").arg(s.id));
+        sc->setContext(Qt::WindowShortcut);
+        const int id = s.id;
+        connect(sc, &QShortcut::activated, this, [this, id] { ctx_.commands->dispatch(id); });
+    }
+}
+
+void MainWindow::buildToolbar(const Pictures& pictures) {
+    toolbar_ = addToolBar("Toolbar");
+    toolbar_->setObjectName("toolBar");
+    toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(24, 24));
+    int button = 0;
+    for (const ToolbarEntry& e : toolbarTable()) {
+        if (e.picture == ToolbarPicture::Separator) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(pictures.toolbarIcon(e), e.tooltip);
+        a->setToolTip(e.tooltip);
+        a->setObjectName(QString("toolButton%1").arg(++button));
+        const int id = e.id;
+        connect(a, &QAction::triggered, this, [this, id] { ctx_.commands->dispatch(id); });
+    }
+}
+
+void MainWindow::placeFromSettings() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect display = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const settings::Placement p = settings::placeMainWindow(ctx_.storedGeometry, display.width(), display.height());
+    if (p.centred) {
+        const QRect avail = screen ? screen->availableGeometry() : display;
+        setGeometry(avail.x() + (avail.width() - p.width) / 2, avail.y() + (avail.height() - p.height) / 2, p.width,
+                    p.height);
+    } else {
+        // The stored values are the inner geometry, so they go back in unchanged.
+        setGeometry(p.x, p.y, p.width, p.height);
+    }
+}
+
+void MainWindow::saveWindowGeometry() const {
+    const QRect g = (isMinimized() || isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+    ini::writeIniValues(ctx_.settingsFile, "Window",
+                        {{"DefX", std::to_string(g.x())},
+                         {"DefY", std::to_string(g.y())},
+                         {"DefWidth", std::to_string(g.width())},
+                         {"DefHeight", std::to_string(g.height())}});
+}
+
+void MainWindow::exitCommand() {
+    if (ctx_.documentManager->closeAllDocuments())
+        quitSoon();
+    else
+        saveWindowGeometry();
+}
+
+void MainWindow::quitSoon() {
+    // The quit happens after the handler that asked for it has returned.
+    quitting_ = true;
+    emit quitRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (quitting_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (ctx_.commandBlockers > 0) return;
+    if (ctx_.documentManager->closeAllDocuments())
+        quitSoon();
+    else
+        saveWindowGeometry();
+}

@@ -1,0 +1,55 @@
+// The main window: menu bar, shortcuts, toolbar and the MDI area of document windows.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+struct AppContext;
+class Pictures;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int windowNumber = 2;
+    static constexpr int mdiAreaControl = 34;
+
+    MainWindow(AppContext& ctx, const Pictures& pictures);
+
+    QMdiArea* mdiArea() const { return area_; }
+    QAction* action(int id) const;
+    void setChecked(int id, bool on);
+    // Captions "n - entry" of the ten recent-file items.
+    void updateRecentCaptions();
+    // Opens at the stored geometry, with the placement rules applied.
+    void placeFromSettings();
+    // Writes the current position and inner size to group "Window" in one write.
+    void saveWindowGeometry() const;
+    // Exit: closes every document (asking first); ends the program when all closed.
+    void exitCommand();
+
+signals:
+    // Every document has closed on Exit or the close box: the event loop should end.
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildShortcuts();
+    void buildToolbar(const Pictures& pictures);
+    void fillWindowList();
+    void quitSoon();
+
+    AppContext& ctx_;
+    QMdiArea* area_;
+    QToolBar* toolbar_ = nullptr;
+    QMenu* windowsMenu_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::vector<QAction*> windowListActions_;
+    bool quitting_ = false;
+};

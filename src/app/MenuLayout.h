@@ -1,0 +1,43 @@
+// The main window's menu tree, keyboard shortcuts and toolbar, as tables.
+#pragma once
+
+#include <vector>
+
+enum class MenuEntryKind { Menu, EndMenu, Item, CheckItem, Separator, RecentItems };
+
+struct MenuEntry {
+    MenuEntryKind kind;
+    int id;               // command id of an item, -1 otherwise
+    const char* caption;  // text after \t is the accelerator shown at the right
+};
+
+// Top-level menus open with Menu and close with EndMenu; submenus nest the same way.
+const std::vector<MenuEntry>& menuTable();
+
+struct ShortcutEntry {
+    int qtKey;               // Qt key code combined with modifiers
+    int id;                  // command id sent
+    int scintillaKey;        // the editing control's code for the same key, 0 when it has none
+    int scintillaModifiers;  // the editing control's modifier bits
+};
+const std::vector<ShortcutEntry>& shortcutTable();
+
+enum class ToolbarPicture {
+    Separator,
+    StandardNew, StandardOpen, StandardSave, StandardDelete,
+    StandardCut, StandardCopy, StandardPaste, StandardFind, StandardReplace, StandardHelp,
+    Builtin,  // one of pictures 0 to 15
+};
+
+struct ToolbarEntry {
+    ToolbarPicture picture;
+    int builtinNumber;  // for Builtin
+    int id;
+    const char* tooltip;
+};
+const std::vector<ToolbarEntry>& toolbarTable();
+
+// Index of the Windows menu among the top-level menus; the open child windows are listed there.
+inline constexpr int windowsMenuIndex = 4;
+// Command ids of the Windows menu's list of open child windows start here.
+inline constexpr int firstWindowListId = 92;

@@ -1,0 +1,103 @@
+// The start-up sequence, the command-line file and the shutdown sequence.
+#include "app/Startup.h"
+
+#include <QApplication>
+
+#include "IniFile.h"
+#include "SafeFile.h"
+#include "app/AppContext.h"
+#include "app/CommandLine.h"
+#include "app/CommandTable.h"
+#include "app/IdleStep.h"
+#include "app/MainWindow.h"
+#include "app/Pictures.h"
+#include "app/Prompter.h"
+#include "app/ViewCommands.h"
+#include "documents/DocumentManager.h"
+#include "documents/PathParts.h"
+#include "editor/Editor.h"
+
+Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
+
+Orvel::~Orvel() {
+    if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
+    window_.reset();
+    if (ctx_.commands == commands_.get()) ctx_.commands = nullptr;
+    if (ctx_.idle == idle_.get()) ctx_.idle = nullptr;
+}
+
+DocumentManager* Orvel::documents() const { return ctx_.documentManager; }
+
+bool Orvel::start(const std::vector<std::string>& parameters) {
+    pictures_ = std::make_unique<Pictures>();
+    pictures_->load();
+
+    const StartupSettings s = settings::readStartupSettings(ini::readIniFile(ctx_.settingsFile));
+    ctx_.recent = RecentFiles(s.recentFiles);
+    ctx_.fileCase = s.fileCase;
+    ctx_.tagCase = s.tagCase;
+    ctx_.editor = s.editor;
+    ctx_.dictionary = s.dictionary;
+    ctx_.storedGeometry = s.window;
+    ctx_.dictionaryLoading = false;
+    ctx_.documents.clear();
+
+    const bool editorWorks = ctx_.editorCheck ? ctx_.editorCheck() : editorControlWorks();
+    if (!editorWorks) {
+        ctx_.prompter->message("Scintilla Error", "Unable to load Scintilla.dll", MessageIcon::Error,
+                               MessageButtons::Ok);
+        return false;
+    }
+
+    commands_ = std::make_unique<CommandTable>(ctx_);
+    ctx_.commands = commands_.get();
+    idle_ = std::make_unique<IdleStep>();
+    ctx_.idle = idle_.get();
+
+    window_ = std::make_unique<MainWindow>(ctx_, *pictures_);
+    auto* manager = new DocumentManager(ctx_, window_->mdiArea());
+    QObject::connect(manager, &DocumentManager::recentFilesChanged, window_.get(), &MainWindow::updateRecentCaptions);
+    QObject::connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    manager->registerCommands(*commands_);
+    registerEditCommands(*commands_, ctx_);
+    registerViewCommands(*commands_, ctx_);
+    registerWindowCommands(*commands_, ctx_);
+    commands_->add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
+
+    window_->placeFromSettings();
+    window_->show();
+
+    ctx_.documentFolder = ctx_.programFolder;
+    openFromCommandLine(parameters);
+    return true;
+}
+
+void Orvel::openFromCommandLine(const std::vector<std::string>& parameters) {
+    const std::string name = commandline::joinedFileName(parameters);
+    if (name.empty()) return;
+    const auto size = safefile::regularFileSize(name);
+    if (!size) {
+        ctx_.prompter->message("Orvel", "Unable to load file\n" + name, MessageIcon::None, MessageButtons::Ok);
+        return;
+    }
+    if (*size > commandline::maxFileSize) {
+        ctx_.prompter->message("Orvel", "File Too Large", MessageIcon::Error, MessageButtons::Ok);
+        return;
+    }
+    ctx_.documentManager->openDocument(name);
+    ctx_.documentFolder = paths::folderPart(name);
+}
+
+void Orvel::shutdown() {
+    if (!window_) return;
+    window_->saveWindowGeometry();
+    window_->hide();
+    if (ctx_.idle) ctx_.idle->stop();
+}
+
+int Orvel::run(const std::vector<std::string>& parameters) {
+    if (!start(parameters)) return 0;
+    QApplication::exec();
+    shutdown();
+    return 0;
+}

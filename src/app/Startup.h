@@ -1,0 +1,41 @@
+// Start-up and shutdown of the editor around the event loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AppContext;
+class CommandTable;
+class DocumentManager;
+class IdleStep;
+class MainWindow;
+class Pictures;
+
+class Orvel {
+public:
+    explicit Orvel(AppContext& ctx);
+    ~Orvel();
+
+    // Everything up to the event loop. False when the program must end at once
+    // (no editing control): no window opened and the settings file untouched.
+    bool start(const std::vector<std::string>& parameters);
+    // Stores the window geometry and closes the main window.
+    void shutdown();
+    // start, the event loop, shutdown; the exit code (always 0).
+    int run(const std::vector<std::string>& parameters);
+
+    MainWindow* mainWindow() const { return window_.get(); }
+    DocumentManager* documents() const;
+    CommandTable& commands() const { return *commands_; }
+
+private:
+    void openFromCommandLine(const std::vector<std::string>& parameters);
+
+    AppContext& ctx_;
+    std::unique_ptr<Pictures> pictures_;
+    std::unique_ptr<CommandTable> commands_;
+    std::unique_ptr<IdleStep> idle_;
+    std::unique_ptr<MainWindow> window_;
+};
+

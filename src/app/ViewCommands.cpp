@@ -1,0 +1,132 @@
+// Handlers that act on the active editor's look and the arrangement of child windows.
+#include "app/ViewCommands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "IniFile.h"
+#include "app/AppContext.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "app/Prompter.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorSetup.h"
+
+namespace {
+
+void sendToActive(AppContext& ctx, unsigned int message, unsigned long value = 0) {
+    if (EditorControl* ed = ctx.documentManager->activeEditor()) ed->send(message, value);
+}
+
+void setupActive(AppContext& ctx) {
+    if (EditorControl* ed = ctx.documentManager->activeEditor()) editor::setupEditor(*ed, ctx.editor);
+}
+
+// Lays the visible child windows out in equal columns (side by side) or rows.
+void tile(QMdiArea* area, bool sideBySide) {
+    QList<QMdiSubWindow*> list;
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s->isVisible() && !s->isMinimized()) list << s;
+    if (list.isEmpty()) return;
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        if (list[i]->isMaximized()) list[i]->showNormal();
+        if (sideBySide) {
+            const int x0 = r.width() * i / n, x1 = r.width() * (i + 1) / n;
+            list[i]->setGeometry(x0, 0, x1 - x0, r.height());
+        } else {
+            const int y0 = r.height() * i / n, y1 = r.height() * (i + 1) / n;
+            list[i]->setGeometry(0, y0, r.width(), y1 - y0);
+        }
+    }
+}
+
+}  // namespace
+
+void registerEditCommands(CommandTable& table, AppContext& ctx) {
+    const struct {
+        int id;
+        unsigned int message;
+    } edits[] = {
+        {cmd::Cut, QsciScintillaBase::SCI_CUT},         {cmd::Copy, QsciScintillaBase::SCI_COPY},
+        {cmd::Paste, QsciScintillaBase::SCI_PASTE},     {cmd::SelectAll, QsciScintillaBase::SCI_SELECTALL},
+        {cmd::Undo, QsciScintillaBase::SCI_UNDO},       {cmd::Redo, QsciScintillaBase::SCI_REDO},
+    };
+    for (const auto& e : edits) {
+        const unsigned int message = e.message;
+        table.add(e.id, Needs::Editor, [&ctx, message](int) { sendToActive(ctx, message); });
+    }
+}
+
+void registerViewCommands(CommandTable& table, AppContext& ctx) {
+    const struct {
+        int id;
+        std::int32_t EditorSettings::*field;
+        const char* key;
+        unsigned int message;
+    } toggles[] = {
+        {cmd::ViewSpace, &EditorSettings::viewSpace, "DefVWS", QsciScintillaBase::SCI_SETVIEWWS},
+        {cmd::ViewEol, &EditorSettings::viewEol, "DefEOL", QsciScintillaBase::SCI_SETVIEWEOL},
+        {cmd::LineWrap, &EditorSettings::lineWrap, "DefWrap", QsciScintillaBase::SCI_SETWRAPMODE},
+    };
+    for (const auto& t : toggles) {
+        const auto field = t.field;
+        const std::string key = t.key;
+        const unsigned int message = t.message;
+        const int id = t.id;
+        table.add(id, Needs::Nothing, [&ctx, field, key, message, id](int) {
+            const std::int32_t value = ctx.editor.*field ? 0 : 1;
+            ctx.editor.*field = value;
+            ctx.mainWindow->setChecked(id, value != 0);
+            ctx.writeSettingNumber(settings::colorsGroup, key, value);
+            sendToActive(ctx, message, static_cast<unsigned long>(value));
+        });
+    }
+
+    const struct {
+        int id;
+        Colour EditorSettings::*field;
+        const char* key;
+    } colours[] = {
+        {cmd::BackgroundColour, &EditorSettings::backColour, "Back"},
+        {cmd::CaretColour, &EditorSettings::caretLineColour, "Caret"},
+        {cmd::CommentColour, &EditorSettings::commentColour, "Comment"},
+        {cmd::QuoteColour, &EditorSettings::quoteColour, "Quote"},
+        {cmd::TagColour, &EditorSettings::tagColour, "Tag"},
+    };
+    for (const auto& c : colours) {
+        const auto field = c.field;
+        const std::string key = c.key;
+        table.add(c.id, Needs::Nothing, [&ctx, field, key](int) {
+            const auto chosen = ctx.prompter->colour(ctx.editor.*field);
+            if (!chosen) return;
+            ctx.editor.*field = *chosen;
+            ctx.writeSettingNumber(settings::colorsGroup, key, *chosen);
+            setupActive(ctx);
+        });
+    }
+
+    table.add(cmd::EditorFont, Needs::Nothing, [&ctx](int) {
+        const auto chosen = ctx.prompter->font({ctx.editor.fontName, ctx.editor.fontSize, ctx.editor.textColour});
+        if (!chosen) return;
+        ctx.editor.fontName = chosen->face;
+        ctx.editor.fontSize = chosen->size;
+        ctx.editor.textColour = chosen->colour;
+        ini::writeIniValues(ctx.settingsFile, settings::colorsGroup,
+                            {{"Font", chosen->face},
+                             {"Size", std::to_string(chosen->size)},
+                             {"Color", std::to_string(chosen->colour)}});
+        setupActive(ctx);
+    });
+}
+
+void registerWindowCommands(CommandTable& table, AppContext& ctx) {
+    auto area = [&ctx] { return ctx.mainWindow->mdiArea(); };
+    table.add(cmd::TileVertically, Needs::Nothing, [area](int) { tile(area(), true); });
+    table.add(cmd::TileHorizontally, Needs::Nothing, [area](int) { tile(area(), false); });
+    table.add(cmd::Cascade, Needs::Nothing, [area](int) { area()->cascadeSubWindows(); });
+    table.add(cmd::PreviousWindow, Needs::Nothing, [area](int) { area()->activatePreviousSubWindow(); });
+    table.add(cmd::NextWindow, Needs::Nothing, [area](int) { area()->activateNextSubWindow(); });
+}

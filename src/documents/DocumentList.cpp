@@ -1,0 +1,41 @@
+// Document records in opening order, numbered one above the last record.
+#include "documents/DocumentList.h"
+
+#include <algorithm>
+
+WindowNumbers DocumentList::nextNumbers() const {
+    if (records_.empty()) return {firstWindow, firstControl};
+    const DocumentRecord& last = *records_.back();
+    return {last.window + 1, last.control + 1};
+}
+
+DocumentRecord& DocumentList::append(DocumentRecord record) {
+    records_.push_back(std::make_unique<DocumentRecord>(std::move(record)));
+    current_ = records_.back().get();
+    return *current_;
+}
+
+DocumentRecord* DocumentList::find(std::int32_t window) const {
+    for (const auto& r : records_)
+        if (r->window == window) return r.get();
+    return nullptr;
+}
+
+bool DocumentList::findByWindow(std::int32_t window) {
+    DocumentRecord* r = find(window);
+    if (!r) return false;
+    current_ = r;
+    return true;
+}
+
+void DocumentList::remove(std::int32_t window) {
+    auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r->window == window; });
+    if (it == records_.end()) return;
+    if (it->get() == current_) current_ = nullptr;
+    records_.erase(it);
+}
+
+void DocumentList::clear() {
+    records_.clear();
+    current_ = nullptr;
+}

@@ -1,0 +1,30 @@
+// Path splitting on "/" with ASCII-only case folding.
+#include "documents/PathParts.h"
+
+std::string paths::filePart(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string paths::folderPart(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string paths::asciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string paths::upperExtension(std::string_view path) {
+    const std::string file = filePart(path);
+    const auto dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : asciiUpper(std::string_view(file).substr(dot + 1));
+}
+
+bool paths::hasHtmlExtension(std::string_view path) {
+    const std::string e = upperExtension(path);
+    return e == "HTM" || e == "HTML";
+}

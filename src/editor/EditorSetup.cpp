@@ -1,0 +1,79 @@
+// Editor look and the container lexer that colours HTML.
+#include "editor/EditorSetup.h"
+
+#include <algorithm>
+
+#include "documents/DocumentList.h"
+#include "editor/Editor.h"
+#include "editor/HtmlStyler.h"
+
+void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
+    c.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
+    c.sendPointer(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, s.fontName.c_str());
+    c.send(QsciScintillaBase::SCI_STYLESETSIZE, QsciScintillaBase::STYLE_DEFAULT, s.fontSize);
+    c.send(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT, s.backColour);
+    c.send(QsciScintillaBase::SCI_STYLECLEARALL);
+    c.send(QsciScintillaBase::SCI_SETCARETLINEBACK, static_cast<unsigned long>(s.caretLineColour));
+    c.send(QsciScintillaBase::SCI_SETCARETLINEVISIBLE, 1);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::Comment, s.commentColour);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::Quote, s.quoteColour);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::QuoteEnd, s.quoteColour);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::Plain, s.textColour);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::Tag, s.tagColour);
+    c.send(QsciScintillaBase::SCI_STYLESETFORE, htmlstyle::TagEnd, s.tagColour);
+    c.send(QsciScintillaBase::SCI_SETVIEWWS, static_cast<unsigned long>(s.viewSpace));
+    c.send(QsciScintillaBase::SCI_SETVIEWEOL, static_cast<unsigned long>(s.viewEol));
+    c.send(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(s.lineWrap));
+}
+
+void editor::styleHtml(EditorControl& c, long start, long end) {
+    if (start == -1) start = c.send(QsciScintillaBase::SCI_GETENDSTYLED);
+    const long p = c.send(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                          static_cast<unsigned long>(c.send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                            static_cast<unsigned long>(start))));
+    const long length = c.send(QsciScintillaBase::SCI_GETLENGTH);
+    if (end > length) end = length;
+    c.send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(p), 255);
+    if (end <= p) return;
+    const std::size_t n = static_cast<std::size_t>(end - p);
+
+    const bool html = c.record() && c.record()->kind == DocumentKind::Html;
+    if (!html) {
+        c.send(QsciScintillaBase::SCI_SETSTYLING, n, htmlstyle::Plain);
+        return;
+    }
+    const int state = p == 0 ? htmlstyle::Plain
+                             : htmlstyle::resumeState(static_cast<int>(
+                                   c.send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(p - 1)) & 0xFF));
+    // The range is read through a pointer and styled with one message per chunk:
+    // per-character and per-run messages cost far more than the state machine.
+    // Fixed-size chunks keep the buffer small however large the request.
+    constexpr std::size_t chunk = 64 * 1024;
+    static unsigned char styles[chunk];
+    int s = state;
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t len = std::min(chunk, n - done);
+        const char* text = reinterpret_cast<const char*>(c.SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(p) + done, static_cast<long>(len)));
+        s = htmlstyle::styleRange(text, len, s, styles);
+        c.sendPointer(QsciScintillaBase::SCI_SETSTYLINGEX, len, styles);
+        done += len;
+    }
+}
+
+std::string editor::lineText(const EditorControl& c, long line) {
+    const long n = c.send(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line));
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 10, ' ');
+    if (n > 0) c.SendScintilla(QsciScintillaBase::SCI_GETLINE, static_cast<unsigned long>(line), out.data());
+    return out;
+}
+
+void editor::restyleAll(EditorControl& c) {
+    // Moving the end of styled text back to 0 makes the control ask again for what it shows.
+    c.send(QsciScintillaBase::SCI_STARTSTYLING, 0, 255);
+    c.viewport()->update();
+}
+
+void editor::clearKeyBinding(EditorControl& c, int key, int modifiers) {
+    c.send(QsciScintillaBase::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (modifiers << 16)));
+}

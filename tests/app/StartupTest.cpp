@@ -1,0 +1,148 @@
+// Start-up: the editing-control check, settings files of every shape and the command-line file.
+#include <QMdiArea>
+#include <sys/stat.h>
+
+#include "IniFile.h"
+#include "app/CommandIds.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "support/OrvelFixture.h"
+
+class StartupTest : public OrvelFixture {};
+
+TEST_F(StartupTest, WithoutAnEditingControlItEndsAtOnceAndWritesNothing) {
+    for (const bool iniExists : {false, true}) {
+        const std::string before = "; mine\r\n[Window]\r\nDefX = 5\r\n";
+        if (iniExists) writeBytes(ctx.settingsFile, before);
+        ctx.editorCheck = [] { return false; };
+        EXPECT_FALSE(startOrvel());
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().title, "Scintilla Error");
+        EXPECT_EQ(prompter.last().text, "Unable to load Scintilla.dll");
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(ctx.mainWindow, nullptr);
+        orvel->shutdown();
+        EXPECT_EQ(fileExists(ctx.settingsFile), iniExists);
+        if (iniExists) {
+            EXPECT_EQ(ini(), before);
+        }
+        prompter.calls.clear();
+    }
+}
+
+TEST_F(StartupTest, SettingsFilesOfEveryShapeStartAndStayUntouched) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int expectTag;     // "Tag" colour expected
+        int expectHeight;  // stored height read
+    } rows[] = {
+        {"junk_lines", "garbage\r\n[Colors\r\n=\r\n[Colors]\r\nnot a key\r\nTag = 7\r\n", 7, 0},
+        {"bom", "\xEF\xBB\xBF[Colors]\r\nTag = 8\r\n", 8, 0},
+        {"lf_only", "[Colors]\nTag = 9\n[Window]\nDefHeight = 222\n", 9, 222},
+        {"cr_only", "[Colors]\rTag = 10\r[Window]\rDefHeight = 223\r", 10, 223},
+        {"huge_and_negative", "[Colors]\r\nTag = 99999999999\r\n[Window]\r\nDefHeight = -50\r\n", 2147483647, -50},
+        {"duplicate_keys", "[Colors]\r\nTag = 11\r\nTag = 12\r\n", 11, 0},
+        {"missing_groups", "[Other]\r\nTag = 13\r\n", 255, 0},
+        {"binary_noise", std::string("\0\xFF[\x01]\n=\n", 9), 255, 0},
+    };
+    for (const auto& row : rows) {
+        writeBytes(ctx.settingsFile, row.bytes);
+        ASSERT_TRUE(startOrvel()) << row.name;
+        EXPECT_EQ(ctx.editor.tagColour, row.expectTag) << row.name;
+        EXPECT_EQ(ctx.storedGeometry.height, row.expectHeight) << row.name;
+        EXPECT_EQ(ini(), row.bytes) << row.name;  // reading writes nothing
+        EXPECT_TRUE(prompter.calls.empty()) << row.name;
+        orvel.reset();
+        settle();
+    }
+}
+
+TEST_F(StartupTest, EmptyStartHasDefaultsAndAnEmptyRecentMenu) {
+    ASSERT_TRUE(startOrvel());
+    EXPECT_EQ(ctx.documentFolder, folder.path());
+    EXPECT_TRUE(ctx.documents.empty());
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
+}
+
+TEST_F(StartupTest, RecentEntriesAreReadFromTheFilesGroup) {
+    writeBytes(ctx.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
+    ASSERT_TRUE(startOrvel());
+    EXPECT_EQ(ctx.recent.entry(1), "/w/a&b.htm");
+    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
+    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
+}
+
+TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
+    const std::string sub = folder.path() + "my web site/";
+    mkdir(sub.c_str(), 0700);
+    const std::string path = sub + "a page  here.htm";
+    writeBytes(path, "<P>");
+    ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", "", "here.htm"}));
+    // An empty parameter ends the name; this one names nothing.
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + folder.path() + "my web site/a page");
+    orvel.reset();
+    settle();
+    prompter.calls.clear();
+
+    ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", " here.htm"}));
+    EXPECT_TRUE(prompter.calls.empty());
+    ASSERT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents.at(0).fileName, path);
+    EXPECT_EQ(ctx.documentFolder, sub);
+    EXPECT_EQ(textOf(*activeEditor()), "<P>");
+}
+
+TEST_F(StartupTest, CommandLineRefusals) {
+    const std::string exact = folder.path() + "exact.txt";
+    const std::string over = folder.path() + "over.txt";
+    writeBytes(exact, std::string(64000, 'x'));
+    writeBytes(over, std::string(64001, 'x'));
+    const struct {
+        const char* name;
+        std::vector<std::string> parameters;
+        std::string text;  // "" when the file opens
+        MessageIcon icon;
+    } rows[] = {
+        {"exactly_64000_opens", {exact}, "", MessageIcon::None},
+        {"64001_is_too_large", {over}, "File Too Large", MessageIcon::Error},
+        {"folder", {folder.path()}, "Unable to load file\n" + folder.path(), MessageIcon::None},
+        {"two_paths_join", {exact, over}, "Unable to load file\n" + exact + " " + over, MessageIcon::None},
+        {"missing", {folder.path() + "n\xC3\xBC.txt"}, "Unable to load file\n" + folder.path() + "n\xC3\xBC.txt",
+         MessageIcon::None},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(startOrvel(row.parameters)) << row.name;
+        if (row.text.empty()) {
+            EXPECT_TRUE(prompter.calls.empty()) << row.name;
+            EXPECT_EQ(ctx.documents.size(), 1u) << row.name;
+        } else {
+            ASSERT_EQ(prompter.calls.size(), 1u) << row.name;
+            EXPECT_EQ(prompter.last().title, "Orvel") << row.name;
+            EXPECT_EQ(prompter.last().text, row.text) << row.name;
+            EXPECT_EQ(prompter.last().icon, row.icon) << row.name;
+            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok) << row.name;
+            EXPECT_TRUE(ctx.documents.empty()) << row.name;
+            EXPECT_EQ(ctx.documentFolder, folder.path()) << row.name;
+        }
+        orvel.reset();
+        settle();
+        prompter.calls.clear();
+    }
+}
+
+TEST_F(StartupTest, UnreadableCommandLineFileStillSetsTheDocumentFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string sub = folder.path() + "locked/";
+    mkdir(sub.c_str(), 0700);
+    writeBytes(sub + "a.txt", "a");
+    chmod((sub + "a.txt").c_str(), 0);
+    ASSERT_TRUE(startOrvel({sub + "a.txt"}));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+    EXPECT_EQ(ctx.documentFolder, sub);
+}

@@ -1,0 +1,182 @@
+// Edit, view, colour, font and window commands on real editors.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "IniFile.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "support/OrvelFixture.h"
+
+class ViewCommandsTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+    }
+    ini::IniDocument stored() const { return ini::readIniFile(ctx.settingsFile); }
+    EditorControl* editorOfWindow(int window) const {
+        return ctx.documentManager->editorOf(*ctx.documents.find(window));
+    }
+};
+
+TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
+    const struct {
+        int id;
+        const char* key;
+        unsigned int query;
+    } rows[] = {
+        {cmd::ViewSpace, "DefVWS", QsciScintillaBase::SCI_GETVIEWWS},
+        {cmd::ViewEol, "DefEOL", QsciScintillaBase::SCI_GETVIEWEOL},
+        {cmd::LineWrap, "DefWrap", QsciScintillaBase::SCI_GETWRAPMODE},
+    };
+    ctx.documentManager->newDocument();
+    ctx.documentManager->newDocument();
+    for (const auto& r : rows) {
+        dispatch(r.id);
+        EXPECT_EQ(stored().number("Colors", r.key, -1), 1) << r.key;
+        EXPECT_TRUE(ctx.mainWindow->action(r.id)->isChecked());
+        EXPECT_EQ(editorOfWindow(14)->send(r.query), 1) << r.key;
+        EXPECT_EQ(editorOfWindow(13)->send(r.query), 0) << r.key;
+        dispatch(r.id);
+        EXPECT_EQ(stored().number("Colors", r.key, -1), 0) << r.key;
+        EXPECT_FALSE(ctx.mainWindow->action(r.id)->isChecked());
+        EXPECT_EQ(editorOfWindow(14)->send(r.query), 0) << r.key;
+    }
+}
+
+TEST_F(ViewCommandsTest, MenuTriggerTogglesOnceAndKeepsTheCheckMarkInStep) {
+    QAction* a = ctx.mainWindow->action(cmd::ViewSpace);
+    a->trigger();
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_EQ(ctx.editor.viewSpace, 1);
+    a->trigger();
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(ctx.editor.viewSpace, 0);
+}
+
+TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOnly) {
+    const struct {
+        int id;
+        const char* key;
+        Colour EditorSettings::*field;
+        int style;  // a style whose foreground shows it, or -1
+    } rows[] = {
+        {cmd::BackgroundColour, "Back", &EditorSettings::backColour, -1},
+        {cmd::CaretColour, "Caret", &EditorSettings::caretLineColour, -1},
+        {cmd::CommentColour, "Comment", &EditorSettings::commentColour, 1},
+        {cmd::QuoteColour, "Quote", &EditorSettings::quoteColour, 4},
+        {cmd::TagColour, "Tag", &EditorSettings::tagColour, 2},
+    };
+    ctx.documentManager->newDocument();
+    ctx.documentManager->newDocument();
+    Colour next = 0x102030;
+    for (const auto& r : rows) {
+        const Colour before = ctx.editor.*r.field;
+        prompter.colours.push_back(std::nullopt);
+        dispatch(r.id);
+        EXPECT_EQ(ctx.editor.*r.field, before) << r.key;
+        EXPECT_EQ(prompter.last().text, std::to_string(before)) << r.key;  // starts at the current colour
+
+        prompter.colours.push_back(next);
+        dispatch(r.id);
+        EXPECT_EQ(ctx.editor.*r.field, next);
+        EXPECT_EQ(stored().number("Colors", r.key, -1), next) << r.key;
+        if (r.style >= 0) {
+            EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)), next);
+            EXPECT_EQ(editorOfWindow(13)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)), before);
+        }
+        next += 0x010101;
+    }
+    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETBACK, 0), ctx.editor.backColour);
+    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_GETCARETLINEBACK), ctx.editor.caretLineColour);
+}
+
+TEST_F(ViewCommandsTest, ColourCommandWithoutADocumentStillStoresTheColour) {
+    prompter.colours.push_back(0xABCDEF);
+    dispatch(cmd::TagColour);
+    EXPECT_EQ(stored().number("Colors", "Tag", -1), 0xABCDEF);
+}
+
+TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
+    ctx.documentManager->newDocument();
+    prompter.fonts.push_back(FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
+    dispatch(cmd::EditorFont);
+    EXPECT_EQ(prompter.last().text, "Courier New|16|0");
+    const ini::IniDocument d = stored();
+    EXPECT_EQ(d.text("Colors", "Font", ""), "DejaVu Sans Mono");
+    EXPECT_EQ(d.number("Colors", "Size", -1), 12);
+    EXPECT_EQ(d.number("Colors", "Color", -1), 0x0000FF);
+    EditorControl* ed = activeEditor();
+    EXPECT_EQ(ed->send(QsciScintillaBase::SCI_STYLEGETSIZE, 0), 12);
+    EXPECT_EQ(ed->send(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x0000FF);
+    char face[64] = {};
+    ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, face);
+    EXPECT_STREQ(face, "DejaVu Sans Mono");
+
+    prompter.fonts.push_back(std::nullopt);
+    dispatch(cmd::EditorFont);
+    EXPECT_EQ(stored().number("Colors", "Size", -1), 12);
+}
+
+TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
+    ctx.documentManager->newDocument();
+    EditorControl* ed = activeEditor();
+    setText(*ed, "hello");
+    ctx.documents.current()->modified = 0;
+    dispatch(cmd::SelectAll);
+    EXPECT_EQ(ed->send(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
+    dispatch(cmd::Copy);
+    dispatch(cmd::Cut);
+    EXPECT_EQ(textOf(*ed), "");
+    EXPECT_EQ(ctx.documents.current()->modified, 1);
+    dispatch(cmd::Paste);
+    dispatch(cmd::Paste);
+    EXPECT_EQ(textOf(*ed), "hellohello");
+    dispatch(cmd::Undo);
+    EXPECT_EQ(textOf(*ed), "hello");
+    dispatch(cmd::Redo);
+    EXPECT_EQ(textOf(*ed), "hellohello");
+}
+
+TEST_F(ViewCommandsTest, WindowArrangementCommands) {
+    for (int i = 0; i < 3; ++i) ctx.documentManager->newDocument();
+    settle();
+    QMdiArea* area = ctx.mainWindow->mdiArea();
+    auto geometries = [&] {
+        std::vector<QRect> g;
+        for (QMdiSubWindow* s : area->subWindowList()) g.push_back(s->geometry());
+        return g;
+    };
+    dispatch(cmd::TileVertically);
+    auto g = geometries();
+    ASSERT_EQ(g.size(), 3u);
+    for (const QRect& r : g) {
+        EXPECT_EQ(r.top(), 0);
+        EXPECT_EQ(r.height(), area->viewport()->height());
+    }
+    EXPECT_LT(g[0].left(), g[1].left());
+    EXPECT_LT(g[1].left(), g[2].left());
+
+    dispatch(cmd::TileHorizontally);
+    g = geometries();
+    for (const QRect& r : g) {
+        EXPECT_EQ(r.left(), 0);
+        EXPECT_EQ(r.width(), area->viewport()->width());
+    }
+    EXPECT_LT(g[0].top(), g[1].top());
+    EXPECT_LT(g[1].top(), g[2].top());
+
+    dispatch(cmd::Cascade);
+    g = geometries();
+    EXPECT_LT(g[0].top(), g[1].top());
+    EXPECT_LT(g[0].left(), g[1].left());
+
+    EXPECT_EQ(ctx.documentManager->activeChild(), 15);
+    dispatch(cmd::NextWindow);
+    const int afterNext = ctx.documentManager->activeChild();
+    EXPECT_NE(afterNext, 15);
+    dispatch(cmd::PreviousWindow);
+    EXPECT_EQ(ctx.documentManager->activeChild(), 15);
+}

@@ -1,0 +1,372 @@
+// Opening, saving and closing documents in real windows with the real editing control.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <sys/stat.h>
+
+#include "IniFile.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+const char* const filters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
+
+std::string allBytes() {
+    std::string s;
+    for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+    return s;
+}
+
+}  // namespace
+
+class DocumentManagerTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+        docs = ctx.documentManager;
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = folder.path() + name;
+        writeBytes(path, bytes);
+        return path;
+    }
+    QString titleOf(int window) const { return docs->subWindowOf(window)->windowTitle(); }
+    DocumentManager* docs = nullptr;
+};
+
+TEST_F(DocumentManagerTest, NumbersFollowTheLastRecord) {
+    const std::string a = file("a.txt", "a");
+    docs->openDocument(a);
+    docs->openDocument(a);  // an open file opens again in a new window
+    EXPECT_EQ(ctx.documents.at(0).window, 13);
+    EXPECT_EQ(ctx.documents.at(0).control, 226);
+    EXPECT_EQ(ctx.documents.at(1).window, 14);
+    EXPECT_EQ(ctx.documents.at(1).control, 227);
+    ctx.documents.findByWindow(13);
+    docs->closeDocument();
+    docs->newDocument();
+    EXPECT_EQ(ctx.documents.at(1).window, 15);
+    EXPECT_EQ(ctx.documents.at(1).control, 228);
+    EXPECT_TRUE(docs->closeAllDocuments());
+    settle();
+    docs->newDocument();
+    EXPECT_EQ(ctx.documents.at(0).window, 13);
+    EXPECT_EQ(ctx.documents.at(0).control, 226);
+    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(DocumentManagerTest, NewDocumentIsUntitledAndClean) {
+    dispatch(cmd::New);
+    const DocumentRecord& r = ctx.documents.at(0);
+    EXPECT_EQ(r.fileName, folder.path() + "Untitled.txt");
+    EXPECT_EQ(r.needsName, 1);
+    EXPECT_EQ(r.modified, 0);
+    EXPECT_EQ(r.kind, DocumentKind::Text);
+    EXPECT_EQ(titleOf(13), "Untitled.txt");
+    EXPECT_EQ(docs->activeChild(), 13);
+}
+
+TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"empty", ""},
+        {"nul_bytes", std::string("a\0b\0\0c", 6)},
+        {"every_byte_value", allBytes()},
+        {"invalid_utf8", "\xC3\x28 \xA0\xA1 \xF0\x28\x8C\x28"},
+        {"cr_only", "one\rtwo\rthree"},
+        {"mixed_line_ends", "a\r\nb\nc\rd\n\r"},
+        {"no_final_line_end", "<P>last"},
+        {"utf8_text", "gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"},
+    };
+    for (const auto& row : rows) {
+        const std::string path = file(std::string(row.name) + ".txt", row.bytes);
+        ASSERT_TRUE(docs->openDocument(path)) << row.name;
+        EditorControl* ed = activeEditor();
+        EXPECT_EQ(textOf(*ed), row.bytes) << row.name;
+        EXPECT_EQ(ctx.documents.current()->modified, 0) << row.name;
+        writeBytes(path, "overwritten");
+        dispatch(cmd::Save);
+        EXPECT_EQ(readBytes(path), row.bytes) << row.name;
+    }
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(DocumentManagerTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
+    for (const char* name : {"a.htm", "b.HTML", "c.Htm"}) {
+        docs->openDocument(file(name, "<P>"));
+        EXPECT_EQ(ctx.documents.current()->kind, DocumentKind::Html) << name;
+        EXPECT_EQ(titleOf(ctx.documents.current()->window).toStdString(), name);
+    }
+    docs->openDocument(file("d.txt", "<P>"));
+    EXPECT_EQ(ctx.documents.current()->kind, DocumentKind::Text);
+}
+
+TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
+    const std::string folderPath = folder.path() + "sub";
+    mkdir(folderPath.c_str(), 0700);
+    for (const std::string& path : {folder.path() + "missing.txt", folderPath}) {
+        prompter.calls.clear();
+        EXPECT_FALSE(docs->openDocument(path));
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text, "Unable to load file\n" + path);
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+    }
+    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 0);
+    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
+}
+
+TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {
+    docs->openDocument(file("a.txt", "abc"));
+    EXPECT_EQ(ctx.documents.current()->modified, 0);
+    EditorControl* ed = activeEditor();
+    ed->send(QsciScintillaBase::SCI_GOTOPOS, 3);
+    ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "d");
+    EXPECT_EQ(ctx.documents.current()->modified, 1);
+}
+
+TEST_F(DocumentManagerTest, SavingUntitledAsksForANameAndBecomesHtml) {
+    dispatch(cmd::New);
+    setText(*activeEditor(), "<B>x</B>");
+    const std::string target = folder.path() + "page.html";
+    prompter.files.push_back(target);
+    dispatch(cmd::Save);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().kind, "save");
+    EXPECT_EQ(prompter.last().title, "Save File");
+    EXPECT_EQ(prompter.last().text, folder.path() + "Untitled.txt");
+    EXPECT_EQ(prompter.last().filters, filters);
+    EXPECT_EQ(prompter.last().filterIndex, 0);
+    const DocumentRecord& r = ctx.documents.at(0);
+    EXPECT_EQ(r.fileName, target);
+    EXPECT_EQ(r.kind, DocumentKind::Html);
+    EXPECT_EQ(r.modified, 0);
+    EXPECT_EQ(r.needsName, 0);
+    EXPECT_EQ(titleOf(13), "page.html");
+    EXPECT_EQ(readBytes(target), "<B>x</B>");
+    EXPECT_EQ(ctx.recent.entry(1), target);
+    EXPECT_EQ(ini::readIniFile(ctx.settingsFile).text("Files", "File1", ""), target);
+}
+
+TEST_F(DocumentManagerTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
+    const struct {
+        const char* name;
+        int index;
+    } rows[] = {{"a.TXT", 0}, {"b.htm", 1}, {"c.Html", 1}, {"d.css", 2}, {"noext", 2}};
+    for (const auto& row : rows) {
+        docs->openDocument(file(row.name, "x"));
+        setText(*activeEditor(), "changed");
+        prompter.calls.clear();
+        prompter.files.push_back("");
+        dispatch(cmd::SaveAs);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().filterIndex, row.index) << row.name;
+        EXPECT_EQ(readBytes(folder.path() + row.name), "x") << row.name;
+        EXPECT_EQ(ctx.documents.current()->modified, 1) << row.name;
+        EXPECT_EQ(ctx.documents.current()->needsName, 1) << row.name;
+    }
+}
+
+TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
+    const std::string path = file("keep.txt", "old bytes");
+    docs->openDocument(path);
+    setText(*activeEditor(), "new bytes");
+    const struct {
+        const char* name;
+        std::string target;
+    } rows[] = {
+        {"missing_folder", folder.path() + "gone/x.txt"},
+        {"four_characters", "/a.t"},
+        {"target_is_folder", folder.path()},
+    };
+    for (const auto& row : rows) {
+        prompter.calls.clear();
+        prompter.files.push_back(row.target);
+        dispatch(cmd::SaveAs);
+        ASSERT_EQ(prompter.calls.size(), 2u) << row.name;
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target);
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        const DocumentRecord& r = *ctx.documents.current();
+        EXPECT_EQ(r.fileName, row.target);
+        EXPECT_EQ(r.modified, 1);
+        EXPECT_EQ(r.needsName, 1);
+    }
+    EXPECT_EQ(readBytes(path), "old bytes");
+}
+
+TEST_F(DocumentManagerTest, SaveOntoAVanishedFileCreatesItAgain) {
+    const std::string path = file("vanish.txt", "v");
+    docs->openDocument(path);
+    std::remove(path.c_str());
+    dispatch(cmd::Save);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(readBytes(path), "v");
+}
+
+TEST_F(DocumentManagerTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
+    const std::string a = file("a.txt", "a");
+    docs->openDocument(a);
+    dispatch(cmd::New);
+    setText(*activeEditor(), "new");
+    prompter.files.push_back(folder.path() + "n.txt");
+    writeBytes(a, "changed on disk");
+    dispatch(cmd::SaveAll);
+    EXPECT_EQ(readBytes(a), "a");
+    EXPECT_EQ(readBytes(folder.path() + "n.txt"), "new");
+    ASSERT_EQ(prompter.calls.size(), 1u);
+}
+
+TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
+    const std::string path = file("a.txt", "a");
+    const struct {
+        const char* name;
+        Answer answer;
+        bool stillOpen;
+        std::string onDisk;
+    } rows[] = {
+        {"cancel_keeps_it", Answer::Cancel, true, "a"},
+        {"no_closes_unsaved", Answer::No, false, "a"},
+        {"yes_saves_and_closes", Answer::Yes, false, "changed"},
+    };
+    for (const auto& row : rows) {
+        writeBytes(path, "a");
+        docs->openDocument(path);
+        setText(*activeEditor(), "changed");
+        prompter.calls.clear();
+        prompter.answers.push_back({row.answer});
+        dispatch(cmd::Close);
+        ASSERT_EQ(prompter.calls.size(), 1u) << row.name;
+        EXPECT_EQ(prompter.last().title, "Orvel v 3");
+        EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Question);
+        EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(ctx.documents.size() == 1, row.stillOpen) << row.name;
+        EXPECT_EQ(readBytes(path), row.onDisk) << row.name;
+        docs->closeAllDocuments();
+        prompter.answers.push_back({Answer::No});
+        settle();
+    }
+}
+
+TEST_F(DocumentManagerTest, YesWithACancelledSaveKeepsTheUntitledWindow) {
+    dispatch(cmd::New);
+    setText(*activeEditor(), "x");
+    prompter.answers.push_back({Answer::Yes});
+    prompter.files.push_back("");
+    dispatch(cmd::Close);
+    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+}
+
+TEST_F(DocumentManagerTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
+    dispatch(cmd::New);
+    setText(*activeEditor(), "1");
+    dispatch(cmd::New);
+    setText(*activeEditor(), "2");
+    prompter.answers.push_back({Answer::No});
+    prompter.answers.push_back({Answer::Cancel});
+    dispatch(cmd::CloseAll);
+    ASSERT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents.at(0).modified, 0);
+    EXPECT_EQ(ctx.documents.at(1).modified, 1);
+    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(DocumentManagerTest, ChildCloseBoxAsksLikeClose) {
+    docs->openDocument(file("a.txt", "a"));
+    setText(*activeEditor(), "b");
+    prompter.answers.push_back({Answer::Cancel});
+    docs->subWindowOf(13)->close();
+    settle();
+    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(prompter.calls.size(), 1u);
+    prompter.answers.push_back({Answer::No});
+    docs->subWindowOf(13)->close();
+    settle();
+    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 0);
+}
+
+TEST_F(DocumentManagerTest, RecentFilesTrackOpensAndAreWrittenTogether) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 11; ++i) paths.push_back(file("f" + std::to_string(i) + ".txt", "x"));
+    for (const auto& p : paths) docs->openDocument(p);
+    // Newest first; the first file dropped off the end.
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(ctx.recent.entry(n), paths[static_cast<std::size_t>(11 - n)]);
+    const ini::IniDocument d = ini::readIniFile(ctx.settingsFile);
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.recent.entry(n));
+    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
+    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
+}
+
+TEST_F(DocumentManagerTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
+    const std::string a = file("a.txt", "a");
+    const std::string b = file("b.txt", "b");
+    docs->openDocument(a);
+    docs->openDocument(b);
+    dispatch(cmd::recentCommandOf(2));  // a.txt is open: its window comes forward
+    EXPECT_EQ(docs->activeChild(), 13);
+    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.recent.entry(1), b);
+    ctx.documents.findByWindow(13);
+    docs->closeDocument();
+    dispatch(cmd::recentCommandOf(2));  // now it opens again and moves to the top
+    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.recent.entry(1), a);
+    dispatch(cmd::recentCommandOf(5));  // an empty entry does nothing
+    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(DocumentManagerTest, RecentEntryOfAVanishedFileReportsAndStays) {
+    const std::string a = file("a.txt", "a");
+    docs->openDocument(a);
+    docs->closeAllDocuments();
+    std::remove(a.c_str());
+    dispatch(cmd::recentCommandOf(1));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a);
+    EXPECT_EQ(ctx.recent.entry(1), a);
+}
+
+TEST_F(DocumentManagerTest, RecentPathsDifferingInCaseAreDifferentFiles) {
+    const std::string upper = file("A.txt", "upper");
+    const std::string lower = file("a.txt", "lower");
+    docs->openDocument(upper);
+    ctx.recent.note(lower);
+    dispatch(cmd::recentCommandOf(1));
+    ASSERT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(textOf(*activeEditor()), "lower");
+}
+
+TEST_F(DocumentManagerTest, OpenCommandStartsInTheDocumentFolder) {
+    const std::string a = file("a.txt", "a");
+    prompter.files.push_back(a);
+    dispatch(cmd::Open);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().title, "Open File");
+    EXPECT_EQ(prompter.last().text, folder.path() + "*.txt");
+    EXPECT_EQ(prompter.last().filters, filters);
+    EXPECT_EQ(prompter.last().filterIndex, 0);
+    EXPECT_EQ(ctx.documents.size(), 1u);
+    prompter.files.push_back("");
+    dispatch(cmd::Open);
+    EXPECT_EQ(ctx.documents.size(), 1u);
+}
+
+TEST_F(DocumentManagerTest, CommandsWithoutADocumentDoNothing) {
+    for (int id : {cmd::Save, cmd::SaveAs, cmd::Close, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, cmd::Undo,
+                   cmd::Redo, cmd::SaveAll, cmd::CloseAll})
+        dispatch(id);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_FALSE(fileExists(ctx.settingsFile));
+}

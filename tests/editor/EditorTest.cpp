@@ -1,0 +1,123 @@
+// Editor set-up and HTML colouring inside the real editing control.
+#include <QMdiSubWindow>
+
+#include "app/CommandTable.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorSetup.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+std::string stylesOf(const EditorControl& ed) {
+    const long n = ed.send(QsciScintillaBase::SCI_GETLENGTH);
+    std::string out;
+    for (long i = 0; i < n; ++i)
+        out += static_cast<char>('0' + (ed.send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)) & 0xFF));
+    return out;
+}
+
+void colourise(EditorControl& ed) { ed.send(QsciScintillaBase::SCI_COLOURISE, 0, -1); }
+
+}  // namespace
+
+class EditorTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+    }
+    EditorControl& open(const std::string& name, const std::string& bytes) {
+        writeBytes(folder.path() + name, bytes);
+        EXPECT_TRUE(ctx.documentManager->openDocument(folder.path() + name));
+        return *activeEditor();
+    }
+};
+
+TEST_F(EditorTest, HtmlDocumentsAreColouredAndTextDocumentsAreNot) {
+    const std::string page = "<A HREF=\"x\">go</A> \"q\"\r\n<!-- c -->t";
+    EditorControl& html = open("p.htm", page);
+    colourise(html);
+    EXPECT_EQ(stylesOf(html), "222222224453002223000000000211111111130");
+    EditorControl& text = open("p.txt", page);
+    colourise(text);
+    EXPECT_EQ(stylesOf(text), std::string(page.size(), '0'));
+}
+
+TEST_F(EditorTest, EditingInsideAValueRestylesFromItsLineInTheCarriedState) {
+    EditorControl& ed = open("p.htm", "<A HREF=\"a\r\nbc\">t\r\nrest");
+    colourise(ed);
+    EXPECT_EQ(stylesOf(ed), "22222222444444530000000");
+    // Typing a quote inside the value on line 1 closes it there.
+    ed.send(QsciScintillaBase::SCI_GOTOPOS, 12);
+    ed.sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "\"");
+    colourise(ed);
+    EXPECT_EQ(textOf(ed), "<A HREF=\"a\r\nb\"c\">t\r\nrest");
+    EXPECT_EQ(stylesOf(ed), "222222224444452453000000");
+}
+
+TEST_F(EditorTest, ABytePastANulStillGetsStyled) {
+    EditorControl& ed = open("n.htm", std::string("a\0<b>", 5));
+    colourise(ed);
+    EXPECT_EQ(stylesOf(ed), "00223");
+}
+
+TEST_F(EditorTest, SavingUnderAnHtmlNameTurnsColouringOn) {
+    ctx.documentManager->newDocument();
+    EditorControl& ed = *activeEditor();
+    setText(ed, "<B>x</B>");
+    colourise(ed);
+    EXPECT_EQ(stylesOf(ed), "00000000");
+    prompter.files.push_back(folder.path() + "x.htm");
+    dispatch(cmd::Save);
+    colourise(ed);
+    EXPECT_EQ(stylesOf(ed), "22302223");
+}
+
+TEST_F(EditorTest, SetupAppliesTheSettings) {
+    ctx.editor.tagColour = 0x123456;
+    ctx.editor.commentColour = 0x654321;
+    ctx.editor.quoteColour = 0x0000AA;
+    ctx.editor.textColour = 0x010101;
+    ctx.editor.backColour = 0x202020;
+    ctx.editor.caretLineColour = 0x303030;
+    ctx.editor.fontSize = 11;
+    ctx.editor.viewSpace = 1;
+    ctx.editor.viewEol = 1;
+    ctx.editor.lineWrap = 1;
+    ctx.documentManager->newDocument();
+    const EditorControl& ed = *activeEditor();
+    auto fore = [&](int style) { return ed.send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)); };
+    EXPECT_EQ(fore(0), 0x010101);
+    EXPECT_EQ(fore(1), 0x654321);
+    EXPECT_EQ(fore(2), 0x123456);
+    EXPECT_EQ(fore(3), 0x123456);
+    EXPECT_EQ(fore(4), 0x0000AA);
+    EXPECT_EQ(fore(5), 0x0000AA);
+    for (int style : {0, 1, 2, 3, 4, 5, 32}) {
+        EXPECT_EQ(ed.send(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style)), 0x202020);
+        EXPECT_EQ(ed.send(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(style)), 11);
+    }
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCARETLINEBACK), 0x303030);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCARETLINEVISIBLE), 1);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETVIEWWS), 1);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETVIEWEOL), 1);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETWRAPMODE), 1);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETLEXER), QsciScintillaBase::SCLEX_CONTAINER);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCODEPAGE), QsciScintillaBase::SC_CP_UTF8);
+}
+
+TEST_F(EditorTest, LineTextAddsTenBlanks) {
+    EditorControl& ed = open("l.txt", "abc\r\nxy\nlast");
+    EXPECT_EQ(editor::lineText(ed, 0), "abc\r\n          ");
+    EXPECT_EQ(editor::lineText(ed, 1), "xy\n          ");
+    EXPECT_EQ(editor::lineText(ed, 2), "last          ");
+    EXPECT_EQ(editor::lineText(ed, 3), "          ");
+}
+
+TEST_F(EditorTest, OpenedFileStartsAtTheTopWithNoUndoStep) {
+    EditorControl& ed = open("u.txt", "line one\nline two\n");
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCURRENTPOS), 0);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_CANUNDO), 0);
+    EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETMODIFY), 0);
+}

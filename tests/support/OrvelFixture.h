@@ -1,0 +1,59 @@
+// A running editor in its own temporary program folder, with scripted dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "support/ScriptedPrompter.h"
+
+class EditorControl;
+
+// A temporary folder removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Ends with "/".
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// Processes pending events, deferred deletes included.
+void settle();
+
+class OrvelFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the editor; false when start-up refused.
+    bool startOrvel(const std::vector<std::string>& parameters = {});
+    void dispatch(int id);
+    // The path of a file in the program folder.
+    std::string programFile(const std::string& name) const { return folder.path() + name; }
+    std::string ini() const { return readBytes(ctx.settingsFile); }
+    EditorControl* activeEditor() const;
+    // The editor's whole text, every byte.
+    static std::string textOf(const EditorControl& editor);
+    // Replaces the whole text as typing would (counts as an edit).
+    static void setText(EditorControl& editor, const std::string& bytes);
+
+    TempFolder folder;
+    AppContext ctx;
+    ScriptedPrompter prompter;
+    RecordingOpener opener;
+    std::unique_ptr<Orvel> orvel;
+};

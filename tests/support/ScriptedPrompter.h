@@ -1,0 +1,64 @@
+// A prompter for tests: records every box and chooser and returns scripted answers.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Prompter.h"
+
+struct PromptCall {
+    std::string kind;  // "message", "text", "open", "openMany", "save", "folder", "colour", "font"
+    std::string title;
+    std::string text;  // message text, input prompt, or chooser start name
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    bool hasHelp = false;
+    std::string filters;
+    int filterIndex = -1;
+    bool scripted = true;  // false: no answer was queued for it
+};
+
+struct MessageAnswer {
+    Answer answer;
+    int helpPresses = 0;  // Help clicks before the answer
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    std::vector<PromptCall> calls;
+    std::deque<MessageAnswer> answers;
+    std::deque<std::optional<std::string>> texts;
+    std::deque<std::string> files;
+    std::deque<std::vector<std::string>> fileLists;
+    std::deque<std::optional<Colour>> colours;
+    std::deque<std::optional<FontChoice>> fonts;
+
+    // Calls that had no scripted answer; a test expecting none checks this is empty.
+    std::vector<PromptCall> unscripted() const;
+    const PromptCall& last() const { return calls.back(); }
+
+    Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
+                   const std::function<void()>& onHelp) override;
+    std::optional<std::string> textInput(const std::string& title, const std::string& prompt,
+                                         const std::string& preset, bool masked) override;
+    std::string openFile(const std::string& title, const std::string& startName, const std::string& filters,
+                         int filterIndex) override;
+    std::vector<std::string> openFiles(const std::string& title, const std::string& startName,
+                                       const std::string& filters, int filterIndex) override;
+    std::string saveFile(const std::string& title, const std::string& proposedName, const std::string& filters,
+                         int filterIndex) override;
+    std::string folder(const std::string& title, const std::string& start) override;
+    std::optional<Colour> colour(Colour initial) override;
+    std::optional<FontChoice> font(const FontChoice& initial) override;
+};
+
+class RecordingOpener : public DesktopOpener {
+public:
+    std::vector<std::string> opened;
+    bool open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        return true;
+    }
+};
