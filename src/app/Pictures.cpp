@@ -1,7 +1,12 @@
 // Built-in pictures from the resource file, and theme icons with built-in fallbacks.
 #include "app/Pictures.h"
 
+// The resource file is linked into a static library; its registration must be
+// referenced explicitly or the linker drops it.
+static void registerResources() { Q_INIT_RESOURCE(resources); }
+
 void Pictures::load() {
+    registerResources();
     for (int n = 0; n <= 15; ++n) pictures_[n] = QPixmap(QString(":/toolbar/pic%1.png").arg(n, 2, 10, QChar('0')));
     for (int n = 42; n <= 45; ++n) pictures_[n] = QPixmap(QString(":/frames/layout%1.png").arg(n));
     pictures_[46] = QPixmap(":/placeholder46.png");

@@ -29,7 +29,9 @@ void tile(QMdiArea* area, bool sideBySide) {
     for (QMdiSubWindow* s : area->subWindowList())
         if (s->isVisible() && !s->isMinimized()) list << s;
     if (list.isEmpty()) return;
-    const QRect r = area->viewport()->rect();
+    // The whole inside of the area: once tiled, nothing extends beyond it, so no
+    // scroll bar takes room.
+    const QRect r(QPoint(0, 0), area->contentsRect().size());
     const int n = static_cast<int>(list.size());
     for (int i = 0; i < n; ++i) {
         if (list[i]->isMaximized()) list[i]->showNormal();

@@ -252,7 +252,8 @@ void DocumentManager::noteRecentFile(const std::string& path) {
 }
 
 void DocumentManager::openRecent(int entry) {
-    const std::string& path = ctx_.recent.entry(entry);
+    // A copy: opening the file reorders the list the entry lives in.
+    const std::string path = ctx_.recent.entry(entry);
     for (std::size_t i = 0; i < ctx_.documents.size(); ++i) {
         const DocumentRecord& r = ctx_.documents.at(i);
         if (r.fileName == path) {

@@ -154,7 +154,7 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     ASSERT_EQ(g.size(), 3u);
     for (const QRect& r : g) {
         EXPECT_EQ(r.top(), 0);
-        EXPECT_EQ(r.height(), area->viewport()->height());
+        EXPECT_EQ(r.height(), area->contentsRect().height());
     }
     EXPECT_LT(g[0].left(), g[1].left());
     EXPECT_LT(g[1].left(), g[2].left());
@@ -163,7 +163,7 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     g = geometries();
     for (const QRect& r : g) {
         EXPECT_EQ(r.left(), 0);
-        EXPECT_EQ(r.width(), area->viewport()->width());
+        EXPECT_EQ(r.width(), area->contentsRect().width());
     }
     EXPECT_LT(g[0].top(), g[1].top());
     EXPECT_LT(g[1].top(), g[2].top());

@@ -251,8 +251,9 @@ TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
         EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(ctx.documents.size() == 1, row.stillOpen) << row.name;
         EXPECT_EQ(readBytes(path), row.onDisk) << row.name;
-        docs->closeAllDocuments();
         prompter.answers.push_back({Answer::No});
+        docs->closeAllDocuments();
+        prompter.answers.clear();
         settle();
     }
 }

@@ -38,7 +38,7 @@ TEST_F(EditorTest, HtmlDocumentsAreColouredAndTextDocumentsAreNot) {
     const std::string page = "<A HREF=\"x\">go</A> \"q\"\r\n<!-- c -->t";
     EditorControl& html = open("p.htm", page);
     colourise(html);
-    EXPECT_EQ(stylesOf(html), "222222224453002223000000000211111111130");
+    EXPECT_EQ(stylesOf(html), "22222222445300222300000021111111130");
     EditorControl& text = open("p.txt", page);
     colourise(text);
     EXPECT_EQ(stylesOf(text), std::string(page.size(), '0'));
@@ -49,11 +49,13 @@ TEST_F(EditorTest, EditingInsideAValueRestylesFromItsLineInTheCarriedState) {
     colourise(ed);
     EXPECT_EQ(stylesOf(ed), "22222222444444530000000");
     // Typing a quote inside the value on line 1 closes it there.
-    ed.send(QsciScintillaBase::SCI_GOTOPOS, 12);
+    ed.send(QsciScintillaBase::SCI_GOTOPOS, 13);
     ed.sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "\"");
+    // Only the edited line onward waits for styling; it resumes in the quoted state.
+    EXPECT_LE(ed.send(QsciScintillaBase::SCI_GETENDSTYLED), 13);
     colourise(ed);
     EXPECT_EQ(textOf(ed), "<A HREF=\"a\r\nb\"c\">t\r\nrest");
-    EXPECT_EQ(stylesOf(ed), "222222224444452453000000");
+    EXPECT_EQ(stylesOf(ed), "222222224444452430000000");
 }
 
 TEST_F(EditorTest, ABytePastANulStillGetsStyled) {

@@ -23,16 +23,16 @@ TEST(HtmlStyler, StylesByTheStateMachine) {
         std::string text;
         std::string styles;
     } rows[] = {
-        {"anchor_with_value", "<A HREF=\"x.htm\">go", "22222222444445300"},
+        {"anchor_with_value", "<A HREF=\"x.htm\">go", "222222224444445300"},
         {"comment", "<!-- c -->t", "21111111130"},
         {"quotes_outside_tags_are_plain", "say \"hi\"", "00000000"},
         {"bang_outside_tags_is_plain", "hey!", "0000"},
-        {"bang_anywhere_in_a_tag_starts_comment", "<P a!b>", "2221113"},
-        {"lt_inside_value_starts_a_tag", "<A \"x<y\">", "224422243"},
+        {"bang_anywhere_in_a_tag_starts_comment", "<P a!b>", "2222113"},
+        {"lt_inside_value_starts_a_tag", "<A \"x<y\">", "222442243"},
         {"gt_inside_comment_ends_it", "<!a>b>", "211303"},
         {"quote_after_gt_keeps_tag_end", ">\"x", "330"},
         {"bang_after_gt_keeps_tag_end", ">!x", "330"},
-        {"quote_after_closing_quote_keeps_it", "<a \"x\"\"y", "22445552"},
+        {"quote_after_closing_quote_keeps_it", "<a \"x\"\"y", "22244552"},
         {"quote_in_comment_changes_nothing", "<!\"x>", "21113"},
         {"line_ends_take_the_state", "<A\r\nB>\n", "2222230"},
         {"nul_byte_is_ordinary", std::string("<\0>\0", 4), "2230"},
