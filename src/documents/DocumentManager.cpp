@@ -66,9 +66,7 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
     editor::setupEditor(*ed, ctx_.editor);
     for (const ShortcutEntry& s : shortcutTable())
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
-    connect(ed, &QsciScintillaBase::SCN_STYLENEEDED, ed, [ed](int position) {
-        if (ed->record()) editor::styleHtml(*ed, -1, position);
-    });
+    editor::connectColouring(*ed);
     const int window = record.window;
     connect(ed, &QsciScintillaBase::SCEN_CHANGE, this, [this, ed, window] {
         if (ed->loading()) return;

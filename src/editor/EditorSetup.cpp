@@ -61,6 +61,12 @@ void editor::styleHtml(EditorControl& c, long start, long end) {
     }
 }
 
+void editor::connectColouring(EditorControl& c) {
+    QObject::connect(&c, &QsciScintillaBase::SCN_STYLENEEDED, &c, [&c](int position) {
+        if (c.record()) styleHtml(c, -1, position);
+    });
+}
+
 std::string editor::lineText(const EditorControl& c, long line) {
     const long n = c.send(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line));
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 10, ' ');

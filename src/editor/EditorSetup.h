@@ -16,6 +16,9 @@ void setupEditor(EditorControl& control, const EditorSettings& settings);
 // `start` (-1: the control's end of styled text) up to, not including, `end`.
 void styleHtml(EditorControl& control, long start, long end);
 
+// Makes the control's style-needed requests reach styleHtml (container lexing).
+void connectColouring(EditorControl& control);
+
 // Line `line` with its line end, followed by ten blanks.
 std::string lineText(const EditorControl& control, long line);
 

@@ -73,8 +73,11 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionInPlace) {
     EXPECT_EQ(menuLines(ctx.mainWindow), expected);
     EXPECT_EQ(ctx.mainWindow->windowTitle(), "Orvel");
     // The accelerator text is ours: no real shortcut is attached to a menu item.
-    for (int id = 0; id < cmd::Count; ++id)
-        if (QAction* a = ctx.mainWindow->action(id)) EXPECT_TRUE(a->shortcut().isEmpty()) << id;
+    for (int id = 0; id < cmd::Count; ++id) {
+        if (QAction* a = ctx.mainWindow->action(id)) {
+            EXPECT_TRUE(a->shortcut().isEmpty()) << id;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {

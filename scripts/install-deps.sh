@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orvel needs to build, run and test, when any is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev qt6-webengine-dev qtkeychain-qt6-dev
+  libcurl4-openssl-dev libgtest-dev libbenchmark-dev
+  # run
+  qt6-qpa-plugins fonts-dejavu-core
+  # tests: an X server, a private session bus with a secret service, an FTP server, word lists
+  xvfb xauth xdotool x11-utils dbus-user-session gnome-keyring libsecret-1-0
+  python3-pyftpdlib python3-xlib hunspell-en-us wamerican
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
