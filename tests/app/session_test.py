@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Runs the real orvel program on a real X server and drives it like a user:
+the window's first placement, closing with the close box, the save question
+with Cancel and Yes, the exit code and the geometry written on the way out."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
+
+ORVEL = sys.argv[1]
+failures = []
+
+
+def check(cond, what):
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    num = b""
+    while not num.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        num += chunk
+    os.close(r)
+    return proc, ":" + num.decode().strip()
+
+
+def windows_named(d, title):
+    found = []
+    stack = [d.screen().root]
+    while stack:
+        w = stack.pop()
+        try:
+            name = w.get_wm_name()
+            attrs = w.get_attributes()
+            if name == title and attrs.map_state == X.IsViewable:
+                found.append(w)
+            stack.extend(w.query_tree().children)
+        except Exception:
+            pass
+    return found
+
+
+def wait_window(d, title, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = windows_named(d, title)
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    return None
+
+
+def geometry(d, w):
+    g = w.get_geometry()
+    t = w.translate_coords(d.screen().root, 0, 0)
+    return (-t.x, -t.y, g.width, g.height)
+
+
+def close_box(d, w):
+    wm_protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    ev = protocol.event.ClientMessage(window=w, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    w.send_event(ev)
+    d.flush()
+
+
+def press(d, w, keysym_name):
+    w.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    time.sleep(0.2)
+    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def ini_values(path):
+    values = {}
+    if not os.path.exists(path):
+        return values
+    for line in open(path, "rb").read().decode("utf-8", "replace").splitlines():
+        if "=" in line:
+            k, v = line.split("=", 1)
+            values[k.strip()] = v.strip()
+    return values
+
+
+def main():
+    xvfb, disp = start_xvfb()
+    tmp = tempfile.mkdtemp(prefix="orvel-session-")
+    procs = []
+    try:
+        prog = os.path.join(tmp, "prog")
+        os.mkdir(prog)
+        shutil.copy(ORVEL, os.path.join(prog, "orvel"))
+        ini = os.path.join(prog, "Orvel.ini")
+        env = dict(os.environ, DISPLAY=disp)
+        env.pop("QT_QPA_PLATFORM", None)
+        d = display.Display(disp)
+
+        # First run: no settings, centred 600 x 300, closed with the close box.
+        p = subprocess.Popen([os.path.join(prog, "orvel")], env=env)
+        procs.append(p)
+        w = wait_window(d, "Orvel")
+        check(w is not None, "main window titled Orvel is mapped")
+        if w is None:
+            return
+        time.sleep(0.3)
+        x, y, width, height = geometry(d, w)
+        check((width, height) == (600, 300), "opens 600 x 300 without settings (got %dx%d)" % (width, height))
+        check((x, y) == ((1280 - 600) // 2, (1024 - 300) // 2), "opens centred (got %d,%d)" % (x, y))
+        close_box(d, w)
+        check(p.wait(timeout=15) == 0, "close box ends the program with exit code 0")
+        v = ini_values(ini)
+        check((v.get("DefX"), v.get("DefY"), v.get("DefWidth"), v.get("DefHeight")) == (str(x), str(y), "600", "300"),
+              "geometry stored on the way out: %r" % v)
+
+        # Second run: a file named in pieces on the command line, one key typed,
+        # the close box with Cancel, then with Yes (saves).
+        site = os.path.join(tmp, "my site")
+        os.mkdir(site)
+        page = os.path.join(site, "a page.htm")
+        open(page, "wb").write(b"<P>old</P>\r\n")
+        p = subprocess.Popen([os.path.join(prog, "orvel")] + page.split(" "), env=env)
+        procs.append(p)
+        w = wait_window(d, "Orvel")
+        check(w is not None, "second run maps its window")
+        if w is None:
+            return
+        time.sleep(0.5)
+        check(geometry(d, w) == (x, y, 600, 300), "second run opens where the first one closed: %r" % (geometry(d, w),))
+        press(d, w, "z")
+        time.sleep(0.3)
+        close_box(d, w)
+        box = wait_window(d, "Orvel v 3", timeout=10)
+        check(box is not None, "modified document: the save question appears")
+        if box is None:
+            return
+        press(d, box, "Escape")
+        time.sleep(0.5)
+        check(p.poll() is None, "Cancel keeps the program running")
+        check(open(page, "rb").read() == b"<P>old</P>\r\n", "Cancel leaves the file alone")
+        close_box(d, w)
+        box = wait_window(d, "Orvel v 3", timeout=10)
+        check(box is not None, "the question comes again")
+        if box is None:
+            return
+        press(d, box, "Return")
+        check(p.wait(timeout=15) == 0, "Yes saves and ends with exit code 0")
+        check(open(page, "rb").read() == b"z<P>old</P>\r\n", "the typed key was saved: %r" % open(page, "rb").read())
+        v = ini_values(ini)
+        check(v.get("File1") == page, "the file is the newest recent entry")
+    finally:
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+main()
+sys.exit(1 if failures else 0)
