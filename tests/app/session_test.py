@@ -164,6 +164,23 @@ def main():
         check(open(page, "rb").read() == b"z<P>old</P>\r\n", "the typed key was saved: %r" % open(page, "rb").read())
         v = ini_values(ini)
         check(v.get("File1") == page, "the file is the newest recent entry")
+
+        # Third run through a symbolic link in another folder: the settings still
+        # live beside the real program file.
+        links = os.path.join(tmp, "links")
+        os.mkdir(links)
+        os.symlink(os.path.join(prog, "orvel"), os.path.join(links, "orvel"))
+        os.remove(ini)
+        p = subprocess.Popen([os.path.join(links, "orvel")], env=env)
+        procs.append(p)
+        w = wait_window(d, "Orvel")
+        check(w is not None, "started through a symbolic link")
+        if w is None:
+            return
+        close_box(d, w)
+        check(p.wait(timeout=15) == 0, "ends with exit code 0")
+        check(os.path.exists(ini) and not os.path.exists(os.path.join(links, "Orvel.ini")),
+              "settings written beside the real program file")
     finally:
         for p in procs:
             if p.poll() is None:
