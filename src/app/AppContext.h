@@ -48,6 +48,12 @@ struct AppContext {
     // While a dialog runs its own loop, main-window commands are dropped.
     int commandBlockers = 0;
 
+    // Shows a help topic ("#Contents", "#TagMenu", ...); set up by the help subsystem.
+    std::function<void(const std::string& topic)> helpHandler;
+    void showHelpTopic(const std::string& topic) const {
+        if (helpHandler) helpHandler(topic);
+    }
+
     void setProgramFolder(const std::string& folder);
 
     // One-key writers of the settings file; each write reaches the disk at once.

@@ -13,6 +13,10 @@
 #include "app/Pictures.h"
 #include "app/Prompter.h"
 #include "app/ViewCommands.h"
+#include "authoring/Authoring.h"
+#include "help/Help.h"
+#include "preview/Preview.h"
+#include "spell/Spell.h"
 #include "documents/DocumentManager.h"
 #include "documents/PathParts.h"
 #include "editor/Editor.h"
@@ -49,6 +53,8 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
         return false;
     }
 
+    help::writeHelpSettings(ctx_);
+
     commands_ = std::make_unique<CommandTable>(ctx_);
     ctx_.commands = commands_.get();
     idle_ = std::make_unique<IdleStep>();
@@ -63,12 +69,18 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     registerViewCommands(*commands_, ctx_);
     registerWindowCommands(*commands_, ctx_);
     commands_->add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
+    help::installHelp(ctx_, *commands_);
+    preview::installPreview(ctx_, *commands_);
+    search::installSearch(ctx_, *commands_);
+    authoring::installAuthoring(ctx_, *commands_);
+    spell::installSpell(ctx_, *commands_);
 
     window_->placeFromSettings();
     window_->show();
 
     ctx_.documentFolder = ctx_.programFolder;
     openFromCommandLine(parameters);
+    spell::startDictionaryLoad(ctx_);
     return true;
 }
 
@@ -92,6 +104,7 @@ void Orvel::shutdown() {
     if (!window_) return;
     window_->saveWindowGeometry();
     window_->hide();
+    help::releaseHelpViewer(ctx_);
     if (ctx_.idle) ctx_.idle->stop();
 }
 

@@ -21,6 +21,12 @@ DocumentRecord* DocumentList::find(std::int32_t window) const {
     return nullptr;
 }
 
+DocumentRecord* DocumentList::sourceOf(const DocumentRecord& preview) const {
+    for (const auto& r : records_)
+        if (r->kind != DocumentKind::Preview && r->fileName == preview.fileName) return r.get();
+    return nullptr;
+}
+
 bool DocumentList::findByWindow(std::int32_t window) {
     DocumentRecord* r = find(window);
     if (!r) return false;

@@ -41,6 +41,9 @@ public:
     bool findByWindow(std::int32_t window);
     DocumentRecord* find(std::int32_t window) const;
     DocumentRecord* current() const { return current_; }
+    // The document a preview shows: the first editor record whose file name
+    // equals the preview's, compared exactly.
+    DocumentRecord* sourceOf(const DocumentRecord& preview) const;
 
     // Deletes the record of this window; the cursor is cleared when it pointed there.
     void remove(std::int32_t window);

@@ -134,7 +134,7 @@ bool DocumentManager::openDocument(const std::string& path) {
     }
     addChildWindow(rec, ed, paths::filePart(path));
     noteRecentFile(path);
-    if (onDocumentLoaded) onDocumentLoaded(n.window);
+    emit documentLoaded(n.window);
     return true;
 }
 
@@ -203,7 +203,7 @@ bool DocumentManager::closeAllDocuments() {
 }
 
 void DocumentManager::removeWindow(int window) {
-    if (onWindowClosed) onWindowClosed(window);
+    emit windowClosing(window);
     if (const DocumentRecord* r = ctx_.documents.find(window)) {
         if (EditorControl* ed = editorOf(*r)) {
             ed->attach(nullptr);

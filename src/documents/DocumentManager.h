@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -48,14 +47,13 @@ public:
 
     void registerCommands(CommandTable& table);
 
-    // Called when a child window is closed for good; later subsystems drop their
-    // per-window data here (link and target names, preview state).
-    std::function<void(int window)> onWindowClosed;
-    // Called after a document was loaded; later subsystems collect its names.
-    std::function<void(int window)> onDocumentLoaded;
-
 signals:
     void recentFilesChanged();
+    // A child window is about to go for good; subsystems drop their per-window
+    // data (link and target names, preview state). Its record still exists.
+    void windowClosing(int window);
+    // A file was loaded into a new document window.
+    void documentLoaded(int window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

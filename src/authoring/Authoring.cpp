@@ -1,0 +1,4 @@
+// Authoring entry point.
+#include "authoring/Authoring.h"
+
+void authoring::installAuthoring(AppContext&, CommandTable&) {}
