@@ -1,1 +1,329 @@
-int main(){}
+// Colouring benchmarks: throughput of our container lexer against the control's
+// own HTML lexer, the bare state machine, and how much is styled per keystroke.
+//
+//   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]
+//
+// Prints a table; with --results also writes "key value" lines for bench/run.sh.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "documents/DocumentList.h"
+#include "documents/EditorFile.h"
+#include "editor/Editor.h"
+#include "editor/EditorSetup.h"
+#include "editor/HtmlStyler.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+using Clock = std::chrono::steady_clock;
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::map<std::string, std::string> results;
+void note(const std::string& key, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    results[key] = buf;
+}
+
+void fail(const char* what) {
+    std::fprintf(stderr, "colouring_bench: %s\n", what);
+    std::exit(1);
+}
+
+long lengthOf(const QsciScintillaBase& c) { return static_cast<long>(c.SendScintilla(Sci::SCI_GETLENGTH)); }
+long endStyled(const QsciScintillaBase& c) { return static_cast<long>(c.SendScintilla(Sci::SCI_GETENDSTYLED)); }
+
+// Forgets all colouring: every byte back to style 0 and the end of styled text at 0.
+void resetStyling(QsciScintillaBase& c) {
+    c.SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
+    c.SendScintilla(Sci::SCI_STARTSTYLING, 0UL, 0L);
+    if (endStyled(c) != 0) fail("styling did not reset to 0");
+}
+
+// Seconds for SCI_COLOURISE(0, -1) from an unstyled document to a fully styled one.
+double timeColourise(QsciScintillaBase& c) {
+    resetStyling(c);
+    const auto t0 = Clock::now();
+    c.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    const auto t1 = Clock::now();
+    if (endStyled(c) != lengthOf(c)) fail("SCI_COLOURISE did not style the whole document");
+    return seconds(t0, t1);
+}
+
+// The keywords a configured HTML lexer gets (elements and attributes of HTML 4),
+// so that the control's lexer does the lookups it does in real use.
+const char* const htmlKeywords =
+    "a abbr acronym address applet area b base basefont bdo big blockquote body br button caption center "
+    "cite code col colgroup dd del dfn dir div dl dt em fieldset font form frame frameset h1 h2 h3 h4 h5 h6 "
+    "head hr html i iframe img input ins isindex kbd label legend li link map menu meta noframes noscript "
+    "object ol optgroup option p param pre q s samp script select small span strike strong style sub sup "
+    "table tbody td textarea tfoot th thead title tr tt u ul var xmp "
+    "abbr accept-charset accept accesskey action align alink alt archive axis background bgcolor border "
+    "cellpadding cellspacing char charoff charset checked cite class classid clear codebase codetype color "
+    "cols colspan compact content coords data datetime declare defer dir disabled enctype face for frame "
+    "frameborder headers height href hreflang hspace http-equiv id ismap label lang language link longdesc "
+    "marginwidth marginheight maxlength media method multiple name nohref noresize noshade nowrap object "
+    "onblur onchange onclick ondblclick onfocus onkeydown onkeypress onkeyup onload onmousedown onmousemove "
+    "onmouseover onmouseout onmouseup onreset onselect onsubmit onunload profile prompt readonly rel rev "
+    "rows rowspan rules scheme scope selected shape size span src standby start style summary tabindex "
+    "target text title type usemap valign value valuetype version vlink vspace width";
+
+// ---------------------------------------------------------------- throughput
+
+void throughput(const std::string& path, int runs) {
+    DocumentRecord record;
+    record.kind = DocumentKind::Html;
+    EditorControl ours(nullptr, DocumentList::firstControl);
+    ours.attach(&record);
+    editor::setupEditor(ours, EditorSettings{});
+    editor::connectColouring(ours);
+    if (!documents::readEditorFile(ours, path)) fail("cannot read the large page");
+    const long length = lengthOf(ours);
+    const std::string text(ours.textView());
+    const double mib = static_cast<double>(length) / MiB;
+
+    // The control's own lexer on the same text, configured as an HTML editor would.
+    QsciScintillaBase builtin;
+    builtin.SendScintilla(Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(Sci::SC_CP_UTF8));
+    builtin.SendScintilla(Sci::SCI_SETLEXERLANGUAGE, 0UL, "hypertext");
+    if (builtin.SendScintilla(Sci::SCI_GETLEXER) != Sci::SCLEX_HTML) fail("the control has no HTML lexer");
+    builtin.SendScintilla(Sci::SCI_SETKEYWORDS, 0UL, htmlKeywords);
+    builtin.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    builtin.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
+    builtin.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), text.data());
+    if (lengthOf(builtin) != length) fail("the second control did not take the whole text");
+
+    // The same lexer without keywords: less work per tag, its best case.
+    QsciScintillaBase bare;
+    bare.SendScintilla(Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(Sci::SC_CP_UTF8));
+    bare.SendScintilla(Sci::SCI_SETLEXERLANGUAGE, 0UL, "hypertext");
+    bare.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    bare.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
+    bare.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), text.data());
+
+    std::vector<double> tOurs, tBuiltin, tBare, tMachine;
+    std::vector<unsigned char> reference(text.size());
+    for (int r = 0; r < runs; ++r) {
+        // Interleaved so that a slow moment of the machine hits every contender alike.
+        tOurs.push_back(timeColourise(ours));
+        tBuiltin.push_back(timeColourise(builtin));
+        tBare.push_back(timeColourise(bare));
+        const auto t0 = Clock::now();
+        htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+        tMachine.push_back(seconds(t0, Clock::now()));
+    }
+
+    // Our control must hold exactly what the state machine gives, everywhere we look.
+    long checked = 0;
+    for (long pos = 0; pos < length; pos += 997, ++checked) {
+        const int style = static_cast<int>(ours.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+        if (style != reference[static_cast<std::size_t>(pos)]) fail("our control's styles differ from the state machine");
+    }
+    // And the control's lexer must really have coloured something.
+    long builtinStyled = 0;
+    for (long pos = 0; pos < length; pos += 997)
+        if (builtin.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) != 0) ++builtinStyled;
+    if (builtinStyled == 0) fail("the control's HTML lexer styled nothing");
+
+    const double ours_ = mib / median(tOurs), builtin_ = mib / median(tBuiltin), bare_ = mib / median(tBare),
+                 machine_ = mib / median(tMachine);
+    std::printf("\nColouring throughput: %.1f MiB page, SCI_COLOURISE(0,-1) from unstyled, median of %d runs\n", mib,
+                runs);
+    std::printf("  %-46s %10s %10s\n", "", "MiB/s", "median s");
+    std::printf("  %-46s %10.1f %10.4f\n", "ours (container lexer via SCN_STYLENEEDED)", ours_, median(tOurs));
+    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, HTML keywords set", builtin_, median(tBuiltin));
+    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, no keywords", bare_, median(tBare));
+    std::printf("  %-46s %10.1f %10.4f\n", "bare state machine (htmlstyle::styleRange)", machine_, median(tMachine));
+    std::printf("  ratio ours / control's lexer: %.2fx with keywords, %.2fx without\n", ours_ / builtin_,
+                ours_ / bare_);
+    std::printf("  (styles checked against the state machine at %ld positions)\n", checked);
+    note("colour.ours_mibs", ours_);
+    note("colour.builtin_mibs", builtin_);
+    note("colour.builtin_nokw_mibs", bare_);
+    note("colour.machine_mibs", machine_);
+    note("colour.ratio", ours_ / builtin_);
+    note("colour.ratio_nokw", ours_ / bare_);
+}
+
+// ---------------------------------------------------------------- per keystroke
+
+struct KeystrokeFigures {
+    double bytesMean = 0;
+    long bytesMax = 0;
+    long bytesMin = 0;
+    long requests = 0;  // style-needed requests per keystroke (the last one)
+    long firstStyledLine = 0, lastStyledLine = 0;
+    long line10 = 0;          // bytes of line 10 with its line end
+    long onScreen = 0;        // bytes of the lines drawn (partly drawn ones included)
+    long linesOnScreen = 0;
+    double msMedian = 0;      // key event to repainted control
+};
+
+void settle(QWidget& w) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)w.grab();
+    QApplication::processEvents();
+}
+
+KeystrokeFigures keystrokes(const std::string& path, int keys) {
+    DocumentRecord record;
+    record.kind = DocumentKind::Html;
+    EditorControl ed(nullptr, DocumentList::firstControl);
+    ed.attach(&record);
+    editor::setupEditor(ed, EditorSettings{});
+
+    // Counting around the colouring: the first slot runs before styleHtml, the last
+    // after it (Qt calls slots in the order they were connected). styleHtml styles
+    // from the start of the line holding the end of styled text up to the request,
+    // so that is exactly the stretch the two slots see.
+    long styledBytes = 0, requests = 0, from = -1, firstPos = -1, lastPos = -1;
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&](int) {
+        const long end = endStyled(ed);
+        from = ed.send(Sci::SCI_POSITIONFROMLINE,
+                       static_cast<unsigned long>(ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end))));
+    });
+    editor::connectColouring(ed);
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&](int) {
+        const long to = endStyled(ed);
+        if (to > from) {
+            styledBytes += to - from;
+            if (firstPos < 0 || from < firstPos) firstPos = from;
+            lastPos = std::max(lastPos, to);
+        }
+        ++requests;
+    });
+
+    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    ed.resize(1000, 800);
+    ed.show();
+    settle(ed);
+    ed.send(Sci::SCI_COLOURISE, 0, -1);
+    if (endStyled(ed) != lengthOf(ed)) fail("the page was not fully styled");
+    ed.setFocus();
+    ed.send(Sci::SCI_GOTOLINE, 10);
+    settle(ed);
+
+    KeystrokeFigures f;
+    std::vector<double> ms;
+    std::vector<long> bytes;
+    for (int k = 0; k < keys; ++k) {
+        styledBytes = requests = 0;
+        firstPos = lastPos = -1;
+        const long before = lengthOf(ed);
+        const auto t0 = Clock::now();
+        // A real key press through the control's own key handling.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(&ed, &press);
+        QApplication::sendEvent(&ed, &release);
+        QApplication::processEvents();
+        (void)ed.grab();  // paints the control now, as the screen would
+        QApplication::processEvents();
+        ms.push_back(seconds(t0, Clock::now()) * 1000.0);
+        if (lengthOf(ed) != before + 1) fail("the key press did not insert one character");
+        if (ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS))) != 10)
+            fail("the caret left line 10");
+        bytes.push_back(styledBytes);
+        f.requests = requests;
+        f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(firstPos, 0L)));
+        f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(lastPos - 1, 0L)));
+    }
+    f.bytesMax = *std::max_element(bytes.begin(), bytes.end());
+    f.bytesMin = *std::min_element(bytes.begin(), bytes.end());
+    double sum = 0;
+    for (long b : bytes) sum += static_cast<double>(b);
+    f.bytesMean = sum / static_cast<double>(bytes.size());
+    f.msMedian = median(ms);
+
+    // What the screen holds: every line at least partly inside the viewport.
+    const long first = ed.send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long lineHeight = std::max(1L, ed.send(Sci::SCI_TEXTHEIGHT, 0));
+    const long height = ed.viewport()->height();
+    f.linesOnScreen = (height + lineHeight - 1) / lineHeight;
+    const long lines = ed.send(Sci::SCI_GETLINECOUNT);
+    const long lastShown = std::min(first + f.linesOnScreen, lines);
+    f.onScreen = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown)) -
+                 ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    if (lastShown == lines) f.onScreen = lengthOf(ed) - ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    f.line10 = ed.send(Sci::SCI_LINELENGTH, 10);
+    ed.hide();
+    return f;
+}
+
+void incremental(const std::string& small, const std::string& large, int keys) {
+    const KeystrokeFigures a = keystrokes(small, keys);
+    const KeystrokeFigures b = keystrokes(large, keys);
+    std::printf("\nIncremental colouring: shown control 1000 x 800, page fully styled, %d key presses on line 10\n",
+                keys);
+    std::printf("  %-44s %12s %12s\n", "", "1 MiB page", "50 MiB page");
+    std::printf("  %-44s %12.0f %12.0f\n", "bytes styled per key press (mean)", a.bytesMean, b.bytesMean);
+    std::printf("  %-44s %6ld..%-5ld %6ld..%-5ld\n", "bytes styled per key press (min..max)", a.bytesMin, a.bytesMax,
+                b.bytesMin, b.bytesMax);
+    std::printf("  %-44s %12ld %12ld\n", "style-needed requests per key press", a.requests, b.requests);
+    std::printf("  %-44s %6ld..%-5ld %6ld..%-5ld\n", "lines styled", a.firstStyledLine, a.lastStyledLine,
+                b.firstStyledLine, b.lastStyledLine);
+    std::printf("  %-44s %12ld %12ld\n", "lines on screen (partly shown included)", a.linesOnScreen, b.linesOnScreen);
+    std::printf("  %-44s %12ld %12ld\n", "bytes on screen", a.onScreen, b.onScreen);
+    std::printf("  %-44s %12ld %12ld\n", "bytes of line 10", a.line10, b.line10);
+    std::printf("  %-44s %12ld %12ld\n", "limit: line 10 + bytes on screen", a.line10 + a.onScreen,
+                b.line10 + b.onScreen);
+    std::printf("  %-44s %12.3f %12.3f\n", "key press to repainted control, median ms", a.msMedian, b.msMedian);
+    note("keys.small_bytes_max", static_cast<double>(a.bytesMax));
+    note("keys.large_bytes_max", static_cast<double>(b.bytesMax));
+    note("keys.small_bytes_mean", a.bytesMean);
+    note("keys.large_bytes_mean", b.bytesMean);
+    note("keys.small_limit", static_cast<double>(a.line10 + a.onScreen));
+    note("keys.large_limit", static_cast<double>(b.line10 + b.onScreen));
+    note("keys.small_ms", a.msMedian);
+    note("keys.large_ms", b.msMedian);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string small, large, resultsFile;
+    int runs = 5, keys = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i], v = argv[i + 1];
+        if (k == "--small") small = v;
+        else if (k == "--large") large = v;
+        else if (k == "--runs") runs = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--keys") keys = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--results") resultsFile = v;
+    }
+    if (small.empty() || large.empty()) {
+        std::fprintf(stderr, "usage: %s --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    throughput(large, runs);
+    incremental(small, large, keys);
+    if (!resultsFile.empty()) {
+        std::ofstream out(resultsFile, std::ios::app);
+        for (const auto& [k, v] : results) out << k << ' ' << v << '\n';
+    }
+    return 0;
+}
