@@ -98,7 +98,9 @@ void throughput(const std::string& path, int runs) {
     ours.attach(&record);
     editor::setupEditor(ours, EditorSettings{});
     editor::connectColouring(ours);
+    const auto loadStart = Clock::now();
     if (!documents::readEditorFile(ours, path)) fail("cannot read the large page");
+    const double loadSeconds = seconds(loadStart, Clock::now());
     const long length = lengthOf(ours);
     const std::string text(ours.textView());
     const double mib = static_cast<double>(length) / MiB;
@@ -111,7 +113,9 @@ void throughput(const std::string& path, int runs) {
     builtin.SendScintilla(Sci::SCI_SETKEYWORDS, 0UL, htmlKeywords);
     builtin.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     builtin.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
+    const auto appendStart = Clock::now();
     builtin.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), text.data());
+    const double appendSeconds = seconds(appendStart, Clock::now());
     if (lengthOf(builtin) != length) fail("the second control did not take the whole text");
 
     // The same lexer without keywords: less work per tag, its best case.
@@ -158,12 +162,16 @@ void throughput(const std::string& path, int runs) {
     std::printf("  ratio ours / control's lexer: %.2fx with keywords, %.2fx without\n", ours_ / builtin_,
                 ours_ / bare_);
     std::printf("  (styles checked against the state machine at %ld positions)\n", checked);
+    std::printf("  loading the page: documents::readEditorFile %.3f s; the same text in one SCI_APPENDTEXT %.3f s\n",
+                loadSeconds, appendSeconds);
     note("colour.ours_mibs", ours_);
     note("colour.builtin_mibs", builtin_);
     note("colour.builtin_nokw_mibs", bare_);
     note("colour.machine_mibs", machine_);
     note("colour.ratio", ours_ / builtin_);
     note("colour.ratio_nokw", ours_ / bare_);
+    note("load.large_readfile_s", loadSeconds);
+    note("load.large_oneappend_s", appendSeconds);
 }
 
 // ---------------------------------------------------------------- per keystroke
@@ -177,7 +185,10 @@ struct KeystrokeFigures {
     long line10 = 0;          // bytes of line 10 with its line end
     long onScreen = 0;        // bytes of the lines drawn (partly drawn ones included)
     long linesOnScreen = 0;
-    double msMedian = 0;      // key event to repainted control
+    double msMedian = 0;      // key event to repainted control, on line 10
+    double msEndMedian = 0;   // the same on the last line of the page
+    long bytesEndMax = 0;     // bytes styled per key press on the last line
+    double loadSeconds = 0;   // documents::readEditorFile
 };
 
 void settle(QWidget& w) {
@@ -186,50 +197,46 @@ void settle(QWidget& w) {
     QApplication::processEvents();
 }
 
-KeystrokeFigures keystrokes(const std::string& path, int keys) {
-    DocumentRecord record;
-    record.kind = DocumentKind::Html;
-    EditorControl ed(nullptr, DocumentList::firstControl);
-    ed.attach(&record);
-    editor::setupEditor(ed, EditorSettings{});
+// Counts what styleHtml styles: the first slot runs before it, the last after it
+// (Qt calls slots in the order they were connected). styleHtml styles from the
+// start of the line holding the end of styled text up to the request, so that is
+// exactly the stretch the two slots see.
+struct StyleCounter {
+    long bytes = 0, requests = 0, from = -1, firstPos = -1, lastPos = -1;
+    void reset() {
+        bytes = requests = 0;
+        firstPos = lastPos = -1;
+    }
+};
 
-    // Counting around the colouring: the first slot runs before styleHtml, the last
-    // after it (Qt calls slots in the order they were connected). styleHtml styles
-    // from the start of the line holding the end of styled text up to the request,
-    // so that is exactly the stretch the two slots see.
-    long styledBytes = 0, requests = 0, from = -1, firstPos = -1, lastPos = -1;
-    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&](int) {
+void connectCounted(EditorControl& ed, StyleCounter& n) {
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
         const long end = endStyled(ed);
-        from = ed.send(Sci::SCI_POSITIONFROMLINE,
-                       static_cast<unsigned long>(ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end))));
+        n.from = ed.send(Sci::SCI_POSITIONFROMLINE,
+                         static_cast<unsigned long>(ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end))));
     });
     editor::connectColouring(ed);
-    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&](int) {
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
         const long to = endStyled(ed);
-        if (to > from) {
-            styledBytes += to - from;
-            if (firstPos < 0 || from < firstPos) firstPos = from;
-            lastPos = std::max(lastPos, to);
+        if (to > n.from) {
+            n.bytes += to - n.from;
+            if (n.firstPos < 0 || n.from < n.firstPos) n.firstPos = n.from;
+            n.lastPos = std::max(n.lastPos, to);
         }
-        ++requests;
+        ++n.requests;
     });
+}
 
-    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
-    ed.resize(1000, 800);
-    ed.show();
-    settle(ed);
-    ed.send(Sci::SCI_COLOURISE, 0, -1);
-    if (endStyled(ed) != lengthOf(ed)) fail("the page was not fully styled");
-    ed.setFocus();
-    ed.send(Sci::SCI_GOTOLINE, 10);
-    settle(ed);
-
-    KeystrokeFigures f;
+struct Typed {
     std::vector<double> ms;
     std::vector<long> bytes;
+};
+
+// Presses "x" `keys` times where the caret is, each followed by a repaint.
+Typed typeKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine) {
+    Typed t;
     for (int k = 0; k < keys; ++k) {
-        styledBytes = requests = 0;
-        firstPos = lastPos = -1;
+        n.reset();
         const long before = lengthOf(ed);
         const auto t0 = Clock::now();
         // A real key press through the control's own key handling.
@@ -240,21 +247,48 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
         QApplication::processEvents();
         (void)ed.grab();  // paints the control now, as the screen would
         QApplication::processEvents();
-        ms.push_back(seconds(t0, Clock::now()) * 1000.0);
+        t.ms.push_back(seconds(t0, Clock::now()) * 1000.0);
         if (lengthOf(ed) != before + 1) fail("the key press did not insert one character");
-        if (ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS))) != 10)
-            fail("the caret left line 10");
-        bytes.push_back(styledBytes);
-        f.requests = requests;
-        f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(firstPos, 0L)));
-        f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(lastPos - 1, 0L)));
+        if (ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS))) !=
+            expectedLine)
+            fail("the caret left its line");
+        t.bytes.push_back(n.bytes);
     }
-    f.bytesMax = *std::max_element(bytes.begin(), bytes.end());
-    f.bytesMin = *std::min_element(bytes.begin(), bytes.end());
+    return t;
+}
+
+KeystrokeFigures keystrokes(const std::string& path, int keys) {
+    DocumentRecord record;
+    record.kind = DocumentKind::Html;
+    EditorControl ed(nullptr, DocumentList::firstControl);
+    ed.attach(&record);
+    editor::setupEditor(ed, EditorSettings{});
+    StyleCounter n;
+    connectCounted(ed, n);
+
+    KeystrokeFigures f;
+    const auto t0 = Clock::now();
+    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    f.loadSeconds = seconds(t0, Clock::now());
+    ed.resize(1000, 800);
+    ed.show();
+    settle(ed);
+    ed.send(Sci::SCI_COLOURISE, 0, -1);
+    if (endStyled(ed) != lengthOf(ed)) fail("the page was not fully styled");
+    ed.setFocus();
+    ed.send(Sci::SCI_GOTOLINE, 10);
+    settle(ed);
+
+    const Typed t = typeKeys(ed, n, keys, 10);
+    f.requests = n.requests;
+    f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.firstPos, 0L)));
+    f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.lastPos - 1, 0L)));
+    f.bytesMax = *std::max_element(t.bytes.begin(), t.bytes.end());
+    f.bytesMin = *std::min_element(t.bytes.begin(), t.bytes.end());
     double sum = 0;
-    for (long b : bytes) sum += static_cast<double>(b);
-    f.bytesMean = sum / static_cast<double>(bytes.size());
-    f.msMedian = median(ms);
+    for (long b : t.bytes) sum += static_cast<double>(b);
+    f.bytesMean = sum / static_cast<double>(t.bytes.size());
+    f.msMedian = median(t.ms);
 
     // What the screen holds: every line at least partly inside the viewport.
     const long first = ed.send(Sci::SCI_GETFIRSTVISIBLELINE);
@@ -263,10 +297,19 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
     f.linesOnScreen = (height + lineHeight - 1) / lineHeight;
     const long lines = ed.send(Sci::SCI_GETLINECOUNT);
     const long lastShown = std::min(first + f.linesOnScreen, lines);
-    f.onScreen = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown)) -
+    f.onScreen = (lastShown == lines ? lengthOf(ed) : ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown))) -
                  ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
-    if (lastShown == lines) f.onScreen = lengthOf(ed) - ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
     f.line10 = ed.send(Sci::SCI_LINELENGTH, 10);
+
+    // The same typing at the end of the page (the last line holding text).
+    ed.send(Sci::SCI_DOCUMENTEND);
+    ed.send(Sci::SCI_LINEUP);
+    ed.send(Sci::SCI_LINEEND);
+    settle(ed);
+    const long endLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS)));
+    const Typed e = typeKeys(ed, n, std::max(3, keys / 4), endLine);
+    f.msEndMedian = median(e.ms);
+    f.bytesEndMax = *std::max_element(e.bytes.begin(), e.bytes.end());
     ed.hide();
     return f;
 }
@@ -276,19 +319,22 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     const KeystrokeFigures b = keystrokes(large, keys);
     std::printf("\nIncremental colouring: shown control 1000 x 800, page fully styled, %d key presses on line 10\n",
                 keys);
-    std::printf("  %-44s %12s %12s\n", "", "1 MiB page", "50 MiB page");
-    std::printf("  %-44s %12.0f %12.0f\n", "bytes styled per key press (mean)", a.bytesMean, b.bytesMean);
-    std::printf("  %-44s %6ld..%-5ld %6ld..%-5ld\n", "bytes styled per key press (min..max)", a.bytesMin, a.bytesMax,
+    std::printf("  %-46s %12s %12s\n", "", "1 MiB page", "50 MiB page");
+    std::printf("  %-46s %12.0f %12.0f\n", "bytes styled per key press (mean)", a.bytesMean, b.bytesMean);
+    std::printf("  %-46s %5ld..%-6ld %5ld..%-6ld\n", "bytes styled per key press (min..max)", a.bytesMin, a.bytesMax,
                 b.bytesMin, b.bytesMax);
-    std::printf("  %-44s %12ld %12ld\n", "style-needed requests per key press", a.requests, b.requests);
-    std::printf("  %-44s %6ld..%-5ld %6ld..%-5ld\n", "lines styled", a.firstStyledLine, a.lastStyledLine,
+    std::printf("  %-46s %12ld %12ld\n", "style-needed requests per key press", a.requests, b.requests);
+    std::printf("  %-46s %5ld..%-6ld %5ld..%-6ld\n", "lines styled", a.firstStyledLine, a.lastStyledLine,
                 b.firstStyledLine, b.lastStyledLine);
-    std::printf("  %-44s %12ld %12ld\n", "lines on screen (partly shown included)", a.linesOnScreen, b.linesOnScreen);
-    std::printf("  %-44s %12ld %12ld\n", "bytes on screen", a.onScreen, b.onScreen);
-    std::printf("  %-44s %12ld %12ld\n", "bytes of line 10", a.line10, b.line10);
-    std::printf("  %-44s %12ld %12ld\n", "limit: line 10 + bytes on screen", a.line10 + a.onScreen,
+    std::printf("  %-46s %12ld %12ld\n", "lines on screen (partly shown included)", a.linesOnScreen, b.linesOnScreen);
+    std::printf("  %-46s %12ld %12ld\n", "bytes on screen", a.onScreen, b.onScreen);
+    std::printf("  %-46s %12ld %12ld\n", "bytes of line 10", a.line10, b.line10);
+    std::printf("  %-46s %12ld %12ld\n", "limit: line 10 + bytes on screen", a.line10 + a.onScreen,
                 b.line10 + b.onScreen);
-    std::printf("  %-44s %12.3f %12.3f\n", "key press to repainted control, median ms", a.msMedian, b.msMedian);
+    std::printf("  %-46s %12.3f %12.3f\n", "key press to repainted control, median ms", a.msMedian, b.msMedian);
+    std::printf("  %-46s %12.3f %12.3f\n", "the same on the last line, median ms", a.msEndMedian, b.msEndMedian);
+    std::printf("  %-46s %12ld %12ld\n", "bytes styled per key press on the last line", a.bytesEndMax, b.bytesEndMax);
+    std::printf("  %-46s %12.3f %12.3f\n", "documents::readEditorFile, s", a.loadSeconds, b.loadSeconds);
     note("keys.small_bytes_max", static_cast<double>(a.bytesMax));
     note("keys.large_bytes_max", static_cast<double>(b.bytesMax));
     note("keys.small_bytes_mean", a.bytesMean);
@@ -297,6 +343,10 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     note("keys.large_limit", static_cast<double>(b.line10 + b.onScreen));
     note("keys.small_ms", a.msMedian);
     note("keys.large_ms", b.msMedian);
+    note("keys.small_end_ms", a.msEndMedian);
+    note("keys.large_end_ms", b.msEndMedian);
+    note("load.small_s", a.loadSeconds);
+    note("load.large_s", b.loadSeconds);
 }
 
 }  // namespace

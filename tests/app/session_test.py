@@ -110,6 +110,11 @@ def main():
         ini = os.path.join(prog, "Orvel.ini")
         env = dict(os.environ, DISPLAY=disp)
         env.pop("QT_QPA_PLATFORM", None)
+        if "ASAN_OPTIONS" in env:
+            # On a real X server the platform plugins leak small blocks from
+            # libraries that are unloaded at exit, out of reach of suppressions;
+            # memory errors are still caught, leaks are checked by the unit tests.
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
         d = display.Display(disp)
 
         # First run: no settings, centred 600 x 300, closed with the close box.

@@ -1,0 +1,57 @@
+// The "Search and Replace" dialog: search, replace one match or all following ones.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "editor/SearchActions.h"
+
+class EditorControl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct AppContext;
+
+namespace search {
+
+class SearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int windowNumber = 3;
+
+    SearchDialog(AppContext& ctx, SearchState& state, EditorControl& editor);
+    ~SearchDialog() override;
+
+    // Shows the dialog and runs its own loop until it closes. Meanwhile the main
+    // window's commands are dropped; afterwards the main window is enabled, raised
+    // and activated.
+    void run();
+
+private:
+    void replaceToggled(bool checked);
+    void searchPressed();
+    void replacePressed();
+    void allPressed();
+    void setReplaceButtons(bool on);
+    // Found: Replace and All follow replaceReady; not found: both off.
+    void afterSearch(bool found);
+    void setStaysOnTop(bool on);
+
+    AppContext& ctx_;
+    SearchState& state_;
+    QPointer<EditorControl> editor_;
+    QLabel* searchLabel_;
+    QCheckBox* replaceCheck_;
+    QLineEdit* searchField_;
+    QLineEdit* replaceField_;
+    QPushButton* searchButton_;
+    QPushButton* replaceButton_;
+    QPushButton* allButton_;
+    QPushButton* closeButton_;
+};
+
+// Search (F2): the dialog on the given editor; returns when it closes.
+void searchDialog(AppContext& ctx, SearchState& state, EditorControl& editor);
+
+}  // namespace search

@@ -1,0 +1,46 @@
+// The browser module lives beside the program and is loaded when the first preview opens,
+// so the web engine costs nothing at start-up.
+#include "preview/BrowserLoader.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+#include "preview/BrowserView.h"
+
+namespace preview {
+
+namespace {
+
+struct Module {
+    bool tried = false;
+    CreateBrowserView create = nullptr;
+    std::string error;
+};
+
+Module& module() {
+    static Module m;
+    if (!m.tried) {
+        m.tried = true;
+        // Never unloaded: views made by it may live until the program ends.
+        QLibrary lib(QCoreApplication::applicationDirPath() + "/" + browserModuleName);
+        if (lib.load())
+            m.create = reinterpret_cast<CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
+        if (!m.create) m.error = lib.errorString().toStdString();
+    }
+    return m;
+}
+
+}  // namespace
+
+BrowserView* createBrowserView(QWidget* parent, std::string& error) {
+    Module& m = module();
+    if (!m.create) {
+        error = m.error;
+        return nullptr;
+    }
+    return m.create(parent);
+}
+
+bool browserLoaded() { return module().create != nullptr && module().tried; }
+
+}  // namespace preview

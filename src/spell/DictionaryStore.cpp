@@ -1,0 +1,64 @@
+// The word store's hash, chains and visiting order.
+#include "spell/DictionaryStore.h"
+
+#include <cstring>
+
+namespace spell {
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::uint32_t DictionaryStore::hashOf(std::string_view key) {
+    std::uint32_t h = 0;
+    for (const char c : key) {
+        // The byte counts as a signed value: 0xE9 adds -23, not 233.
+        const auto b = static_cast<std::int32_t>(static_cast<signed char>(c));
+        h = h * 65599u + static_cast<std::uint32_t>(b);
+    }
+    return h;
+}
+
+long DictionaryStore::indexIn(const Bucket& b, std::uint32_t hash, std::string_view key) {
+    const std::size_t n = b.hashes.size();
+    const std::uint32_t* hashes = b.hashes.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hashes[i] != hash) continue;
+        const std::string& w = b.entries[i].word;
+        if (w.size() == key.size() && std::memcmp(w.data(), key.data(), key.size()) == 0)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+void DictionaryStore::addWord(std::string_view text) {
+    if (text.empty() || text.front() < 'A') return;
+    std::string w = asciiLower(text);
+    if (w.front() < 'a' || w.front() > 'z') return;
+    const std::uint32_t h = hashOf(w);
+    Bucket& b = buckets_[h & (bucketCount - 1)];
+    std::string prefix = w.substr(0, 3);
+    if (const long i = indexIn(b, h, w); i >= 0) {
+        // Present already: its place in the chain stays, its fields are set again.
+        DictionaryEntry& e = b.entries[static_cast<std::size_t>(i)];
+        e.prefix = std::move(prefix);
+        return;
+    }
+    b.hashes.push_back(h);
+    b.entries.push_back(DictionaryEntry{std::move(w), std::move(prefix)});
+    ++size_;
+}
+
+bool DictionaryStore::containsWord(std::string_view word) const {
+    const std::uint32_t h = hashOf(word);
+    return indexIn(buckets_[h & (bucketCount - 1)], h, word) >= 0;
+}
+
+void DictionaryStore::forEachEntry(const std::function<void(const DictionaryEntry&)>& visit) const {
+    visitEntries(visit);
+}
+
+}  // namespace spell
