@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
     // The web engine refuses to run as root with its sandbox on and would take
     // the whole program down; only root gets it switched off.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The help viewer's window is found and raised over X, so the editor is an
+    // X client whenever the session offers an X display (XWayland included).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

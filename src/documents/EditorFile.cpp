@@ -9,6 +9,11 @@ bool documents::readEditorFile(EditorControl& c, const std::string& path) {
     // Loading is not an edit: no undo history (which would hold a second copy of
     // the file) and no modified mark.
     c.send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+    // No modification events while loading: the control's accessibility support
+    // counts every character before each inserted chunk, which made loading a
+    // large file take time in the square of its size.
+    const long eventMask = c.send(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    c.send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
     const bool ok = safefile::readFileInChunks(
         path,
         [&](std::uint64_t size) {
@@ -18,6 +23,7 @@ bool documents::readEditorFile(EditorControl& c, const std::string& path) {
         [&](const char* data, std::size_t size) {
             c.sendPointer(QsciScintillaBase::SCI_APPENDTEXT, size, data);
         });
+    c.send(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
     c.send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     c.send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     c.setLoading(false);

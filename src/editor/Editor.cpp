@@ -1,12 +1,42 @@
 // Editing control wrapper: UTF-8 mode, key bindings that the main window owns removed.
 #include "editor/Editor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <memory>
+
+namespace {
+
+// The control's own accessibility support turns every caret move and every
+// inserted or deleted piece of text into a count of the characters from the
+// start of the document: a quarter of a second per key press at the end of a
+// 50 MB page. While no assistive technology listens, the control is described
+// as a plain editable widget instead, and text change events are not sent.
+QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("EditorControl") && object && object->isWidgetType() && !QAccessible::isActive())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+void describeForAssistiveTechnology(EditorControl& c) {
+    static const bool installed = [] {
+        QAccessible::installFactory(plainEditorAccessible);
+        return true;
+    }();
+    (void)installed;
+    if (!QAccessible::isActive())
+        c.send(QsciScintillaBase::SCI_SETMODEVENTMASK,
+               QsciScintillaBase::SC_MODEVENTMASKALL &
+                   ~(QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT));
+}
+
+}  // namespace
 
 EditorControl::EditorControl(QWidget* parent, int controlNumber) : QsciScintillaBase(parent), number_(controlNumber) {
     setObjectName(QString("editor%1").arg(controlNumber));
     // Bytes are never converted: the control shows UTF-8 and stores what it is given.
     send(SCI_SETCODEPAGE, SC_CP_UTF8);
+    describeForAssistiveTechnology(*this);
 }
 
 std::string_view EditorControl::textView() const {
