@@ -5,13 +5,11 @@
 //
 // Prints a table; with --results also writes "key value" lines for bench/run.sh.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -119,20 +117,20 @@ void throughput(const std::string& path, int runs) {
     if (lengthOf(builtin) != length) fail("the second control did not take the whole text");
 
     // The same lexer without keywords: less work per tag, its best case.
-    QsciScintillaBase bare;
-    bare.SendScintilla(Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(Sci::SC_CP_UTF8));
-    bare.SendScintilla(Sci::SCI_SETLEXERLANGUAGE, 0UL, "hypertext");
-    bare.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
-    bare.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
-    bare.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), text.data());
+    QsciScintillaBase noKeywords;
+    noKeywords.SendScintilla(Sci::SCI_SETCODEPAGE, static_cast<unsigned long>(Sci::SC_CP_UTF8));
+    noKeywords.SendScintilla(Sci::SCI_SETLEXERLANGUAGE, 0UL, "hypertext");
+    noKeywords.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    noKeywords.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
+    noKeywords.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(length), text.data());
 
-    std::vector<double> tOurs, tBuiltin, tBare, tMachine;
+    std::vector<double> tOurs, tBuiltin, tNoKeywords, tMachine;
     std::vector<unsigned char> reference(text.size());
     for (int r = 0; r < runs; ++r) {
         // Interleaved so that a slow moment of the machine hits every contender alike.
         tOurs.push_back(timeColourise(ours));
         tBuiltin.push_back(timeColourise(builtin));
-        tBare.push_back(timeColourise(bare));
+        tNoKeywords.push_back(timeColourise(noKeywords));
         const auto t0 = Clock::now();
         htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
         tMachine.push_back(seconds(t0, Clock::now()));
@@ -142,7 +140,8 @@ void throughput(const std::string& path, int runs) {
     long checked = 0;
     for (long pos = 0; pos < length; pos += 997, ++checked) {
         const int style = static_cast<int>(ours.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
-        if (style != reference[static_cast<std::size_t>(pos)]) fail("our control's styles differ from the state machine");
+        if (style != reference[static_cast<std::size_t>(pos)])
+            fail("our control's styles differ from the state machine");
     }
     // And the control's lexer must really have coloured something.
     long builtinStyled = 0;
@@ -150,26 +149,26 @@ void throughput(const std::string& path, int runs) {
         if (builtin.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) != 0) ++builtinStyled;
     if (builtinStyled == 0) fail("the control's HTML lexer styled nothing");
 
-    const double ours_ = mib / median(tOurs), builtin_ = mib / median(tBuiltin), bare_ = mib / median(tBare),
-                 machine_ = mib / median(tMachine);
+    const double rateOurs = mib / median(tOurs), rateBuiltin = mib / median(tBuiltin),
+                 rateNoKeywords = mib / median(tNoKeywords), rateMachine = mib / median(tMachine);
     std::printf("\nColouring throughput: %.1f MiB page, SCI_COLOURISE(0,-1) from unstyled, median of %d runs\n", mib,
                 runs);
     std::printf("  %-46s %10s %10s\n", "", "MiB/s", "median s");
-    std::printf("  %-46s %10.1f %10.4f\n", "ours (container lexer via SCN_STYLENEEDED)", ours_, median(tOurs));
-    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, HTML keywords set", builtin_, median(tBuiltin));
-    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, no keywords", bare_, median(tBare));
-    std::printf("  %-46s %10.1f %10.4f\n", "bare state machine (htmlstyle::styleRange)", machine_, median(tMachine));
-    std::printf("  ratio ours / control's lexer: %.2fx with keywords, %.2fx without\n", ours_ / builtin_,
-                ours_ / bare_);
+    std::printf("  %-46s %10.1f %10.4f\n", "ours (container lexer via SCN_STYLENEEDED)", rateOurs, median(tOurs));
+    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, HTML keywords set", rateBuiltin, median(tBuiltin));
+    std::printf("  %-46s %10.1f %10.4f\n", "control's HTML lexer, no keywords", rateNoKeywords, median(tNoKeywords));
+    std::printf("  %-46s %10.1f %10.4f\n", "bare state machine (htmlstyle::styleRange)", rateMachine, median(tMachine));
+    std::printf("  ratio ours / control's lexer: %.2fx with keywords, %.2fx without\n", rateOurs / rateBuiltin,
+                rateOurs / rateNoKeywords);
     std::printf("  (styles checked against the state machine at %ld positions)\n", checked);
     std::printf("  loading the page: documents::readEditorFile %.3f s; the same text in one SCI_APPENDTEXT %.3f s\n",
                 loadSeconds, appendSeconds);
-    note("colour.ours_mibs", ours_);
-    note("colour.builtin_mibs", builtin_);
-    note("colour.builtin_nokw_mibs", bare_);
-    note("colour.machine_mibs", machine_);
-    note("colour.ratio", ours_ / builtin_);
-    note("colour.ratio_nokw", ours_ / bare_);
+    note("colour.ours_mibs", rateOurs);
+    note("colour.builtin_mibs", rateBuiltin);
+    note("colour.builtin_nokw_mibs", rateNoKeywords);
+    note("colour.machine_mibs", rateMachine);
+    note("colour.ratio", rateOurs / rateBuiltin);
+    note("colour.ratio_nokw", rateOurs / rateNoKeywords);
     note("load.large_readfile_s", loadSeconds);
     note("load.large_oneappend_s", appendSeconds);
 }
@@ -188,6 +187,7 @@ struct KeystrokeFigures {
     double msMedian = 0;      // key event to repainted control, on line 10
     double msEndMedian = 0;   // the same on the last line of the page
     long bytesEndMax = 0;     // bytes styled per key press on the last line
+    double msEndLeftMedian = 0;  // Left arrow on the last line
     double loadSeconds = 0;   // documents::readEditorFile
 };
 
@@ -211,9 +211,8 @@ struct StyleCounter {
 
 void connectCounted(EditorControl& ed, StyleCounter& n) {
     QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
-        const long end = endStyled(ed);
-        n.from = ed.send(Sci::SCI_POSITIONFROMLINE,
-                         static_cast<unsigned long>(ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end))));
+        const long line = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled(ed)));
+        n.from = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     });
     editor::connectColouring(ed);
     QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
@@ -232,23 +231,26 @@ struct Typed {
     std::vector<long> bytes;
 };
 
-// Presses "x" `keys` times where the caret is, each followed by a repaint.
-Typed typeKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine) {
+// Presses `key` `keys` times where the caret is, each press followed by a repaint.
+// "x" must insert one character; other keys must leave the text alone.
+Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine, Qt::Key key = Qt::Key_X) {
     Typed t;
+    const QString text = key == Qt::Key_X ? QStringLiteral("x") : QString();
+    const long delta = key == Qt::Key_X ? 1 : 0;
     for (int k = 0; k < keys; ++k) {
         n.reset();
         const long before = lengthOf(ed);
         const auto t0 = Clock::now();
         // A real key press through the control's own key handling.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(&ed, &press);
         QApplication::sendEvent(&ed, &release);
         QApplication::processEvents();
         (void)ed.grab();  // paints the control now, as the screen would
         QApplication::processEvents();
         t.ms.push_back(seconds(t0, Clock::now()) * 1000.0);
-        if (lengthOf(ed) != before + 1) fail("the key press did not insert one character");
+        if (lengthOf(ed) != before + delta) fail("a key press changed the text unexpectedly");
         if (ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS))) !=
             expectedLine)
             fail("the caret left its line");
@@ -279,7 +281,7 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
     ed.send(Sci::SCI_GOTOLINE, 10);
     settle(ed);
 
-    const Typed t = typeKeys(ed, n, keys, 10);
+    const Typed t = pressKeys(ed, n, keys, 10);
     f.requests = n.requests;
     f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.firstPos, 0L)));
     f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.lastPos - 1, 0L)));
@@ -297,8 +299,10 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
     f.linesOnScreen = (height + lineHeight - 1) / lineHeight;
     const long lines = ed.send(Sci::SCI_GETLINECOUNT);
     const long lastShown = std::min(first + f.linesOnScreen, lines);
-    f.onScreen = (lastShown == lines ? lengthOf(ed) : ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown))) -
-                 ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    const long screenEnd = lastShown == lines
+                               ? lengthOf(ed)
+                               : ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown));
+    f.onScreen = screenEnd - ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
     f.line10 = ed.send(Sci::SCI_LINELENGTH, 10);
 
     // The same typing at the end of the page (the last line holding text).
@@ -306,10 +310,14 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
     ed.send(Sci::SCI_LINEUP);
     ed.send(Sci::SCI_LINEEND);
     settle(ed);
-    const long endLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS)));
-    const Typed e = typeKeys(ed, n, std::max(3, keys / 4), endLine);
+    const long caret = ed.send(Sci::SCI_GETCURRENTPOS);
+    const long endLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const int endKeys = std::max(3, keys / 4);
+    const Typed e = pressKeys(ed, n, endKeys, endLine);
     f.msEndMedian = median(e.ms);
     f.bytesEndMax = *std::max_element(e.bytes.begin(), e.bytes.end());
+    // Moving the caret there, without changing the text.
+    f.msEndLeftMedian = median(pressKeys(ed, n, endKeys, endLine, Qt::Key_Left).ms);
     ed.hide();
     return f;
 }
@@ -334,6 +342,8 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     std::printf("  %-46s %12.3f %12.3f\n", "key press to repainted control, median ms", a.msMedian, b.msMedian);
     std::printf("  %-46s %12.3f %12.3f\n", "the same on the last line, median ms", a.msEndMedian, b.msEndMedian);
     std::printf("  %-46s %12ld %12ld\n", "bytes styled per key press on the last line", a.bytesEndMax, b.bytesEndMax);
+    std::printf("  %-46s %12.3f %12.3f\n", "Left arrow on the last line, median ms", a.msEndLeftMedian,
+                b.msEndLeftMedian);
     std::printf("  %-46s %12.3f %12.3f\n", "documents::readEditorFile, s", a.loadSeconds, b.loadSeconds);
     note("keys.small_bytes_max", static_cast<double>(a.bytesMax));
     note("keys.large_bytes_max", static_cast<double>(b.bytesMax));
@@ -345,6 +355,8 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     note("keys.large_ms", b.msMedian);
     note("keys.small_end_ms", a.msEndMedian);
     note("keys.large_end_ms", b.msEndMedian);
+    note("keys.small_end_left_ms", a.msEndLeftMedian);
+    note("keys.large_end_left_ms", b.msEndLeftMedian);
     note("load.small_s", a.loadSeconds);
     note("load.large_s", b.loadSeconds);
 }
