@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs the spell checker's benchmarks and sets the lookup rate against Debian's hunspell on the same text.
+# Usage: bench/spell/run_spell_bench.sh [build folder]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build_dir=${1:-build}
+bench_dir="$build_dir/bench/spell"
+list=/usr/share/hunspell/en_US.dic
+
+for b in orvel_spell_load_bench orvel_spell_bench; do
+  if [ ! -x "$bench_dir/$b" ]; then
+    echo "$bench_dir/$b is missing: build the benchmarks first (ninja -C $build_dir $b)" >&2
+    exit 1
+  fi
+done
+
+# The comparison needs Debian's hunspell program.
+if ! command -v hunspell >/dev/null 2>&1; then
+  echo "Installing hunspell for the comparison"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends hunspell >/dev/null || {
+    "${sudo_cmd[@]}" apt-get update -q >/dev/null
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends hunspell >/dev/null
+  }
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 1 MiB of English prose: the licence texts every Debian system carries, repeated.
+text="$work/english.txt"
+: > "$text"
+while [ "$(stat -c %s "$text")" -lt 1048576 ]; do
+  cat /usr/share/common-licenses/* >> "$text"
+done
+head -c 1048576 "$text" > "$work/t" && mv "$work/t" "$text"
+
+echo "== Loading the word lists =="
+QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_load_bench" "$list"
+echo
+echo "== Lookups and suggestions (Google Benchmark) =="
+QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_bench" --text="$text" --list="$list" \
+  --benchmark_out="$work/spell.json" --benchmark_out_format=json --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true
+echo
+echo "== Against hunspell -l on the same text =="
+/usr/bin/python3 - "$work/spell.json" "$text" <<'PY'
+import json, statistics, subprocess, sys, time
+
+results, text = sys.argv[1], sys.argv[2]
+data = json.load(open(results))
+def median(name, key):
+    for b in data["benchmarks"]:
+        if b["name"] == name + "_median":
+            return b[key]
+    raise SystemExit("no result for " + name)
+words = median("BM_ScanAndContainsWord", "words_in_text")
+ours = median("BM_ScanAndContainsWord", "words_per_s")
+lookup_only = median("BM_ContainsWordOnly", "words_per_s")
+
+def run(path, times=7):
+    spent = []
+    for _ in range(times):
+        with open(path, "rb") as f:
+            t0 = time.perf_counter()
+            subprocess.run(["hunspell", "-d", "en_US", "-l"], stdin=f, stdout=subprocess.DEVNULL, check=True)
+            spent.append(time.perf_counter() - t0)
+    return statistics.median(spent)
+
+with_text = run(text)
+empty = run("/dev/null")
+theirs = words / (with_text - empty)
+print(f"  {'words in the text (findWordEdge)':36} {words:14.0f}")
+print(f"  {'hunspell -l on the text':36} {with_text * 1000:11.1f} ms")
+print(f"  {'hunspell -l on empty input':36} {empty * 1000:11.1f} ms")
+print(f"  {'hunspell rate':36} {theirs:14.0f} words/s")
+print(f"  {'Orvel scan + containsWord':36} {ours:14.0f} words/s")
+print(f"  {'Orvel containsWord alone':36} {lookup_only:14.0f} words/s")
+print(f"  {'ratio (scan + lookup / hunspell)':36} {ours / theirs:14.1f} x   (target: at least 5 x)")
+PY

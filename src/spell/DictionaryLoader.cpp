@@ -1,0 +1,27 @@
+// The background load's steps from the dictionary file to the user's list to loaded.
+#include "spell/DictionaryLoader.h"
+
+namespace spell {
+
+bool DictionaryLoader::start(const std::string& dictionaryPath, const std::string& userListPath) {
+    if (loading_ || loaded_) return loading_;
+    userListPath_ = userListPath;
+    loading_ = reader_.open(dictionaryPath);
+    return loading_;
+}
+
+void DictionaryLoader::step() {
+    if (!loading_ || !reader_.isOpen()) return;
+    std::uint64_t length = 0;
+    if (reader_.readLine(word_, length)) store_.addWord(word_);
+    if (!reader_.atEnd()) return;
+    reader_.close();
+    if (!userListOpened_ && reader_.open(userListPath_)) {
+        userListOpened_ = true;
+        return;
+    }
+    loading_ = false;
+    loaded_ = true;
+}
+
+}  // namespace spell

@@ -1,0 +1,80 @@
+// The spell checker of a running editor: the word store and its loads, the three spell commands and the pass.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <string>
+
+#include "spell/DictionaryLoader.h"
+#include "spell/DictionaryStore.h"
+
+class CommandTable;
+class EditorControl;
+struct AppContext;
+struct DocumentRecord;
+
+namespace spell {
+
+class SpellDialog;
+class WordListReader;
+
+class SpellChecker : public QObject {
+    Q_OBJECT
+public:
+    explicit SpellChecker(AppContext& ctx, QObject* parent = nullptr);
+    ~SpellChecker() override;
+
+    void registerCommands(CommandTable& table);
+
+    // Start-up: when "Dict" names a list, opens it and starts the idle step.
+    void startDictionaryLoad();
+    // One line of the background load; stops the idle step when loading ends.
+    void dictionaryIdleStep();
+    // True when the store may be used now; asks, chooses and loads in the
+    // foreground when no list is loaded.
+    bool ensureDictionary();
+    // Adds a word to the store and to "user.dic".
+    void appendUserWord(const std::string& word);
+
+    // The commands, given the active child window.
+    void spellCheck(int activeChild);
+    void spellContinue(int activeChild);
+    void spellSuggest(int activeChild);
+
+    const DictionaryStore& store() const { return store_; }
+    bool dictionaryLoaded() const { return loader_.loaded(); }
+    bool userListOpened() const { return loader_.userListOpened(); }
+    // The document being checked, or none.
+    DocumentRecord* checkedDocument() const;
+    long currentWordStart() const { return currentWordStart_; }
+    long currentWordEnd() const { return currentWordEnd_; }
+    // The dialog while it is open.
+    SpellDialog* dialog() const;
+
+private:
+    // Loads the open list into the store while the progress window shows.
+    void foregroundLoad(WordListReader& reader);
+    // From the caret of the checked document to the next unknown word.
+    void spellPass(bool single);
+    void openSpellDialog();
+    void runSpellDialog(bool single);
+    EditorControl* checkedEditor() const;
+
+    void acceptReplacement();
+    void ignoreWord();
+    void addWord();
+
+    AppContext& ctx_;
+    DictionaryStore store_;
+    DictionaryLoader loader_{store_};
+    int checkedWindow_ = -1;
+    long currentWordStart_ = 0;
+    long currentWordEnd_ = 0;
+    QPointer<SpellDialog> dialog_;
+    bool singleWord_ = false;
+};
+
+// The spell checker installed in a running editor, or none.
+SpellChecker* checkerOf(const AppContext& ctx);
+
+}  // namespace spell

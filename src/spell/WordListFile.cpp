@@ -1,0 +1,215 @@
+// Reading word lists line by line, appending to the user's list, and the names of lists.
+#include "spell/WordListFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "spell/DictionaryStore.h"
+
+namespace spell {
+
+namespace {
+
+constexpr std::size_t bufferSize = 64 * 1024;
+
+// A missing file is created empty; an existing one is never touched. O_EXCL
+// makes sure a file that appeared meanwhile is not replaced.
+int openOrCreateForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (created >= 0) ::close(created);
+        if (created >= 0 || errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (fd < 0) return -1;
+    // Only plain files: a folder, a device or a FIFO would fail or never end.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+bool sameInode(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+WordListReader::~WordListReader() { close(); }
+
+bool WordListReader::open(const std::string& path) {
+    close();
+    const int fd = openOrCreateForReading(path);
+    if (fd < 0) return false;
+    struct stat st {};
+    ::fstat(fd, &st);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize);
+    pos_ = end_ = 0;
+    eof_ = false;
+    word_.clear();
+    length_ = 0;
+    cut_ = overlong_ = false;
+    return true;
+}
+
+void WordListReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pos_ = end_ = 0;
+    eof_ = true;
+}
+
+bool WordListReader::fill() {
+    if (eof_ || fd_ < 0) return false;
+    pos_ = end_ = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.get(), bufferSize);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool WordListReader::atEnd() {
+    if (fd_ < 0) return true;
+    if (pos_ < end_) return false;
+    return !fill();
+}
+
+void WordListReader::finishLine(std::string& word, std::uint64_t& lineLength) {
+    if (overlong_)
+        word.clear();
+    else
+        word.swap(word_);
+    lineLength = length_;
+    word_.clear();
+    length_ = 0;
+    cut_ = overlong_ = false;
+}
+
+bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std::size_t budget) {
+    if (budget == 0) budget = 1;
+    std::size_t used = 0;
+    for (;;) {
+        if (pos_ == end_ && !fill()) {
+            finishLine(word, lineLength);
+            return true;
+        }
+        if (used >= budget) return false;
+        const char* start = buffer_.get() + pos_;
+        const std::size_t avail = std::min(end_ - pos_, budget - used);
+        std::size_t k = 0;
+        while (k < avail && start[k] != '\n' && start[k] != '\r') ++k;
+        length_ += k;
+        if (!cut_ && !overlong_) {
+            const void* slash = std::memchr(start, '/', k);
+            const std::size_t keep = slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - start) : k;
+            if (word_.size() + keep > maxWordLength)
+                overlong_ = true;
+            else
+                word_.append(start, keep);
+            if (slash) cut_ = true;
+        }
+        pos_ += k;
+        used += k;
+        if (k < avail) {
+            const char c = buffer_[pos_++];
+            ++used;
+            if (c == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
+            finishLine(word, lineLength);
+            return true;
+        }
+    }
+}
+
+bool appendUserWord(const std::string& path, std::string_view word) {
+    const std::size_t lineEnd = word.find_first_of("\r\n");
+    const std::string w = asciiLower(word.substr(0, lineEnd));
+    if (w.empty()) return false;
+    // Appending only: what the file holds is never rewritten.
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string line;
+    if (st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n' && last != '\r') line = "\r\n";
+    }
+    line += w;
+    line += "\r\n";
+    const bool ok = writeAll(fd, line.data(), line.size());
+    // A half-written word would run into the next one: take it back.
+    if (!ok && ::ftruncate(fd, st.st_size) != 0) {
+        // nothing more can be done; the old lines are still whole
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::string dictionaryFilePath(const std::string& programFolder, const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    return programFolder + name;
+}
+
+std::string spellRelativePath(const std::string& folder, const std::string& chosen) {
+    if (chosen.empty() || chosen.front() != '/') return chosen;
+    const std::size_t chosenFolderEnd = chosen.rfind('/') + 1;
+    std::size_t k = 0;
+    while (k < chosenFolderEnd && k < folder.size() && chosen[k] == folder[k]) ++k;
+    if (k == 0) return chosen;  // the program folder is not absolute: nothing in common
+    // The last "/" inside the common part: a folder that only begins alike
+    // ('/a/b' against '/a/bc') is not common.
+    const std::size_t s = chosen.rfind('/', k - 1);
+    std::string out;
+    for (std::size_t i = s + 1; i < folder.size(); ++i)
+        if (folder[i] == '/') out += "../";
+    out.append(chosen, s + 1, std::string::npos);
+    return out;
+}
+
+std::string dictionaryNameFor(const std::string& programFolder, const std::string& chosen) {
+    const std::string relative = spellRelativePath(programFolder, chosen);
+    if (relative == chosen) return chosen;
+    const std::string reached = dictionaryFilePath(programFolder, relative);
+    // Compare the files, or their folders when the file does not exist yet.
+    if (sameInode(reached, chosen)) return relative;
+    struct stat st {};
+    if (::stat(chosen.c_str(), &st) == 0) return chosen;
+    if (sameInode(folderOf(reached), folderOf(chosen))) return relative;
+    return ::stat(folderOf(chosen).c_str(), &st) == 0 ? chosen : relative;
+}
+
+}  // namespace spell

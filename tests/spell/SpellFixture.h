@@ -1,0 +1,110 @@
+// A running editor with a word list, and a driver that answers the spell dialog while its loop runs.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "app/CommandTable.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "spell/SpellChecker.h"
+#include "spell/SpellDialog.h"
+#include "support/OrvelFixture.h"
+
+class SpellFixture : public OrvelFixture {
+protected:
+    // Starts the editor and then records help requests instead of showing them
+    // (start-up installs the real help handler).
+    bool startOrvel(const std::vector<std::string>& parameters = {}) {
+        const bool ok = OrvelFixture::startOrvel(parameters);
+        ctx.helpHandler = [this](const std::string& topic) { helpTopics.push_back(topic); };
+        return ok;
+    }
+
+    // Starts with "Dict" naming a list of these words and waits for the background load.
+    void startWithWords(const std::vector<std::string>& words) {
+        std::string bytes;
+        for (const auto& w : words) bytes += w + "\n";
+        writeBytes(programFile("words.dic"), bytes);
+        setDict("words.dic");
+        ASSERT_TRUE(startOrvel());
+        ASSERT_TRUE(waitLoaded());
+    }
+    void setDict(const std::string& name) {
+        writeBytes(ctx.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n");
+    }
+    bool waitLoaded(int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (ctx.dictionaryLoading && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !ctx.dictionaryLoading;
+    }
+    spell::SpellChecker& checker() const { return *spell::checkerOf(ctx); }
+
+    // A document window with this text (a clean, saved file).
+    EditorControl& openText(const std::string& name, const std::string& bytes) {
+        const std::string path = programFile(name);
+        writeBytes(path, bytes);
+        EXPECT_TRUE(ctx.documentManager->openDocument(path));
+        settle();
+        return *activeEditor();
+    }
+    std::vector<std::string> messagesTitled(const std::string& title) const {
+        std::vector<std::string> out;
+        for (const auto& c : prompter.calls)
+            if (c.kind == "message" && c.title == title) out.push_back(c.text);
+        return out;
+    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) {
+        return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
+    }
+
+    std::vector<std::string> helpTopics;
+};
+
+// Runs one step each time the spell dialog is up and no box is open over it.
+// A dialog still open a while after the last step is closed and reported.
+class DialogDriver {
+public:
+    using Step = std::function<void(spell::SpellDialog&)>;
+
+    DialogDriver(const AppContext& ctx, std::deque<Step> steps) : ctx_(ctx), steps_(std::move(steps)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+        clock_.start();
+    }
+    // Steps not run, and whether the dialog had to be closed by force.
+    std::size_t stepsLeft() const { return steps_.size(); }
+    bool leftOpen() const { return leftOpen_; }
+    // The suspect field each time a step ran.
+    std::vector<std::string> suspects;
+
+private:
+    void tick() {
+        spell::SpellChecker* c = spell::checkerOf(ctx_);
+        spell::SpellDialog* d = c ? c->dialog() : nullptr;
+        if (!d || !d->isVisible() || QApplication::activeModalWidget()) return;
+        if (steps_.empty()) {
+            if (++idleTicks_ > 40 || clock_.elapsed() > 20000) {
+                leftOpen_ = true;
+                d->close();
+            }
+            return;
+        }
+        Step s = std::move(steps_.front());
+        steps_.pop_front();
+        suspects.push_back(d->suspect());
+        s(*d);
+    }
+
+    const AppContext& ctx_;
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    int idleTicks_ = 0;
+    bool leftOpen_ = false;
+};

@@ -1,0 +1,350 @@
+// Loading the word list in a running editor: in the background on idle, and in the foreground on first use.
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTest>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "IniFile.h"
+#include "SpellFixture.h"
+#include "app/IdleStep.h"
+#include "app/MainWindow.h"
+#include "spell/LoadingWindow.h"
+
+namespace {
+
+const char* const configureText =
+    "You should be familiar with the help file before proceding.\nDo you wish to configure a new dictionary now?";
+const char* const dictionaryFilters = "Dictionary (*.dic)|*.dic|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+const char* const hunspellList = "/usr/share/hunspell/en_US.dic";
+
+std::string numberedWords(int n, const std::string& stem) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        std::string w = stem;
+        for (int k = i; k > 0; k /= 26) w += static_cast<char>('a' + k % 26);
+        out += w + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+class SpellLoadTest : public SpellFixture {};
+
+TEST_F(SpellLoadTest, BackgroundLoadRunsOnIdleOneLineAStepThenStops) {
+    writeBytes(programFile("words.dic"), "3\nWalk/DGS\nzebra\n");
+    writeBytes(programFile("user.dic"), "Mine\r\nwalk\r\n");
+    setDict("words.dic");
+    ASSERT_TRUE(startOrvel());
+    // settle() ran a few idle passes already; count the rest of them one by one.
+    spell::SpellChecker* c = &checker();
+    if (ctx.dictionaryLoading) {
+        int steps = 0;
+        ctx.idle->stop();
+        ctx.idle->start([c, &steps] {
+            ++steps;
+            c->dictionaryIdleStep();
+        });
+        ASSERT_TRUE(waitLoaded());
+        EXPECT_LE(steps, 5);
+    }
+    EXPECT_FALSE(ctx.idle->running());  // the loop waits again
+    EXPECT_TRUE(c->dictionaryLoaded());
+    EXPECT_TRUE(c->userListOpened());
+    for (const char* w : {"walk", "zebra", "mine"}) EXPECT_TRUE(c->store().containsWord(w)) << w;
+    EXPECT_EQ(c->store().size(), 3u);
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(SpellLoadTest, EachIdleStepLoadsOneLine) {
+    writeBytes(programFile("words.dic"), numberedWords(40, "w"));
+    writeBytes(programFile("user.dic"), numberedWords(7, "u"));
+    setDict("words.dic");
+    // Start by hand so that no pass runs before counting begins.
+    ctx.setProgramFolder(folder.path());
+    orvel = std::make_unique<Orvel>(ctx);
+    ASSERT_TRUE(orvel->start({}));
+    ctx.helpHandler = [](const std::string&) {};
+    ASSERT_TRUE(ctx.dictionaryLoading);
+    spell::SpellChecker* c = &checker();
+    int steps = 0;
+    ctx.idle->stop();
+    ctx.idle->start([c, &steps] {
+        ++steps;
+        c->dictionaryIdleStep();
+    });
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(steps, 47);
+    EXPECT_EQ(c->store().size(), 47u);
+}
+
+TEST_F(SpellLoadTest, InputIsServedWhileTheHunspellListLoads) {
+    if (!fileExists(hunspellList)) GTEST_SKIP() << "hunspell-en-us is not installed";
+    setDict(spell::dictionaryNameFor(folder.path(), hunspellList));
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(ctx.dictionaryLoading);
+    dispatch(cmd::New);
+    EditorControl* ed = activeEditor();
+    ASSERT_NE(ed, nullptr);
+    for (const char ch : std::string("abc")) {
+        QCoreApplication::postEvent(ed, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch)));
+        QCoreApplication::postEvent(ed, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch)));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textOf(*ed), "abc");
+    EXPECT_TRUE(ctx.dictionaryLoading);
+    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+
+    // A spell command meanwhile: the message only, nothing else happens.
+    dispatch(cmd::SpellCheck);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().title, "Drumlo Orvel v3");
+    EXPECT_EQ(prompter.last().text, "Dictionary still loading");
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+    EXPECT_EQ(checker().dialog(), nullptr);
+    EXPECT_EQ(checker().checkedDocument(), nullptr);
+    EXPECT_FALSE(checker().dictionaryLoaded());
+
+    ASSERT_TRUE(waitLoaded(60000));
+    EXPECT_TRUE(checker().store().containsWord("receive"));
+    EXPECT_FALSE(ctx.idle->running());
+}
+
+TEST_F(SpellLoadTest, WithNoneNothingLoadsAndTheFirstCommandAsks) {
+    ASSERT_TRUE(startOrvel());
+    EXPECT_EQ(ctx.dictionary, "None");
+    EXPECT_FALSE(ctx.dictionaryLoading);
+    EXPECT_FALSE(ctx.idle->running());
+    openText("a.txt", "wrod\n");
+
+    // No: nothing more. Help first shows the topic and leaves the box up.
+    prompter.answers.push_back({Answer::No, 2});
+    dispatch(cmd::SpellCheck);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    const PromptCall& q = prompter.calls[0];
+    EXPECT_EQ(q.title, "Dictionary");
+    EXPECT_EQ(q.text, configureText);
+    EXPECT_EQ(q.icon, MessageIcon::Question);
+    EXPECT_EQ(q.buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(q.hasHelp);
+    EXPECT_EQ(helpTopics, (std::vector<std::string>{"#dictionary", "#dictionary"}));
+
+    // Yes, then the chooser cancelled.
+    prompter.answers.push_back({Answer::Yes, 0});
+    prompter.files.push_back("");
+    dispatch(cmd::SpellContinue);
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    const PromptCall& chooser = prompter.calls[2];
+    EXPECT_EQ(chooser.kind, "open");
+    EXPECT_EQ(chooser.title, "Open Dictionary");
+    EXPECT_EQ(chooser.text, folder.path() + "*.dic");
+    EXPECT_EQ(chooser.filters, dictionaryFilters);
+    EXPECT_EQ(chooser.filterIndex, 0);
+
+    EXPECT_FALSE(checker().dictionaryLoaded());
+    EXPECT_EQ(checker().dialog(), nullptr);
+    EXPECT_EQ(ctx.dictionary, "None");
+    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).value("Spelling", "Dict"));
+}
+
+TEST_F(SpellLoadTest, ChosenListIsStoredRelativeAndLoadedInTheForeground) {
+    mkdir(programFile("dicts").c_str(), 0700);
+    writeBytes(programFile("english.dic"), "one\n");
+    writeBytes(programFile("dicts/english.dic"), "two\n");
+    std::string climb;
+    for (std::size_t i = 1; i < folder.path().size(); ++i)
+        if (folder.path()[i] == '/') climb += "../";
+    const struct {
+        const char* name;
+        std::string chosen;
+        std::string stored;
+        const char* word;
+    } rows[] = {
+        {"in_program_folder", programFile("english.dic"), "english.dic", "one"},
+        {"in_a_subfolder", programFile("dicts/english.dic"), "dicts/english.dic", "two"},
+        {"system_list", hunspellList, climb + "usr/share/hunspell/en_US.dic", "receive"},
+    };
+    for (const auto& r : rows) {
+        if (!fileExists(r.chosen)) continue;
+        std::filesystem::remove(ctx.settingsFile);
+        writeBytes(programFile("user.dic"), "userword\r\n");
+        prompter.calls.clear();
+        prompter.answers.push_back({Answer::Yes, 0});
+        prompter.files.push_back(r.chosen);
+        ASSERT_TRUE(startOrvel()) << r.name;
+        openText("a.txt", "");
+        prompter.answers.push_back({Answer::No, 0});  // "Continue from top?"
+        DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+        dispatch(cmd::SpellCheck);
+        EXPECT_EQ(ini::readIniFile(ctx.settingsFile).text("Spelling", "Dict", ""), r.stored) << r.name;
+        EXPECT_EQ(ctx.dictionary, r.stored) << r.name;
+        EXPECT_TRUE(checker().dictionaryLoaded()) << r.name;
+        EXPECT_TRUE(checker().store().containsWord(r.word)) << r.name;
+        // The foreground load reads the dictionary only.
+        EXPECT_FALSE(checker().store().containsWord("userword")) << r.name;
+        EXPECT_FALSE(checker().userListOpened()) << r.name;
+        EXPECT_EQ(driver.stepsLeft(), 0u) << r.name;
+        orvel.reset();
+        settle();
+        // Started again, the stored name loads in the background.
+        ASSERT_TRUE(startOrvel()) << r.name;
+        EXPECT_TRUE(ctx.dictionaryLoading || checker().dictionaryLoaded()) << r.name;
+        ASSERT_TRUE(waitLoaded(60000));
+        EXPECT_TRUE(checker().store().containsWord(r.word)) << r.name;
+        EXPECT_TRUE(checker().store().containsWord("userword")) << r.name;
+        orvel.reset();
+        settle();
+    }
+}
+
+TEST_F(SpellLoadTest, ConfiguredNameIsNotWrittenAgain) {
+    // The background open fails at start (a folder stands there); the first
+    // command loads the same name in the foreground without asking or writing.
+    mkdir(programFile("english.dic").c_str(), 0700);
+    setDict("english.dic");
+    ASSERT_TRUE(startOrvel());
+    EXPECT_FALSE(ctx.dictionaryLoading);
+    rmdir(programFile("english.dic").c_str());
+    writeBytes(programFile("english.dic"), "known\n");
+    openText("a.txt", "known\n");
+    const std::string before = ini();
+    prompter.answers.push_back({Answer::No, 0});
+    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    EXPECT_TRUE(checker().dictionaryLoaded());
+    EXPECT_TRUE(checker().store().containsWord("known"));
+    EXPECT_EQ(ini(), before);
+    ASSERT_EQ(prompter.calls.size(), 1u);  // only "Continue from top?"
+    EXPECT_EQ(prompter.calls[0].title, "Drumlo Spell Check");
+}
+
+TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
+    ASSERT_TRUE(startOrvel());
+    openText("a.txt", "wrod\n");
+    prompter.answers.push_back({Answer::Yes, 0});
+    prompter.files.push_back(programFile("missing/x.dic"));
+    prompter.answers.push_back({Answer::Ok, 1});
+    dispatch(cmd::SpellCheck);
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    const PromptCall& error = prompter.calls[2];
+    EXPECT_EQ(error.title, "Dictionary");
+    EXPECT_EQ(error.text, "Unable to open file\nmissing/x.dic");
+    EXPECT_EQ(error.icon, MessageIcon::Error);
+    EXPECT_EQ(error.buttons, MessageButtons::Ok);
+    EXPECT_TRUE(error.hasHelp);
+    EXPECT_EQ(helpTopics, (std::vector<std::string>{"#dictionary"}));
+    EXPECT_FALSE(checker().dictionaryLoaded());
+    EXPECT_EQ(ctx.dictionary, "None");
+    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).value("Spelling", "Dict"));
+    EXPECT_FALSE(fileExists(programFile("missing")));
+}
+
+TEST_F(SpellLoadTest, UnwritableProgramFolderCannotCreateTheList) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes every folder";
+    ASSERT_TRUE(startOrvel());
+    openText("a.txt", "wrod\n");
+    chmod(folder.path().c_str(), 0500);
+    prompter.answers.push_back({Answer::Yes, 0});
+    prompter.files.push_back(programFile("new.dic"));
+    dispatch(cmd::SpellCheck);
+    chmod(folder.path().c_str(), 0700);
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    EXPECT_EQ(prompter.calls[2].text, "Unable to open file\nnew.dic");
+    EXPECT_FALSE(checker().dictionaryLoaded());
+}
+
+TEST_F(SpellLoadTest, DeletedConfiguredListIsRecreatedEmpty) {
+    setDict("gone.dic");
+    writeBytes(programFile("user.dic"), "mine\r\n");
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(checker().dictionaryLoaded());
+    EXPECT_TRUE(fileExists(programFile("gone.dic")));
+    EXPECT_EQ(readBytes(programFile("gone.dic")), "");
+    EXPECT_EQ(checker().store().size(), 1u);
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(SpellLoadTest, ProgressWindowAndClosingItKeepsTheWordsReadSoFar) {
+    writeBytes(programFile("big.dic"), "first\n" + numberedWords(5000, "w") + "last\n");
+    const auto size = static_cast<int>(readBytes(programFile("big.dic")).size());
+    ASSERT_TRUE(startOrvel());
+    openText("a.txt", "first last\n");
+    prompter.answers.push_back({Answer::Yes, 0});
+    prompter.files.push_back(programFile("big.dic"));
+
+    // Seen at the first pause of the load, after its first line.
+    QString title;
+    QSize clientSize;
+    QRect barGeometry;
+    int barMax = -1, barValue = -1;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = ctx.mainWindow->findChild<spell::LoadingWindow*>("loadingDictionary");
+        ASSERT_NE(w, nullptr);
+        shown = w->isVisible();
+        title = w->windowTitle();
+        clientSize = w->size();
+        barGeometry = w->bar()->geometry();
+        barMax = w->bar()->maximum();
+        barValue = w->bar()->value();
+        w->close();
+        EXPECT_TRUE(w->isVisible());  // the load closes it itself
+    });
+    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, "Loading Dictionary");
+    EXPECT_EQ(clientSize, QSize(356, 40));
+    EXPECT_EQ(barGeometry, QRect(10, 10, 340, 20));
+    EXPECT_EQ(barMax, size);
+    EXPECT_EQ(barValue, 5);  // the length of "first"
+    EXPECT_EQ(ctx.mainWindow->findChild<spell::LoadingWindow*>("loadingDictionary"), nullptr);
+
+    EXPECT_TRUE(checker().dictionaryLoaded());
+    EXPECT_TRUE(checker().store().containsWord("first"));
+    EXPECT_FALSE(checker().store().containsWord("last"));
+    EXPECT_EQ(checker().store().size(), 1u);
+
+    // The partial list serves from now on: no question, "last" is unknown.
+    prompter.calls.clear();
+    DialogDriver again(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    EXPECT_EQ(again.suspects, (std::vector<std::string>{"last"}));
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
+    writeBytes(programFile("big.dic"), "first\n" + numberedWords(3000, "w"));
+    ASSERT_TRUE(startOrvel());
+    EditorControl& ed = openText("a.txt", "abc\n");
+    prompter.answers.push_back({Answer::Yes, 0});
+    prompter.files.push_back(programFile("big.dic"));
+    bool mainStillShown = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(&ed, Qt::Key_X);                              // dropped
+        QTest::keyClick(ctx.mainWindow, Qt::Key_N, Qt::ControlModifier);  // New: dropped
+        ctx.commands->dispatch(cmd::New);                             // dropped
+        // A change made to the text still marks the document.
+        ed.sendPointer(QsciScintillaBase::SCI_ADDTEXT, 1, "!");
+        // Closing the main window ends the load, not the program.
+        ctx.mainWindow->close();
+        mainStillShown = ctx.mainWindow->isVisible();
+    });
+    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    EXPECT_TRUE(mainStillShown);
+    EXPECT_TRUE(ctx.mainWindow->isVisible());
+    EXPECT_EQ(textOf(ed), "!abc\n");
+    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_EQ(checker().store().size(), 1u);
+    EXPECT_EQ(ctx.commandBlockers, 0);
+    // Afterwards commands work again.
+    dispatch(cmd::New);
+    EXPECT_EQ(ctx.documents.size(), 2u);
+}
