@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     // X client whenever the session offers an X display (XWayland included).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context: it would be created at start-up (about 13 MB and
+    // 70 ms, for the software renderer) only to serve the web engine, which is
+    // loaded when the first preview opens and then composites without it.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
