@@ -16,6 +16,8 @@ struct FontChoice {
     std::string face;
     int size = 0;
     Colour colour = 0;
+    bool italic = false;
+    bool bold = false;
 };
 
 class Prompter {

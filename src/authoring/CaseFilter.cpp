@@ -1,0 +1,117 @@
+// The tag pass and the file-name pass of the case filter, linear in the text.
+#include "authoring/CaseFilter.h"
+
+#include <algorithm>
+
+#include "authoring/TextSearch.h"
+
+namespace authoring {
+
+using textsearch::NextFinder;
+using textsearch::NextOpeningFinder;
+using textsearch::none;
+
+void asciiLowerInPlace(char* first, char* last) {
+    for (char* c = first; c < last; ++c)
+        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    asciiLowerInPlace(out.data(), out.data() + out.size());
+    return out;
+}
+
+namespace {
+
+std::size_t nearer(std::size_t a, std::size_t b) { return std::min(a, b); }  // none is the largest value
+
+// Lowers the text between the quote at `open` and the next quote; returns that
+// closing quote, or none when the value is not closed.
+std::size_t lowerQuotedValue(std::string& text, NextFinder& quote, std::size_t open) {
+    const std::size_t close = quote.from(open + 1);
+    if (close == none) return none;
+    asciiLowerInPlace(text.data() + open + 1, text.data() + close);
+    return close;
+}
+
+// Every quoted value after an opening (embed and image sources).
+void lowerSources(std::string& text, std::string_view upper, std::string_view lower) {
+    const std::string_view view(text);
+    NextOpeningFinder opening(view, upper, lower);
+    NextFinder quote(view, "\"");
+    std::size_t p = 0;
+    for (;;) {
+        const std::size_t m = opening.from(p);
+        if (m == none) return;
+        const std::size_t open = quote.from(m);
+        if (open == none) return;
+        const std::size_t close = lowerQuotedValue(text, quote, open);
+        if (close == none) return;
+        p = close;
+    }
+}
+
+void lowerLinks(std::string& text) {
+    const std::string_view view(text);
+    NextOpeningFinder opening(view, "<A HREF", "<a href");
+    NextFinder quote(view, "\"");
+    std::size_t p = 0;
+    for (;;) {
+        const std::size_t m = opening.from(p);
+        if (m == none) return;
+        const std::size_t open = quote.from(m);
+        if (open == none) return;
+        p = open + 1;
+        // A link to a target in the same page keeps its name as written.
+        if (p < text.size() && text[p] == '#') continue;
+        const std::size_t close = lowerQuotedValue(text, quote, open);
+        if (close == none) return;
+        p = close;
+    }
+}
+
+void lowerBackground(std::string& text) {
+    const std::string_view view(text);
+    const std::size_t b = textsearch::findUpperElseLower(view, "<BODY BACKGROUND", "<body background", 0);
+    if (b == none) return;
+    NextFinder quote(view, "\"");
+    const std::size_t open = quote.from(b);
+    if (open != none) lowerQuotedValue(text, quote, open);
+}
+
+}  // namespace
+
+void lowerTagText(std::string& text) {
+    const std::size_t n = text.size();
+    if (n == 0) return;
+    const std::string_view view(text);
+    NextFinder gt(view, ">"), lt(view, "<"), quote(view, "\"");
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t e = nearer(gt.from(p), quote.from(p));
+        // Without a stop the run ends before the last character.
+        if (e == none) e = n - 1;
+        if (p < e) asciiLowerInPlace(text.data() + p, text.data() + e);
+        const std::size_t next = nearer(lt.from(e + 1), quote.from(e + 1));
+        if (next == none) return;
+        // A run that stopped at an opening quote goes on after the closing one.
+        p = text[next] == '"' ? next + 1 : next;
+    }
+}
+
+void lowerFileNames(std::string& text) {
+    lowerBackground(text);
+    lowerSources(text, "<EMBED SRC", "<embed src");
+    lowerLinks(text);
+    lowerSources(text, "<IMG SRC", "<img src");
+}
+
+std::string applyCaseSettings(std::string_view text, int mode, CaseOptions options) {
+    std::string out(text);
+    if (mode != fileNamePassOnly && options.tags) lowerTagText(out);
+    if (mode != tagPassOnly && options.files) lowerFileNames(out);
+    return out;
+}
+
+}  // namespace authoring

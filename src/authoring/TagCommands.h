@@ -1,0 +1,19 @@
+// The Tags menu commands that insert or wrap fixed tags, headings, fonts and colours.
+#pragma once
+
+#include <memory>
+
+struct AppContext;
+class CommandTable;
+
+namespace authoring {
+
+// What the authoring commands keep for the whole run.
+struct AuthoringState {
+    // The level of the last H1 to H6 command; 0 until the first.
+    int defaultHeadingLevel = 0;
+};
+
+void registerTagCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<AuthoringState>& state);
+
+}  // namespace authoring

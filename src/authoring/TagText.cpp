@@ -1,0 +1,74 @@
+// Page skeleton, tag command texts, and the colour and font start tags.
+#include "authoring/TagText.h"
+
+#include "app/CommandIds.h"
+#include "documents/PathParts.h"
+
+namespace authoring {
+
+std::string pageHead(std::string_view title) {
+    std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n";
+    head += "<HTML>\n";
+    head += "<HEAD>\n";
+    head += "<TITLE>";
+    head += title;
+    head += "</TITLE>\n";
+    head += "</HEAD>\n";
+    head += "<BODY>\n";
+    return head;
+}
+
+std::string_view pageTail() { return "\n<!-- Page Made With Orvel v3 -->\n</BODY></HTML>"; }
+
+FramedPage framePage(std::string_view title, std::string_view oldText, CaseOptions options) {
+    std::string whole = pageHead(title);
+    const std::size_t headLength = whole.size();
+    whole.reserve(headLength + oldText.size() + pageTail().size());
+    whole += oldText;
+    whole += pageTail();
+    return {applyCaseSettings(whole, bothPasses, options), headLength};
+}
+
+std::string htmlNameFor(std::string_view fileName) {
+    std::string name(fileName);
+    if (paths::upperExtension(name) == "TXT") name.replace(name.size() - 3, 3, "htm");
+    return name;
+}
+
+const std::vector<TagCommand>& fixedTagCommands() {
+    static const std::vector<TagCommand> table = {
+        {cmd::InsertLineBreak, false, "<BR>", ""},
+        {cmd::Paragraph, true, "<P>", "</P>"},
+        {cmd::InsertComments, true, "<!-- ", " -->"},
+        {cmd::InsertCode, true, "<PRE>", "</PRE>"},
+        {cmd::BoldText, true, "<B>", "</B>"},
+        {cmd::UnderlineText, true, "<U>", "</U>"},
+        {cmd::ItalicText, true, "<I>", "</I>"},
+        {cmd::CenterText, true, "<CENTER>", "</CENTER>"},
+        {cmd::Line, false, "<HR>", ""},
+        {cmd::ForceInsertSpace, false, "&NBSP;&NBSP;&NBSP;&NBSP;", ""},
+        {cmd::GreaterTag, false, "&GT;", ""},
+        {cmd::LesserTag, false, "&LT;", ""},
+        {cmd::QuoteTag, false, "&QUOT;", ""},
+        {cmd::AmpersandTag, false, "&AMP;", ""},
+    };
+    return table;
+}
+
+std::string headingStart(int level) { return "<H" + std::to_string(level) + ">"; }
+std::string headingEnd(int level) { return "</H" + std::to_string(level) + ">"; }
+
+std::string colourStartTag(Colour colour) { return "<FONT COLOR = #" + colour::toHtmlHex(colour) + ">"; }
+
+std::string fontStartTag(const FontTagChoice& c) {
+    std::string tag = "<FONT STYLE=\"";
+    tag += "FONT-FAMILY:" + c.face + "; ";
+    tag += "FONT-SIZE:" + std::to_string(c.size) + "; ";
+    tag += "COLOR:" + colour::toHtmlHex(c.colour) + "; ";
+    if (c.italic) tag += "FONT-STYLE:ITALIC; ";
+    if (c.bold) tag += "FONT-WEIGHT:BOLD; ";
+    tag += "\">";
+    return tag;
+}
+
+}  // namespace authoring

@@ -1,0 +1,31 @@
+// Putting a style block into the current page, and the "Blank Page" command.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "styles/StylePlace.h"
+
+struct AppContext;
+class CommandTable;
+struct DocumentRecord;
+
+namespace styles {
+
+// Makes the block text from the title prefix ("" or the dummy title) and the
+// old block's reserved part ("" when there is none); the result includes the prefix.
+using BlockMaker = std::function<std::string(const std::string& titlePrefix, const std::string& reserved)>;
+// Changes the page after the block is in and before the case filter runs (the
+// Styles dialog writes its body start tag here), keeping the caret in step.
+using PageChange = std::function<void(PlacedPage& page)>;
+
+// Puts the block made by `makeBlock` into the head of `record`'s page, passes
+// the page through the case filter and sets the caret, as one undo step. When
+// the head cannot be found the user is told and the page is left alone (false).
+bool placeStyleBlock(AppContext& ctx, DocumentRecord& record, const BlockMaker& makeBlock,
+                     const PageChange& change = {});
+
+// "Blank Page" (Ctrl+P): the fixed default block into the active page.
+void registerStyleCommands(AppContext& ctx, CommandTable& table);
+
+}  // namespace styles
