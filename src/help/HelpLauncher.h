@@ -1,0 +1,41 @@
+// Showing a help topic: the request in "Pathlet.ini", then a running viewer brought forward or a new one started.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class Prompter;
+
+namespace help {
+
+class HelpLauncher {
+public:
+    // folder: the editor's program folder (ending with "/"), where the viewer
+    // and "Pathlet.ini" lie; programName: the editor's own program file name.
+    HelpLauncher(std::string folder, std::string programName, Prompter* prompter);
+
+    // Writes the request; brings a running viewer forward and pauses, or starts
+    // the viewer, or tells that it cannot be started.
+    void showTopic(const std::string& topic);
+    // Writes the quit mark and minimises a running viewer.
+    void release();
+
+    // The editor waits this long after bringing a running viewer forward, so
+    // that the viewer (which polls once a second) has taken the request before
+    // the editor goes on. Tests shorten it.
+    std::chrono::milliseconds foregroundPause{2000};
+
+    // The process id of the viewer this launcher last started, 0 when none.
+    std::int64_t startedViewer() const { return startedViewer_; }
+    std::string viewerPath() const { return folder_ + viewerProgram_; }
+
+private:
+    std::string folder_;
+    std::string programName_;
+    std::string viewerProgram_;
+    Prompter* prompter_;
+    std::int64_t startedViewer_ = 0;
+};
+
+}  // namespace help

@@ -1,0 +1,201 @@
+// The help viewer's life: start, the polls of "Pathlet.ini", the requests it takes and its end.
+#include "Viewer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "BrowserView.h"
+#include "ViewerPrompts.h"
+#include "ViewerWindow.h"
+
+namespace viewer {
+
+using namespace pathletini;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::vector<ScreenArea> screenAreas() {
+    std::vector<ScreenArea> areas;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect r = s->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
+}
+
+}  // namespace
+
+void MessageBoxPrompts::message(QWidget* parent, const QString& title, const QString& text, PromptIcon icon) {
+    QMessageBox box(icon == PromptIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                    QMessageBox::Ok, parent);
+    box.setObjectName("messageBox");
+    box.exec();
+}
+
+Viewer::Viewer(ViewerOptions options, ViewerPrompts& prompts) : options_(std::move(options)), prompts_(prompts) {
+    pollTimer_.setSingleShot(true);
+    connect(&pollTimer_, &QTimer::timeout, this, &Viewer::poll);
+}
+
+Viewer::~Viewer() {
+    qApp->removeEventFilter(this);
+    browser_.reset();
+    window_.reset();
+}
+
+const char* Viewer::aboutText() {
+    return "Modified 24 November 2010\n"
+           "Help viewer for Orvel, written by Drumlo.\n"
+           "Pages are shown by Qt WebEngine.";
+}
+
+QUrl Viewer::topicAddress(const std::string& topic) const {
+    if (topic.empty()) return helpAddress_;
+    return QUrl(helpAddress_.toString(QUrl::FullyEncoded) + q(topic));
+}
+
+Viewer::StartResult Viewer::start() {
+    PathletIni ini = PathletIni::read(settingsFile());
+    settings_ = readStartSettings(ini);
+    if (!settings_.hasHelpFile) {
+        ended_ = true;
+        prompts_.message(nullptr, defaultTitle, "No Helpfile specified", PromptIcon::Error);
+        return StartResult::NoHelpFile;
+    }
+    helpAddress_ =
+        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(options_.programFolder + settings_.helpFile)));
+    topic_ = settings_.topic;
+
+    const WindowGeometry g = usableGeometry(settings_.geometry, screenAreas());
+    window_ = std::make_unique<ViewerWindow>(q(settings_.title), q(options_.makerAddress));
+    window_->move(g.x, g.y);
+    window_->resize(g.width, g.height);
+    window_->show();
+    if (window_->winId() == 0) {
+        window_.reset();
+        ended_ = true;
+        writeClosingMarks();
+        return StartResult::NoWindow;
+    }
+
+    auto create = reinterpret_cast<CreateBrowserView>(QLibrary::resolve(
+        QFile::decodeName(QByteArray::fromStdString(options_.browserModule)), createBrowserViewSymbol));
+    if (create) browser_.reset(create(window_->clientArea()));
+    if (!browser_) {
+        window_->hide();
+        ended_ = true;
+        prompts_.message(window_.get(), "Error", "ATL.dll not found", PromptIcon::None);
+        window_.reset();
+        return StartResult::NoBrowser;
+    }
+    window_->setBrowserWidget(browser_->widget());
+    show(topicAddress(topic_));
+
+    window_->setStatus("Loading Help " + QFileInfo(helpAddress_.toLocalFile()).fileName());
+    connectWindow();
+    window_->layoutControls();
+    ini.set(startedValues(window_->winId()));
+    ini.close(settingsFile());
+
+    qApp->installEventFilter(this);
+    pollTimer_.start(options_.pollIntervalMs);
+    return StartResult::Running;
+}
+
+void Viewer::connectWindow() {
+    ViewerWindow& w = *window_;
+    w.onContents = [this] { show(topicAddress("#TOP")); };
+    w.onContact = [this] { show(topicAddress("#contact")); };
+    w.onMaker = [this] { show(QUrl::fromUserInput(q(options_.makerAddress))); };
+    w.onAbout = [this] { prompts_.message(window_.get(), q(settings_.title), aboutText(), PromptIcon::None); };
+    w.onExit = [this] { end(); };
+    w.onClose = [this] { end(); };
+    w.onBack = [this] { browser_->back(); };
+    w.onNext = [this] { browser_->forward(); };
+    w.onStop = [this] { browser_->stop(); };
+    w.onGo = [this] {
+        const QString typed = window_->addressText().trimmed();
+        if (!typed.isEmpty()) show(QUrl::fromUserInput(typed));
+    };
+}
+
+void Viewer::show(const QUrl& address) {
+    shown_.push_back(address);
+    browser_->navigate(address);
+}
+
+bool Viewer::eventFilter(QObject* watched, QEvent* event) {
+    // Whatever the window system delivers is a pass of the event loop: look at the file after it.
+    if (event->spontaneous()) schedulePoll();
+    return QObject::eventFilter(watched, event);
+}
+
+void Viewer::schedulePoll() {
+    if (pollQueued_ || ended_) return;
+    pollQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pollQueued_ = false;
+        poll();
+    });
+}
+
+void Viewer::poll() {
+    if (ended_ || !window_) return;
+    PathletIni ini = PathletIni::read(settingsFile());
+    switch (pollAction(ini)) {
+        case PollAction::Request: {
+            ini.set({{lastTimeKey, takenMark}});
+            topic_ = ini.text(lastHelpKey, topic_);
+            ini.close(settingsFile());
+            show(topicAddress(topic_));
+            window_->setStatus("LASTHELP " + q(topic_));
+            break;
+        }
+        case PollAction::Quit:
+            end();
+            return;
+        case PollAction::Nothing:
+            break;
+    }
+    pollTimer_.start(options_.pollIntervalMs);
+}
+
+WindowGeometry Viewer::currentGeometry() const {
+    const QRect frame = window_->frameGeometry();
+    const QRect inner = window_->geometry();
+    if (window_->isMaximized() || window_->isFullScreen()) {
+        // Store the normal window, not the one that covers the screen.
+        const QRect normal = window_->normalGeometry();
+        if (normal.isValid()) {
+            const QPoint margin = inner.topLeft() - frame.topLeft();
+            return {normal.x() - margin.x(), normal.y() - margin.y(), normal.width(), normal.height()};
+        }
+    }
+    return {frame.x(), frame.y(), inner.width(), inner.height()};
+}
+
+void Viewer::writeClosingMarks() {
+    PathletIni ini = PathletIni::read(settingsFile());
+    ini.set(closingMarks());
+    ini.close(settingsFile());
+}
+
+void Viewer::end() {
+    if (ended_ || !window_) return;
+    ended_ = true;
+    pollTimer_.stop();
+    qApp->removeEventFilter(this);
+    PathletIni ini = PathletIni::read(settingsFile());
+    ini.set(closingValues(currentGeometry()));
+    ini.close(settingsFile());
+    window_->hide();
+    emit finished();
+}
+
+}  // namespace viewer

@@ -1,0 +1,90 @@
+// The help viewer program: start, polling "Pathlet.ini", requests, the Help menu and the end.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ViewerRules.h"
+
+namespace viewer {
+
+class BrowserView;
+class ViewerPrompts;
+class ViewerWindow;
+
+struct ViewerOptions {
+    // The folder of the viewer's program file, ending with "/"; "Pathlet.ini" and the help file lie there.
+    std::string programFolder;
+    // The browser module to load.
+    std::string browserModule;
+    // The maker's web site; empty leaves its menu entry out.
+    std::string makerAddress;
+    // The longest time between two polls of the file.
+    int pollIntervalMs = 1000;
+};
+
+class Viewer : public QObject {
+    Q_OBJECT
+public:
+    enum class StartResult { Running, NoHelpFile, NoBrowser, NoWindow };
+
+    Viewer(ViewerOptions options, ViewerPrompts& prompts);
+    ~Viewer() override;
+
+    // Reads the file, opens the window on the help address at the topic, writes
+    // LASTTIME "999" and HANDLE. Anything but Running: the viewer has ended
+    // (the file untouched, except that a window that could not be opened
+    // leaves the closing marks).
+    StartResult start();
+
+    // One look at the file: takes a request or ends on the quit mark.
+    void poll();
+    // Writes the closing values and geometry, closes the window and emits finished.
+    void end();
+    bool ended() const { return ended_; }
+
+    std::string settingsFile() const { return options_.programFolder + pathletini::fileName; }
+    // The file URL of the help file.
+    QUrl helpAddress() const { return helpAddress_; }
+    // The help address followed directly by a topic.
+    QUrl topicAddress(const std::string& topic) const;
+    const std::string& currentTopic() const { return topic_; }
+    ViewerWindow* window() const { return window_.get(); }
+    BrowserView* browser() const { return browser_.get(); }
+    // Every address the viewer sent the browser view to, oldest first.
+    const std::vector<QUrl>& shownAddresses() const { return shown_; }
+    // The geometry that the end would store now.
+    WindowGeometry currentGeometry() const;
+
+    static const char* aboutText();
+
+signals:
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show(const QUrl& address);
+    void connectWindow();
+    void schedulePoll();
+    void writeClosingMarks();
+
+    ViewerOptions options_;
+    ViewerPrompts& prompts_;
+    StartSettings settings_;
+    QUrl helpAddress_;
+    std::string topic_;
+    std::unique_ptr<ViewerWindow> window_;
+    std::unique_ptr<BrowserView> browser_;  // its widget belongs to the window
+    QTimer pollTimer_;
+    bool pollQueued_ = false;
+    bool ended_ = false;
+    std::vector<QUrl> shown_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,63 @@
+// Helpers for tests of the help viewer in this process: a program folder with a help file, and recorded message boxes.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "viewer/Viewer.h"
+#include "viewer/ViewerPrompts.h"
+
+namespace viewertest {
+
+// A temporary program folder; its name holds a blank and a "#" so that a
+// wrongly built file address would break.
+struct ProgramFolder {
+    ProgramFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pathlet-test-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        path = root + "/help #1/";
+        std::filesystem::create_directory(path);
+    }
+    ~ProgramFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string ini() const { return read(path + "Pathlet.ini"); }
+    void setIni(const std::string& bytes) const { write(path + "Pathlet.ini", bytes); }
+    ino_t iniInode() const {
+        struct stat st {};
+        return ::stat((path + "Pathlet.ini").c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void write(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string root;
+    std::string path;
+};
+
+struct PromptRecord {
+    QString title;
+    QString text;
+    viewer::PromptIcon icon;
+};
+
+class RecordedPrompts : public viewer::ViewerPrompts {
+public:
+    void message(QWidget*, const QString& title, const QString& text, viewer::PromptIcon icon) override {
+        calls.push_back({title, text, icon});
+    }
+    std::vector<PromptRecord> calls;
+};
+
+}  // namespace viewertest
