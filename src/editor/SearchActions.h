@@ -1,6 +1,7 @@
 // Searching and replacing in an editing control, and Search Again.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class EditorControl;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <functional>
 
 #include "app/AppContext.h"
 #include "app/MainWindow.h"

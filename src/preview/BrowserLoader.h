@@ -13,7 +13,4 @@ class BrowserView;
 // The module is loaded once, on the first call, and stays loaded.
 BrowserView* createBrowserView(QWidget* parent, std::string& error);
 
-// Whether the module has been loaded in this process.
-bool browserLoaded();
-
 }  // namespace preview

@@ -16,27 +16,13 @@
 
 namespace {
 
-// Runs `act` on the dialog that opens next, once it is shown.
-void whenShown(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
-
 }  // namespace
 
 TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
     QtPrompter prompter([]() -> QWidget* { return nullptr; });
     int helps = 0;
     bool openAfterHelp = false;
-    whenShown([&](QWidget* box) {
+    whenModalShown([&](QWidget* box) {
         EXPECT_EQ(box->windowTitle(), "Lower Case Tags");
         EXPECT_EQ(box->findChild<QLabel*>("messageText")->text(), "Apply?");
         EXPECT_NE(box->findChild<QLabel*>("messageIcon"), nullptr);
@@ -71,7 +57,7 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         EXPECT_TRUE(buttons[0]->isDefault());
         EXPECT_EQ(box.findChild<QLabel*>("messageIcon"), nullptr);  // no icon asked for
         EXPECT_EQ(box.findChild<QPushButton*>("helpButton"), nullptr);
-        whenShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
     }
@@ -83,10 +69,10 @@ TEST(FontColourDialog, StartsAtTheGivenFontAndColourAndReturnsTheChoice) {
     FontColourDialog d(nullptr, f, QColor(0, 0, 255));
     EXPECT_EQ(d.selectedFont().pointSize(), 13);
     EXPECT_EQ(d.selectedColour(), QColor(0, 0, 255));
-    whenShown([](QWidget* w) {
+    whenModalShown([](QWidget* w) {
         // The colour button opens the colour chooser; pick red there.
         QTimer::singleShot(0, [] {
-            whenShown([](QWidget* chooser) {
+            whenModalShown([](QWidget* chooser) {
                 auto* c = qobject_cast<QColorDialog*>(chooser);
                 ASSERT_NE(c, nullptr);
                 c->setCurrentColor(QColor(255, 0, 0));

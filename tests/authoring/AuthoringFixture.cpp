@@ -33,18 +33,7 @@ EditorControl* AuthoringTest::openFile(const std::string& name, const std::strin
     return activeEditor();
 }
 
-int AuthoringTest::addPreview() {
-    const WindowNumbers n = ctx.documents.nextNumbers();
-    DocumentRecord r;
-    r.fileName = programFile("tempweb.htm");
-    r.window = n.window;
-    r.control = n.control + DocumentList::previewControls;
-    r.kind = DocumentKind::Preview;
-    DocumentRecord& rec = ctx.documents.append(std::move(r));
-    ctx.documentManager->addChildWindow(rec, new QLabel("preview"), "Preview");
-    settle();
-    return rec.window;
-}
+int AuthoringTest::addPreview() { return addPlaceholderPreview(programFile("tempweb.htm")); }
 
 void AuthoringTest::activate(int window) {
     ctx.mainWindow->mdiArea()->setActiveSubWindow(ctx.documentManager->subWindowOf(window));

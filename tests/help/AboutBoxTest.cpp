@@ -17,20 +17,6 @@
 
 namespace {
 
-// Runs `act` on the modal dialog that opens next, once it is shown.
-void whenShown(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
-
 QString programText() { return "'" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "'"; }
 
 QImage pictureOf(QWidget* box, const char* name) {
@@ -102,7 +88,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
     ASSERT_TRUE(startOrvel());
     MainWindow* main = ctx.mainWindow;
     bool seen = false;
-    whenShown([&](QWidget* box) {
+    whenModalShown([&](QWidget* box) {
         seen = true;
         EXPECT_EQ(box->objectName(), "aboutBox");
         EXPECT_EQ(box->windowTitle(), programText());
@@ -167,7 +153,7 @@ TEST_F(AboutBoxTest, EnterAndTheCloseBoxCloseIt) {
     ASSERT_TRUE(startOrvel());
     for (const char* way : {"enter", "close box"}) {
         bool seen = false;
-        whenShown([&](QWidget* box) {
+        whenModalShown([&](QWidget* box) {
             seen = true;
             if (std::string(way) == "enter")
                 QTest::keyClick(box, Qt::Key_Return);
@@ -194,7 +180,7 @@ TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
         } target;
         target.ok = opens;
         bool seen = false;
-        whenShown([&](QWidget* box) {
+        whenModalShown([&](QWidget* box) {
             seen = true;
             auto* link = box->findChild<QLabel*>("linkLabel");
             ASSERT_NE(link, nullptr);
@@ -216,7 +202,7 @@ TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
 TEST_F(AboutBoxTest, WithoutAnAddressThereIsNoLink) {
     ASSERT_TRUE(startOrvel());
     bool seen = false;
-    whenShown([&](QWidget* box) {
+    whenModalShown([&](QWidget* box) {
         seen = true;
         EXPECT_EQ(box->findChild<QLabel*>("linkLabel"), nullptr);
         box->close();

@@ -366,18 +366,7 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
 
 TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
     EditorControl& ed = openText("page.htm", "teh cat\n");
-    auto addPreview = [&](const std::string& fileName) {
-        const WindowNumbers n = ctx.documents.nextNumbers();
-        DocumentRecord r;
-        r.fileName = fileName;
-        r.window = n.window;
-        r.control = n.control + DocumentList::previewControls;
-        r.kind = DocumentKind::Preview;
-        DocumentRecord& rec = ctx.documents.append(std::move(r));
-        ctx.documentManager->addChildWindow(rec, new QLabel("preview"), "Preview");
-        settle();
-        return rec.window;
-    };
+    auto addPreview = [&](const std::string& fileName) { return addPlaceholderPreview(fileName); };
     const int preview = addPreview(ctx.documents.at(0).fileName);
     ASSERT_EQ(ctx.documentManager->activeChild(), preview);
     prompter.answers.push_back({Answer::No, 0});

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +49,19 @@ void settle() {
     }
 }
 
+void whenModalShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
 void OrvelFixture::SetUp() {
     ctx.setProgramFolder(folder.path());
     ctx.prompter = &prompter;
@@ -79,4 +94,17 @@ std::string OrvelFixture::textOf(const EditorControl& editor) { return std::stri
 void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) {
     editor.send(QsciScintillaBase::SCI_CLEARALL);
     editor.sendPointer(QsciScintillaBase::SCI_ADDTEXT, bytes.size(), bytes.data());
+}
+
+int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
+    const WindowNumbers n = ctx.documents.nextNumbers();
+    DocumentRecord r;
+    r.fileName = fileName;
+    r.window = n.window;
+    r.control = n.control + DocumentList::previewControls;
+    r.kind = DocumentKind::Preview;
+    DocumentRecord& rec = ctx.documents.append(std::move(r));
+    ctx.documentManager->addChildWindow(rec, new QLabel("preview"), "Preview");
+    settle();
+    return rec.window;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 
 class EditorControl;
+class QWidget;
 
 // A temporary folder removed with everything in it when the object goes.
 class TempFolder {
@@ -34,6 +36,9 @@ bool fileExists(const std::string& path);
 // Processes pending events, deferred deletes included.
 void settle();
 
+// Runs `act` on the modal dialog that opens next, once it is shown.
+void whenModalShown(std::function<void(QWidget*)> act);
+
 class OrvelFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -50,6 +55,9 @@ protected:
     static std::string textOf(const EditorControl& editor);
     // Replaces the whole text as typing would (counts as an edit).
     static void setText(EditorControl& editor, const std::string& bytes);
+    // A child window recorded and numbered as a preview of fileName, showing a
+    // plain label instead of a browser; returns its window number.
+    int addPlaceholderPreview(const std::string& fileName);
 
     TempFolder folder;
     AppContext ctx;

@@ -1,0 +1,53 @@
+// A preview window's content: the browser under a strip of navigation buttons and a link field.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace preview {
+
+class BrowserView;
+
+class PreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Control numbers are base + 1 (Go) to base + 8 (the browser); base itself
+    // names no control. refresh runs for the Refresh button with the window number.
+    // browser() is nullptr afterwards when the browser module could not be loaded.
+    PreviewWindow(int window, int base, std::function<void(int window)> refresh, std::string& error);
+
+    int window() const { return window_; }
+    BrowserView* browser() const { return browser_; }
+    // Shows the address; loading the same address again reloads it.
+    void showPage(const QUrl& url);
+    // The folder a relative name typed into the link field is looked up in.
+    void setLinkFolder(const QString& folder) { linkFolder_ = folder; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPushButton* button(const char* caption, const char* name, const char* tooltip, int number);
+    void goPressed();
+    void applyLayout();
+
+    int window_;
+    int base_;
+    std::function<void(int)> refresh_;
+    QString linkFolder_;
+    BrowserView* browser_ = nullptr;
+    QFrame* strip_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QLineEdit* link_ = nullptr;
+    QPushButton* go_ = nullptr;
+};
+
+}  // namespace preview

@@ -1,0 +1,485 @@
+// Preview windows with the real web engine: the preview file, numbering, the button strip,
+// navigation, Refresh View, External View and closing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "preview/BrowserView.h"
+#include "preview/Preview.h"
+#include "preview/PreviewWindow.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+using preview::BrowserView;
+using preview::PreviewWindow;
+
+constexpr int pageTimeoutMs = 20000;
+
+bool webEngineMapped() {
+    const std::string maps = readBytes("/proc/self/maps");
+    return maps.find("libQt6WebEngineCore") != std::string::npos;
+}
+
+QString local(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Processes events until done() holds; false when it still does not after ms.
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= ms) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The page's text as the browser shows it now; empty when it does not answer in time.
+QString pageText(BrowserView& b) {
+    auto result = std::make_shared<std::optional<QString>>();
+    b.readText([result](const QString& t) { *result = t; });
+    waitUntil([&] { return result->has_value(); }, pageTimeoutMs);
+    return result->value_or(QString());
+}
+
+// Waits until the page shows text containing `expected`.
+bool showsText(BrowserView& b, const QString& expected) {
+    QString last;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < pageTimeoutMs) {
+        last = pageText(b);
+        if (last.contains(expected)) return true;
+        QTest::qWait(50);
+    }
+    ADD_FAILURE() << "page text: " << last.toStdString();
+    return false;
+}
+
+// Counts the loads a browser finishes from now on.
+std::shared_ptr<int> countLoads(BrowserView& b) {
+    auto n = std::make_shared<int>(0);
+    b.addLoadFinishedHandler([n](bool) { ++*n; });
+    return n;
+}
+
+}  // namespace
+
+class PreviewTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+        docs = ctx.documentManager;
+    }
+    std::string file(const std::string& relative, const std::string& bytes) {
+        const std::string path = folder.path() + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        writeBytes(path, bytes);
+        return path;
+    }
+    // Opens a saved page and makes it the active window.
+    EditorControl& open(const std::string& path) {
+        EXPECT_TRUE(docs->openDocument(path));
+        settle();
+        return *activeEditor();
+    }
+    void activate(int window) {
+        ctx.mainWindow->mdiArea()->setActiveSubWindow(docs->subWindowOf(window));
+        settle();
+    }
+    PreviewWindow& previewOf(int window) {
+        PreviewWindow* p = preview::previewWindow(ctx, window);
+        EXPECT_NE(p, nullptr) << window;
+        return *p;
+    }
+    BrowserView& browserOf(int window) { return *previewOf(window).browser(); }
+    template <typename T>
+    T* control(int window, const char* name) {
+        T* w = previewOf(window).findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(int window, const char* name) {
+        control<QPushButton>(window, name)->click();
+        settle();
+    }
+    const DocumentRecord& record(int window) const { return *ctx.documents.find(window); }
+
+    DocumentManager* docs = nullptr;
+};
+
+TEST_F(PreviewTest, TheWebEngineLoadsWithTheFirstPreviewOnly) {
+    if (webEngineMapped()) GTEST_SKIP() << "an earlier test in this process already loaded the engine";
+    open(file("page.htm", "<p>first</p>"));
+    EXPECT_FALSE(webEngineMapped());
+    dispatch(cmd::ViewAsWeb);
+    EXPECT_TRUE(webEngineMapped());
+    EXPECT_TRUE(showsText(browserOf(14), "first"));
+}
+
+TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
+    const std::string page = file("page.htm", "<p>saved</p>");
+    EditorControl& ed = open(page);
+    // Not valid UTF-8 and a NUL byte: the file must hold exactly these bytes.
+    const std::string text =
+        std::string("<html><body><p>Unsaved caf\xC3\xA9</p>\r\n<!-- ") + '\0' + " \xff -->\n</body></html>";
+    setText(ed, text);
+    dispatch(cmd::ViewAsWeb);
+
+    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), text);
+    EXPECT_EQ(readBytes(page), "<p>saved</p>");  // the document itself is not saved
+    EXPECT_EQ(record(13).modified, 1);
+    ASSERT_EQ(ctx.documents.size(), 2u);
+    const DocumentRecord& p = ctx.documents.at(1);
+    EXPECT_EQ(p.kind, DocumentKind::Preview);
+    EXPECT_EQ(p.fileName, page);
+    EXPECT_EQ(p.window, 14);
+    EXPECT_EQ(p.control, 235);
+    EXPECT_EQ(p.modified, 0);
+    EXPECT_EQ(p.needsName, 0);
+    EXPECT_EQ(docs->activeChild(), 14);
+    EXPECT_EQ(docs->subWindowOf(14)->windowTitle(), "page.htm");
+
+    // Base 227 names no control; the eight controls take 228 to 235.
+    std::multiset<int> numbers;
+    for (QWidget* w : previewOf(14).findChildren<QWidget*>())
+        if (const QVariant n = w->property("controlNumber"); n.isValid()) numbers.insert(n.toInt());
+    EXPECT_EQ(numbers, (std::multiset<int>{228, 229, 230, 231, 232, 233, 234, 235}));
+    EXPECT_EQ(browserOf(14).property("controlNumber").toInt(), 235);
+
+    EXPECT_TRUE(showsText(browserOf(14), "Unsaved caf"));
+    EXPECT_EQ(browserOf(14).url(), QUrl::fromLocalFile(local(folder.path() + "tempweb.htm")));
+
+    docs->newDocument();
+    EXPECT_EQ(ctx.documents.at(2).window, 15);
+    EXPECT_EQ(ctx.documents.at(2).control, 236);
+}
+
+TEST_F(PreviewTest, PreviewFilesOfUntitledDocumentsAndUnusualFolderNames) {
+    // An untitled document previews through the documents' folder.
+    dispatch(cmd::New);
+    setText(*activeEditor(), "<p>untitled page</p>");
+    dispatch(cmd::ViewAsWeb);
+    EXPECT_EQ(readBytes(ctx.documentFolder + "tempweb.htm"), "<p>untitled page</p>");
+    EXPECT_TRUE(showsText(browserOf(14), "untitled page"));
+
+    // Blanks, a hash and non-ASCII letters in the folder name reach the browser intact.
+    // Non-ASCII text in a page that names no character set shows as the editor shows it.
+    const std::string page = file("my site #1/\xC3\xBC dir/page.htm", "<p>deep caf\xC3\xA9 page</p>");
+    open(page);
+    dispatch(cmd::ViewAsWeb);
+    const std::string written = folder.path() + "my site #1/\xC3\xBC dir/tempweb.htm";
+    EXPECT_EQ(readBytes(written), "<p>deep caf\xC3\xA9 page</p>");
+    EXPECT_TRUE(showsText(browserOf(16), QString::fromUtf8("deep caf\xC3\xA9 page")));
+    EXPECT_EQ(browserOf(16).url().toLocalFile(), local(written));
+}
+
+TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
+    open(file("page.htm", "<p>x</p>"));
+    dispatch(cmd::ViewAsWeb);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+        int number;
+    } rows[] = {
+        {"backButton", "Back", "Previous Page", 233},
+        {"nextButton", "Next", "Next Page", 232},
+        {"stopButton", "Stop", "Stop Loading", 231},
+        {"refreshButton", "Refresh", "Refresh View (Same as File-View-Refresh)", 230},
+        {"linkField", "", "Direct Link Name", 229},
+        {"goButton", "Go", "Connect to named link", 228},
+    };
+    QWidget* strip = control<QWidget>(14, "previewStrip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->property("controlNumber").toInt(), 234);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget* w = control<QWidget>(14, r.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), strip);
+        EXPECT_EQ(w->toolTip(), r.tooltip);
+        EXPECT_EQ(w->property("controlNumber").toInt(), r.number);
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(b->text(), r.caption);
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_TRUE(e->text().isEmpty());
+        }
+    }
+
+    const struct {
+        const char* name;
+        int w, h;
+        QRect browser, strip, link, go;
+    } sizes[] = {
+        {"wide", 800, 500, {0, 40, 800, 460}, {0, 0, 800, 40}, {207, 9, 548, 20}, {760, 2, 30, 30}},
+        {"narrower_than_452", 300, 260, {0, 40, 300, 220}, {0, 0, 500, 40}, {207, 9, 200, 20}, {412, 2, 30, 30}},
+    };
+    QMdiSubWindow* sub = docs->subWindowOf(14);
+    PreviewWindow& content = previewOf(14);
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.name);
+        sub->resize(sub->size() + (QSize(s.w, s.h) - content.size()));
+        settle();
+        ASSERT_EQ(content.size(), QSize(s.w, s.h));
+        EXPECT_EQ(browserOf(14).geometry(), s.browser);
+        EXPECT_EQ(strip->geometry(), s.strip);
+        EXPECT_EQ(control<QWidget>(14, "linkField")->geometry(), s.link);
+        EXPECT_EQ(control<QWidget>(14, "goButton")->geometry(), s.go);
+        EXPECT_EQ(control<QWidget>(14, "backButton")->geometry(), QRect(2, 2, 50, 30));
+        EXPECT_EQ(control<QWidget>(14, "refreshButton")->geometry(), QRect(152, 2, 50, 30));
+    }
+}
+
+TEST_F(PreviewTest, GoBackAndNext) {
+    open(file("page.htm", "<p>the preview</p>"));
+    file("other.htm", "<p>the other page</p>");
+    dispatch(cmd::ViewAsWeb);
+    BrowserView& b = browserOf(14);
+    ASSERT_TRUE(showsText(b, "the preview"));
+    const QUrl previewUrl = b.url();
+
+    click(14, "goButton");  // an empty link field goes nowhere
+    QTest::qWait(300);
+    EXPECT_EQ(b.url(), previewUrl);
+
+    // A full local path, then a name alone, found in the document's folder.
+    for (const std::string& typed : {folder.path() + "other.htm", std::string("other.htm")}) {
+        SCOPED_TRACE(typed);
+        control<QLineEdit>(14, "linkField")->setText(local(typed));
+        click(14, "goButton");
+        EXPECT_TRUE(showsText(b, "the other page"));
+        EXPECT_EQ(b.url(), QUrl::fromLocalFile(local(folder.path() + "other.htm")));
+        click(14, "backButton");
+        EXPECT_TRUE(showsText(b, "the preview"));
+        EXPECT_EQ(b.url(), previewUrl);
+        click(14, "nextButton");
+        EXPECT_TRUE(showsText(b, "the other page"));
+        click(14, "backButton");
+        ASSERT_TRUE(showsText(b, "the preview"));
+    }
+}
+
+TEST_F(PreviewTest, StopEndsALoadThatWouldNotEnd) {
+    // A server that takes the connection and never answers: only Stop ends the load.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = server.nextPendingConnection()) held.emplace_back(c);
+    });
+    open(file("page.htm", "<p>the preview</p>"));
+    dispatch(cmd::ViewAsWeb);
+    BrowserView& b = browserOf(14);
+    ASSERT_TRUE(showsText(b, "the preview"));
+
+    auto results = std::make_shared<std::vector<bool>>();
+    b.addLoadFinishedHandler([results](bool ok) { results->push_back(ok); });
+    control<QLineEdit>(14, "linkField")->setText(QString("http://127.0.0.1:%1/slow.htm").arg(server.serverPort()));
+    click(14, "goButton");
+    ASSERT_TRUE(waitUntil([&] { return !held.empty(); }, pageTimeoutMs));
+    QTest::qWait(300);
+    ASSERT_TRUE(results->empty()) << "the load ended by itself";
+    click(14, "stopButton");
+    ASSERT_TRUE(waitUntil([&] { return !results->empty(); }, 5000)) << "Stop did not end the load";
+    EXPECT_EQ(*results, std::vector<bool>{false});
+}
+
+TEST_F(PreviewTest, RefreshButtonRewritesFromTheSourceAndDoesNothingWithoutOne) {
+    EditorControl& ed = open(file("page.htm", "<p>one</p>"));
+    dispatch(cmd::ViewAsWeb);
+    ASSERT_TRUE(showsText(browserOf(14), "one"));
+    setText(ed, "<p>two</p>");
+    click(14, "refreshButton");
+    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>two</p>");
+    EXPECT_TRUE(showsText(browserOf(14), "two"));
+
+    // The source goes (its changes dropped); the preview stays and its Refresh does nothing.
+    prompter.answers.push_back({Answer::No, 0});
+    ctx.documents.findByWindow(13);
+    docs->closeDocument();
+    settle();
+    ASSERT_EQ(ctx.documents.size(), 1u);
+    writeBytes(folder.path() + "tempweb.htm", "<p>three</p>");
+    const auto loads = countLoads(browserOf(14));
+    click(14, "refreshButton");
+    QTest::qWait(500);
+    EXPECT_EQ(*loads, 0);
+    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>three</p>");
+    EXPECT_TRUE(showsText(browserOf(14), "two"));
+}
+
+TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
+    EditorControl& ed = open(file("page.htm", "<p>before</p>"));
+    dispatch(cmd::ViewAsWeb);
+    activate(13);
+    dispatch(cmd::ViewAsWeb);  // a second preview of the same document
+    ASSERT_EQ(ctx.documents.size(), 3u);
+    EXPECT_EQ(record(15).kind, DocumentKind::Preview);
+    EXPECT_EQ(record(15).control, 244);  // base 236, one above the first preview's browser
+    ASSERT_TRUE(showsText(browserOf(14), "before"));
+    ASSERT_TRUE(showsText(browserOf(15), "before"));
+    const auto secondLoads = countLoads(browserOf(15));
+
+    activate(13);
+    setText(ed, "<p>after</p>");
+    dispatch(cmd::RefreshView);
+    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>after</p>");
+    EXPECT_TRUE(showsText(browserOf(14), "after"));
+    QTest::qWait(300);
+    EXPECT_EQ(*secondLoads, 0);
+    EXPECT_TRUE(showsText(browserOf(15), "before"));
+    EXPECT_EQ(ctx.documents.size(), 3u);
+
+    // On the second preview itself, Refresh View reloads that one.
+    setText(ed, "<p>third</p>");
+    activate(15);
+    dispatch(cmd::RefreshView);
+    EXPECT_TRUE(showsText(browserOf(15), "third"));
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(PreviewTest, RefreshViewWithoutAPreviewOpensOne) {
+    open(file("page.htm", "<p>fresh</p>"));
+    dispatch(cmd::RefreshView);
+    ASSERT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(record(14).kind, DocumentKind::Preview);
+    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>fresh</p>");
+    EXPECT_TRUE(showsText(browserOf(14), "fresh"));
+}
+
+TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
+    auto expectUnableToLocate = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().title, "Orvel v3");
+        EXPECT_EQ(prompter.last().text, "Unable to locate source window");
+        EXPECT_EQ(prompter.last().icon, MessageIcon::None);
+        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        prompter.calls.clear();
+    };
+    dispatch(cmd::RefreshView);
+    expectUnableToLocate("no document open");
+
+    // The tie is by exact file name: a name differing in letter case is another file.
+    const std::string page = file("Page.htm", "<p>upper</p>");
+    open(page);
+    dispatch(cmd::ViewAsWeb);
+    ctx.documents.findByWindow(13);
+    docs->closeDocument();
+    settle();
+    open(file("page.htm", "<p>lower</p>"));
+    activate(14);
+    dispatch(cmd::RefreshView);
+    expectUnableToLocate("source closed, a same-name file in other letter case open");
+    EXPECT_EQ(ctx.documents.size(), 2u);
+
+    // Reopening the file of that exact name ties the preview to the new window.
+    EditorControl& again = open(page);
+    setText(again, "<p>reopened</p>");
+    activate(14);
+    dispatch(cmd::RefreshView);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(showsText(browserOf(14), "reopened"));
+}
+
+TEST_F(PreviewTest, ViewAsWebNeedsADocumentWindow) {
+    dispatch(cmd::ViewAsWeb);
+    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_FALSE(fileExists(folder.path() + "tempweb.htm"));
+
+    open(file("page.htm", "<p>x</p>"));
+    dispatch(cmd::ViewAsWeb);
+    ASSERT_EQ(docs->activeChild(), 14);
+    dispatch(cmd::ViewAsWeb);  // on the preview itself: nothing
+    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(PreviewTest, ExternalViewHandsTheFileOnDiskToTheDesktop) {
+    dispatch(cmd::ExternalView);
+    EXPECT_TRUE(opener.opened.empty());
+
+    const std::string page = file("page.htm", "<p>x</p>");
+    open(page);
+    dispatch(cmd::ExternalView);
+    dispatch(cmd::ViewAsWeb);
+    dispatch(cmd::ExternalView);  // on the preview: its source's file
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{page, page}));
+
+    opener.opened.clear();
+    dispatch(cmd::New);  // untitled: no file on disk, nothing happens
+    dispatch(cmd::ExternalView);
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
+    EditorControl& ed = open(file("page.htm", "<p>x</p>"));
+    dispatch(cmd::ViewAsWeb);
+    activate(13);
+    dispatch(cmd::ViewAsWeb);
+    activate(13);
+    dispatch(cmd::ViewAsWeb);
+    ASSERT_EQ(ctx.documents.size(), 4u);
+
+    activate(14);
+    dispatch(cmd::Close);
+    docs->subWindowOf(15)->close();  // the close box
+    settle();
+    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(docs->subWindowOf(14), nullptr);
+    EXPECT_EQ(docs->subWindowOf(15), nullptr);
+    EXPECT_TRUE(prompter.calls.empty());
+
+    // Close All asks about the modified document only and closes the preview too.
+    setText(ed, "changed");
+    prompter.answers.push_back({Answer::No, 0});
+    dispatch(cmd::CloseAll);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().text, "page.htm has changed.\nDo you wish to save changes?");
+    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_TRUE(ctx.mainWindow->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
+    open(file("page.htm",
+              "<html><body style='margin:0'><div id=out style='height:400px'>waiting</div><script>"
+              "var w = window.open('about:blank', '_blank');"
+              "document.getElementById('out').textContent = w ? 'pop-up opened' : 'pop-up blocked';"
+              "</script></body></html>"));
+    auto shownWindows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    const int before = shownWindows();
+    dispatch(cmd::ViewAsWeb);
+    BrowserView& b = browserOf(14);
+    EXPECT_TRUE(showsText(b, "pop-up blocked"));
+    EXPECT_EQ(shownWindows(), before);
+
+    QWidget* engine = b.findChild<QWidget*>("webEngineView");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->contextMenuPolicy(), Qt::NoContextMenu);
+    QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(40, 40));
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible());
+}
