@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "authoring/RelativePath.h"
 #include "spell/DictionaryStore.h"
 
 namespace spell {
@@ -185,19 +186,8 @@ std::string dictionaryFilePath(const std::string& programFolder, const std::stri
 }
 
 std::string spellRelativePath(const std::string& folder, const std::string& chosen) {
-    if (chosen.empty() || chosen.front() != '/') return chosen;
-    const std::size_t chosenFolderEnd = chosen.rfind('/') + 1;
-    std::size_t k = 0;
-    while (k < chosenFolderEnd && k < folder.size() && chosen[k] == folder[k]) ++k;
-    if (k == 0) return chosen;  // the program folder is not absolute: nothing in common
-    // The last "/" inside the common part: a folder that only begins alike
-    // ('/a/b' against '/a/bc') is not common.
-    const std::size_t s = chosen.rfind('/', k - 1);
-    std::string out;
-    for (std::size_t i = s + 1; i < folder.size(); ++i)
-        if (folder[i] == '/') out += "../";
-    out.append(chosen, s + 1, std::string::npos);
-    return out;
+    // The same rule as every path the editor writes into pages, seen from the folder.
+    return authoring::relativePath(folder, chosen);
 }
 
 std::string dictionaryNameFor(const std::string& programFolder, const std::string& chosen) {
