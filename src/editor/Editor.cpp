@@ -11,7 +11,7 @@ namespace {
 // inserted or deleted piece of text into a count of the characters from the
 // start of the document: a quarter of a second per key press at the end of a
 // 50 MB page. While no assistive technology listens, the control is described
-// as a plain editable widget instead, and text change events are not sent.
+// as a plain editable widget instead, and no modification events are sent.
 QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("EditorControl") && object && object->isWidgetType() && !QAccessible::isActive())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
@@ -24,10 +24,10 @@ void describeForAssistiveTechnology(EditorControl& c) {
         return true;
     }();
     (void)installed;
-    if (!QAccessible::isActive())
-        c.send(QsciScintillaBase::SCI_SETMODEVENTMASK,
-               QsciScintillaBase::SC_MODEVENTMASKALL &
-                   ~(QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT));
+    // Nothing here listens to modification events, and an event is delivered
+    // when any of its flags is in the mask (an insertion also carries "performed
+    // by the user"), so the mask is cleared whole.
+    if (!QAccessible::isActive()) c.send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
 }
 
 }  // namespace
