@@ -68,10 +68,18 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
     editor::connectColouring(*ed);
     const int window = record.window;
-    connect(ed, &QsciScintillaBase::SCEN_CHANGE, this, [this, ed, window] {
+    auto markModified = [this, ed, window] {
         if (ed->loading()) return;
         if (DocumentRecord* r = ctx_.documents.find(window); r && r->kind != DocumentKind::Preview) r->modified = 1;
-    });
+    };
+    // The control reports every text change, but only while it sends
+    // modification events, which it does not while no assistive technology
+    // listens (they cost a count of the whole text per key press). Leaving the
+    // save point is reported always: the save point is set on loading, on saving
+    // and whenever the document is declared unchanged, so the first change after
+    // each of those arrives as that.
+    connect(ed, &QsciScintillaBase::SCEN_CHANGE, this, markModified);
+    connect(ed, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, markModified);
     editors_[record.control] = ed;
     return ed;
 }
@@ -175,8 +183,14 @@ void DocumentManager::askSaveChanges() {
     if (a == Answer::Yes) {
         saveDocument();
     } else if (a == Answer::No) {
-        r->modified = 0;
+        markUnchanged(*r);
     }
+}
+
+void DocumentManager::markUnchanged(DocumentRecord& record) {
+    record.modified = 0;
+    // The next change leaves the save point again and is reported.
+    if (EditorControl* ed = editorOf(record)) ed->send(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
 void DocumentManager::closeDocument() {

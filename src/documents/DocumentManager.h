@@ -36,6 +36,9 @@ public:
     void closeDocument();
     bool closeAllDocuments();
     void noteRecentFile(const std::string& path);
+    // Declares the document unchanged without saving it; the next change marks
+    // it modified again.
+    void markUnchanged(DocumentRecord& record);
     void openRecent(int entry);
 
     // Adds a child window for a record already appended to the list; the window

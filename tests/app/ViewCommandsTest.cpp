@@ -124,7 +124,7 @@ TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
     ctx.documentManager->newDocument();
     EditorControl* ed = activeEditor();
     setText(*ed, "hello");
-    ctx.documents.current()->modified = 0;
+    ctx.documentManager->markUnchanged(*ctx.documents.current());
     dispatch(cmd::SelectAll);
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
     dispatch(cmd::Copy);

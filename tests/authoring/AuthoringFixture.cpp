@@ -21,7 +21,7 @@ EditorControl* AuthoringTest::newText(const std::string& bytes) {
     setText(*ed, bytes);
     ed->send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     ed->send(QsciScintillaBase::SCI_GOTOPOS, 0);
-    ctx.documents.current()->modified = 0;
+    ctx.documentManager->markUnchanged(*ctx.documents.current());
     settle();
     return ed;
 }

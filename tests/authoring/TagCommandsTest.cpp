@@ -127,7 +127,7 @@ TEST_F(TagCommands, EachTagCommandOnASelection) {
         for (const auto& r : rows) {
             setText(*ed, "[Sel]");
             select(*ed, 1, 4);
-            record(13).modified = 0;
+            ctx.documentManager->markUnchanged(record(13));
             dispatch(r.id);
             const std::string expected = lower ? r.lowered : r.upper;
             EXPECT_EQ(textOf(*ed), expected) << r.id;

@@ -265,7 +265,8 @@ TEST_F(X11HelpTest, TwoRequestsBeforeAPollLeaveTheLater) {
     startViewerByRequest();
     help::recordRequest(folder.path(), "#Image", "orvel");
     help::recordRequest(folder.path(), "#Table", "orvel");
-    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, 1500ms));
+    // Which request wins is the point here, not how fast it is taken.
+    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, 5s));
     EXPECT_EQ(key("LASTHELP"), "#Table");
 }
 

@@ -294,7 +294,7 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
         EXPECT_TRUE(ctx.mainWindow->isVisible()) << r.name;
         EXPECT_EQ(ctx.commandBlockers, 0) << r.name;
         EXPECT_TRUE(prompter.unscripted().empty()) << r.name;
-        ctx.documents.at(0).modified = 0;
+        ctx.documentManager->markUnchanged(ctx.documents.at(0));
     }
     // Once it has gone, the close box closes the document.
     sub->close();
