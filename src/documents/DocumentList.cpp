@@ -15,6 +15,15 @@ DocumentRecord& DocumentList::append(DocumentRecord record) {
     return *current_;
 }
 
+DocumentRecord& DocumentList::appendPreview(const WindowNumbers& numbers, std::string fileName) {
+    DocumentRecord r;
+    r.fileName = std::move(fileName);
+    r.window = numbers.window;
+    r.control = numbers.control + previewControls;
+    r.kind = DocumentKind::Preview;
+    return append(std::move(r));
+}
+
 DocumentRecord* DocumentList::find(std::int32_t window) const {
     for (const auto& r : records_)
         if (r->window == window) return r.get();

@@ -36,6 +36,10 @@ public:
 
     // Appends and makes the new record current.
     DocumentRecord& append(DocumentRecord record);
+    // Appends the record of a preview of fileName, numbered from `numbers` (taken
+    // before its window was built): the browser takes the last of its eight
+    // control numbers.
+    DocumentRecord& appendPreview(const WindowNumbers& numbers, std::string fileName);
 
     // Makes the first record with this window number current; false leaves the cursor alone.
     bool findByWindow(std::int32_t window);

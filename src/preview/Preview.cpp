@@ -121,12 +121,7 @@ PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName) {
         return nullptr;
     }
     window->setLinkFolder(localName(paths::folderPart(fileName)));
-    DocumentRecord r;
-    r.fileName = fileName;
-    r.window = n.window;
-    r.control = n.control + DocumentList::previewControls;
-    r.kind = DocumentKind::Preview;
-    DocumentRecord& rec = ctx.documents.append(std::move(r));
+    DocumentRecord& rec = ctx.documents.appendPreview(n, fileName);
     PreviewWindow* w = window.release();
     ctx.documentManager->addChildWindow(rec, w, paths::filePart(fileName));
     w->showPage(previewUrlOf(fileName));

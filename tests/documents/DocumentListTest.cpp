@@ -7,9 +7,10 @@ namespace {
 
 DocumentRecord& add(DocumentList& list, DocumentKind kind = DocumentKind::Text) {
     const WindowNumbers n = list.nextNumbers();
+    if (kind == DocumentKind::Preview) return list.appendPreview(n, "/w/page.htm");
     DocumentRecord r;
     r.window = n.window;
-    r.control = kind == DocumentKind::Preview ? n.control + DocumentList::previewControls : n.control;
+    r.control = n.control;
     r.kind = kind;
     return list.append(r);
 }

@@ -97,13 +97,7 @@ void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) {
 }
 
 int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
-    const WindowNumbers n = ctx.documents.nextNumbers();
-    DocumentRecord r;
-    r.fileName = fileName;
-    r.window = n.window;
-    r.control = n.control + DocumentList::previewControls;
-    r.kind = DocumentKind::Preview;
-    DocumentRecord& rec = ctx.documents.append(std::move(r));
+    DocumentRecord& rec = ctx.documents.appendPreview(ctx.documents.nextNumbers(), fileName);
     ctx.documentManager->addChildWindow(rec, new QLabel("preview"), "Preview");
     settle();
     return rec.window;
