@@ -35,8 +35,10 @@ std::size_t lowerQuotedValue(std::string& text, NextFinder& quote, std::size_t o
     return close;
 }
 
-// Every quoted value after an opening (embed and image sources).
-void lowerSources(std::string& text, std::string_view upper, std::string_view lower) {
+// Every quoted value after an opening (links, embed and image sources). With
+// keepInPageLinks, a value naming a target in the same page ("#name") keeps its
+// name as written.
+void lowerQuotedAfter(std::string& text, std::string_view upper, std::string_view lower, bool keepInPageLinks) {
     const std::string_view view(text);
     NextOpeningFinder opening(view, upper, lower);
     NextFinder quote(view, "\"");
@@ -46,25 +48,10 @@ void lowerSources(std::string& text, std::string_view upper, std::string_view lo
         if (m == none) return;
         const std::size_t open = quote.from(m);
         if (open == none) return;
-        const std::size_t close = lowerQuotedValue(text, quote, open);
-        if (close == none) return;
-        p = close;
-    }
-}
-
-void lowerLinks(std::string& text) {
-    const std::string_view view(text);
-    NextOpeningFinder opening(view, "<A HREF", "<a href");
-    NextFinder quote(view, "\"");
-    std::size_t p = 0;
-    for (;;) {
-        const std::size_t m = opening.from(p);
-        if (m == none) return;
-        const std::size_t open = quote.from(m);
-        if (open == none) return;
-        p = open + 1;
-        // A link to a target in the same page keeps its name as written.
-        if (p < text.size() && text[p] == '#') continue;
+        if (keepInPageLinks && open + 1 < text.size() && text[open + 1] == '#') {
+            p = open + 1;
+            continue;
+        }
         const std::size_t close = lowerQuotedValue(text, quote, open);
         if (close == none) return;
         p = close;
@@ -102,9 +89,9 @@ void lowerTagText(std::string& text) {
 
 void lowerFileNames(std::string& text) {
     lowerBackground(text);
-    lowerSources(text, "<EMBED SRC", "<embed src");
-    lowerLinks(text);
-    lowerSources(text, "<IMG SRC", "<img src");
+    lowerQuotedAfter(text, "<EMBED SRC", "<embed src", false);
+    lowerQuotedAfter(text, "<A HREF", "<a href", true);
+    lowerQuotedAfter(text, "<IMG SRC", "<img src", false);
 }
 
 std::string applyCaseSettings(std::string_view text, int mode, CaseOptions options) {

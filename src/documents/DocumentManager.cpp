@@ -68,18 +68,14 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
     editor::connectColouring(*ed);
     const int window = record.window;
-    auto markModified = [this, ed, window] {
+    // A document is modified once its text leaves the save point, which is set
+    // on loading, on saving and by markUnchanged; the control reports leaving it
+    // whether or not it sends modification events (it sends none while no
+    // assistive technology listens: they cost a count of the whole text per key).
+    connect(ed, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this, ed, window] {
         if (ed->loading()) return;
         if (DocumentRecord* r = ctx_.documents.find(window); r && r->kind != DocumentKind::Preview) r->modified = 1;
-    };
-    // The control reports every text change, but only while it sends
-    // modification events, which it does not while no assistive technology
-    // listens (they cost a count of the whole text per key press). Leaving the
-    // save point is reported always: the save point is set on loading, on saving
-    // and whenever the document is declared unchanged, so the first change after
-    // each of those arrives as that.
-    connect(ed, &QsciScintillaBase::SCEN_CHANGE, this, markModified);
-    connect(ed, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, markModified);
+    });
     editors_[record.control] = ed;
     return ed;
 }
