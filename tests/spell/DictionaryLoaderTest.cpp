@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <random>
 
-#include "spell/SpellTestFiles.h"
 #include "spell/DictionaryLoader.h"
+#include "spell/SpellTestFiles.h"
 
 using namespace spell;
 using spelltest::Folder;
