@@ -113,7 +113,7 @@ bool parseCondition(std::string_view text, std::vector<Unit>& units) {
     return true;
 }
 
-// The flag field of an affix: "0" is no text; "ed/XY" carries the flags XY.
+// An affix column: "0" is no text; "ed/XY" is the text "ed" carrying the flags XY.
 void splitAffix(std::string_view field, std::string_view& text, std::string_view& flags) {
     const std::size_t slash = field.find('/');
     text = field.substr(0, slash);
@@ -269,12 +269,6 @@ void AffixRules::readRule(const std::vector<std::string_view>& f, bool suffix, c
                   !has(continuation, onlyInCompound_) && !has(continuation, forbidden_) &&
                   !has(continuation, circumfix_);
     classes_[found->second].rules.push_back(std::move(rule));
-}
-
-std::size_t AffixRules::ruleCount() const {
-    std::size_t n = 0;
-    for (const AffixClass& c : classes_) n += c.rules.size();
-    return n;
 }
 
 std::vector<AffixFlag> AffixRules::decodeRaw(std::string_view field) const {

@@ -11,6 +11,8 @@
 
 namespace spell {
 
+class Utf8Converter;
+
 using AffixFlag = std::uint32_t;
 
 // How an affix file and its dictionary write flags: one byte each (the
@@ -41,9 +43,6 @@ public:
     // The character set the files are written in: the SET value, or
     // ISO8859-1 when the file names none. Rules are kept in UTF-8.
     const std::string& encoding() const { return encoding_; }
-    FlagForm flagForm() const { return flagForm_; }
-    // Number of rules read, over all classes.
-    std::size_t ruleCount() const;
 
     // The flags of a flag field: the part of a dictionary line after "/", or
     // the flags an affix carries. With AF aliases a number names an alias.
@@ -83,7 +82,7 @@ private:
     };
 
     std::vector<AffixFlag> decodeRaw(std::string_view field) const;
-    void readRule(const std::vector<std::string_view>& fields, bool suffix, const class Utf8Converter& converter);
+    void readRule(const std::vector<std::string_view>& fields, bool suffix, const Utf8Converter& converter);
     bool has(const std::vector<AffixFlag>& flags, const std::optional<AffixFlag>& flag) const;
     bool applySuffix(const Rule& r, std::string_view word, const std::u32string& chars, std::string& out) const;
     bool applyPrefix(const Rule& r, std::string_view word, const std::u32string& chars, std::string& out) const;

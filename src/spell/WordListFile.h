@@ -22,9 +22,10 @@ class DictionaryStore;
 // in slices, so a single call never reads more than its byte budget.
 //
 // A Hunspell dictionary "name.dic" with "name.aff" beside it is read with its
-// affix rules: the affix file is read when the list is opened, each line's
-// stem is converted from the affix file's character set to UTF-8, and
-// storeLine stores the stem's derived words with it.
+// affix rules: the affix file is read when the list is opened; each line is
+// split into stem and flags (a description after a tab or " xx:" and trailing
+// blanks are dropped), the stem is converted from the affix file's character
+// set to UTF-8, and storeLine stores the words the rules derive with it.
 class WordListReader {
 public:
     static constexpr std::size_t maxWordLength = 4096;
@@ -42,6 +43,8 @@ public:
 
     // Opens an existing regular file for reading, or creates it empty when it
     // does not exist. False for anything else (a folder, a device, no rights).
+    // With Affixes::Beside, reads the list's affix file when there is one (one
+    // that cannot be read leaves the list plain).
     bool open(const std::string& path, Affixes affixes = Affixes::Beside);
     void close();
     // True when the list was opened with the affix file beside it.
@@ -51,8 +54,8 @@ public:
     std::uint64_t size() const { return size_; }
 
     // Reads on in the current line, at most `budget` bytes. True when the line
-    // ended (or the file did): `word` then holds its counted part (empty when
-    // dropped) and `lineLength` the bytes before its line end. False when the
+    // ended (or the file did): `word` then holds its counted part (the stem
+    // with affix rules; empty when dropped) and `lineLength` the bytes before its line end. False when the
     // budget ran out inside the line; call again to go on.
     bool readLine(std::string& word, std::uint64_t& lineLength, std::size_t budget = defaultBudget);
 
