@@ -7,23 +7,16 @@
 #include <vector>
 
 #include "SpellTestFiles.h"
+#include "SpellTestLoader.h"
 #include "spell/DictionaryLoader.h"
 
 using namespace spell;
 using spelltest::Folder;
+using spelltest::runToEnd;
 
 namespace {
 
 using WordSet = std::set<std::string>;
-
-std::size_t runToEnd(DictionaryLoader& loader, std::size_t limit = 50'000'000) {
-    std::size_t steps = 0;
-    while (loader.loading() && steps < limit) {
-        loader.step();
-        ++steps;
-    }
-    return steps;
-}
 
 WordSet storedWords(const DictionaryStore& store) {
     WordSet out;
