@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/AsciiCase.h"
 #include "spell/Utf8Converter.h"
 
 namespace spell {
@@ -42,13 +43,6 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
 
 bool isDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
 }
 
 // A byte that starts no valid sequence stands for itself, moved out of the
@@ -194,11 +188,11 @@ AffixRules AffixRules::parse(std::string_view text) {
             setSeen = true;
         } else if (f[0] == "FLAG" && !flagSeen) {
             flagSeen = true;
-            if (equalsIgnoringCase(f[1], "long"))
+            if (ascii::equalsIgnoringCase(f[1], "long"))
                 r.flagForm_ = FlagForm::Long;
-            else if (equalsIgnoringCase(f[1], "num"))
+            else if (ascii::equalsIgnoringCase(f[1], "num"))
                 r.flagForm_ = FlagForm::Number;
-            else if (equalsIgnoringCase(f[1], "UTF-8") || equalsIgnoringCase(f[1], "UTF8"))
+            else if (ascii::equalsIgnoringCase(f[1], "UTF-8") || ascii::equalsIgnoringCase(f[1], "UTF8"))
                 r.flagForm_ = FlagForm::Utf8;
         }
     }

@@ -5,20 +5,15 @@
 #include <iconv.h>
 #include <utility>
 
+#include "common/AsciiCase.h"
+
 namespace spell {
 
 namespace {
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // Dictionary files name a few character sets in ways iconv does not know.
 std::string iconvName(std::string_view encoding) {
-    const std::string u = upper(encoding);
+    const std::string u = ascii::toUpper(encoding);
     if (u == "MICROSOFT-CP1251") return "CP1251";
     if (u == "TIS620-2533") return "TIS-620";
     return std::string(encoding);
@@ -29,7 +24,7 @@ iconv_t handleOf(void* h) { return static_cast<iconv_t>(h); }
 }  // namespace
 
 bool Utf8Converter::isUtf8Name(std::string_view encoding) {
-    const std::string u = upper(encoding);
+    const std::string u = ascii::toUpper(encoding);
     return u == "UTF-8" || u == "UTF8";
 }
 

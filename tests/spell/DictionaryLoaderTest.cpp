@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <random>
 
-#include "SpellTestFiles.h"
-#include "SpellTestLoader.h"
+#include "spell/SpellTestFiles.h"
+#include "spell/SpellTestLoader.h"
 #include "spell/DictionaryLoader.h"
 
 using namespace spell;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "SpellTestFiles.h"
-#include "SpellTestLoader.h"
+#include "common/AsciiCase.h"
+#include "spell/SpellTestFiles.h"
+#include "spell/SpellTestLoader.h"
 #include "spell/DictionaryLoader.h"
 
 using namespace spell;
@@ -71,7 +72,7 @@ WordSet hunspellWords(const std::string& dic, const std::string& aff, const std:
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string w = asciiLower(text.substr(start, end - start));
+        std::string w = ascii::toLower(text.substr(start, end - start));
         if (!w.empty() && w.front() >= 'a' && w.front() <= 'z') out.insert(w);
         start = end + 1;
     }
