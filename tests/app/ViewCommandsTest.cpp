@@ -2,11 +2,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 class ViewCommandsTest : public OrvelFixture {

@@ -1,10 +1,10 @@
 // Editor set-up and HTML colouring inside the real editing control.
 #include <QMdiSubWindow>
 
-#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {

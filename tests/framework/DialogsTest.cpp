@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QTest>
 
+#include "framework/AppContext.h"
 #include "framework/FontColourDialog.h"
 #include "framework/IdleStep.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "framework/Pictures.h"
-#include "framework/AppContext.h"
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 

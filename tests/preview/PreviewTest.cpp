@@ -15,11 +15,11 @@
 #include <memory>
 #include <set>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/BrowserView.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
-#include "common/BrowserView.h"
+#include "framework/CommandTable.h"
 #include "preview/Preview.h"
 #include "preview/PreviewWindow.h"
 #include "support/OrvelFixture.h"

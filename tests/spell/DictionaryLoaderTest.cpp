@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <random>
 
+#include "spell/DictionaryLoader.h"
 #include "spell/SpellTestFiles.h"
 #include "spell/SpellTestLoader.h"
-#include "spell/DictionaryLoader.h"
 
 using namespace spell;
 using spelltest::Folder;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/AsciiCase.h"
+#include "spell/DictionaryLoader.h"
 #include "spell/SpellTestFiles.h"
 #include "spell/SpellTestLoader.h"
-#include "spell/DictionaryLoader.h"
 
 using namespace spell;
 using spelltest::Folder;

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/IniFile.h"
-#include "spell/SpellFixture.h"
-#include "framework/IdleStep.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
+#include "framework/IdleStep.h"
 #include "spell/LoadingWindow.h"
+#include "spell/SpellFixture.h"
 
 namespace {
 
