@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
 #include "framework/IdleStep.h"
+#include "framework/QtPrompter.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellFixture.h"
 
@@ -376,4 +378,33 @@ TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
     // Afterwards commands work again.
     dispatch(cmd::New);
     EXPECT_EQ(ctx.documents->size(), 2u);
+}
+
+// A message box or chooser runs a loop of its own: the background load waits
+// meanwhile, so a long list neither keeps the processor busy nor grows while a
+// question is open, and goes on when the box closes.
+TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += "word" + std::to_string(i) + "\n";
+    writeBytes(programFile("words.dic"), words);
+    setDict("words.dic");
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(ctx.dictionaryLoading);
+    QtPrompter real(ctx);
+    std::size_t atOpen = 0, beforeClose = 0;
+    bool seen = false;
+    whenModalShown([&](QWidget* box) {
+        seen = true;
+        atOpen = checker().store().size();
+        QTest::qWait(200);
+        beforeClose = checker().store().size();
+        QTest::mouseClick(box->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    real.message("Orvel v3", "A question while the list loads", MessageIcon::Information, MessageButtons::Ok, {});
+    ASSERT_TRUE(seen) << "the box never showed";
+    EXPECT_EQ(beforeClose, atOpen) << "the load went on inside the box's loop";
+    EXPECT_TRUE(ctx.dictionaryLoading);
+    const std::size_t after = checker().store().size();
+    QTest::qWait(100);
+    EXPECT_GT(checker().store().size(), after) << "the load goes on once the box has closed";
 }
