@@ -148,7 +148,7 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
         for (;;) {
             if (reader.readLine(word, length)) {
                 total += length;
-                store_.addWord(word);
+                reader.storeLine(store_);
             }
             window->setProgress(total);
             // Every pending event is taken now: input is dropped by the guard, a

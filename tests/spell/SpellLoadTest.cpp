@@ -225,6 +225,34 @@ TEST_F(SpellLoadTest, ConfiguredNameIsNotWrittenAgain) {
     EXPECT_EQ(prompter.calls[0].title, "Drumlo Spell Check");
 }
 
+TEST_F(SpellLoadTest, AffixRulesBesideTheListDeriveWordsInBothLoads) {
+    // The background open fails at start, so the first command loads in the foreground.
+    mkdir(programFile("english.dic").c_str(), 0700);
+    setDict("english.dic");
+    ASSERT_TRUE(startOrvel());
+    EXPECT_FALSE(ctx.dictionaryLoading);
+    rmdir(programFile("english.dic").c_str());
+    writeBytes(programFile("english.dic"), "3\nwalk/DS\nbake/zDS\nand\n");
+    writeBytes(programFile("english.aff"), "NEEDAFFIX z\nSFX D Y 2\nSFX D 0 d e\nSFX D 0 ed [^e]\nSFX S Y 1\nSFX S 0 s .\n");
+    openText("a.txt", "Walked and baked bakes bake\n");
+    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    ASSERT_TRUE(checker().dictionaryLoaded());
+    // Derived words are known; a stem that needs an affix is not a word.
+    EXPECT_EQ(driver.suspects, std::vector<std::string>{"bake"});
+    const std::vector<std::string> words = {"walk", "walked", "walks", "baked", "bakes", "and"};
+    for (const std::string& w : words) EXPECT_TRUE(checker().store().containsWord(w)) << w;
+    EXPECT_EQ(checker().store().size(), words.size());
+    orvel.reset();
+    settle();
+
+    writeBytes(programFile("user.dic"), "");
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(waitLoaded());
+    for (const std::string& w : words) EXPECT_TRUE(checker().store().containsWord(w)) << w << " (background)";
+    EXPECT_EQ(checker().store().size(), words.size());
+}
+
 TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
     ASSERT_TRUE(startOrvel());
     openText("a.txt", "wrod\n");
