@@ -113,6 +113,7 @@ bool SpellChecker::ensureDictionary() {
     std::string name = ctx_.dictionary;
     if (name == "None") {
         const Answer a = ask.message("Dictionary",
+                                     // "proceding" is the question's own spelling.
                                      "You should be familiar with the help file before proceding.\n"
                                      "Do you wish to configure a new dictionary now?",
                                      MessageIcon::Question, MessageButtons::YesNo, help);
