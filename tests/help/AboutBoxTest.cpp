@@ -120,7 +120,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         auto* ok = box->findChild<QPushButton*>("okButton");
         EXPECT_EQ(ok->text(), "OK");
         EXPECT_TRUE(ok->isDefault());
-        EXPECT_TRUE(ok->hasFocus());
+        EXPECT_EQ(box->focusWidget(), ok) << "OK takes the keyboard when the box is active";
 
         const QImage header = pictureOf(box, "headerPicture");
         EXPECT_EQ(header.pixel(0, 0), qRgb(0, 0, 255));
