@@ -4,32 +4,17 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/FileLock.h"
+#include "support/TestSupport.h"
 
 using filelock::FileLock;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "file-lock-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        path += "/";
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 std::chrono::milliseconds since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
@@ -38,8 +23,8 @@ std::chrono::milliseconds since(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
-    Folder f;
-    const std::string lockPath = f.path + "shared.ini.lock";
+    TempFolder f;
+    const std::string lockPath = f.path() + "shared.ini.lock";
     {
         const FileLock first(lockPath, 0ms);
         ASSERT_TRUE(first.held());
@@ -62,8 +47,8 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
 }
 
 TEST(FileLock, ALockLeftByAKilledProcessIsFreeAtOnce) {
-    Folder f;
-    const std::string lockPath = f.path + "shared.ini.lock";
+    TempFolder f;
+    const std::string lockPath = f.path() + "shared.ini.lock";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -96,7 +81,7 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
     } rows[] = {
         {"link to another file",
          [](const std::string& lock, const std::string& elsewhere) {
-             std::ofstream(elsewhere) << "someone's file";
+             writeBytes(elsewhere, "someone's file");
              std::filesystem::create_symlink(elsewhere, lock);
          }},
         {"link to nothing yet",
@@ -107,9 +92,9 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
         {"folder", [](const std::string& lock, const std::string&) { std::filesystem::create_directory(lock); }},
     };
     for (const auto& r : rows) {
-        Folder f;
-        const std::string lockPath = f.path + "shared.ini.lock";
-        const std::string elsewhere = f.path + "elsewhere";
+        TempFolder f;
+        const std::string lockPath = f.path() + "shared.ini.lock";
+        const std::string elsewhere = f.path() + "elsewhere";
         r.plant(lockPath, elsewhere);
         const bool existed = std::filesystem::exists(elsewhere);
         const auto t0 = std::chrono::steady_clock::now();
@@ -117,8 +102,7 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
         EXPECT_LT(since(t0), 1000ms) << r.name << ": no lock to wait for, so no waiting";
         EXPECT_EQ(std::filesystem::exists(elsewhere), existed) << r.name << ": nothing made through the link";
         if (existed) {
-            std::ifstream in(elsewhere);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's file") << r.name;
+            EXPECT_EQ(readBytes(elsewhere), "someone's file") << r.name;
         }
     }
 }
