@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/MainWindow.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
-#include "app/MainWindow.h"
 #include "framework/Pictures.h"
 #include "help/AboutBox.h"
 #include "help/Help.h"
