@@ -1,7 +1,7 @@
 // The Styles dialog's block and body start tag.
 #include "styles/StylesPage.h"
 
-#include "authoring/TextSearch.h"
+#include "common/TextSearch.h"
 
 namespace styles {
 
