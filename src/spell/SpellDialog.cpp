@@ -40,6 +40,7 @@ SpellDialog::SpellDialog(QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemClicked, this, &SpellDialog::takeItem);
 
+    // The tooltips' own texts: "Accept  Suggested Word" with two blanks, "Spel" with one l.
     connect(button("okButton", "OK", "Accept  Suggested Word", 170, 70, 50, 30), &QPushButton::clicked, this,
             &SpellDialog::okPressed);
     connect(button("ignoreButton", "Ignore", "Ignore this word", 170, 110, 50, 30), &QPushButton::clicked, this,

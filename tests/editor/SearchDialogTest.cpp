@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchDialog.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {

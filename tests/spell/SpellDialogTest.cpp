@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "spell/SpellFixture.h"
 #include "app/MainWindow.h"
+#include "spell/SpellFixture.h"
 
 namespace {
 

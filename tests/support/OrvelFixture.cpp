@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 
 void settle() {
     for (int i = 0; i < 3; ++i) {

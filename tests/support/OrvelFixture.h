@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppContext.h"
 #include "app/Startup.h"
+#include "framework/AppContext.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
