@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,7 @@
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/DialogLook.h"
-#include "framework/LoopGuard.h"
+#include "framework/ModalDialog.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
 
@@ -40,21 +39,24 @@ const std::array<QColor, panelCount> panelColours = {QColor(0, 255, 0), QColor(0
 
 int rowY(int k) { return 10 + 30 * (k - 1); }
 
+// A control with a caption and a tooltip at its place.
+template <class T>
+T* captioned(QWidget* parent, const QString& name, const QString& caption, const QString& tip, const QRect& place) {
+    auto* w = new T(caption, parent);
+    w->setObjectName(name);
+    w->setToolTip(tip);
+    w->setGeometry(place);
+    return w;
+}
+
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
                     const QRect& place) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    box->setGeometry(place);
-    return box;
+    return captioned<QCheckBox>(parent, name, caption, tip, place);
 }
 
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
                         const QRect& place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setGeometry(place);
+    auto* b = captioned<QPushButton>(parent, name, caption, tip, place);
     b->setAutoDefault(false);
     return b;
 }
@@ -214,31 +216,7 @@ void FrameDialog::choosePage(int k) {
 }
 
 std::string FrameDialog::run() {
-    // The main window comes back on every way out of the loop.
-    struct MainWindowDisabled {
-        QWidget* main;
-        explicit MainWindowDisabled(QWidget* w) : main(w) {
-            if (main) main->setEnabled(false);
-        }
-        ~MainWindowDisabled() {
-            if (!main) return;
-            main->setEnabled(true);
-            main->raise();
-            main->activateWindow();
-        }
-    } disabled(ctx_.mainWindow);
-    // A dialog is a window of its own: it stays usable while its owner is disabled.
-    setEnabled(true);
-    {
-        LoopGuard guard(ctx_, this, [this] { reject(); });
-        QEventLoop loop;
-        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-        show();
-        raise();
-        activateWindow();
-        loop.exec();
-        hide();
-    }
+    runModalDialog(ctx_, *this);
     return built_ ? buildFramePage(options()) : std::string();
 }
 

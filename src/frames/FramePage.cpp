@@ -93,42 +93,42 @@ std::string frameLine(const FrameOptions& options, int k) {
 }
 
 std::string buildFramePage(const FrameOptions& o) {
+    // The outer frameset spans the whole page with the panels at its two ends;
+    // the nested one holds the other two and panel 2 in the middle place.
+    struct Arrangement {
+        const char* outer;
+        int outerFirst, outerLast;
+        const char* inner;
+        int innerFirst, innerLast;
+    };
+    const Arrangement a = o.layout == Layout::rows ? Arrangement{"ROWS", 1, 3, "COLS", 4, 5}
+                                                   : Arrangement{"COLS", 4, 5, "ROWS", 1, 3};
     auto enabled = [&o](int k) { return o.panel(k).enabled; };
+    const bool nested = enabled(a.innerFirst) || enabled(a.innerLast);
+    // The middle row of the rows layout takes panel 2's own size; a middle place
+    // otherwise shares the space. A nested frameset there gets a "*" place even
+    // when panel 2 is off, so that each of its frames keeps a place of its own.
+    std::string middle = middleStar(enabled(2) || nested);
+    if (o.layout == Layout::rows && enabled(2)) middle = panelSizeText(o, 2);
+
     std::string page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
                        "<HTML>\n"
                        "<HEAD>\n"
                        "<TITLE>" + o.title + "</TITLE>\n"
                        "</HEAD>\n"
                        "<!-- Page Made With Orvel v3 -->\n";
-    // A nested frameset in the middle of the outer list gets a "*" slot even
-    // when panel 2 is off, so each of its frames keeps a place of its own.
-    if (o.layout == Layout::rows) {
-        const bool nested = enabled(4) || enabled(5);
-        const std::string middle = enabled(2) ? panelSizeText(o, 2) : middleStar(nested);
-        page += "<FRAMESET ROWS = \"" + sizeList(panelSizeText(o, 1), middle, panelSizeText(o, 3)) + "\">\n";
-        page += frameLine(o, 1);
-        if (nested) {
-            page += "<FRAMESET COLS = \"" + sizeList(panelSizeText(o, 4), middleStar(enabled(2)), panelSizeText(o, 5)) +
-                    "\">\n";
-            page += frameLine(o, 4) + frameLine(o, 2) + frameLine(o, 5) + "</FRAMESET>\n";
-        } else {
-            page += frameLine(o, 2);
-        }
-        page += frameLine(o, 3);
+    page += std::string("<FRAMESET ") + a.outer + " = \"" +
+            sizeList(panelSizeText(o, a.outerFirst), middle, panelSizeText(o, a.outerLast)) + "\">\n";
+    page += frameLine(o, a.outerFirst);
+    if (nested) {
+        page += std::string("<FRAMESET ") + a.inner + " = \"" +
+                sizeList(panelSizeText(o, a.innerFirst), middleStar(enabled(2)), panelSizeText(o, a.innerLast)) +
+                "\">\n";
+        page += frameLine(o, a.innerFirst) + frameLine(o, 2) + frameLine(o, a.innerLast) + "</FRAMESET>\n";
     } else {
-        const bool nested = enabled(1) || enabled(3);
-        page += "<FRAMESET COLS = \"" +
-                sizeList(panelSizeText(o, 4), middleStar(enabled(2) || nested), panelSizeText(o, 5)) + "\">\n";
-        page += frameLine(o, 4);
-        if (nested) {
-            page += "<FRAMESET ROWS = \"" + sizeList(panelSizeText(o, 1), middleStar(enabled(2)), panelSizeText(o, 3)) +
-                    "\">\n";
-            page += frameLine(o, 1) + frameLine(o, 2) + frameLine(o, 3) + "</FRAMESET>\n";
-        } else {
-            page += frameLine(o, 2);
-        }
-        page += frameLine(o, 5);
+        page += frameLine(o, 2);
     }
+    page += frameLine(o, a.outerLast);
     page += "</FRAMESET>\n</HTML>\n";
     return page;
 }

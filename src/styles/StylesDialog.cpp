@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,7 +19,7 @@
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/DialogLook.h"
-#include "framework/LoopGuard.h"
+#include "framework/ModalDialog.h"
 #include "framework/Prompter.h"
 #include "styles/BodySettings.h"
 #include "styles/StyleCommands.h"
@@ -347,29 +346,7 @@ void StylesDialog::defaultPressed() {
 }
 
 void StylesDialog::run() {
-    // The main window comes back on every way out of the loop.
-    struct MainWindowDisabled {
-        QWidget* main;
-        explicit MainWindowDisabled(QWidget* w) : main(w) {
-            if (main) main->setEnabled(false);
-        }
-        ~MainWindowDisabled() {
-            if (!main) return;
-            main->setEnabled(true);
-            main->raise();
-            main->activateWindow();
-        }
-    } disabled(ctx_.mainWindow);
-    // A dialog is a window of its own: it stays usable while its owner is disabled.
-    setEnabled(true);
-    LoopGuard guard(ctx_, this, [this] { reject(); });
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
-    hide();
+    runModalDialog(ctx_, *this);
 }
 
 void openStylesDialog(AppContext& ctx, int activeChild) {

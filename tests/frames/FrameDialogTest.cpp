@@ -19,17 +19,11 @@
 #include "frames/FramePage.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
+#include "support/ModalDriver.h"
 
 using namespace frames;
 
 namespace {
-
-template <class T>
-T& control(QWidget& dialog, const QString& name) {
-    T* w = dialog.findChild<T*>(name);
-    if (!w) throw std::runtime_error("no control " + name.toStdString());
-    return *w;
-}
 
 QString n(int k) { return QString::number(k); }
 
@@ -48,51 +42,14 @@ QColor centreOf(const QIcon& icon, QIcon::State state) {
 
 class FrameDialogTest : public AuthoringTest {
 protected:
-    void SetUp() override {
-        AuthoringTest::SetUp();
-        watchdog.setInterval(10000);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<FrameDialog*>(w); d && d->isVisible()) {
-                    ADD_FAILURE() << "the Custom Framing dialog was still open";
-                    d->reject();
-                }
-        });
-        watchdog.start();
-    }
-    void TearDown() override {
-        watchdog.stop();
-        AuthoringTest::TearDown();
-    }
-
     // Framed HTML; `act` runs on the dialog while its loop runs and must end it.
     bool withDialog(const std::function<void(FrameDialog&)>& act) {
-        bool shown = false;
-        whenModalShown([&](QWidget* w) {
-            auto* d = qobject_cast<FrameDialog*>(w);
-            if (!d) {
-                ADD_FAILURE() << "another modal window opened: " << w->windowTitle().toStdString();
-                w->close();
-                return;
-            }
-            shown = true;
-            try {
-                act(*d);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
-        dispatch(cmd::FramedHtml);
-        return shown;
+        return driveModal<FrameDialog>([this] { dispatch(cmd::FramedHtml); }, act);
     }
 
-    static void build(FrameDialog& d) { QTest::mouseClick(&control<QPushButton>(d, "buildButton"), Qt::LeftButton); }
+    static void build(FrameDialog& d) { QTest::mouseClick(&controlNamed<QPushButton>(d, "buildButton"), Qt::LeftButton); }
 
-    QTimer watchdog;
+    ModalWatchdog watchdog;
 };
 
 TEST_F(FrameDialogTest, WindowControlsAndModality) {
@@ -108,8 +65,8 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
 
-        auto& rows = control<QToolButton>(d, "rowsLayout");
-        auto& columns = control<QToolButton>(d, "columnsLayout");
+        auto& rows = controlNamed<QToolButton>(d, "rowsLayout");
+        auto& columns = controlNamed<QToolButton>(d, "columnsLayout");
         EXPECT_EQ(rows.toolTip(), "Panel 1 and 5 are full width");
         EXPECT_EQ(columns.toolTip(), "Pane 2 and 4 are full height");
         EXPECT_FALSE(rows.isChecked());
@@ -130,36 +87,36 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         for (int k = 1; k <= panelCount; ++k) {
             SCOPED_TRACE(k);
             const int y = 10 + 30 * (k - 1);
-            auto& label = control<QLabel>(d, "panelLabel" + n(k));
+            auto& label = controlNamed<QLabel>(d, "panelLabel" + n(k));
             EXPECT_EQ(label.text(), "Panel" + n(k));
             EXPECT_EQ(label.palette().color(QPalette::WindowText), colours[static_cast<std::size_t>(k - 1)]);
-            auto& enable = control<QCheckBox>(d, "enable" + n(k));
+            auto& enable = controlNamed<QCheckBox>(d, "enable" + n(k));
             EXPECT_TRUE(enable.isChecked());
             EXPECT_TRUE(enable.text().isEmpty());
             EXPECT_EQ(enable.toolTip(), "Enable Panel " + n(k));
-            EXPECT_EQ(control<QCheckBox>(d, "scroll" + n(k)).toolTip(), "Add Scroll bars to Panel " + n(k));
-            auto& pixels = control<QCheckBox>(d, "pixels" + n(k));
+            EXPECT_EQ(controlNamed<QCheckBox>(d, "scroll" + n(k)).toolTip(), "Add Scroll bars to Panel " + n(k));
+            auto& pixels = controlNamed<QCheckBox>(d, "pixels" + n(k));
             EXPECT_EQ(pixels.text(), "Pixcel");
             EXPECT_EQ(pixels.toolTip(), "Size is in Pixcels instead of Percent");
             EXPECT_EQ(pixels.geometry(), QRect(230, y, 50, 20));
-            auto& size = control<QSpinBox>(d, "size" + n(k));
+            auto& size = controlNamed<QSpinBox>(d, "size" + n(k));
             EXPECT_EQ(size.minimum(), 0);
             EXPECT_EQ(size.maximum(), 1000);
             EXPECT_EQ(size.value(), 0);
             EXPECT_EQ(size.toolTip(), "Size of Panel " + n(k));
-            auto& fixed = control<QCheckBox>(d, "fixed" + n(k));
+            auto& fixed = controlNamed<QCheckBox>(d, "fixed" + n(k));
             EXPECT_EQ(fixed.text(), "Fixed");
             EXPECT_EQ(fixed.width(), k <= 2 ? 50 : 40);
-            auto& page = control<QPushButton>(d, "page" + n(k));
+            auto& page = controlNamed<QPushButton>(d, "page" + n(k));
             EXPECT_EQ(page.text(), "Page");
             EXPECT_EQ(page.toolTip(), "Select Page for Panel " + n(k));
             EXPECT_EQ(page.geometry(), QRect(280, y, 150, 20));
         }
-        EXPECT_EQ(control<QLineEdit>(d, "title").text(), "Page Title");
-        EXPECT_EQ(control<QLineEdit>(d, "title").toolTip(), "Page Title to display on Title Bar");
-        EXPECT_EQ(control<QPushButton>(d, "buildButton").toolTip(), "Build Page");
-        EXPECT_TRUE(control<QPushButton>(d, "cancelButton").isDefault());
-        EXPECT_EQ(control<QPushButton>(d, "helpButton").toolTip(), "Help on HTML frames");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "title").text(), "Page Title");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "title").toolTip(), "Page Title to display on Title Bar");
+        EXPECT_EQ(controlNamed<QPushButton>(d, "buildButton").toolTip(), "Build Page");
+        EXPECT_TRUE(controlNamed<QPushButton>(d, "cancelButton").isDefault());
+        EXPECT_EQ(controlNamed<QPushButton>(d, "helpButton").toolTip(), "Help on HTML frames");
 
         // Tab follows the order the controls were made in.
         std::vector<QString> expected = {"rowsLayout", "columnsLayout"};
@@ -167,20 +124,12 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         for (const char* column : {"scroll", "pixels", "size", "fixed", "page"})
             for (int k = 1; k <= panelCount; ++k) expected.push_back(column + n(k));
         for (const char* name : {"title", "buildButton", "cancelButton", "helpButton"}) expected.push_back(name);
-        std::vector<QString> chain;
-        for (QWidget* w = d.nextInFocusChain(); w != &d; w = w->nextInFocusChain())
-            if (std::find(expected.begin(), expected.end(), w->objectName()) != expected.end())
-                chain.push_back(w->objectName());
-        EXPECT_EQ(chain, expected);
-        for (QWidget* w : d.findChildren<QWidget*>()) {
-            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->focusPolicy() != Qt::NoFocus) {
-                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
-            }
-        }
-        EXPECT_EQ(control<QCheckBox>(d, "enable3").accessibleName(), "Enable Panel 3");
+        EXPECT_EQ(focusOrder(d, expected), expected);
+        EXPECT_EQ(unnamedControls(d), std::vector<QString>{});
+        EXPECT_EQ(controlNamed<QCheckBox>(d, "enable3").accessibleName(), "Enable Panel 3");
         EXPECT_EQ(rows.accessibleName(), "Panel 1 and 5 are full width");
 
-        QTest::mouseClick(&control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ctx.mainWindow->isEnabled());
@@ -203,43 +152,43 @@ TEST_F(FrameDialogTest, BuildOpensTheDefaultPageInANewModifiedHtmlWindow) {
 
 TEST_F(FrameDialogTest, LayoutButtonsEnableBoxesAndRebalancing) {
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        auto& rows = control<QToolButton>(d, "rowsLayout");
-        auto& columns = control<QToolButton>(d, "columnsLayout");
+        auto& rows = controlNamed<QToolButton>(d, "rowsLayout");
+        auto& columns = controlNamed<QToolButton>(d, "columnsLayout");
         QTest::mouseClick(&rows, Qt::LeftButton);
         EXPECT_TRUE(rows.isChecked());
         EXPECT_FALSE(columns.isChecked());
         QTest::mouseClick(&rows, Qt::LeftButton);  // a pair of radio buttons: one stays pressed
         EXPECT_TRUE(rows.isChecked());
 
-        for (int k : {4, 5}) QTest::mouseClick(&control<QCheckBox>(d, "enable" + n(k)), Qt::LeftButton);
+        for (int k : {4, 5}) QTest::mouseClick(&controlNamed<QCheckBox>(d, "enable" + n(k)), Qt::LeftButton);
         for (const char* c : {"scroll", "pixels", "size", "fixed", "page"})
-            EXPECT_FALSE(control<QWidget>(d, c + n(4)).isEnabled()) << c;
-        EXPECT_TRUE(control<QWidget>(d, "size3").isEnabled());
+            EXPECT_FALSE(controlNamed<QWidget>(d, c + n(4)).isEnabled()) << c;
+        EXPECT_TRUE(controlNamed<QWidget>(d, "size3").isEnabled());
 
-        typeSize(control<QSpinBox>(d, "size1"), "20");
-        EXPECT_EQ(control<QSpinBox>(d, "size2").value(), 40);
-        EXPECT_EQ(control<QSpinBox>(d, "size3").value(), 40);
+        typeSize(controlNamed<QSpinBox>(d, "size1"), "20");
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 40);
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 40);
 
         // Above 100 in percent is set back to 100; beyond 1000 the field stops.
-        typeSize(control<QSpinBox>(d, "size3"), "150");
-        EXPECT_EQ(control<QSpinBox>(d, "size3").value(), 100);
-        typeSize(control<QSpinBox>(d, "size3"), "5000");
-        EXPECT_LE(control<QSpinBox>(d, "size3").value(), 1000);
-        typeSize(control<QSpinBox>(d, "size3"), "40");
-        EXPECT_EQ(control<QSpinBox>(d, "size1").value(), 30);
-        EXPECT_EQ(control<QSpinBox>(d, "size2").value(), 30);
+        typeSize(controlNamed<QSpinBox>(d, "size3"), "150");
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 100);
+        typeSize(controlNamed<QSpinBox>(d, "size3"), "5000");
+        EXPECT_LE(controlNamed<QSpinBox>(d, "size3").value(), 1000);
+        typeSize(controlNamed<QSpinBox>(d, "size3"), "40");
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size1").value(), 30);
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 30);
 
         // Panel 3 in pixels: panels 1 and 2 share the whole line.
-        auto& pixels = control<QCheckBox>(d, "pixels3");
+        auto& pixels = controlNamed<QCheckBox>(d, "pixels3");
         QTest::mouseClick(&pixels, Qt::LeftButton);
-        EXPECT_EQ(control<QSpinBox>(d, "size1").value(), 50);
-        EXPECT_EQ(control<QSpinBox>(d, "size2").value(), 50);
-        typeSize(control<QSpinBox>(d, "size3"), "120");
-        EXPECT_EQ(control<QSpinBox>(d, "size3").value(), 120);
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size1").value(), 50);
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 50);
+        typeSize(controlNamed<QSpinBox>(d, "size3"), "120");
+        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 120);
 
-        control<QCheckBox>(d, "scroll1").setChecked(true);
-        control<QCheckBox>(d, "fixed2").setChecked(true);
-        control<QLineEdit>(d, "title").setText("Site");
+        controlNamed<QCheckBox>(d, "scroll1").setChecked(true);
+        controlNamed<QCheckBox>(d, "fixed2").setChecked(true);
+        controlNamed<QLineEdit>(d, "title").setText("Site");
         build(d);
     }));
     ASSERT_EQ(ctx.documents->size(), 1u);
@@ -270,13 +219,13 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     prompter.files = {site + "nav/menu.htm", "", folder.path() + "other/side.htm"};
 
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        auto& page1 = control<QPushButton>(d, "page1");
+        auto& page1 = controlNamed<QPushButton>(d, "page1");
         QTest::mouseClick(&page1, Qt::LeftButton);
         EXPECT_EQ(page1.text(), "menu.htm");
         QTest::mouseClick(&page1, Qt::LeftButton);  // cancelled: the page stays
         EXPECT_EQ(page1.text(), "menu.htm");
-        QTest::mouseClick(&control<QPushButton>(d, "page5"), Qt::LeftButton);
-        EXPECT_EQ(control<QPushButton>(d, "page5").text(), "side.htm");
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "page5"), Qt::LeftButton);
+        EXPECT_EQ(controlNamed<QPushButton>(d, "page5").text(), "side.htm");
         build(d);
     }));
     ASSERT_EQ(prompter.calls.size(), 3u);
@@ -297,8 +246,8 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     // "Page", the other settings start afresh, and the pages chosen before stay.
     prompter.calls.clear();
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        EXPECT_EQ(control<QPushButton>(d, "page1").text(), "Page");
-        EXPECT_TRUE(control<QToolButton>(d, "columnsLayout").isChecked());
+        EXPECT_EQ(controlNamed<QPushButton>(d, "page1").text(), "Page");
+        EXPECT_TRUE(controlNamed<QToolButton>(d, "columnsLayout").isChecked());
         build(d);
     }));
     ASSERT_EQ(ctx.documents->size(), 3u);
@@ -310,7 +259,7 @@ TEST_F(FrameDialogTest, WithoutADocumentPagesAreRelativeToTheProgramFolder) {
     std::filesystem::create_directories(folder.path() + "nav");
     prompter.files = {folder.path() + "nav/menu.htm"};
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        QTest::mouseClick(&control<QPushButton>(d, "page2"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "page2"), Qt::LeftButton);
         build(d);
     }));
     ASSERT_EQ(prompter.calls.size(), 1u);
@@ -325,14 +274,14 @@ TEST_F(FrameDialogTest, CancelTheCloseBoxAndHelpBuildNothing) {
         const char* name;
         std::function<void(FrameDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](FrameDialog& d, QWidget&) { QTest::mouseClick(&control<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel", [](FrameDialog& d, QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
         {"the close box", [](FrameDialog& d, QWidget&) { d.close(); }},
         {"closing the main window", [](FrameDialog&, QWidget& main) { main.close(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         EXPECT_TRUE(withDialog([&](FrameDialog& d) {
-            QTest::mouseClick(&control<QPushButton>(d, "helpButton"), Qt::LeftButton);
+            QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
             way.leave(d, *ctx.mainWindow);
         }));

@@ -22,6 +22,7 @@
 #include "styles/StylesPage.h"
 #include "styles/StylesWidgets.h"
 #include "support/AuthoringFixture.h"
+#include "support/ModalDriver.h"
 
 using namespace styles;
 
@@ -36,16 +37,9 @@ StyleSet defaults() {
     return set;
 }
 
-template <class T>
-T& control(QWidget& dialog, const char* name) {
-    T* w = dialog.findChild<T*>(name);
-    if (!w) throw std::runtime_error(std::string("no control ") + name);
-    return *w;
-}
-
 QColor pictureColour(const ColourSwatch& s) { return s.icon().pixmap(QSize(20, 20)).toImage().pixelColor(10, 10); }
 
-QPixmap previewOf(QWidget& d) { return control<QLabel>(d, "preview").pixmap(); }
+QPixmap previewOf(QWidget& d) { return controlNamed<QLabel>(d, "preview").pixmap(); }
 
 void typeInto(QWidget& box, const QString& text) {
     box.setFocus();
@@ -65,48 +59,10 @@ void saveSolidImage(const std::string& path, const char* format, QColor colour, 
 
 class StylesDialogTest : public AuthoringTest {
 protected:
-    void SetUp() override {
-        AuthoringTest::SetUp();
-        // A dialog that stays open fails the test instead of hanging it.
-        watchdog.setInterval(10000);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<StylesDialog*>(w); d && d->isVisible()) {
-                    ADD_FAILURE() << "the Styles dialog was still open";
-                    d->reject();
-                }
-        });
-        watchdog.start();
-    }
-    void TearDown() override {
-        watchdog.stop();
-        AuthoringTest::TearDown();
-    }
-
     // Body Settings on the active window; `act` runs on the dialog while its
     // loop runs and must end it. False when no dialog was shown.
     bool withDialog(const std::function<void(StylesDialog&)>& act) {
-        bool shown = false;
-        whenModalShown([&](QWidget* w) {
-            auto* d = qobject_cast<StylesDialog*>(w);
-            if (!d) {
-                ADD_FAILURE() << "another modal window opened: " << w->windowTitle().toStdString();
-                w->close();
-                return;
-            }
-            shown = true;
-            try {
-                act(*d);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
-        dispatch(cmd::BodySettings);
-        return shown;
+        return driveModal<StylesDialog>([this] { dispatch(cmd::BodySettings); }, act);
     }
 
     std::string pagePath(const std::string& name) { return folder.path() + name; }
@@ -115,7 +71,7 @@ protected:
         return openFile(name, text);
     }
 
-    QTimer watchdog;
+    ModalWatchdog watchdog;
 };
 
 TEST_F(StylesDialogTest, WindowControlsAndModality) {
@@ -136,7 +92,7 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
 
-        auto& tabs = control<QTabWidget>(d, "tabs");
+        auto& tabs = controlNamed<QTabWidget>(d, "tabs");
         ASSERT_EQ(tabs.count(), 3);
         EXPECT_EQ(tabs.tabText(0), "Links");
         EXPECT_EQ(tabs.tabText(1), "Headings");
@@ -156,51 +112,41 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
             {"loadImageButton", "Load Image", "Browse for an image to use", {338, 38, 60, 30}},
         };
         for (const auto& b : buttons) {
-            auto& button = control<QPushButton>(d, b.name);
+            auto& button = controlNamed<QPushButton>(d, b.name);
             EXPECT_EQ(button.text(), b.caption);
             EXPECT_EQ(button.toolTip(), b.tip);
             EXPECT_EQ(button.geometry(), b.place) << b.name;
         }
-        EXPECT_TRUE(control<QPushButton>(d, "cancelButton").isDefault());
-        EXPECT_EQ(control<QCheckBox>(d, "useImage").text(), "Use Background Image");
-        EXPECT_EQ(control<QLineEdit>(d, "imageName").toolTip(), "Name of Image to use for background");
-        EXPECT_EQ(control<QLabel>(d, "preview").geometry(), QRect(8, 8, 170, 170));
-        EXPECT_EQ(control<ColourSwatch>(d, "linkFore").width(), 30);
-        EXPECT_EQ(control<ColourSwatch>(d, "activeFore").width(), 20);
-        EXPECT_EQ(control<SizeBox>(d, "lineBorder").geometry(), QRect(208, 178, 40, 20));
-        EXPECT_EQ(control<QComboBox>(d, "h6Alignment").geometry(), QRect(338, 178, 70, 20));
-        EXPECT_EQ(control<QComboBox>(d, "linkStyle").count(), 5);
-        EXPECT_EQ(control<QComboBox>(d, "linkWeight").itemText(4), "lighter");
-        EXPECT_EQ(control<QComboBox>(d, "h1Alignment").itemText(0), "center");
+        EXPECT_TRUE(controlNamed<QPushButton>(d, "cancelButton").isDefault());
+        EXPECT_EQ(controlNamed<QCheckBox>(d, "useImage").text(), "Use Background Image");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").toolTip(), "Name of Image to use for background");
+        EXPECT_EQ(controlNamed<QLabel>(d, "preview").geometry(), QRect(8, 8, 170, 170));
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").width(), 30);
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "activeFore").width(), 20);
+        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").geometry(), QRect(208, 178, 40, 20));
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").geometry(), QRect(338, 178, 70, 20));
+        EXPECT_EQ(controlNamed<QComboBox>(d, "linkStyle").count(), 5);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "linkWeight").itemText(4), "lighter");
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h1Alignment").itemText(0), "center");
         EXPECT_EQ(d.findChild<QComboBox*>("lineStyle"), nullptr);
 
         // Tab follows the order the controls were made in.
-        std::vector<std::string> expected = {"okButton", "cancelButton", "helpButton", "saveButton",
+        std::vector<QString> expected = {"okButton", "cancelButton", "helpButton", "saveButton",
                                              "defaultButton", "loadButton", "tabs"};
         for (const char* row : {"link", "visited", "hover", "active", "body", "line", "h1", "h2", "h3", "h4", "h5",
                                 "h6"}) {
-            const std::string r = row;
             for (const char* column : {"Size", "Fore", "Back", "Style", "Weight", "Alignment", "Border"})
-                if (d.findChild<QWidget*>(QString::fromStdString(r + column))) expected.push_back(r + column);
+                if (d.findChild<QWidget*>(QString(row) + column)) expected.push_back(QString(row) + column);
         }
         for (const char* name : {"imageName", "useImage", "loadImageButton"}) expected.push_back(name);
-        std::vector<std::string> chain;
-        for (QWidget* w = d.nextInFocusChain(); w != &d; w = w->nextInFocusChain())
-            if (std::find(expected.begin(), expected.end(), w->objectName().toStdString()) != expected.end())
-                chain.push_back(w->objectName().toStdString());
-        EXPECT_EQ(chain, expected);
-
+        EXPECT_EQ(focusOrder(d, expected), expected);
         // Every control a user reaches has a name a screen reader can say.
-        for (QWidget* w : d.findChildren<QWidget*>()) {
-            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->focusPolicy() != Qt::NoFocus) {
-                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
-            }
-        }
-        EXPECT_EQ(control<QPushButton>(d, "okButton").accessibleName(), "OK");
-        EXPECT_EQ(control<QLineEdit>(d, "imageName").accessibleName(), "Name of Image to use for background");
-        EXPECT_EQ(control<ColourSwatch>(d, "h3Back").accessibleName(), "H3 Back");
+        EXPECT_EQ(unnamedControls(d), std::vector<QString>{});
+        EXPECT_EQ(controlNamed<QPushButton>(d, "okButton").accessibleName(), "OK");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").accessibleName(), "Name of Image to use for background");
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h3Back").accessibleName(), "H3 Back");
 
-        QTest::mouseClick(&control<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ctx.mainWindow->isEnabled());
@@ -224,18 +170,18 @@ TEST_F(StylesDialogTest, OpeningOnPlainTextAsksForATitleFirst) {
 TEST_F(StylesDialogTest, APageWithoutABlockShowsTheDefaultsAndOkWritesThem) {
     EditorControl* ed = openPage("page.htm", head + rest);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(control<SizeBox>(d, "linkSize").text(), "14");
-        auto& linkFore = control<ColourSwatch>(d, "linkFore");
+        EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "14");
+        auto& linkFore = controlNamed<ColourSwatch>(d, "linkFore");
         EXPECT_EQ(linkFore.colour(), 8790570);
         EXPECT_EQ(pictureColour(linkFore), QColor(0x2A, 0x22, 0x86));
-        EXPECT_EQ(control<QComboBox>(d, "bodyWeight").currentIndex(), -1);
-        EXPECT_EQ(control<QComboBox>(d, "h6Style").currentText(), "blink");
-        EXPECT_EQ(control<QComboBox>(d, "h6Alignment").currentText(), "right");
-        EXPECT_EQ(control<SizeBox>(d, "lineBorder").text(), "0");
-        EXPECT_TRUE(control<QLineEdit>(d, "imageName").text().isEmpty());
+        EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Style").currentText(), "blink");
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").currentText(), "right");
+        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").text(), "0");
+        EXPECT_TRUE(controlNamed<QLineEdit>(d, "imageName").text().isEmpty());
         EXPECT_TRUE(previewOf(d).isNull());
         EXPECT_EQ(d.values(), defaults());
-        QTest::mouseClick(&control<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     const std::string block = stylesDialogBlock(defaults(), "", "");
     EXPECT_EQ(textOf(*ed), head + block + rest);
@@ -263,31 +209,31 @@ TEST_F(StylesDialogTest, ThePagesBlockIsShownAsItStands) {
     } rows[] = {
         {"a block the dialog wrote: OK writes the same text again", dialogBlock,
          [&](StylesDialog& d) {
-             EXPECT_EQ(control<SizeBox>(d, "h2Size").text(), "33");
-             EXPECT_EQ(control<ColourSwatch>(d, "visitedBack").colour(), 0x123456);
-             EXPECT_EQ(control<QComboBox>(d, "h4Alignment").currentIndex(), -1);
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), "33");
+             EXPECT_EQ(controlNamed<ColourSwatch>(d, "visitedBack").colour(), 0x123456);
+             EXPECT_EQ(controlNamed<QComboBox>(d, "h4Alignment").currentIndex(), -1);
          },
          dialogBlock},
         {"the Blank Page block", fixedDefaultBlock(""),
          [](StylesDialog& d) {
-             EXPECT_EQ(control<SizeBox>(d, "linkSize").text(), "12");
-             EXPECT_EQ(control<SizeBox>(d, "h1Size").text(), "20");
-             auto& back = control<ColourSwatch>(d, "linkBack");
+             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "12");
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h1Size").text(), "20");
+             auto& back = controlNamed<ColourSwatch>(d, "linkBack");
              EXPECT_TRUE(back.hasColour());
              EXPECT_EQ(back.colour(), 0);
              EXPECT_EQ(pictureColour(back), QColor(0, 0, 0));
-             EXPECT_EQ(control<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+             EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
          },
          ""},
         {"a block with one rule: the others keep the starting values", partial,
          [](StylesDialog& d) {
-             EXPECT_EQ(control<SizeBox>(d, "linkSize").text(), "9");
-             EXPECT_EQ(control<ColourSwatch>(d, "linkFore").colour(), 0x0000FF);
-             auto& never = control<ColourSwatch>(d, "h5Fore");
+             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "9");
+             EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").colour(), 0x0000FF);
+             auto& never = controlNamed<ColourSwatch>(d, "h5Fore");
              EXPECT_FALSE(never.hasColour());
              EXPECT_TRUE(never.icon().isNull());
-             EXPECT_EQ(control<SizeBox>(d, "h5Size").text(), "");
-             EXPECT_EQ(control<QComboBox>(d, "h5Style").currentIndex(), -1);
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h5Size").text(), "");
+             EXPECT_EQ(controlNamed<QComboBox>(d, "h5Style").currentIndex(), -1);
          },
          ""},
     };
@@ -311,27 +257,27 @@ TEST_F(StylesDialogTest, ChangesMadeInTheControlsReachThePage) {
     EditorControl* ed = openPage("page.htm", head + rest);
     prompter.colours = {Colour{0xFF0000}, std::nullopt};
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        control<QTabWidget>(d, "tabs").setCurrentIndex(1);
-        typeInto(control<SizeBox>(d, "h1Size"), "1.5em");
-        auto& h2 = control<SizeBox>(d, "h2Size");
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
+        typeInto(controlNamed<SizeBox>(d, "h1Size"), "1.5em");
+        auto& h2 = controlNamed<SizeBox>(d, "h2Size");
         h2.setFocus();
         QTest::keyClick(&h2, Qt::Key_Up);
-        auto& h3 = control<SizeBox>(d, "h3Size");
+        auto& h3 = controlNamed<SizeBox>(d, "h3Size");
         typeInto(h3, "100");
         QTest::keyClick(&h3, Qt::Key_Up);  // the arrows stay within 0 to 100
-        control<QComboBox>(d, "h3Style").setCurrentIndex(1);
-        control<QTabWidget>(d, "tabs").setCurrentIndex(0);
-        control<QComboBox>(d, "bodyWeight").setCurrentIndex(4);
-        auto& fore = control<ColourSwatch>(d, "linkFore");
+        controlNamed<QComboBox>(d, "h3Style").setCurrentIndex(1);
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(0);
+        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(4);
+        auto& fore = controlNamed<ColourSwatch>(d, "linkFore");
         QTest::mouseClick(&fore, Qt::LeftButton);
         EXPECT_EQ(fore.colour(), 0xFF0000);
         EXPECT_EQ(pictureColour(fore), QColor(0, 0, 255));
-        auto& back = control<ColourSwatch>(d, "linkBack");
+        auto& back = controlNamed<ColourSwatch>(d, "linkBack");
         QTest::mouseClick(&back, Qt::LeftButton);  // cancelled: nothing changes
         EXPECT_EQ(back.colour(), 13434879);
         EXPECT_EQ(h2.text(), "21");
         EXPECT_EQ(h3.text(), "100");
-        QTest::mouseClick(&control<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[0].kind, "colour");
@@ -358,9 +304,9 @@ TEST_F(StylesDialogTest, BackgroundPictureAndTheBodyTag) {
     prompter.files = {site + "pages/img/back.bmp", site + "pics/x.bmp", site + "pics/bad.gif", site + "pics/i.ico", ""};
 
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        control<QTabWidget>(d, "tabs").setCurrentIndex(2);
-        auto& load = control<QPushButton>(d, "loadImageButton");
-        auto& name = control<QLineEdit>(d, "imageName");
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(2);
+        auto& load = controlNamed<QPushButton>(d, "loadImageButton");
+        auto& name = controlNamed<QLineEdit>(d, "imageName");
 
         QTest::mouseClick(&load, Qt::LeftButton);
         EXPECT_EQ(name.text(), "img/back.bmp");
@@ -382,8 +328,8 @@ TEST_F(StylesDialogTest, BackgroundPictureAndTheBodyTag) {
         QTest::mouseClick(&load, Qt::LeftButton);  // no file chosen
         EXPECT_EQ(name.text(), "../pics/i.ico");
 
-        QTest::mouseClick(&control<QCheckBox>(d, "useImage"), Qt::LeftButton);
-        QTest::mouseClick(&control<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QCheckBox>(d, "useImage"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     ASSERT_EQ(prompter.calls.size(), 5u);
     EXPECT_EQ(prompter.calls[0].title, "Select an Image");
@@ -422,9 +368,9 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
         const std::string page = head + "</HEAD>\n" + row.body;
         EditorControl* ed = openPage("tag" + std::to_string(n++) + ".htm", page);
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-            typeInto(control<QLineEdit>(d, "imageName"), QString::fromStdString(row.image));
-            control<QCheckBox>(d, "useImage").setChecked(true);
-            control<QPushButton>(d, "okButton").click();
+            typeInto(controlNamed<QLineEdit>(d, "imageName"), QString::fromStdString(row.image));
+            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            controlNamed<QPushButton>(d, "okButton").click();
         }));
         StyleSet expected = defaults();
         expected.backgroundImage = row.image;
@@ -438,11 +384,11 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
     const std::string body = "</HEAD>\n<BODY BACKGROUND=\"old.gif\">\nHello";
     EditorControl* ed = openPage("untouched.htm", head + block + body);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(control<QLineEdit>(d, "imageName").text(), "old.gif");
-        EXPECT_TRUE(control<QCheckBox>(d, "useImage").isChecked());
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "old.gif");
+        EXPECT_TRUE(controlNamed<QCheckBox>(d, "useImage").isChecked());
         EXPECT_TRUE(previewOf(d).isNull());
-        control<QCheckBox>(d, "useImage").setChecked(false);
-        control<QPushButton>(d, "okButton").click();
+        controlNamed<QCheckBox>(d, "useImage").setChecked(false);
+        controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), head + block + body);
 }
@@ -453,7 +399,7 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
         const char* name;
         std::function<void(StylesDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](StylesDialog& d, QWidget&) { QTest::mouseClick(&control<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel", [](StylesDialog& d, QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
         {"the close box", [](StylesDialog& d, QWidget&) { d.close(); }},
         {"Escape", [](StylesDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"closing the main window", [](StylesDialog&, QWidget& main) { main.close(); }},
@@ -462,9 +408,9 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
         SCOPED_TRACE(way.name);
         EditorControl* ed = openPage("page.htm", page);
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-            typeInto(control<SizeBox>(d, "linkSize"), "77");
-            control<QCheckBox>(d, "useImage").setChecked(true);
-            control<QPushButton>(d, "defaultButton").click();
+            typeInto(controlNamed<SizeBox>(d, "linkSize"), "77");
+            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            controlNamed<QPushButton>(d, "defaultButton").click();
             way.leave(d, *ctx.mainWindow);
         }));
         EXPECT_EQ(textOf(*ed), page);
@@ -480,19 +426,19 @@ TEST_F(StylesDialogTest, DefaultAndHelp) {
     const std::string partial = "<STYLE TYPE=\"TEXT/CSS\">\nA:LINK  { FONT-SIZE:9PX; COLOR: #FF0000; }\n</STYLE>\n";
     openPage("page.htm", head + partial + rest);
     EXPECT_TRUE(withDialog([this](StylesDialog& d) {
-        control<QComboBox>(d, "bodyWeight").setCurrentIndex(1);
-        control<QLineEdit>(d, "imageName").setText("keep.gif");
-        control<QCheckBox>(d, "useImage").setChecked(true);
-        QTest::mouseClick(&control<QPushButton>(d, "defaultButton"), Qt::LeftButton);
+        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(1);
+        controlNamed<QLineEdit>(d, "imageName").setText("keep.gif");
+        controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "defaultButton"), Qt::LeftButton);
         StyleSet expected = defaults();
         expected.rule(StyleElement::Body).weight = italic;
         expected.backgroundImage = "keep.gif";
         EXPECT_EQ(d.values(), expected);
-        auto& h5 = control<ColourSwatch>(d, "h5Fore");
+        auto& h5 = controlNamed<ColourSwatch>(d, "h5Fore");
         EXPECT_TRUE(h5.hasColour());
         EXPECT_EQ(pictureColour(h5), QColor(0, 0, 0));
 
-        QTest::mouseClick(&control<QPushButton>(d, "helpButton"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
         EXPECT_EQ(help.topics, std::vector<std::string>{"#stylelink"});
         EXPECT_TRUE(d.isVisible());
         d.reject();
@@ -512,13 +458,13 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
     prompter.answer(Answer::Ok);
 
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        auto& h1 = control<SizeBox>(d, "h1Size");
-        auto& name = control<QLineEdit>(d, "imageName");
-        auto& use = control<QCheckBox>(d, "useImage");
-        auto& weight = control<QComboBox>(d, "bodyWeight");
-        auto& save = control<QPushButton>(d, "saveButton");
-        auto& load = control<QPushButton>(d, "loadButton");
-        control<QComboBox>(d, "h2Style").setCurrentIndex(-1);
+        auto& h1 = controlNamed<SizeBox>(d, "h1Size");
+        auto& name = controlNamed<QLineEdit>(d, "imageName");
+        auto& use = controlNamed<QCheckBox>(d, "useImage");
+        auto& weight = controlNamed<QComboBox>(d, "bodyWeight");
+        auto& save = controlNamed<QPushButton>(d, "saveButton");
+        auto& load = controlNamed<QPushButton>(d, "loadButton");
+        controlNamed<QComboBox>(d, "h2Style").setCurrentIndex(-1);
         name.setText("img/back.bmp");
         use.setChecked(true);
         const StyleSet saved = d.values();
@@ -537,7 +483,7 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
         StyleSet expected = saved;
         expected.rule(StyleElement::Body).weight = bolder;
         EXPECT_EQ(d.values(), expected);
-        EXPECT_EQ(control<QComboBox>(d, "h2Style").currentIndex(), -1);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), -1);
         EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
         EXPECT_EQ(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
 
@@ -550,8 +496,8 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
         load.click();  // a name that does not exist: read as an empty file
         EXPECT_TRUE(fileExists(fresh));
         EXPECT_EQ(h1.text(), "");
-        EXPECT_EQ(control<QComboBox>(d, "h2Style").currentIndex(), 0);
-        EXPECT_EQ(control<ColourSwatch>(d, "h2Fore").colour(), 0);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), 0);
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h2Fore").colour(), 0);
         EXPECT_TRUE(name.text().isEmpty());
         EXPECT_FALSE(use.isChecked());
         EXPECT_TRUE(previewOf(d).isNull());
@@ -586,7 +532,7 @@ TEST_F(StylesDialogTest, APageWithoutAHeadIsReportedAndTheDialogCloses) {
     const std::string page = "<P>No head here</P>";
     EditorControl* ed = openPage("bare.htm", page);
     prompter.answer(Answer::Ok);
-    EXPECT_TRUE(withDialog([](StylesDialog& d) { control<QPushButton>(d, "okButton").click(); }));
+    EXPECT_TRUE(withDialog([](StylesDialog& d) { controlNamed<QPushButton>(d, "okButton").click(); }));
     EXPECT_EQ(textOf(*ed), page);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel v3 Error");
