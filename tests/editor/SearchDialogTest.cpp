@@ -38,20 +38,14 @@ public:
 
 // Runs act once a visible search dialog exists (it runs its own loop meanwhile).
 void whenDialogShown(std::function<void(search::SearchDialog*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<search::SearchDialog*>(w);
-            if (d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(d);
-                return;
-            }
-        }
-    });
-    timer->start();
+    whenShown(
+        "Search and Replace dialog",
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<search::SearchDialog*>(w); d && d->isVisible()) return w;
+            return static_cast<QWidget*>(nullptr);
+        },
+        [act](QWidget* w) { act(static_cast<search::SearchDialog*>(w)); });
 }
 
 }  // namespace
