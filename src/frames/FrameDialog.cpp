@@ -20,7 +20,7 @@
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
-#include "framework/DialogLook.h"
+#include "common/DialogLook.h"
 #include "framework/ModalDialog.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
@@ -131,7 +131,8 @@ FrameDialog::FrameDialog(AppContext& ctx, FramePages& pages, std::string baseFil
         panel(k).size = size;
     }
     for (int k = 1; k <= panelCount; ++k) {
-        const QRect place = k <= 2 ? QRect(120, rowY(k), 50, 20) : QRect(120, 70 + 30 * (k - 3), 40, 20);
+        // All five as wide as "Fixed" needs at a readable size.
+        const QRect place(120, rowY(k), 50, 20);
         panel(k).fixed = checkBox(this, "fixed" + QString::number(k), "Fixed", "Panel cannot be resized", place);
     }
     for (int k = 1; k <= panelCount; ++k) {

@@ -18,7 +18,7 @@
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
-#include "framework/DialogLook.h"
+#include "common/DialogLook.h"
 #include "framework/ModalDialog.h"
 #include "framework/Prompter.h"
 #include "styles/BodySettings.h"
@@ -223,7 +223,8 @@ void StylesDialog::makeBackgroundTab(QWidget* page) {
 
     auto* loadImage = new QPushButton("Load Image", page);
     loadImage->setObjectName("loadImageButton");
-    loadImage->setGeometry(338, 38, 60, 30);
+    // Wide enough for its caption at a readable size; it still ends inside the tab.
+    loadImage->setGeometry(338, 38, 76, 30);
     loadImage->setToolTip("Browse for an image to use");
     loadImage->setAutoDefault(false);
     connect(loadImage, &QPushButton::clicked, this, &StylesDialog::loadImagePressed);

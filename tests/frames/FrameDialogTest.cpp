@@ -106,7 +106,7 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
             EXPECT_EQ(size.toolTip(), "Size of Panel " + n(k));
             auto& fixed = controlNamed<QCheckBox>(d, "fixed" + n(k));
             EXPECT_EQ(fixed.text(), "Fixed");
-            EXPECT_EQ(fixed.width(), k <= 2 ? 50 : 40);
+            EXPECT_EQ(fixed.geometry(), QRect(120, y, 50, 20));
             auto& page = controlNamed<QPushButton>(d, "page" + n(k));
             EXPECT_EQ(page.text(), "Page");
             EXPECT_EQ(page.toolTip(), "Select Page for Panel " + n(k));
