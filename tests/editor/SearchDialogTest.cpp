@@ -174,6 +174,29 @@ TEST_F(SearchDialogTest, LayoutTitleAndWindowKind) {
     for (const char* name : {"searchButton", "replaceButton", "allButton"}) EXPECT_FALSE(button(name)->isDefault());
 }
 
+// A minimised dialog would leave every command blocked with no way back where
+// there is no task bar: the dialog is transient for the main window, offers no
+// minimise button, and comes back whenever the main window is activated.
+TEST_F(SearchDialogTest, TransientWithoutMinimiseAndBackWhenTheMainWindowIsActivated) {
+    open("x");
+    bool back = false;
+    whenDialogShown([&](search::SearchDialog* shown) {
+        EXPECT_EQ(shown->parentWidget(), ctx.mainWindow);
+        EXPECT_TRUE(shown->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        shown->showMinimized();
+        settle();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(ctx.mainWindow, &activate);
+        settle();
+        back = shown->isVisible() && !shown->isMinimized();
+        shown->reject();
+    });
+    runCommand(cmd::Search);
+    EXPECT_TRUE(back) << "the dialog stayed minimised";
+}
+
 TEST_F(SearchDialogTest, ReplaceButtonsFollowTheLastSearch) {
     const struct {
         const char* name;
