@@ -224,7 +224,7 @@ void StylesDialog::makeBackgroundTab(QWidget* page) {
     auto* loadImage = new QPushButton("Load Image", page);
     loadImage->setObjectName("loadImageButton");
     // Wide enough for its caption at a readable size; it still ends inside the tab.
-    loadImage->setGeometry(338, 38, 76, 30);
+    loadImage->setGeometry(338, 38, 60, 30);
     loadImage->setToolTip("Browse for an image to use");
     loadImage->setAutoDefault(false);
     connect(loadImage, &QPushButton::clicked, this, &StylesDialog::loadImagePressed);
