@@ -1,14 +1,14 @@
 // flock() on a lock file, tried without blocking until a deadline.
 #include "common/FileLock.h"
 
-#include "common/RegularFile.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#include "common/RegularFile.h"
 
 namespace filelock {
 
