@@ -96,7 +96,7 @@ void throughput(const std::string& path, int runs) {
     editor::setupEditor(ours, EditorSettings{});
     editor::connectColouring(ours);
     const auto loadStart = Clock::now();
-    if (!documents::readEditorFile(ours, path)) fail("cannot read the large page");
+    if (documents::readEditorFile(ours, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
     const double loadSeconds = seconds(loadStart, Clock::now());
     const long length = lengthOf(ours);
     const std::string text(ours.textView());
@@ -268,7 +268,7 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
 
     KeystrokeFigures f;
     const auto t0 = Clock::now();
-    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     f.loadSeconds = seconds(t0, Clock::now());
     ed.resize(1000, 800);
     ed.show();

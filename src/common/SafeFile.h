@@ -25,6 +25,13 @@ bool readFileInChunks(const std::string& path,
                       const std::function<void(const char* data, std::size_t size)>& sink,
                       std::size_t chunkSize = std::size_t{1} << 20);
 
+// The same, where onSize and sink answer whether to go on: reading stops as
+// soon as one says no (true is returned then; the caller knows why it stopped).
+bool readFileInChunksWhile(const std::string& path,
+                           const std::function<bool(std::uint64_t size)>& onSize,
+                           const std::function<bool(const char* data, std::size_t size)>& sink,
+                           std::size_t chunkSize = std::size_t{1} << 20);
+
 // Writes exactly size bytes to path so that a failure leaves the old file as it was:
 // the bytes go to a temporary file in the same folder, are flushed to disk, get
 // the old file's permissions, owner and group, and are renamed over the old file.

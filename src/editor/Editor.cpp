@@ -34,6 +34,11 @@ void describeForAssistiveTechnology(EditorControl& c) {
 
 EditorControl::EditorControl(QWidget* parent, int controlNumber) : QsciScintillaBase(parent), number_(controlNumber) {
     setObjectName(QString("editor%1").arg(controlNumber));
+    // The control's first document counts positions and line starts in 32 bits,
+    // which goes wrong past 2 GiB; a document made with large-text support does not.
+    const long doc = send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_TEXT_LARGE);
+    send(SCI_SETDOCPOINTER, 0, doc);
+    send(SCI_RELEASEDOCUMENT, 0, doc);  // the control now holds the only reference
     // Bytes are never converted: the control shows UTF-8 and stores what it is given.
     send(SCI_SETCODEPAGE, SC_CP_UTF8);
     describeForAssistiveTechnology(*this);

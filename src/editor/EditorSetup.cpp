@@ -8,6 +8,7 @@
 
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
+#include "editor/WidePosition.h"
 
 std::string editor::shownFontFamily(const std::string& stored) {
     if (QFontDatabase::hasFamily(qttext::toQString(stored))) return stored;
@@ -70,7 +71,8 @@ void editor::styleHtml(EditorControl& c, long start, long end) {
 
 void editor::connectColouring(EditorControl& c) {
     QObject::connect(&c, &QsciScintillaBase::SCN_STYLENEEDED, &c, [&c](int position) {
-        if (c.colouring()) styleHtml(c, -1, position);
+        if (c.colouring())
+            styleHtml(c, -1, positionAtOrAfter(position, c.send(QsciScintillaBase::SCI_GETENDSTYLED)));
     });
 }
 

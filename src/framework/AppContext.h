@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/HelpService.h"
@@ -40,6 +41,9 @@ struct AppContext {
     HelpService* help = nullptr;
     // Checks that an editing control can be made; start-up ends without one.
     std::function<bool()> editorCheck;
+    // Bytes of memory the machine has free, asked before each file is loaded;
+    // unset: the system's own figure. Tests plug in a small machine.
+    std::function<std::optional<std::uint64_t>()> availableMemory;
 
     // The running program's parts, set by start-up.
     QWidget* mainWindow = nullptr;
