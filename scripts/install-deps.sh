@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core
+  # the Debian package and the checks of its desktop entry and metainfo
+  dpkg-dev desktop-file-utils appstream
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
   xvfb xauth xdotool x11-utils openbox dbus-user-session gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-xlib hunspell-en-us wamerican

@@ -81,6 +81,13 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
                                MessageButtons::Ok);
         return false;
     }
+    // Without its settings folder the editor still works; the user learns at
+    // once that nothing of the settings will last.
+    if (!ctx_.settingsFolderProblem.empty())
+        ctx_.prompter->message("Orvel",
+                               ctx_.settingsFolderProblem +
+                                   "\nSettings and added words are not kept in this run, and help cannot be shown.",
+                               MessageIcon::Error, MessageButtons::Ok);
 
     help::writeHelpSettings(ctx_);
     helpLauncher_ = help::makeLauncher(ctx_);
@@ -117,7 +124,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     window_->placeFromSettings();
     window_->show();
 
-    ctx_.documentFolder = ctx_.programFolder;
+    ctx_.documentFolder = ctx_.firstDocumentFolder;
     openFromCommandLine(parameters);
     spell_->startDictionaryLoad();
     return true;
