@@ -15,6 +15,7 @@
 #include "common/SafeFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "editor/EditorAccessible.h"
 #include "editor/Search.h"
 #include "frames/FrameDialog.h"
 #include "framework/AppContext.h"
@@ -64,6 +65,7 @@ DocumentManager* Orvel::documents() const { return ctx_.documents; }
 
 bool Orvel::start(const std::vector<std::string>& parameters) {
     tearDown();
+    editor::followAssistiveTechnology();
     pictures_ = std::make_unique<Pictures>();
     pictures_->load();
 

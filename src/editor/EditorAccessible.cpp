@@ -47,9 +47,10 @@ QAccessibleInterface* editorAccessible(const QString& className, QObject* object
 
 }  // namespace
 
-void describeForAssistiveTechnology(EditorControl& editor) {
+void followAssistiveTechnology() {
     static const bool installed = [] {
-        // Installed after the control's own factory, so asked first.
+        // The toolkit asks every factory for the most derived class first, so
+        // this one answers before the control's own, which serves its base class.
         QAccessible::installFactory(editorAccessible);
         static Observer observer;
         QAccessible::installActivationObserver(&observer);
@@ -57,6 +58,10 @@ void describeForAssistiveTechnology(EditorControl& editor) {
         return true;
     }();
     (void)installed;
+}
+
+void describeForAssistiveTechnology(EditorControl& editor) {
+    followAssistiveTechnology();
     liveEditors().push_back(&editor);
     QObject::connect(&editor, &QObject::destroyed, [e = &editor] {
         auto& all = liveEditors();

@@ -56,8 +56,13 @@ private:
     QString rangeAsText(long start, long end, int* startOffset, int* endOffset) const;
 };
 
-// Installs the interface for every editing control (once), and follows
-// assistive technology coming and going, for editors made before as well.
+// Installs the interface for every editing control and starts following
+// assistive technology coming and going; once, as early as start-up, so that
+// no activation is missed.
+void followAssistiveTechnology();
+
+// Gives a new editor its place among those assistive technology reaches,
+// for editors made before it arrived as well.
 void describeForAssistiveTechnology(EditorControl& editor);
 
 }  // namespace editor
