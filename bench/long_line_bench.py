@@ -80,7 +80,37 @@ class Repaints:
             select.select([d.fileno()], [], [], min(left, 0.05))
 
 
-def run_orvel(scr, disp, orvel, page, keys, timeout):
+def after_open(scr, p, w, keys, timeout, save=False):
+    """Ctrl+End, then `keys` presses of "x" one at a time, then (with save) Ctrl+S:
+    the time to idle of each, each key's latency to the window's repaint and its CPU."""
+    r = {}
+    t0 = time.monotonic()
+    press(scr, "End", ctrl=True)
+    r["end_idle"], _, r["end_cpu"] = ob.wait_idle(p.pid, w, scr, t0, timeout, keep_frames=False)
+    rep = Repaints(scr, w)
+    lat, cpus = [], []
+    for _ in range(keys):
+        rep.arm()
+        ticks = ob.cpu_ticks(p.pid)
+        t0 = time.monotonic()
+        press(scr, "x")
+        t1 = rep.wait(timeout)
+        lat.append((t1 - t0) * 1000 if t1 else float("nan"))
+        # Idle again (a tenth of a second without CPU) before the next key.
+        ob.wait_idle(p.pid, w, scr, time.monotonic(), timeout, quiet=0.1, keep_frames=False)
+        cpus.append((ob.cpu_ticks(p.pid) - ticks) / ob.CLK_TCK * 1000)
+    r["key_ms"] = lat
+    r["key_cpu_ms"] = cpus
+    if save:
+        t0 = time.monotonic()
+        press(scr, "s", ctrl=True)
+        r["save_idle"], _, r["save_cpu"] = ob.wait_idle(p.pid, w, scr, t0, timeout, keep_frames=False)
+    r["hwm_end"] = ob.status_kib(p.pid, "VmHWM")
+    return r
+
+
+def run_orvel(scr, disp, orvel, page, keys, timeout, save=False):
+    """Orvel opening the page from Ctrl+1, then after_open()."""
     folder = orvel.folder(page)
     scr.drain()
     p = ob.start([os.path.join(folder, "orvel")], cwd=folder, env=orvel.env(disp))
@@ -94,27 +124,8 @@ def run_orvel(scr, disp, orvel, page, keys, timeout):
         scr.press_ctrl("1")
         idle, shown, cpu = ob.wait_idle(p.pid, w, scr, t0, timeout)
         hwm = ob.status_kib(p.pid, "VmHWM")
-        r = dict(idle=idle, shown=shown, cpu=cpu, growth=(hwm - hwm_empty) / 1024)
-
-        t0 = time.monotonic()
-        press(scr, "End", ctrl=True)
-        r["end_idle"], _, r["end_cpu"] = ob.wait_idle(p.pid, w, scr, t0, timeout, keep_frames=False)
-
-        rep = Repaints(scr, w)
-        lat, cpus = [], []
-        for _ in range(keys):
-            rep.arm()
-            ticks = ob.cpu_ticks(p.pid)
-            t0 = time.monotonic()
-            press(scr, "x")
-            t1 = rep.wait(timeout)
-            lat.append((t1 - t0) * 1000 if t1 else float("nan"))
-            # Idle again (a tenth of a second without CPU) before the next key.
-            ob.wait_idle(p.pid, w, scr, time.monotonic(), timeout, quiet=0.1, keep_frames=False)
-            cpus.append((ob.cpu_ticks(p.pid) - ticks) / ob.CLK_TCK * 1000)
-        r["key_ms"] = lat
-        r["key_cpu_ms"] = cpus
-        r["hwm_end"] = ob.status_kib(p.pid, "VmHWM")
+        r = dict(idle=idle, shown=shown, cpu=cpu, growth=(hwm - hwm_empty) / 1024, hwm_empty=hwm_empty)
+        r.update(after_open(scr, p, w, keys, timeout, save))
         return r
     finally:
         ob.stop(p)

@@ -10,10 +10,11 @@ namespace loadbudget {
 
 inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
-// Memory the control holds per byte of text, measured on logs and pages of
-// ordinary lines (bench/big_files_bench.py): the text and its styles once each,
-// the room kept for typing, the table of line starts, with a margin.
-inline constexpr double bytesPerByte = 2.3;
+// Memory the control holds per byte of text: the text and its styles once
+// each, the room kept for typing and the table of line starts. Logs of 80-byte
+// lines from 1 to 3 GB took 2.2 to 2.3 bytes per byte at their peak, opened,
+// typed in and saved (bench/big_files_bench.py); the rest is a margin.
+inline constexpr double bytesPerByte = 2.5;
 // The control lays a line out whole (its characters, styles and the position
 // of each character) and does so again after every change to it.
 inline constexpr double layoutBytesPerByte = 6.0;
