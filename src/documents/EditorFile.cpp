@@ -22,8 +22,14 @@ documents::ReadResult documents::readEditorFile(EditorControl& c, const std::str
         return !available || loadbudget::fits(loadbudget::bytesNeeded(size, longest), *available);
     };
     ReadResult refused = ReadResult::Loaded;
-    std::uint64_t size = 0;
+    std::uint64_t size = 0, read = 0;
     loadbudget::LongestLine lines;
+    // Reserving the size up front avoids re-allocating the buffers while they
+    // grow, and the room for typing keeps the first keys from doing it. Only a
+    // longest line's worth is reserved until that much has been read: a file
+    // that is one long line is refused without ever taking its size.
+    const std::uint64_t firstStretch = loadbudget::longestLine + (std::uint64_t{1} << 20);
+    const auto reserve = [&](std::uint64_t bytes) { c.send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(bytes)); };
     const bool ok = safefile::readFileInChunksWhile(
         path,
         [&](std::uint64_t s) {
@@ -32,9 +38,7 @@ documents::ReadResult documents::readEditorFile(EditorControl& c, const std::str
                 refused = ReadResult::TooLargeForMemory;
                 return false;
             }
-            // Reserving the size up front avoids re-allocating the buffers while
-            // they grow, and the room for typing keeps the first keys from doing it.
-            if (size > 0) c.send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size + loadbudget::typingRoom(size)));
+            if (size > 0) reserve(size > firstStretch ? firstStretch : size + loadbudget::typingRoom(size));
             return true;
         },
         [&](const char* data, std::size_t n) {
@@ -47,6 +51,9 @@ documents::ReadResult documents::readEditorFile(EditorControl& c, const std::str
                 refused = ReadResult::TooLargeForMemory;
                 return false;
             }
+            if (read < firstStretch && read + n >= firstStretch && size > firstStretch)
+                reserve(size + loadbudget::typingRoom(size));
+            read += n;
             c.sendPointer(Sci::SCI_APPENDTEXT, n, data);
             if (c.send(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) {
                 refused = ReadResult::TooLargeForMemory;
