@@ -94,8 +94,12 @@ bool sameBytes(const std::string& a, const std::string& b)
 std::string cacheHome(bool create)
 {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
+    if (xdg && xdg[0] == '/') {
+        std::string base = xdg;
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        return base;
+    }
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
         home = h;

@@ -30,6 +30,7 @@
 #include "common/PathletIni.h"
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
+#include "support/CutOffSave.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -720,32 +721,6 @@ TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged)
 
 // ---- interrupted in-place saves ----
 
-// A child that saves bytes over a file with a second hard link (so in place)
-// and gets stuck, or killed, in the middle of its write: the file size limit
-// stops the write after limit bytes. With stuck the child then waits inside
-// the save (its copy still in use) until it is killed.
-std::unique_ptr<testsupport::ChildProcess> saveStoppedMidWrite(const std::string& file, std::size_t size,
-                                                               rlim_t limit, bool stuck)
-{
-    return std::make_unique<testsupport::ChildProcess>([=] {
-        // No core file from the limit's signal.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        if (stuck) {
-            std::signal(SIGXFSZ, [](int) {
-                static const char said[] = "stuck in the write\n";
-                if (::write(STDOUT_FILENO, said, sizeof said - 1) < 0) {
-                }
-                for (;;)
-                    ::pause();
-            });
-        }
-        const rlimit fsize{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &fsize);
-        return safefile::writeFileSafely(file, std::string(size, 'n').data(), size) ? 0 : 1;
-    });
-}
-
 TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
 {
     std::string old;
@@ -755,8 +730,8 @@ TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
     fs::create_hard_link(path("page.htm"), path("other-name.htm"));
 
     // A save still running in another process is left alone.
-    auto running = saveStoppedMidWrite(path("page.htm"), 5000, 3000, true);
-    ASSERT_TRUE(running->waitForOutput("stuck in the write", std::chrono::seconds(10), "the save to stop mid-write"));
+    auto running = testsupport::startSaveCutOffMidWrite(path("page.htm"), 5000, 3000, true);
+    ASSERT_TRUE(running->waitForOutput(testsupport::saveStuckMark, std::chrono::seconds(10), "the save to stop mid-write"));
     EXPECT_NE(readRaw(path("page.htm")), old);
     EXPECT_TRUE(safefile::takeInterruptedSaves().empty());
     EXPECT_EQ(keptCopies().size(), 2u) << "the copy and the side file naming its file";
@@ -777,7 +752,7 @@ TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
 
     // A save killed before it changed a byte lost nothing: its copy goes without a word.
     writeRaw(path("page.htm"), old);
-    auto killed = saveStoppedMidWrite(path("page.htm"), 5000, 3000, false);
+    auto killed = testsupport::startSaveCutOffMidWrite(path("page.htm"), 5000, 3000, false);
     ASSERT_TRUE(killed->waitForEnd(std::chrono::seconds(10), "the save killed by the file size limit"));
     ASSERT_TRUE(killed->killed()) << killed->output();
     EXPECT_EQ(killed->signal(), SIGXFSZ);

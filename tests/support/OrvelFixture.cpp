@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <stdlib.h>
 
 #include "framework/CommandTable.h"
 #include "app/MainWindow.h"
@@ -33,6 +34,7 @@ void whenModalShown(std::function<void(QWidget*)> act) {
 }
 
 void OrvelFixture::SetUp() {
+    setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
     ctx.setProgramFolder(folder.path());
     ctx.prompter = &prompter;
     ctx.opener = &opener;
