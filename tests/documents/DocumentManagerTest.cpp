@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
 #include "support/OrvelFixture.h"
