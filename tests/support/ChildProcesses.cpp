@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <optional>
 #include <filesystem>
 #include <grp.h>
 #include <poll.h>
@@ -65,14 +66,47 @@ std::string currentTestName()
     return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("(no test)");
 }
 
+// A home folder of the unprivileged account's own for one child, removed with the object.
+class ChildHome {
+public:
+    ChildHome()
+    {
+        path_ = (std::filesystem::temp_directory_path() / "orvel-home-XXXXXX").string();
+        if (!::mkdtemp(path_.data())) {
+            ADD_FAILURE() << "cannot make a home folder for " << unprivilegedAccount().name;
+            path_.clear();
+            return;
+        }
+        handOver(path_);
+    }
+    ~ChildHome()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::seconds deadline)
 {
-    const std::string who = drop && runningAsRoot() ? " as " + unprivilegedAccount().name : std::string();
+    const bool dropping = drop && runningAsRoot();
+    const std::string who = dropping ? " as " + unprivilegedAccount().name : std::string();
+    std::optional<ChildHome> home;
+    if (dropping)
+        home.emplace();
     ChildProcess child([&] {
         if (drop && !dropPrivileges()) {
             writeOut(std::string("could not drop privileges: ") + std::strerror(errno) + "\n");
             return 3;
         }
+        // The account's own home (its cache folder below it); the XDG folders
+        // a test set itself stay as they are.
+        if (home && !home->path().empty())
+            ::setenv("HOME", home->path().c_str(), 1);
         ::testing::TestPartResultArray results;
         {
             ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -284,14 +318,12 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline)
         ADD_FAILURE() << "cannot find the test program to run " << name << " again";
         return Rerun::Done;
     }
-    std::string home = (std::filesystem::temp_directory_path() / "orvel-home-XXXXXX").string();
-    if (!::mkdtemp(home.data())) {
-        ADD_FAILURE() << "cannot make a home folder for " << account.name;
+    const ChildHome childHome;
+    const std::string& home = childHome.path();
+    if (home.empty())
         return Rerun::Done;
-    }
     const std::string runtime = home + "/run";
     ::mkdir(runtime.c_str(), 0700);
-    handOver(home);
     handOver(runtime);
 
     std::vector<std::string> env;
@@ -336,8 +368,6 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline)
             ADD_FAILURE() << name << " failed when run as " << account.name << ":\n" << out;
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
     return outcome;
 }
 

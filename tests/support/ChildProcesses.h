@@ -29,7 +29,7 @@ bool runningAsRoot();
 void handOver(const std::string& path);
 
 // Runs body in a forked child, as the unprivileged account when the test runs
-// as root (as the current user otherwise). Failures that body records
+// as root (as the current user otherwise), with a home folder of its own then. Failures that body records
 // (EXPECT_*, ASSERT_*) are printed by the child and fail the calling test with
 // the child's output; so do a crash and a child that outlives the deadline.
 // The body must not use Qt: threads do not survive fork. Test programs with Qt
