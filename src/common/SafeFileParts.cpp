@@ -44,29 +44,12 @@ ssize_t readSome(int fd, char* buf, std::size_t size)
     }
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+bool writeAll(int fd, const char* data, std::size_t size) { return pwriteAll(fd, data, size, -1); }
 
 bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -78,7 +61,8 @@ bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset)
         }
         data += n;
         size -= static_cast<std::size_t>(n);
-        offset += n;
+        if (offset >= 0)
+            offset += n;
     }
     return true;
 }

@@ -39,6 +39,7 @@ private:
 // One read, retried on EINTR. Returns the byte count, 0 at end of file, -1 on error.
 ssize_t readSome(int fd, char* buf, std::size_t size);
 bool writeAll(int fd, const char* data, std::size_t size);
+// At offset, or at the current position when offset is negative.
 bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset);
 bool fsyncRetrying(int fd);
 // Flushes a folder's entries after a rename or link; a folder that cannot be

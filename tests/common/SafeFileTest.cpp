@@ -31,6 +31,7 @@
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
+#include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -534,63 +535,18 @@ TEST_F(SafeFileTest, SavingIsRefusedExactlyWhereOpeningForWritingIs)
 
 TEST_F(SafeFileTest, SettingsFilesFollowTheSameRules)
 {
-    const struct {
-        const char* name;
-        std::function<bool(const std::string&)> write;
-        std::string written;  // a part of the file once written
-    } writers[] = {
-        {"Orvel.ini", [](const std::string& p) { return ini::writeIniText(p, "Files", "File1", "/site/a.htm"); },
-         "File1 = /site/a.htm"},
-        {"Pathlet.ini",
-         [](const std::string& p) {
-             pathletini::PathletIni file = pathletini::PathletIni::read(p);
-             return file.set({{pathletini::lastHelpKey, "#frame"}}) && file.close(p);
-         },
-         "LASTHELP = #frame"},
-    };
-    const struct {
-        const char* name;
-        bool mine;
-        mode_t mode;
-        bool saved;
-    } cases[] = {
-        {"read-only", true, 0444, false},
-        {"another user's, not writable for me", false, 0644, false},
-        {"another user's, writable for me", false, 0666, true},
-    };
     const std::string old = "[Files]\r\nFile2=/keep/me.htm\r\n";
-    int n = 0;
-    for (const auto& writer : writers) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
-            if (!c.mine && !testsupport::runningAsRoot()) {
-                std::cout << "[   NOTE   ] needs root to set up another user's file: " << c.name << "\n";
-                continue;
-            }
-            const std::string folder = path("case" + std::to_string(n++));
-            fs::create_directory(folder);
-            testsupport::handOver(folder);
-            const std::string file = folder + "/" + writer.name;
-            writeRaw(file, old);
-            if (c.mine)
-                testsupport::handOver(file);
-            ::chmod(file.c_str(), c.mode);
-            const struct stat before = statOf(file);
-
-            testsupport::runUnprivileged([&] { EXPECT_EQ(writer.write(file), c.saved); });
-
-            const struct stat after = statOf(file);
-            EXPECT_EQ(after.st_uid, before.st_uid);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            const std::string now = readRaw(file);
-            if (c.saved) {
-                EXPECT_NE(now.find(writer.written), std::string::npos) << now;
-            } else {
-                EXPECT_EQ(now, old);
-            }
-            EXPECT_EQ(namesIn(folder), std::set<std::string>{writer.name});
-        }
-    }
+    testsupport::expectWritesFollowPermissions(
+        dir_ + "/", "Orvel.ini", old,
+        [](const std::string& p) { return ini::writeIniText(p, "Files", "File1", "/site/a.htm"); },
+        [](const std::string& now) { return now.find("File1 = /site/a.htm") != std::string::npos; });
+    testsupport::expectWritesFollowPermissions(
+        dir_ + "/", "Pathlet.ini", old,
+        [](const std::string& p) {
+            pathletini::PathletIni file = pathletini::PathletIni::read(p);
+            return file.set({{pathletini::lastHelpKey, "#frame"}}) && file.close(p);
+        },
+        [](const std::string& now) { return now.find("LASTHELP = #frame") != std::string::npos; });
 }
 
 // ---- writeFileSafely: writing in place ----

@@ -1,7 +1,6 @@
 // Word-list files: line ends, cuts and hostile contents; the user's list appended; list names.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "spell/SpellTestFiles.h"
-#include "support/ChildProcesses.h"
+#include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 #include "spell/WordListFile.h"
 
@@ -159,40 +158,11 @@ TEST(AppendUserWord, AppendsOneLowerCaseLineAndNeverLosesAnOldOne) {
 }
 
 TEST(AppendUserWord, RefusedWhereTheListMayNotBeWrittenAndItsOwnerStays) {
-    // Run as an unprivileged user, so that the permissions count; "another
-    // user's" list belongs to root and can only be set up as root.
-    const struct {
-        const char* name;
-        bool mine;
-        mode_t mode;
-        bool added;
-    } rows[] = {
-        {"my read-only list", true, 0444, false},
-        {"another user's list I may not write", false, 0644, false},
-        {"another user's list I may write", false, 0666, true},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        if (!r.mine && !testsupport::runningAsRoot()) {
-            std::cout << "[   NOTE   ] needs root to set up another user's file: " << r.name << "\n";
-            continue;
-        }
-        Folder dir;
-        ::chmod(dir.path().c_str(), 0755);
-        testsupport::handOver(dir.path());
-        const std::string path = dir.file("user.dic");
-        spelltest::write(path, "old\r\n");
-        if (r.mine) testsupport::handOver(path);
-        ::chmod(path.c_str(), r.mode);
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0);
-        testsupport::runUnprivileged([&] { EXPECT_EQ(appendUserWord(path, "New"), r.added); });
-        struct stat after {};
-        ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(spelltest::read(path), r.added ? "old\r\nnew\r\n" : "old\r\n");
-    }
+    Folder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    testsupport::expectWritesFollowPermissions(
+        dir.path(), "user.dic", "old\r\n", [](const std::string& p) { return appendUserWord(p, "New"); },
+        [](const std::string& now) { return now == "old\r\nnew\r\n"; });
 }
 
 TEST(AppendUserWord, AFullDiskKeepsTheOldLinesWhole) {

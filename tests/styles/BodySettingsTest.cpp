@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/ChildProcesses.h"
+#include "support/PermissionCases.h"
 
 using namespace styles;
 namespace fs = std::filesystem;
@@ -476,31 +476,8 @@ TEST_F(BodySettingsFiles, PermissionsAsAnOrdinaryUser) {
 // Saving is refused where opening the file for writing is, and another user's
 // file that this one may write keeps its owner (it is written in place).
 TEST_F(BodySettingsFiles, SavingFollowsTheFilesPermissionsAndKeepsItsOwner) {
-    const struct {
-        const char* name;
-        bool mine;
-        mode_t mode;
-        bool saved;
-    } rows[] = {
-        {"my read-only file", true, 0444, false},
-        {"another user's file I may not write", false, 0644, false},
-        {"another user's file I may write", false, 0666, true},
-    };
-    testsupport::handOver(dir_.string());
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        if (!r.mine && !testsupport::runningAsRoot()) continue;  // only root can set up another user's file
-        const std::string file = path(std::string(r.name) + ".bdy");
-        write(file, "old contents");
-        if (r.mine) testsupport::handOver(file);
-        ::chmod(file.c_str(), r.mode);
-        struct stat before {};
-        ASSERT_EQ(::stat(file.c_str(), &before), 0);
-        testsupport::runUnprivileged([&] { EXPECT_EQ(saveBodySettings(file, defaults()), r.saved); });
-        struct stat after {};
-        ASSERT_EQ(::stat(file.c_str(), &after), 0);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(contents(file), r.saved ? formatBodySettings(defaults()) : "old contents");
-    }
+    testsupport::expectWritesFollowPermissions(
+        dir_.string() + "/", "page.bdy", "old contents",
+        [](const std::string& p) { return saveBodySettings(p, defaults()); },
+        [](const std::string& now) { return now == formatBodySettings(defaults()); });
 }
