@@ -121,8 +121,9 @@ bool writeInPlace(const std::string& target, const char* data, std::size_t size,
             written = false;
     }
     if (written && detail::fsyncRetrying(fd.get())) {
+        // The flush is the commit: the new bytes are on disk.
         copy.remove();
-        return fd.close();
+        return true;
     }
     const int err = errno;
     // Where the old bytes cannot be put back, the copy stays for the user.
@@ -143,6 +144,7 @@ bool keepOwner(int fd, const struct stat& old)
         return true;
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
+
 }  // namespace
 
 std::optional<std::uint64_t> regularFileSize(const std::string& path)
