@@ -162,3 +162,39 @@ TEST(PageNameLists, ForgettingAWindowRemovesOnlyItsNames) {
     EXPECT_EQ(names.targets.size() + names.links.size(), 0u);
     EXPECT_FALSE(isKnownTarget(names, 14, "a", true));
 }
+
+TEST(PageNameLists, AManyNamedPageKeepsFirstCopiesInPageOrder) {
+    // More names than the scan's cache of recent names holds, each repeated at
+    // varying distances, with names that share a length and last bytes.
+    std::string page;
+    Names firstCopies;
+    std::vector<bool> seen(5000, false);
+    for (int k = 0; k < 20000; ++k) {
+        const int n = (k * 7919) % 5000;
+        const std::string name = "n" + std::to_string(n % 10) + std::string(n % 3, 'x') + std::to_string(n);
+        page += "<P><A NAME=\"" + name + "\">x</A> <A HREF=\"#" + name + "\">y</A>\r\n";
+        if (!seen[static_cast<std::size_t>(n)]) {
+            seen[static_cast<std::size_t>(n)] = true;
+            firstCopies.push_back(name);
+        }
+    }
+    PageNames names;
+    collectLinksAndTargets(names, 13, page);
+    EXPECT_EQ(namesOf(names.targets, 13), firstCopies);
+    EXPECT_EQ(namesOf(names.links, 13), firstCopies);
+    for (const std::string& n : firstCopies) ASSERT_TRUE(isKnownTarget(names, 13, n, false)) << n;
+    EXPECT_FALSE(isKnownTarget(names, 13, "n0", true));
+
+    // A second scan of the same window adds nothing; names made afterwards follow in order.
+    collectLinksAndTargets(names, 13, page + "<A NAME=\"late\">");
+    EXPECT_TRUE(names.targets.append(13, "made", false));
+    EXPECT_FALSE(names.targets.append(13, firstCopies[17], false));
+    Names expected = firstCopies;
+    expected.push_back("late");
+    expected.push_back("made");
+    const auto entries = names.targets.entriesOf(13);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].name, expected[i]);
+    EXPECT_FALSE(entries.back().placed);
+    EXPECT_EQ(names.targets.count(13), expected.size());
+}
