@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "authoring/LinkText.h"
-#include "authoring/TextSearch.h"
+#include "common/TextSearch.h"
 
 namespace authoring {
 

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "authoring/TextSearch.h"
+#include "common/AsciiCase.h"
+#include "common/TextSearch.h"
 
 namespace authoring {
 
@@ -11,20 +12,12 @@ using textsearch::none;
 
 namespace {
 
-char upperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCopy(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), upperByte);
-    return out;
-}
-
 // "<A NAME" in any letter case begins at `at`.
 bool targetOpeningAt(std::string_view text, std::size_t at) {
     static constexpr std::string_view opening = "<A NAME";
     if (text.size() - at < opening.size()) return false;
     for (std::size_t k = 0; k < opening.size(); ++k)
-        if (upperByte(text[at + k]) != opening[k]) return false;
+        if (ascii::upper(text[at + k]) != opening[k]) return false;
     return true;
 }
 
@@ -35,7 +28,7 @@ constexpr std::string_view lineReaderPadding = "          ";  // the ten blanks 
 }  // namespace
 
 std::optional<std::string> jumpLinkName(std::string_view line) {
-    const std::string upper = upperCopy(line);
+    const std::string upper = ascii::toUpper(line);
     const std::size_t link = textsearch::find(upper, "<A HREF", 0);
     if (link == none) return std::nullopt;
     const std::size_t hash = textsearch::find(upper, "#", link);
@@ -48,7 +41,7 @@ std::optional<std::string> jumpLinkName(std::string_view line) {
 }
 
 bool lineHoldsTarget(std::string_view line, std::string_view name) {
-    const std::string upper = upperCopy(line);
+    const std::string upper = ascii::toUpper(line);
     for (std::size_t from = 0;;) {
         const std::size_t n = textsearch::find(upper, "<A NAME", from);
         if (n == none) return false;

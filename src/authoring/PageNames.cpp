@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "authoring/ByteScan.h"
+#include "common/AsciiCase.h"
 
 namespace authoring {
 
@@ -187,9 +188,7 @@ bool opensWith(std::string_view text, std::size_t at, const char (&opening)[8]) 
         return ((have | letterBits) & 0x00FFFFFFFFFFFFFFull) == ((want | letterBits) & 0x00FFFFFFFFFFFFFFull);
     }
     for (std::size_t k = 0; k < 7; ++k) {
-        char c = text[at + k];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != opening[k]) return false;
+        if (ascii::upper(text[at + k]) != opening[k]) return false;
     }
     return true;
 }
