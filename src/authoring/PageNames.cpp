@@ -30,30 +30,30 @@ constexpr std::size_t noPosition = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
 std::size_t PageNameList::WindowNames::slotOf(std::string_view name, std::size_t hash) const {
-    const std::size_t mask = slots.size() - 1;
+    const std::size_t mask = table.size() - 1;
     const std::uint32_t check = checkBits(hash);
     for (std::size_t k = home(hash);; k = (k + 1) & mask) {
-        const Slot& s = slots[k];
+        const Slot& s = table[k];
         if (s.position == 0) return k;
         if (s.check == check && nameAt(s.position - 1) == name) return k;
     }
 }
 
 std::size_t PageNameList::WindowNames::positionOf(std::string_view name) const {
-    if (slots.empty()) return noPosition;
-    const Slot& s = slots[slotOf(name, hashName(name))];
+    if (table.empty()) return noPosition;
+    const Slot& s = table[slotOf(name, hashName(name))];
     return s.position == 0 ? noPosition : s.position - 1;
 }
 
 void PageNameList::WindowNames::rebuild(unsigned newBits) {
     bits = newBits;
-    slots.assign(std::size_t{1} << bits, Slot{});
-    const std::size_t mask = slots.size() - 1;
+    table.assign(std::size_t{1} << bits, Slot{});
+    const std::size_t mask = table.size() - 1;
     for (std::size_t i = 0; i < settled; ++i) {
         const std::size_t hash = hashName(nameAt(i));
         std::size_t k = home(hash);
-        while (slots[k].position != 0) k = (k + 1) & mask;
-        slots[k] = {static_cast<std::uint32_t>(i + 1), checkBits(hash)};
+        while (table[k].position != 0) k = (k + 1) & mask;
+        table[k] = {static_cast<std::uint32_t>(i + 1), checkBits(hash)};
     }
 }
 
@@ -71,13 +71,13 @@ void PageNameList::WindowNames::settle() {
         const Stored gathered = names[i];
         const std::string_view name(bytes.data() + gathered.offset, gathered.length);
         const std::size_t hash = hashName(name);
-        if ((settled + 1) * 2 > slots.size()) rebuild(bitsFor(settled + 1));
+        if ((settled + 1) * 2 > table.size()) rebuild(bitsFor(settled + 1));
         const std::size_t k = slotOf(name, hash);
-        if (slots[k].position != 0) continue;
+        if (table[k].position != 0) continue;
         if (gathered.offset != byteEnd) std::memmove(bytes.data() + byteEnd, name.data(), gathered.length);
         names[settled] = {byteEnd, gathered.length, gathered.placed};
         byteEnd += gathered.length;
-        slots[k] = {static_cast<std::uint32_t>(++settled), checkBits(hash)};
+        table[k] = {static_cast<std::uint32_t>(++settled), checkBits(hash)};
     }
     names.resize(settled);
     bytes.resize(byteEnd);

@@ -83,8 +83,8 @@ private:
         std::string bytes;  // every name's bytes, one after another
         std::vector<Stored> names;
         std::size_t settled = 0;
-        std::vector<Slot> slots;
-        unsigned bits = 0;  // slots.size() == 1 << bits
+        std::vector<Slot> table;
+        unsigned bits = 0;  // table.size() == 1 << bits
 
         std::string_view nameAt(std::size_t i) const {
             return std::string_view(bytes).substr(names[i].offset, names[i].length);
