@@ -26,17 +26,17 @@ namespace {
 
 constexpr int placeholderNumber = 46;
 
-// The main window is disabled while it lives, and enabled again however the scope is left.
+// The main window is disabled while it lives, and enabled again however the
+// scope is left. It is not activated by hand: the window system hands the focus
+// back when the dialog goes, and activating it here would let the window area
+// make another document window the current one.
 class MainWindowDisabled {
 public:
     explicit MainWindowDisabled(QWidget* main) : main_(main) {
         if (main_) main_->setEnabled(false);
     }
     ~MainWindowDisabled() {
-        if (!main_) return;
-        main_->setEnabled(true);
-        main_->raise();
-        main_->activateWindow();
+        if (main_) main_->setEnabled(true);
     }
     MainWindowDisabled(const MainWindowDisabled&) = delete;
     MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
