@@ -29,7 +29,7 @@ void musicOrMovie(AppContext& ctx, int active) {
     EditorControl* ed = page ? editorOf(ctx, *page) : nullptr;
     if (!ed) return;
     const long caret = ed->send(Sci::SCI_GETCURRENTPOS);
-    const std::optional<std::size_t> at = mediaInsertPoint(ed->textView());
+    const std::optional<std::size_t> at = mediaInsertPoint(textInPlace(*ed));
     if (!at) {
         ctx.prompter->message("Orvel v3 Tag Error", "Unable to locate </HEAD> tag", MessageIcon::Error,
                               MessageButtons::Ok);
@@ -41,7 +41,7 @@ void musicOrMovie(AppContext& ctx, int active) {
                                         3);
     if (file.empty()) return;
     const std::string tag = mediaTag(relativePath(*page, file));
-    const std::string_view old = ed->textView();
+    const std::string_view old = textInPlace(*ed);
     std::string text;
     text.reserve(old.size() + tag.size());
     text.append(old.substr(0, *at)).append(tag).append(old.substr(*at));

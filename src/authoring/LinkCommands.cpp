@@ -35,7 +35,7 @@ void jumpToTarget(AppContext& ctx, int active) {
     const long line = ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed->send(Sci::SCI_GETCURRENTPOS)));
     const std::optional<std::string> name = jumpLinkName(editor::lineText(*ed, line));
     if (!name) return;
-    const std::optional<std::size_t> at = findTargetLine(ed->textView(), *name);
+    const std::optional<std::size_t> at = findTargetLine(textInPlace(*ed), *name);
     if (!at) return;
     const long targetLine = ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(*at));
     editor::setCaret(*ed, ed->send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(targetLine)));
@@ -62,7 +62,7 @@ void registerLinkCommands(AppContext& ctx, CommandTable& table, const std::share
         QObject::connect(ctx.documents, &DocumentManager::documentLoaded, ctx.documents, [&ctx, names](int window) {
             const DocumentRecord* r = ctx.documents->find(window);
             if (const EditorControl* ed = r ? editorOf(ctx, *r) : nullptr)
-                collectLinksAndTargets(*names, window, ed->textView());
+                collectLinksAndTargets(*names, window, textInPlace(*ed));
         });
         QObject::connect(ctx.documents, &DocumentManager::windowClosing, ctx.documents,
                          [names](int window) { forgetPageNames(*names, window); });
