@@ -105,6 +105,11 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
         EXPECT_NE(width->validator()->validate(typed, at), QValidator::Acceptable);
         EXPECT_FALSE(ctx.mainWindow->isEnabled()) << "the main window is disabled while the dialog runs";
         EXPECT_TRUE(d->isEnabled());
+        // Only the dialog acts: commands wait and the main window's close request is held.
+        ctx.commands->dispatch(cmd::BoldText);
+        ctx.mainWindow->close();
+        EXPECT_TRUE(ctx.mainWindow->isVisible());
+        EXPECT_TRUE(d->isVisible());
         click(d, 93);
     });
     EXPECT_TRUE(ctx.mainWindow->isEnabled());
