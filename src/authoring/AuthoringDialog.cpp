@@ -1,6 +1,7 @@
 // The authoring dialogs' window, loop and control makers.
 #include "authoring/AuthoringDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -9,12 +10,13 @@
 #include <QListView>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include "common/PathParts.h"
 #include "framework/AppContext.h"
-#include "framework/DialogLook.h"
+#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/MenuLayout.h"
 #include "framework/Pictures.h"
@@ -44,6 +46,26 @@ public:
 private:
     QPointer<QWidget> main_;
 };
+
+// The dialogs' buttons are as narrow as their tables give them (40 pixels for
+// "Cancel"); the style's full inner margins are kept for roomier buttons, and
+// these draw their caption within their frame with narrow ones.
+class CompactButtonStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ButtonMargin) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* compactButtonStyle() {
+    static QPointer<CompactButtonStyle> style;
+    if (!style) {
+        style = new CompactButtonStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 }  // namespace
 
@@ -87,6 +109,7 @@ QPushButton* AuthoringDialog::button(QWidget* parent, int number, QRect geometry
     auto* b = new QPushButton(caption, parent);
     place(b, number, geometry, tooltip, name);
     b->setAutoDefault(false);
+    b->setStyle(compactButtonStyle());
     return b;
 }
 

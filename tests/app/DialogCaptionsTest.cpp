@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "authoring/BulletDialog.h"
+#include "authoring/ImageDialog.h"
+#include "authoring/LinksDialog.h"
+#include "authoring/PageNames.h"
+#include "authoring/TableDialog.h"
 #include "common/DialogLook.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -28,6 +33,8 @@ protected:
         settle();
     }
     search::SearchState searchState;
+    authoring::PageNames pageNames;
+    authoring::BulletSettings bullets;
 };
 
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
@@ -52,6 +59,16 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
+        {"Links and Targets",
+         [&] { return std::make_unique<authoring::LinksDialog>(ctx, pageNames, *ctx.documents->activeRecord()); }},
+        {"Insert Image",
+         [&] {
+             return std::make_unique<authoring::ImageDialog>(ctx, *ctx.documents->activeRecord(), programFile("a.gif"));
+         }},
+        {"Bullet List Options",
+         [&] { return std::make_unique<authoring::BulletDialog>(ctx, bullets, *ctx.documents->activeRecord()); }},
+        {"Table Settings",
+         [&] { return std::make_unique<authoring::TableDialog>(ctx, *ctx.documents->activeRecord()); }},
         {"font and colour chooser",
          [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
     };
