@@ -17,11 +17,13 @@
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchDialog.h"
+#include "frames/FrameDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "help/AboutBox.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
+#include "styles/StylesDialog.h"
 #include "support/OrvelFixture.h"
 
 class DialogCaptionsTest : public OrvelFixture {
@@ -35,6 +37,7 @@ protected:
     search::SearchState searchState;
     authoring::PageNames pageNames;
     authoring::BulletSettings bullets;
+    frames::FramePages framePages;
 };
 
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
@@ -69,6 +72,9 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
          [&] { return std::make_unique<authoring::BulletDialog>(ctx, bullets, *ctx.documents->activeRecord()); }},
         {"Table Settings",
          [&] { return std::make_unique<authoring::TableDialog>(ctx, *ctx.documents->activeRecord()); }},
+        {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
+        {"Custom Framing",
+         [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},
         {"font and colour chooser",
          [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
     };
