@@ -1,24 +1,24 @@
 // The authoring dialogs' window, loop and control makers.
 #include "authoring/AuthoringDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "common/PathParts.h"
-#include "framework/AppContext.h"
 #include "common/DialogLook.h"
-#include "framework/LoopGuard.h"
+#include "common/PathParts.h"
+#include "documents/DocumentManager.h"
+#include "framework/AppContext.h"
 #include "framework/MenuLayout.h"
+#include "framework/ModalDialog.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
 
@@ -27,45 +27,6 @@ namespace authoring {
 namespace {
 
 constexpr int placeholderNumber = 46;
-
-// The main window is disabled while it lives, and enabled again however the
-// scope is left. It is not activated by hand: the window system hands the focus
-// back when the dialog goes, and activating it here would let the window area
-// make another document window the current one.
-class MainWindowDisabled {
-public:
-    explicit MainWindowDisabled(QWidget* main) : main_(main) {
-        if (main_) main_->setEnabled(false);
-    }
-    ~MainWindowDisabled() {
-        if (main_) main_->setEnabled(true);
-    }
-    MainWindowDisabled(const MainWindowDisabled&) = delete;
-    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
-
-private:
-    QPointer<QWidget> main_;
-};
-
-// The dialogs' buttons are as narrow as their tables give them (40 pixels for
-// "Cancel"); the style's full inner margins are kept for roomier buttons, and
-// these draw their caption within their frame with narrow ones.
-class CompactButtonStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_ButtonMargin) return 2;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-QStyle* compactButtonStyle() {
-    static QPointer<CompactButtonStyle> style;
-    if (!style) {
-        style = new CompactButtonStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 }  // namespace
 
@@ -84,17 +45,15 @@ AuthoringDialog::AuthoringDialog(AppContext& ctx, const char* objectName, const 
 }
 
 void AuthoringDialog::run() {
-    MainWindowDisabled disabled(ctx_.mainWindow);
-    // A window stays usable while the window it belongs to is disabled.
-    setEnabled(true);
-    LoopGuard guard(ctx_, this);
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
-    hide();
+    const int active = ctx_.documents ? ctx_.documents->activeChild() : -1;
+    runModalDialog(ctx_, *this);
+    // The main window gets the focus back where it last had it, which may lie
+    // in another document window than the one the dialog worked on; that one
+    // stays the current document, with the focus.
+    QMdiSubWindow* sub = ctx_.documents ? ctx_.documents->subWindowOf(active) : nullptr;
+    if (!sub || !sub->mdiArea()) return;
+    sub->mdiArea()->setActiveSubWindow(sub);
+    if (QWidget* content = sub->widget()) content->setFocus();
 }
 
 void AuthoringDialog::place(QWidget* control, int number, QRect geometry, const char* tooltip, const char* name) {
@@ -109,7 +68,6 @@ QPushButton* AuthoringDialog::button(QWidget* parent, int number, QRect geometry
     auto* b = new QPushButton(caption, parent);
     place(b, number, geometry, tooltip, name);
     b->setAutoDefault(false);
-    b->setStyle(compactButtonStyle());
     return b;
 }
 

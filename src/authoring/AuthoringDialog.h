@@ -19,10 +19,10 @@ struct AppContext;
 namespace authoring {
 
 // A dialog with a caption and a close box at a fixed screen place and inner
-// size, transient for the main window and modal: while run() waits, the main
-// window is disabled, its commands and close requests are held (LoopGuard), and
-// only the dialog's own controls and close box act. Every way out enables the
-// main window again.
+// size, transient for the main window and modal: run() waits in the program's
+// modal loop, so the main window is disabled, its commands are held and only
+// the dialog's own controls and close box act; every way out enables the main
+// window again.
 //
 // Controls are made in the order of the dialog's table, which is also their Tab
 // order; each carries its number (property "controlNumber"), and its caption,

@@ -6,10 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -17,17 +15,10 @@
 #include <vector>
 
 #include "authoring/AuthoringDialog.h"
+#include "support/ModalDriver.h"
 #include "support/TestSupport.h"
 
 namespace dialogdriver {
-
-// The first visible top-level widget of type T, or null.
-template <typename T>
-T* visible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 // The dialog's control of that number.
 template <typename T = QWidget>
@@ -121,35 +112,12 @@ inline void expectLayout(const QWidget* dialog, const QWidget* mainWindow, const
     EXPECT_EQ(chain, focusable) << title << ": Tab order";
 }
 
-// Runs `start` (which opens a dialog of type T and returns when it has closed)
-// and, once the dialog shows, `act` on it. A dialog that never shows, or is
-// still open five seconds after `act`, fails the test; the latter is closed.
+// Runs `start`, which opens a dialog of type T and returns when it has closed,
+// and `act` on the dialog once it shows; `act` must end it.
 template <typename T>
 void drive(const std::function<void()>& start, const std::function<void(T*)>& act) {
-    bool acted = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(10);
-    qint64 actedAt = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        T* d = visible<T>();
-        if (!acted && d) {
-            acted = true;
-            actedAt = clock.elapsed();
-            act(d);
-        } else if (acted && d && clock.elapsed() - actedAt > 5000) {
-            ADD_FAILURE() << d->objectName().toStdString() << " was still open 5 s after the test acted";
-            d->reject();
-        } else if (!acted && clock.elapsed() > 5000) {
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " showed within 5 s";
-            poll.stop();
-        }
-    });
-    poll.start();
-    start();
-    poll.stop();
-    EXPECT_TRUE(acted) << "the command returned without showing a " << T::staticMetaObject.className();
+    EXPECT_TRUE(driveModal<T>(start, [&](T& d) { act(&d); }))
+        << "the command returned without showing a " << T::staticMetaObject.className();
 }
 
 }  // namespace dialogdriver

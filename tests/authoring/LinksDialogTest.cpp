@@ -105,12 +105,13 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
         EXPECT_NE(width->validator()->validate(typed, at), QValidator::Acceptable);
         EXPECT_FALSE(ctx.mainWindow->isEnabled()) << "the main window is disabled while the dialog runs";
         EXPECT_TRUE(d->isEnabled());
-        // Only the dialog acts: commands wait and the main window's close request is held.
+        // Only the dialog acts: commands wait.
         ctx.commands->dispatch(cmd::BoldText);
+        EXPECT_TRUE(d->isVisible());
+        // A close request for the main window ends the dialog, inserting nothing, and leaves the program open.
         ctx.mainWindow->close();
         EXPECT_TRUE(ctx.mainWindow->isVisible());
-        EXPECT_TRUE(d->isVisible());
-        click(d, 93);
+        EXPECT_FALSE(d->isVisible());
     });
     EXPECT_TRUE(ctx.mainWindow->isEnabled());
     EXPECT_EQ(textOf(*ed), "<P>text</P>");
