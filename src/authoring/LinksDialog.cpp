@@ -143,8 +143,14 @@ LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord
 
     finish();
 
-    connect(newLink, &QPushButton::clicked, this, &LinksDialog::newLink);
-    connect(newTarget, &QPushButton::clicked, this, &LinksDialog::newTarget);
+    connect(newLink, &QPushButton::clicked, this, [this] {
+        newName({"name of new Link", "Link name already exists", names_.links, names_.targets, pageLinks_, linkModel_,
+                 linksWithoutTargets_, linkMistakeModel_});
+    });
+    connect(newTarget, &QPushButton::clicked, this, [this] {
+        newName({"name of new Target", "Target name already exists", names_.targets, names_.links, pageTargets_,
+                 targetModel_, targetsWithoutLinks_, targetMistakeModel_});
+    });
     connect(browseExternal, &QPushButton::clicked, this, &LinksDialog::browseExternal);
     connect(browseImage, &QPushButton::clicked, this, &LinksDialog::browseImage);
     connect(target, &QPushButton::clicked, this, &LinksDialog::insertTarget);
@@ -164,36 +170,20 @@ std::optional<std::string> LinksDialog::chosen(const QComboBox* list, const Name
     return model->at(row);
 }
 
-void LinksDialog::newLink() {
-    const std::optional<std::string> name = ctx_.prompter->textInput("Orvel v3 Link Manager", "name of new Link", "MyLink");
+void LinksDialog::newName(const NewName& kind) {
+    const std::optional<std::string> name = ctx_.prompter->textInput("Orvel v3 Link Manager", kind.prompt, "MyLink");
     if (!name || name->empty()) return;
-    if (isKnownLink(names_, window_, *name, true)) {
-        message("Orvel v3 Link Manager", "Link name already exists");
+    if (kind.own.has(window_, *name, true)) {
+        message("Orvel v3 Link Manager", kind.refusal);
         return;
     }
-    linkModel_->append(*name);
-    pageLinks_->setCurrentIndex(linkModel_->rowCount() - 1);
-    names_.links.append(window_, *name, false);
-    if (!isKnownTarget(names_, window_, *name, false)) {
-        linkMistakeModel_->append(*name);
-        linksWithoutTargets_->setCurrentIndex(linkMistakeModel_->rowCount() - 1);
-    }
-}
-
-void LinksDialog::newTarget() {
-    const std::optional<std::string> name =
-        ctx_.prompter->textInput("Orvel v3 Link Manager", "name of new Target", "MyLink");
-    if (!name || name->empty()) return;
-    if (isKnownTarget(names_, window_, *name, true)) {
-        message("Orvel v3 Link Manager", "Target name already exists");
-        return;
-    }
-    targetModel_->append(*name);
-    pageTargets_->setCurrentIndex(targetModel_->rowCount() - 1);
-    names_.targets.append(window_, *name, false);
-    if (!isKnownLink(names_, window_, *name, false)) {
-        targetMistakeModel_->append(*name);
-        targetsWithoutLinks_->setCurrentIndex(targetMistakeModel_->rowCount() - 1);
+    kind.model->append(*name);
+    kind.list->setCurrentIndex(kind.model->rowCount() - 1);
+    kind.own.append(window_, *name, false);
+    // A name the other list does not hold placed is a known mistake until then.
+    if (!kind.other.has(window_, *name, false)) {
+        kind.mistakeModel->append(*name);
+        kind.mistakes->setCurrentIndex(kind.mistakeModel->rowCount() - 1);
     }
 }
 

@@ -16,6 +16,7 @@ struct DocumentRecord;
 
 namespace authoring {
 
+class PageNameList;
 struct PageNames;
 
 // Names for a drop-down list, kept as bytes; the list shows them and hands the
@@ -41,8 +42,19 @@ public:
     LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord& page);
 
 private:
-    void newLink();
-    void newTarget();
+    // What "New" works on: for a link, the link list and its mistakes, checked
+    // against the targets; for a target the other way round.
+    struct NewName {
+        const char* prompt;
+        const char* refusal;
+        PageNameList& own;
+        const PageNameList& other;
+        QComboBox* list;
+        NameListModel* model;
+        QComboBox* mistakes;
+        NameListModel* mistakeModel;
+    };
+    void newName(const NewName& kind);
     void browseExternal();
     void browseImage();
     void insertTarget();

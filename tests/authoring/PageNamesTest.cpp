@@ -23,16 +23,28 @@ std::vector<std::string> namesOf(const PageNameList& list, int window) {
 
 using Names = std::vector<std::string>;
 
+struct ScanRow {
+    const char* what;
+    std::string text;
+    Names targets;
+    Names links;
+};
+
+// Each text scanned alone gives its row's targets and links, placed and in page order.
+void expectScans(const std::vector<ScanRow>& rows) {
+    for (const ScanRow& r : rows) {
+        PageNames names;
+        collectLinksAndTargets(names, 13, r.text);
+        EXPECT_EQ(namesOf(names.targets, 13), r.targets) << r.what;
+        EXPECT_EQ(namesOf(names.links, 13), r.links) << r.what;
+    }
+}
+
 }  // namespace
 
 TEST(PageNameScan, FindsTargetsAndInPageLinksByTheTagRules) {
     const std::string longName(10000, 'n');
-    const struct {
-        const char* what;
-        std::string text;
-        Names targets;
-        Names links;
-    } rows[] = {
+    expectScans({
         {"a target and a link to it", "<a name=\"Top\"></a>\n<A HREF=\"#Top\">up</A>", {"Top"}, {"Top"}},
         {"names keep their case, the tag test ignores it", "<a NaMe=\"MiXed\"><A hReF=\"#UP\">", {"MiXed"}, {"UP"}},
         {"exactly one blank after the A", "<A  NAME=\"two\"><ANAME=\"none\"><A\tNAME=\"tab\"><A  HREF=\"#x\">", {}, {}},
@@ -63,22 +75,11 @@ TEST(PageNameScan, FindsTargetsAndInPageLinksByTheTagRules) {
          {longName}},
         {"a link on the last line without a line end", "text\r\nmore\r\n<A HREF=\"#end\">", {}, {"end"}},
         {"a value closed at the very end", "<A NAME=\"last\"", {"last"}, {}},
-    };
-    for (const auto& r : rows) {
-        PageNames names;
-        collectLinksAndTargets(names, 13, r.text);
-        EXPECT_EQ(namesOf(names.targets, 13), r.targets) << r.what;
-        EXPECT_EQ(namesOf(names.links, 13), r.links) << r.what;
-    }
+    });
 }
 
 TEST(PageNameScan, CutOffAndUnclosedTagsEndCleanly) {
-    const struct {
-        const char* what;
-        std::string text;
-        Names targets;
-        Names links;
-    } rows[] = {
+    expectScans({
         {"empty text", "", {}, {}},
         {"\"<A NAME\" at the very end", "<A NAME=\"a\"> <A NAME", {"a"}, {}},
         {"\"<A HREF\" at the very end", "<A HREF=\"#a\"> <A HREF", {}, {"a"}},
@@ -92,13 +93,7 @@ TEST(PageNameScan, CutOffAndUnclosedTagsEndCleanly) {
          {"open <A HREF="},
          {}},
         {"a tag that never ends", "<P class=x <A NAME=\"x\"", {}, {}},
-    };
-    for (const auto& r : rows) {
-        PageNames names;
-        collectLinksAndTargets(names, 13, r.text);
-        EXPECT_EQ(namesOf(names.targets, 13), r.targets) << r.what;
-        EXPECT_EQ(namesOf(names.links, 13), r.links) << r.what;
-    }
+    });
 }
 
 TEST(PageNameLists, MembershipCountsUnplacedEntriesOnlyWhenAsked) {
