@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/PermissionCases.h"
+
 using namespace styles;
 namespace fs = std::filesystem;
 
@@ -469,4 +471,13 @@ TEST_F(BodySettingsFiles, PermissionsAsAnOrdinaryUser) {
     ASSERT_TRUE(created.has_value());
     EXPECT_FALSE(*created);
     EXPECT_FALSE(fs::exists(path("locked/new.bdy")));
+}
+
+// Saving is refused where opening the file for writing is, and another user's
+// file that this one may write keeps its owner (it is written in place).
+TEST_F(BodySettingsFiles, SavingFollowsTheFilesPermissionsAndKeepsItsOwner) {
+    testsupport::expectWritesFollowPermissions(
+        dir_.string() + "/", "page.bdy", "old contents",
+        [](const std::string& p) { return saveBodySettings(p, defaults()); },
+        [](const std::string& now) { return now == formatBodySettings(defaults()); });
 }
