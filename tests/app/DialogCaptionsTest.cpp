@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "authoring/BulletDialog.h"
+#include "authoring/ImageDialog.h"
+#include "authoring/LinksDialog.h"
+#include "authoring/PageNames.h"
+#include "authoring/TableDialog.h"
 #include "common/DialogLook.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -30,6 +35,8 @@ protected:
         settle();
     }
     search::SearchState searchState;
+    authoring::PageNames pageNames;
+    authoring::BulletSettings bullets;
     frames::FramePages framePages;
 };
 
@@ -55,6 +62,16 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
+        {"Links and Targets",
+         [&] { return std::make_unique<authoring::LinksDialog>(ctx, pageNames, *ctx.documents->activeRecord()); }},
+        {"Insert Image",
+         [&] {
+             return std::make_unique<authoring::ImageDialog>(ctx, *ctx.documents->activeRecord(), programFile("a.gif"));
+         }},
+        {"Bullet List Options",
+         [&] { return std::make_unique<authoring::BulletDialog>(ctx, bullets, *ctx.documents->activeRecord()); }},
+        {"Table Settings",
+         [&] { return std::make_unique<authoring::TableDialog>(ctx, *ctx.documents->activeRecord()); }},
         {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
         {"Custom Framing",
          [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},
