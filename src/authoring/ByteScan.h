@@ -115,4 +115,33 @@ inline std::size_t findUpperElseLowerFast(std::string_view text, std::string_vie
     return firstLower;
 }
 
+// The first position at or after `from` where "<A " or "<a " begins: the only
+// bytes a link or target tag can open with. Sixteen positions are compared at once.
+inline std::size_t findLinkOpening(std::string_view text, std::size_t from) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    if (from >= n || n - from < 3) return none;
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; at + 18 <= n; at += 16) {
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 2));
+        // Setting bit 5 maps 'A' and 'a' alike to 'a' and no other byte to it.
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(c0, lt),
+                                          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(c1, caseBit), a),
+                                                        _mm_cmpeq_epi8(c2, blank)));
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)))
+            return at + static_cast<std::size_t>(__builtin_ctz(m));
+    }
+#endif
+    for (; at + 3 <= n; ++at)
+        if (s[at] == '<' && (s[at + 1] | 0x20) == 'a' && s[at + 2] == ' ') return at;
+    return none;
+}
+
 }  // namespace bytescan

@@ -197,33 +197,57 @@ bool opensWith(std::string_view text, std::size_t at, const char (&opening)[8]) 
 
 void collectLinksAndTargets(PageNames& names, int window, std::string_view text) {
     using bytescan::none;
-    enum { lt = 0, gt = 1, quote = 2 };
-    bytescan::StopFinder stops(text, '<', '>', '"');
     PageNameList::Batch targets(names.targets, window, true);
     PageNameList::Batch links(names.links, window, true);
 
+    // The rule walks the page tag by tag: from each "<" it tests for a link or
+    // target opening and otherwise goes on after the tag's ">". Only "<A " or
+    // "<a " can open a link or target, so the scan jumps from one of those to
+    // the next and works out whether the walk would have stopped there: it does
+    // unless a "<" it visited before is still open, that is unless the last "<"
+    // since the walk's position comes after the last ">" there. Each byte is
+    // looked at a bounded number of times, sixteen at a time.
+    const char* base = text.data();
+    auto lastBefore = [base](char c, std::size_t from, std::size_t to) {
+        const void* hit = to > from ? ::memrchr(base + from, c, to - from) : nullptr;
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : none;
+    };
+    auto next = [&text](char c, std::size_t from) { return from < text.size() ? text.find(c, from) : none; };
+
     // Positions count from 0 here; "from b + 6" is the last letter of the opening.
-    std::size_t b = bytescan::findUpperElseLowerFast(text, "</STYLE", "</style");
-    if (b == none) b = 0;
+    std::size_t walk = bytescan::findUpperElseLowerFast(text, "</STYLE", "</style");
+    if (walk == none) walk = 0;
+    std::size_t from = walk;
     for (;;) {
-        b = stops.next(lt, b);
+        const std::size_t b = bytescan::findLinkOpening(text, from);
         if (b == none) return;
         const bool target = opensWith(text, b, "<A NAME");
-        if (target || opensWith(text, b, "<A HREF")) {
-            b = stops.next(quote, b + 6);
-            if (b == none) return;
-            const std::size_t c = stops.next(quote, b + 1);
-            if (c == none) continue;  // an unclosed value: go on from its quote
-            if (target) {
-                targets.add(text.substr(b + 1, c - b - 1));
-            } else if (text[b + 1] == '#') {
-                links.add(text.substr(b + 2, c - b - 2));
-            }
-            b = c;
-        } else {
-            b = stops.next(gt, b);
-            if (b == none) return;
+        if (!target && !opensWith(text, b, "<A HREF")) {
+            from = b + 1;
+            continue;
         }
+        const std::size_t lastOpen = lastBefore('<', walk, b);
+        const std::size_t lastClose = lastBefore('>', walk, b);
+        if (lastOpen != none && (lastClose == none || lastClose < lastOpen)) {
+            // Inside a tag the walk visited: it goes on after the first ">" past here.
+            walk = next('>', b);
+            if (walk == none) return;
+            from = walk;
+            continue;
+        }
+        const std::size_t open = next('"', b + 6);
+        if (open == none) return;
+        const std::size_t close = next('"', open + 1);
+        if (close == none) {
+            walk = from = open;  // an unclosed value: go on from its quote
+            continue;
+        }
+        if (target) {
+            targets.add(text.substr(open + 1, close - open - 1));
+        } else if (text[open + 1] == '#') {
+            links.add(text.substr(open + 2, close - open - 2));
+        }
+        walk = from = close;
     }
 }
 

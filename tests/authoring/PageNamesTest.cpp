@@ -1,6 +1,8 @@
 // The per-window name lists and the scan that fills them from a page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -192,4 +194,69 @@ TEST(PageNameLists, AManyNamedPageKeepsFirstCopiesInPageOrder) {
     for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].name, expected[i]);
     EXPECT_FALSE(entries.back().placed);
     EXPECT_EQ(names.targets.count(13), expected.size());
+}
+
+namespace {
+
+// The rule as the design states it, walked tag by tag from every "<": the scan
+// jumps from opening to opening instead and must find exactly the same names.
+void walkTagByTag(std::string_view text, Names& targets, Names& links) {
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    auto opens = [&](std::size_t at, const char* opening) {
+        if (text.size() - at < 7) return false;
+        for (std::size_t k = 0; k < 7; ++k)
+            if (upper(text[at + k]) != opening[k]) return false;
+        return true;
+    };
+    auto next = [&](char c, std::size_t from) { return from < text.size() ? text.find(c, from) : std::string::npos; };
+    std::size_t b = text.find("</STYLE");
+    if (b == std::string::npos) b = text.find("</style");
+    if (b == std::string::npos) b = 0;
+    for (;;) {
+        b = next('<', b);
+        if (b == std::string::npos) return;
+        const bool target = opens(b, "<A NAME");
+        if (target || opens(b, "<A HREF")) {
+            b = next('"', b + 6);
+            if (b == std::string::npos) return;
+            const std::size_t c = next('"', b + 1);
+            if (c == std::string::npos) continue;
+            if (target) targets.emplace_back(text.substr(b + 1, c - b - 1));
+            else if (text[b + 1] == '#') links.emplace_back(text.substr(b + 2, c - b - 2));
+            b = c;
+        } else {
+            b = next('>', b);
+            if (b == std::string::npos) return;
+        }
+    }
+}
+
+// Later copies of a name are dropped by the lists; the walk's names, so reduced.
+Names firstCopies(const Names& all) {
+    Names out;
+    for (const std::string& n : all)
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
+}
+
+}  // namespace
+
+TEST(PageNameScan, JumpingFromOpeningToOpeningFindsWhatTheTagByTagWalkFinds) {
+    const std::vector<std::string> pieces = {
+        "<A NAME=\"t\">", "<a name=\"u\">", "<A HREF=\"#t\">", "<a href=\"#v\">", "<A HREF=\"x.htm\">", "</A>",
+        "<P>", "<B", ">", "<", "\"", "x", " ", "\n", "<A ", "<a  NAME=\"w\">", "<A NAMEX=\"y\">", "</STYLE>",
+        "</style>", "<!-- <A NAME=\"c\"> -->", "<IMG ALT=\"<A NAME=\"i\">\">", "NAME", "#"};
+    std::uint32_t seed = 4321;
+    auto rnd = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 30000; ++round) {
+        std::string page;
+        const int n = static_cast<int>(rnd() % 24);
+        for (int i = 0; i < n; ++i) page += pieces[rnd() % pieces.size()];
+        Names wantTargets, wantLinks;
+        walkTagByTag(page, wantTargets, wantLinks);
+        PageNames names;
+        collectLinksAndTargets(names, 13, page);
+        ASSERT_EQ(namesOf(names.targets, 13), firstCopies(wantTargets)) << page;
+        ASSERT_EQ(namesOf(names.links, 13), firstCopies(wantLinks)) << page;
+    }
 }
