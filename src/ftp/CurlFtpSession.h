@@ -15,18 +15,6 @@
 
 namespace ftp {
 
-struct SessionSettings {
-    ServerLink server;
-    std::string user;
-    std::string password;  // as sent: "-" already turned into ""
-    // The fingerprint the user trusted for this server; when set, only a
-    // certificate with exactly this fingerprint is accepted.
-    std::string trustedFingerprint;
-    int connectTimeoutSeconds = 20;
-    int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
-    std::size_t maxListingEntries = 1000000;
-};
-
 class CurlFtpSession final : public RemoteSession {
 public:
     explicit CurlFtpSession(SessionSettings settings);

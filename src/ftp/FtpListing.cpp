@@ -115,6 +115,8 @@ std::optional<RemoteEntry> parseMlsdLine(std::string_view line) {
             } else {
                 return std::nullopt;  // devices, pipes and other kinds are not transferable
             }
+        } else if (equalsNoCase(key, "unique")) {
+            entry.unique = std::string(value);
         } else if (equalsNoCase(key, "size") || (equalsNoCase(key, "sizd") && entry.size == 0)) {
             if (auto size = parseSize(value)) entry.size = *size;
         }

@@ -49,7 +49,8 @@ bool isAddressableRemoteName(std::string_view name) {
 }
 
 bool isSafeLocalName(std::string_view name) {
-    if (!isAddressableRemoteName(name)) return false;
+    // 255 bytes is the longest name Linux file systems take.
+    if (!isAddressableRemoteName(name) || name.size() > 255) return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return c == '\\' || u < 0x20 || u == 0x7F;

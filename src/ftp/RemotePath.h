@@ -27,8 +27,8 @@ RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name);
 // "..", no "/" and no NUL, CR or LF (which would end an FTP command).
 bool isAddressableRemoteName(std::string_view name);
 
-// A name that may become a file name in a local folder: addressable, and also
-// without a backslash or any other control character.
+// A name that may become a file name in a local folder: addressable, at most
+// 255 bytes, and without a backslash or any other control character.
 bool isSafeLocalName(std::string_view name);
 
 // The last n bytes of a text (the whole text when shorter), for the path label.

@@ -6,10 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "ftp/FtpLink.h"
 #include "ftp/FtpListing.h"
 #include "ftp/RemotePath.h"
 
 namespace ftp {
+
+struct SessionSettings {
+    ServerLink server;
+    std::string user;
+    std::string password;  // as sent: "-" already turned into ""
+    // The fingerprint the user trusted for this server; when set, only a
+    // certificate with exactly this fingerprint is accepted.
+    std::string trustedFingerprint;
+    int connectTimeoutSeconds = 20;
+    int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
+    std::size_t maxListingEntries = 1000000;
+};
 
 enum class Failure {
     None,
@@ -59,6 +72,7 @@ public:
     virtual std::uint64_t bytesMoved() const = 0;
     // Stops the running operation; it then ends with Failure::Aborted.
     virtual void abort() = 0;
+    // The finished operation's result; it is handed over once (a listing is moved out).
     virtual OpResult result() = 0;
 
     // After a connect: the folder the login put us in.

@@ -79,7 +79,7 @@ ServerProcess::~ServerProcess() {
 namespace {
 std::vector<std::string> pyftpArgs(const std::string& root, const PyFtpOptions& o) {
     std::vector<std::string> args{"/usr/bin/python3", std::string(ORVEL_FTP_TEST_DIR) + "/pyftpd_server.py", root,
-                                  PyFtpServer::user, PyFtpServer::password};
+                                  PyFtpServer::user, o.password};
     if (o.noMlsd) args.push_back("--no-mlsd");
     if (!o.log.empty()) args.insert(args.end(), {"--log", o.log});
     return args;

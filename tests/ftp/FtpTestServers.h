@@ -38,6 +38,7 @@ private:
 
 struct PyFtpOptions {
     bool noMlsd = false;
+    std::string password = "s3cret";
     std::string log;
 };
 
@@ -48,7 +49,7 @@ public:
     int port() const { return process_.port(); }
     std::string link() const { return "127.0.0.1:" + std::to_string(port()); }
     static constexpr const char* user = "alice";
-    static constexpr const char* password = "s3cret";
+    static constexpr const char* password = "s3cret";  // unless the options name another
 
 private:
     ServerProcess process_;

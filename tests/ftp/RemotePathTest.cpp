@@ -41,6 +41,8 @@ TEST(RemotePath, NamesThatMayBecomePathSteps) {
         {"tab\there", true, false},
         {"del\x7f", true, false},
         {"caf\xC3\xA9", true, true},
+        {std::string(255, 'n'), true, true},
+        {std::string(256, 'n'), true, false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(isAddressableRemoteName(row.name), row.remote) << row.name;
