@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 namespace ftp {
 

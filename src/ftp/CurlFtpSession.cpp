@@ -292,12 +292,20 @@ void CurlFtpSession::run() {
             job_ = nullptr;
         }
         OpResult r = job(*handle_);
+        std::function<void()> notify;
         {
             std::lock_guard lock(mutex_);
             result_ = std::move(r);
+            notify = notify_;
         }
         busy_.store(false);
+        if (notify) notify();
     }
+}
+
+void CurlFtpSession::setFinishedNotifier(std::function<void()> notify) {
+    std::lock_guard lock(mutex_);
+    notify_ = std::move(notify);
 }
 
 void CurlFtpSession::start(std::function<OpResult(Handle&)> job) {

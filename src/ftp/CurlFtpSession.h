@@ -32,6 +32,7 @@ public:
     void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
 
     bool busy() const override { return busy_.load(); }
+    void setFinishedNotifier(std::function<void()> notify) override;
     std::uint64_t bytesMoved() const override { return bytes_.load(); }
     void abort() override { abort_.store(true); }
     OpResult result() override;
@@ -53,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::function<OpResult(Handle&)> job_;
+    std::function<void()> notify_;
     OpResult result_;
     bool stopping_ = false;
     std::atomic<bool> busy_{false};

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 
 namespace ftp {
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     virtual void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) = 0;
 
     virtual bool busy() const = 0;
+    // Called on the session's own thread each time an operation has ended, so
+    // that a waiting window need not poll for the end.
+    virtual void setFinishedNotifier(std::function<void()> notify) = 0;
     // Bytes moved so far by the running transfer.
     virtual std::uint64_t bytesMoved() const = 0;
     // Stops the running operation; it then ends with Failure::Aborted.

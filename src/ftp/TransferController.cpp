@@ -7,18 +7,13 @@
 #include <chrono>
 #include <set>
 
+#include "common/AsciiCase.h"
 #include "ftp/CertificateTrust.h"
 #include "ftp/FtpTexts.h"
 
 namespace ftp {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string withoutBackslashes(std::string text) {
     std::erase(text, '\\');
@@ -275,7 +270,7 @@ void TransferController::upload(int selected) {
     if (answer != Reply::Cancel) {
         for (std::size_t k = queue_.size(); k-- > 0;) {
             const FtpEntry local = queue_[k];
-            const std::string name = answer == Reply::Yes ? lowerAscii(local.name) : local.name;
+            const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
             const std::uint64_t size = localFileSize(local.localPath);
             session_->beginUpload(local.localPath, target, name);
             const Outcome outcome = waitForTransfer(size, name);
