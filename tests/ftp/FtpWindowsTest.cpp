@@ -316,6 +316,60 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
+TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
+    ftptest::writeFile(root + "/a/old.htm", "o");
+    ftptest::writeFile(root + "/z.txt", "z");
+    ftptest::writeFile(folder.path() + "Index.HTM", "<html>");
+    ftptest::writeFile(folder.path() + "Logo.GIF", "GIF89a");
+    ftptest::PyFtpServer server(root);
+    storeAccount(server.link(), ftptest::PyFtpServer::password);
+    ASSERT_TRUE(startOrvel());
+    auto names = [](QTreeWidgetItem* parent) {
+        std::vector<std::string> out;
+        for (int i = 0; i < parent->childCount(); ++i) out.push_back(parent->child(i)->text(0).toStdString());
+        return out;
+    };
+    bool seen = false;
+    whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, [&](TransferWindow* w) {
+        seen = true;
+        QTreeWidget* tree = w->tree();
+        QTreeWidgetItem* a = tree->findItems("a", Qt::MatchExactly)[0];
+        prompter.fileLists.push_back({folder.path() + "Index.HTM", folder.path() + "Logo.GIF"});
+        click(w, "addFilesButton");
+        EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 2);
+        tree->setCurrentItem(a);
+        prompter.answer(Answer::Yes);
+        click(w, "uploadButton");
+        EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
+        EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
+
+        prompter.texts.push_back(std::string("/\\a\\new dir"));
+        click(w, "addDirButton");
+        EXPECT_EQ(prompter.last().preset, "/\\a\\");
+        EXPECT_EQ(names(a), (std::vector<std::string>{"new dir", "index.htm", "logo.gif", "old.htm"}));
+
+        tree->setCurrentItem(a->child(3));
+        prompter.texts.push_back(std::string("renamed.htm"));
+        click(w, "renameButton");
+        EXPECT_EQ(a->child(3)->text(0), "renamed.htm");
+
+        // Checking the folder and one file asks once; Yes takes the rest with it.
+        a->setCheckState(0, Qt::Checked);
+        a->child(1)->setCheckState(0, Qt::Checked);
+        prompter.answer(Answer::Yes);
+        click(w, "deleteButton");
+        EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/\\a"));
+        EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
+        EXPECT_EQ(tree->topLevelItemCount(), 1);
+        click(w, "closeButton");
+    });
+    prompter.answer(Answer::Yes);
+    dispatch(cmd::TransferFiles);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(fs::exists(root + "/a"));
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
 TEST_F(FtpWindowsTest, ToolbarButtonAndMenuItemRunTheCommands) {
     ASSERT_TRUE(startOrvel());
     bool found = false;
