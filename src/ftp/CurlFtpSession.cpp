@@ -199,6 +199,10 @@ struct CurlFtpSession::Handle {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Handle::progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    }
+
+    // Large buffers for file transfers only: a listing would pay for them on every folder.
+    void useLargeBuffers() {
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
         curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
     }
@@ -415,6 +419,7 @@ void CurlFtpSession::beginDownload(const RemoteFolder& folder, const std::string
         }
         h.prepare(folderUrl(settings_.server, folder) + escapePathStep(name));
         h.fd = fd;
+        h.useLargeBuffers();
         curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, &Handle::writeFile);
         curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, &h);
         r = h.perform();
@@ -454,6 +459,7 @@ void CurlFtpSession::beginUpload(const std::string& localPath, const RemoteFolde
         const std::string targetPath = absolutePath(folder, name);
         h.prepare(folderUrl(settings_.server, folder) + escapePathStep(temp));
         h.fd = fd;
+        h.useLargeBuffers();
         CurlList rename{"RNFR " + tempPath, "RNTO " + targetPath};
         curl_easy_setopt(h.curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(h.curl, CURLOPT_READFUNCTION, &Handle::readFile);

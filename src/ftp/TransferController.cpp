@@ -163,8 +163,13 @@ void TransferController::scan() {
     std::uint64_t total = tree_.size();
     std::set<std::string> visited;
     for (std::size_t i = 0; i < tree_.size() && !stopped; ++i) {
-        if (timeToPump() && !ui_.pump()) break;
-        ui_.setProgressValue(texts::progressValue(i, total));
+        // The window is brought up to date a few dozen times a second, not for
+        // every folder: repainting it would cost more than listing the folder.
+        const bool show = timeToPump();
+        if (show) {
+            ui_.setProgressValue(texts::progressValue(i, total));
+            if (!ui_.pump()) break;
+        }
         const TreeItem& item = tree_[i];
         // Links are shown but never followed; a folder the server marks as one
         // already listed (MLSD's "unique" fact) is not listed again.
@@ -172,7 +177,7 @@ void TransferController::scan() {
             item.level + 1 >= maxDepth)
             continue;
         if (!item.entry.unique.empty() && !visited.insert(item.entry.unique).second) continue;
-        ui_.setProgressFolder(locationText(item.entry.folder, item.entry.name));
+        if (show) ui_.setProgressFolder(locationText(item.entry.folder, item.entry.name));
         const RemoteFolder child = childFolder(item.entry.folder, item.entry.name);
         const int level = item.level + 1;
         session_->beginList(child);
@@ -191,10 +196,12 @@ void TransferController::scan() {
                        std::move(listed.unique)};
             children.push_back(std::move(c));
         }
-        if (!children.empty()) ui_.setProgressName(children.back().entry.name);
+        if (show && !children.empty()) {
+            ui_.setProgressName(children.back().entry.name);
+            ui_.setProgressValue(texts::progressValue(i + 1, total));
+        }
         tree_.insert(tree_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(children.begin()),
                      std::make_move_iterator(children.end()));
-        ui_.setProgressValue(texts::progressValue(i + 1, total));
     }
     ui_.closeProgress();
     ui_.treeReset();

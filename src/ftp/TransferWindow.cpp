@@ -348,10 +348,8 @@ bool TransferWindow::wait(RemoteSession& session, const std::function<void()>& o
     bool closed = false;
     connect(&ticks, &QTimer::timeout, &loop, [&] {
         onTick();
-        if (progress_->takeCloseRequest()) {
-            closed = true;
-            loop.quit();
-        }
+        if (progress_->takeCloseRequest()) closed = true;
+        if (closed || !session.busy()) loop.quit();
     });
     ticks.start();
     while (session.busy() && !closed) loop.exec();
