@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     const std::string auth = std::string(" -s -u ") + ftptest::PyFtpServer::user + ":" + ftptest::PyFtpServer::password;
 
     AppContext ctx;
-    ctx.setProgramFolder(tmp.path() + "/");
+    ctx.setProgramFolder(tmp.path());
     BenchPrompter prompter;
     ctx.prompter = &prompter;
     ftp::SelectedAccount account{"bench", ftptest::PyFtpServer::user, "127.0.0.1:" + std::to_string(server.port()),

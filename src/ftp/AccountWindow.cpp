@@ -43,12 +43,7 @@ AccountWindow::AccountWindow(AppContext& ctx, SecretStore& store, SelectedAccoun
         return f;
     };
     auto button = [this](const char* text, const char* name, const char* tip, QRect where) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setGeometry(where);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(this, text, name, tip, where);
     };
     // Created in the order of the window's controls, which is also the Tab order.
     userBox_ = new QComboBox(this);

@@ -128,12 +128,7 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     setFixedSize(491, 411);
 
     auto button = [this](const char* text, const char* name, const char* tip, QRect where) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setGeometry(where);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(this, text, name, tip, where);
     };
     // Created in the order of the window's controls, which is also the Tab order.
     accountLabel_ = sunkenLabel(this, "", "accountLabel", {10, 10, 230, 20});

@@ -1,9 +1,10 @@
-// What the FTP windows share: centring on the screen, and staying on top except
-// while one of their own boxes is shown.
+// What the FTP windows share: centring on the screen, staying on top except
+// while one of their own boxes is shown, and their buttons.
 #pragma once
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -32,6 +33,16 @@ public:
 private:
     QWidget* window_;
 };
+
+// A button at its place; Enter never presses it unless it is made the default.
+inline QPushButton* makeButton(QWidget* parent, const char* text, const char* name, const char* tip, QRect where) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setGeometry(where);
+    b->setAutoDefault(false);
+    return b;
+}
 
 // Window flags of the FTP windows: a title and a system menu with a close box, no minimise.
 inline constexpr Qt::WindowFlags dialogFlags =

@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace ftptest {
 
-// A temporary folder removed with everything in it at destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+// A temporary folder (removed with its contents), with a short way to name a file in it.
+struct TempDir : TempFolder {
+    std::string operator/(const std::string& name) const { return path() + name; }
 };
 
 // A child process that prints "PORT <n>" when it is ready; stopped at destruction.
@@ -70,9 +63,10 @@ std::string makeSelfSignedCertificate(const std::string& folder, const std::stri
 // The SHA-256 fingerprint openssl prints for it ("AB:CD:...").
 std::string opensslFingerprint(const std::string& pemFile);
 
-std::string readFile(const std::string& path);
+inline std::string readFile(const std::string& path) { return readBytes(path); }
+// Writes the file, making the folders above it first.
 void writeFile(const std::string& path, const std::string& bytes);
-bool exists(const std::string& path);
+inline bool exists(const std::string& path) { return fileExists(path); }
 std::vector<std::string> listFolder(const std::string& path);  // names, sorted
 std::string allByteValues(std::size_t repeat);
 
