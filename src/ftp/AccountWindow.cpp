@@ -144,6 +144,9 @@ void AccountWindow::newAccountPressed() {
 }
 
 void AccountWindow::okPressed() {
+    // The secret store answers through the event loop: a second OK meanwhile is ignored.
+    if (saving_) return;
+    saving_ = true;
     const SaveOutcome saved = editor_.save(ctx_.settingsFile, store_, selected_);
     if (!saved.secretsStored) {
         OnTopPause pause(this);

@@ -35,6 +35,7 @@ private:
     QLineEdit* siteField_ = nullptr;
     QLineEdit* passwordField_ = nullptr;
     QLineEdit* accessField_ = nullptr;
+    bool saving_ = false;
 };
 
 void openAccountManager(AppContext& ctx, SecretStore& store, SelectedAccount& selected);

@@ -177,18 +177,27 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
         if (index >= 0) controller_->setChecked(index, item->checkState(0) == Qt::Checked);
     });
     connect(queue_, &QListWidget::currentRowChanged, this, [this](int row) { controller_->selectQueueItem(row); });
-    connect(addFiles, &QPushButton::clicked, this, [this] { controller_->addFiles(); });
-    connect(remove, &QPushButton::clicked, this, [this] { controller_->removeQueued(queue_->currentRow()); });
-    connect(reset, &QPushButton::clicked, this, [this] { controller_->resetQueue(); });
-    connect(uncheck, &QPushButton::clicked, this, [this] { controller_->uncheckAll(); });
-    connect(download, &QPushButton::clicked, this, [this] { controller_->download(); });
-    connect(upload, &QPushButton::clicked, this, [this] { controller_->upload(selectedIndex()); });
-    connect(del, &QPushButton::clicked, this, [this] { controller_->deleteChecked(); });
-    connect(addDir, &QPushButton::clicked, this, [this] { controller_->addFolder(selectedIndex()); });
-    connect(rename, &QPushButton::clicked, this, [this] { controller_->rename(selectedIndex()); });
-    connect(view, &QPushButton::clicked, this, [this] { controller_->view(selectedIndex()); });
+    connect(addFiles, &QPushButton::clicked, this, [this] { act([&] { controller_->addFiles(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { act([&] { controller_->removeQueued(queue_->currentRow()); }); });
+    connect(reset, &QPushButton::clicked, this, [this] { act([&] { controller_->resetQueue(); }); });
+    connect(uncheck, &QPushButton::clicked, this, [this] { act([&] { controller_->uncheckAll(); }); });
+    connect(download, &QPushButton::clicked, this, [this] { act([&] { controller_->download(); }); });
+    connect(upload, &QPushButton::clicked, this, [this] { act([&] { controller_->upload(selectedIndex()); }); });
+    connect(del, &QPushButton::clicked, this, [this] { act([&] { controller_->deleteChecked(); }); });
+    connect(addDir, &QPushButton::clicked, this, [this] { act([&] { controller_->addFolder(selectedIndex()); }); });
+    connect(rename, &QPushButton::clicked, this, [this] { act([&] { controller_->rename(selectedIndex()); }); });
+    connect(view, &QPushButton::clicked, this, [this] { act([&] { controller_->view(selectedIndex()); }); });
     connect(help, &QPushButton::clicked, this, [this] { ctx_.showHelpTopic(help::topics::ftpFiles); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TransferWindow::act(const std::function<void()>& action) {
+    // While an operation waits for the server the window's events still run;
+    // a second button must not start another operation meanwhile.
+    if (acting_ || !ready_) return;
+    acting_ = true;
+    action();
+    acting_ = false;
 }
 
 // The controller, and with it the session and its thread, goes before the widgets.
@@ -360,7 +369,7 @@ void TransferWindow::run() {
         show();
         raise();
         activateWindow();
-        if (controller_->connect()) {
+        if (controller_->connect() && isVisible()) {
             controller_->scan();
             ready_ = true;
             QEventLoop loop;

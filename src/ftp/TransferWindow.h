@@ -80,6 +80,7 @@ public:
     void showPath(const std::string& text) override;
 
 private:
+    void act(const std::function<void()>& action);
     int selectedIndex() const;
     QTreeWidgetItem* makeItem(const TreeItem& item);
     void showItem(QTreeWidgetItem* widget, const TreeItem& item);
@@ -95,6 +96,7 @@ private:
     QEventLoop* waitLoop_ = nullptr;
     bool filling_ = false;
     bool ready_ = false;
+    bool acting_ = false;
 };
 
 void openTransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions);
