@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "common/QtText.h"
+#include "common/DialogLook.h"
 #include "spell/SpellText.h"
 
 namespace spell {
@@ -60,6 +61,7 @@ SpellDialog::SpellDialog(QWidget* parent)
             &SpellDialog::suggestPressed);
     connect(button("addButton", "Add", "Add word to dictionary", 170, 10, 50, 20), &QPushButton::clicked, this,
             &SpellDialog::addPressed);
+    dialoglook::prepare(this);
 
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
