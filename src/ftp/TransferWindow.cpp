@@ -12,7 +12,7 @@
 
 #include "common/QtText.h"
 #include "framework/AppContext.h"
-#include "framework/DialogLook.h"
+#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/Prompter.h"
 #include "ftp/FtpTexts.h"

@@ -14,10 +14,20 @@
 #include "editor/SearchDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
+#include "ftp/AccountWindow.h"
+#include "ftp/TransferWindow.h"
 #include "help/AboutBox.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
 #include "support/OrvelFixture.h"
+
+// The account window reads passwords as it opens; captions need none.
+class NoSecrets : public ftp::SecretStore {
+public:
+    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+    bool write(const std::string&, const std::string&) override { return false; }
+    bool remove(const std::string&) override { return true; }
+};
 
 class DialogCaptionsTest : public OrvelFixture {
 protected:
@@ -28,6 +38,8 @@ protected:
         settle();
     }
     search::SearchState searchState;
+    NoSecrets secrets;
+    ftp::SelectedAccount account{"user", "account", "ftp.example.org", "", ""};
 };
 
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
@@ -52,6 +64,10 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
+        {"Internet File Transfer Account Management",
+         [&] { return std::make_unique<ftp::AccountWindow>(ctx, secrets, account); }},
+        {"File Transfers", [&] { return std::make_unique<ftp::TransferWindow>(ctx, account, ftp::SessionFactory{}); }},
+        {"Scanning", [&] { return std::make_unique<ftp::ProgressWindow>(ctx.mainWindow); }},
         {"font and colour chooser",
          [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
     };
