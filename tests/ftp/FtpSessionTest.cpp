@@ -298,9 +298,7 @@ TEST_F(FtpSessionTest, BrokenServersEndWithAFailureInTime) {
         if (!row.listingOk) {
             EXPECT_NE(r.failure, Failure::None);
         }
-        if (row.failure == Failure::Timeout || row.failure == Failure::ListingTooLong) {
-            EXPECT_EQ(r.failure, row.failure);
-        }
+        EXPECT_EQ(r.failure, row.failure);
         EXPECT_EQ(r.entries.size(), row.entries);
         if (std::string(row.mode) == "dos") {
             EXPECT_EQ(names(r.entries), (std::vector<std::string>{"big.bin", "my folder", "read me.txt"}));

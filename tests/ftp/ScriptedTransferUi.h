@@ -76,7 +76,10 @@ public:
         maxProgress = std::max(maxProgress, value);
     }
     void closeProgress() override { progressOpen = false; }
-    bool pump() override { return true; }
+    // Asks the progress window to close at this pump (counting from 1); 0: never.
+    int closeAtPump = 0;
+    int pumps = 0;
+    bool pump() override { return ++pumps != closeAtPump; }
     bool wait(ftp::RemoteSession& session, const std::function<void()>& onTick) override {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (session.busy()) {

@@ -315,6 +315,37 @@ TEST_F(TransferTest, HostileNamesAreRefusedOnDownload) {
     EXPECT_EQ(listFolder(tmp.path()), (std::vector<std::string>{"local", "root"}));
 }
 
+TEST_F(TransferTest, ScanOfAHostileTreeEndsAndCanBeStopped) {
+    const struct {
+        const char* mode;
+        int closeAtPump;
+        std::size_t atMost;
+        std::size_t atLeast;
+    } rows[] = {
+        // A folder "a" in every folder: the depth limit ends it.
+        {"loop", 0, TransferController::maxDepth, TransferController::maxDepth - 1},
+        // 100,000 entries, the scan stopped by closing its window: what was found stays.
+        {"many", 1, 99999, 0},
+        {"many", 0, 100000, 100000},
+        // A listing that drops or never ends leaves the tree empty.
+        {"drop-listing", 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        HostileServer hostile(row.mode);
+        SelectedAccount account{"me", "x", "127.0.0.1:" + std::to_string(hostile.port()), "pw", ""};
+        ui.closeAtPump = row.closeAtPump;
+        ui.pumps = 0;
+        TransferController c(ui, account, ini, tmp.path(), curlSessions());
+        ASSERT_TRUE(c.connect());
+        c.scan();
+        EXPECT_LE(c.tree().size(), row.atMost);
+        EXPECT_GE(c.tree().size(), row.atLeast);
+        EXPECT_FALSE(ui.progressOpen);
+        for (std::size_t i = 1; i < c.tree().size(); ++i) EXPECT_LE(c.tree()[i].level, c.tree()[i - 1].level + 1);
+    }
+}
+
 TEST_F(TransferTest, ConnectionMessagesAndTheDashPassword) {
     // "-" logs in with an empty password.
     {

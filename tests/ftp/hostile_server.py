@@ -66,6 +66,11 @@ class Session(threading.Thread):
     def send(self, text):
         self.conn.sendall(text.encode() + b"\r\n")
 
+    def drop(self):
+        # shutdown, not close: the reader still holds the socket open otherwise.
+        self.conn.shutdown(socket.SHUT_RDWR)
+        self.conn.close()
+
     def data_connection(self):
         if not self.pasv:
             return None
@@ -163,7 +168,7 @@ class Session(threading.Thread):
                 if MODE == "drop-listing":
                     data.sendall(b"\r\n".join(lines[:1]) + b"\r\n")
                     data.close()
-                    self.conn.close()
+                    self.drop()
                     return
                 if MODE == "stall-listing":
                     data.sendall(b"\r\n".join(lines[:1]) + b"\r\n")
@@ -185,7 +190,7 @@ class Session(threading.Thread):
             if MODE == "drop-transfer":
                 data.sendall(FILE[: len(FILE) // 2])
                 data.close()
-                self.conn.close()
+                self.drop()
                 return
             data.sendall(FILE)
         finally:
