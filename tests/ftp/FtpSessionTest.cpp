@@ -370,6 +370,21 @@ TEST_F(FtpSessionTest, TlsCertificatesAreTrustedOnlyByTheirFingerprint) {
         EXPECT_EQ(finish(changed).failure, Failure::CertificateChanged);
     }
     {
+        // "ftps://" speaks TLS from the first byte, checked the same way.
+        HostileServer implicit("tls-implicit", pem);
+        SessionSettings s = settingsFor(implicit.port());
+        s.server = *parseLink("ftps://127.0.0.1:" + std::to_string(implicit.port()));
+        CurlFtpSession first(s);
+        first.beginConnect();
+        EXPECT_EQ(finish(first).failure, Failure::CertificateUntrusted);
+        s.trustedFingerprint = fingerprint;
+        CurlFtpSession trusted(s);
+        trusted.beginConnect();
+        ASSERT_TRUE(finish(trusted).ok);
+        trusted.beginList({});
+        EXPECT_EQ(names(finish(trusted).entries), std::vector<std::string>{"secret.bin"});
+    }
+    {
         // A server without TLS is reached in plain FTP.
         HostileServer plain("dos");
         CurlFtpSession session(settingsFor(plain.port()));

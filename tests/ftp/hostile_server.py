@@ -13,6 +13,7 @@ Prints "PORT <n>" once it listens on 127.0.0.1. MODE picks the behaviour:
   stall-login   no reply to the password
   loop          every folder holds a folder "a" (an endless tree)
   tls CERT      explicit TLS (AUTH TLS, PROT P) with the certificate and key in CERT
+  tls-implicit CERT   TLS from the first byte (ftps://)
 """
 import socket
 import ssl
@@ -22,7 +23,7 @@ import time
 
 MODE = sys.argv[1]
 TLS = None
-if MODE == "tls":
+if MODE in ("tls", "tls-implicit"):
     TLS = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     TLS.load_cert_chain(sys.argv[2])
 FILE = bytes(range(256)) * 4096  # 1 MiB
@@ -35,7 +36,7 @@ def listing_lines(cwd):
                     b"02-01-2021  10:15AM              1234 read me.txt",
                     b"02-01-2021  10:15AM       5000000000 big.bin"]
         return [b"01-31-20  09:05PM                  7 inner.txt"]
-    if MODE == "tls":
+    if MODE in ("tls", "tls-implicit"):
         return [b"-rw-r--r-- 1 o g 1048576 Jan 01 12:00 secret.bin"]
     if MODE == "names":
         return [b"-rw-r--r-- 1 o g 5 Jan 01 12:00 ../x",
@@ -95,6 +96,8 @@ class Session(threading.Thread):
             self.conn.close()
 
     def serve(self):
+        if MODE == "tls-implicit":
+            self.conn = TLS.wrap_socket(self.conn, server_side=True)
         self.send("220 scripted server")
         self.reader = self.conn.makefile("rb")
         while True:
