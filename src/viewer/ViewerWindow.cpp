@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 
+#include "common/DialogLook.h"
+
 namespace viewer {
 
 namespace {
@@ -35,7 +37,8 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
     };
     entry("Contents", "contentsAction", &ViewerWindow::onContents);
     entry("Contact", "contactAction", &ViewerWindow::onContact);
-    if (!makerAddress.isEmpty()) entry(makerAddress, "makerAction", &ViewerWindow::onMaker);
+    // An address is no mnemonic: every "&" in it is shown as it is.
+    if (!makerAddress.isEmpty()) entry(QString(makerAddress).replace('&', "&&"), "makerAction", &ViewerWindow::onMaker);
     entry("About", "aboutAction", &ViewerWindow::onAbout);
     entry("Exit", "exitAction", &ViewerWindow::onExit);
 
@@ -71,6 +74,8 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
         connect(s, &QShortcut::activated, this, [this] { call(onGo); });
     }
     layoutControls();
+    // The strip's buttons keep their sizes; its font is chosen so their captions fit.
+    dialoglook::prepare(client_);
 }
 
 void ViewerWindow::setBrowserWidget(QWidget* browser) {

@@ -12,6 +12,7 @@
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchDialog.h"
+#include "frames/FrameDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "ftp/AccountWindow.h"
@@ -19,6 +20,7 @@
 #include "help/AboutBox.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
+#include "styles/StylesDialog.h"
 #include "support/OrvelFixture.h"
 
 // The account window reads passwords as it opens; captions need none.
@@ -40,6 +42,7 @@ protected:
     search::SearchState searchState;
     NoSecrets secrets;
     ftp::SelectedAccount account{"user", "account", "ftp.example.org", "", ""};
+    frames::FramePages framePages;
 };
 
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
@@ -68,6 +71,9 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
          [&] { return std::make_unique<ftp::AccountWindow>(ctx, secrets, account); }},
         {"File Transfers", [&] { return std::make_unique<ftp::TransferWindow>(ctx, account, ftp::SessionFactory{}); }},
         {"Scanning", [&] { return std::make_unique<ftp::ProgressWindow>(ctx.mainWindow); }},
+        {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
+        {"Custom Framing",
+         [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},
         {"font and colour chooser",
          [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
     };

@@ -108,7 +108,9 @@ def main():
         os.mkdir(prog)
         shutil.copy(ORVEL, os.path.join(prog, "orvel"))
         ini = os.path.join(prog, "Orvel.ini")
-        env = dict(os.environ, DISPLAY=disp)
+        # A cache folder of its own: copies left by the user's own cut-off saves
+        # would otherwise be reported at start.
+        env = dict(os.environ, DISPLAY=disp, XDG_CACHE_HOME=os.path.join(tmp, "cache"))
         env.pop("QT_QPA_PLATFORM", None)
         if "ASAN_OPTIONS" in env:
             # On a real X server the platform plugins leak small blocks from

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/ViewerFixture.h"
+#include "common/DialogLook.h"
 #include "viewer/ViewerWindow.h"
 
 using namespace viewertest;
@@ -18,6 +19,7 @@ TEST(ViewerStart, NoHelpFileNamedShowsTheRefusalAndWritesNothing) {
         {"HelpFile absent", true, "Title = Orvel V3.0\r\nLASTHELP = #TOP\r\nLASTTIME = 50\r\n"},
         {"HelpFile NoHelp", true, "HelpFile = NoHelp\r\nLASTTIME = 50\r\n"},
         {"HelpFile empty", true, "HelpFile = \r\nLASTTIME = 50\r\n"},
+        {"HelpFile the folder above", true, "HelpFile = ..\r\nLASTTIME = 50\r\n"},
     };
     for (const auto& r : rows) {
         ProgramFolder folder;
@@ -70,5 +72,19 @@ TEST(ViewerStart, BrowserViewThatCannotBeMadeShowsTheRefusalAndWritesNothing) {
         // The refusal leaves no window of the viewer on screen.
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && w->objectName() == "pathletWindow") << r.name;
+    }
+}
+
+// The viewer's window keeps its buttons' sizes; every caption fits inside its
+// button, at any window width.
+TEST(ViewerWindowLook, EveryCaptionFitsItsButton) {
+    for (const int width : {200, 500, 1200}) {
+        viewer::ViewerWindow w("Orvel V3.0", "file:///x/orvel3hlp.htm#contact");
+        w.resize(width, 300);
+        w.show();
+        QCoreApplication::processEvents();
+        std::string cut;
+        for (const QString& c : dialoglook::captionsCutOff(&w)) cut += "\n  " + c.toStdString();
+        EXPECT_TRUE(cut.empty()) << width << ": captions wider than their buttons:" << cut;
     }
 }
