@@ -26,6 +26,7 @@
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "preview/Preview.h"
+#include "ftp/Ftp.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
@@ -51,6 +52,7 @@ Orvel::~Orvel() { tearDown(); }
 
 void Orvel::tearDown() {
     spell_.reset();
+    ftp_.reset();
     if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
     window_.reset();
     if (ctx_.help == helpLauncher_.get()) ctx_.help = nullptr;
@@ -114,6 +116,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     styles::registerStylesDialog(ctx_, *commands_);
     frames::registerFrameCommands(ctx_, *commands_);
     spell_ = spell::installSpell(ctx_, *commands_);
+    ftp_ = ftp::installFtp(ctx_, *commands_);
 
     window_->placeFromSettings();
     window_->show();
