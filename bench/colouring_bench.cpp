@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "framework/Settings.h"
 #include "documents/DocumentList.h"
 #include "documents/EditorFile.h"
 #include "editor/Editor.h"
@@ -90,10 +90,9 @@ const char* const htmlKeywords =
 // ---------------------------------------------------------------- throughput
 
 void throughput(const std::string& path, int runs) {
-    DocumentRecord record;
-    record.kind = DocumentKind::Html;
     EditorControl ours(nullptr, DocumentList::firstControl);
-    ours.attach(&record);
+    ours.setColouredAsHtml(true);
+    ours.setColouring(true);
     editor::setupEditor(ours, EditorSettings{});
     editor::connectColouring(ours);
     const auto loadStart = Clock::now();
@@ -260,10 +259,9 @@ Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine,
 }
 
 KeystrokeFigures keystrokes(const std::string& path, int keys) {
-    DocumentRecord record;
-    record.kind = DocumentKind::Html;
     EditorControl ed(nullptr, DocumentList::firstControl);
-    ed.attach(&record);
+    ed.setColouredAsHtml(true);
+    ed.setColouring(true);
     editor::setupEditor(ed, EditorSettings{});
     StyleCounter n;
     connectCounted(ed, n);

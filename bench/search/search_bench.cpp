@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "framework/Settings.h"
 #include "documents/DocumentList.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
@@ -79,10 +79,9 @@ struct Figures {
 Figures measure(const std::string& page, std::size_t matches, int runs, QWidget& host) {
     std::vector<double> editorTimes, ruleTimes;
     for (int run = 0; run < runs; ++run) {
-        DocumentRecord record;
-        record.kind = DocumentKind::Html;
         auto* ed = new EditorControl(&host, 226);
-        ed->attach(&record);
+        ed->setColouredAsHtml(true);
+        ed->setColouring(true);
         editor::setupEditor(*ed, EditorSettings{});
         editor::connectColouring(*ed);
         ed->setGeometry(0, 0, 800, 600);

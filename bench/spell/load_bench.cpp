@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/IdleStep.h"
-#include "app/Prompter.h"
+#include "framework/AppContext.h"
+#include "framework/IdleStep.h"
+#include "framework/Prompter.h"
 #include "spell/SpellChecker.h"
 #include "spell/WordListFile.h"
 

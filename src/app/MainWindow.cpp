@@ -11,12 +11,15 @@
 #include <QShortcut>
 #include <QToolBar>
 
-#include "IniFile.h"
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
-#include "app/MenuLayout.h"
-#include "app/Pictures.h"
+#include "app/StartupSettings.h"
+#include "common/IniFile.h"
+#include "common/QtText.h"
 #include "documents/DocumentManager.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/MenuLayout.h"
+#include "framework/Pictures.h"
+#include "framework/SettingsKeys.h"
 
 MainWindow::MainWindow(AppContext& ctx, const Pictures& pictures) : ctx_(ctx) {
     setObjectName("mainWindow");
@@ -25,11 +28,12 @@ MainWindow::MainWindow(AppContext& ctx, const Pictures& pictures) : ctx_(ctx) {
     ctx_.mainWindow = this;
 
     buildMenus();
-    setChecked(cmd::LowerCaseTags, ctx_.tagCase != 0);
-    setChecked(cmd::LowerCaseFiles, ctx_.fileCase != 0);
-    setChecked(cmd::ViewSpace, ctx_.editor.viewSpace != 0);
-    setChecked(cmd::ViewEol, ctx_.editor.viewEol != 0);
-    setChecked(cmd::LineWrap, ctx_.editor.lineWrap != 0);
+    // The menus show the check marks the command table keeps.
+    connect(ctx_.commands, &CommandTable::checkedChanged, this, [this](int id, bool on) {
+        if (QAction* a = action(id)) a->setChecked(on);
+    });
+    for (const auto& [id, a] : actions_)
+        if (a->isCheckable()) a->setChecked(ctx_.commands->isChecked(id));
     buildShortcuts();
     buildToolbar(pictures);
 
@@ -45,10 +49,6 @@ MainWindow::MainWindow(AppContext& ctx, const Pictures& pictures) : ctx_(ctx) {
 QAction* MainWindow::action(int id) const {
     const auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
-}
-
-void MainWindow::setChecked(int id, bool on) {
-    if (QAction* a = action(id)) a->setChecked(on);
 }
 
 void MainWindow::buildMenus() {
@@ -76,14 +76,14 @@ void MainWindow::buildMenus() {
             const int id = e.id;
             // Check marks follow the program's state, which the handler sets.
             connect(a, &QAction::triggered, this, [this, a, id] {
-                if (a->isCheckable()) a->setChecked(!a->isChecked());
+                if (a->isCheckable()) a->setChecked(ctx_.commands->isChecked(id));
                 ctx_.commands->dispatch(id);
             });
             actions_[id] = a;
             break;
         }
         case MenuEntryKind::RecentItems:
-            for (int n = 1; n <= 10; ++n) {
+            for (int n = 1; n <= RecentFiles::count; ++n) {
                 const int id = cmd::recentCommandOf(n);
                 QAction* a = stack.back()->addAction(QString());
                 a->setObjectName(QString("command%1").arg(id));
@@ -93,14 +93,13 @@ void MainWindow::buildMenus() {
             break;
         }
     }
-    updateRecentCaptions();
     connect(windowsMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowList);
 }
 
-void MainWindow::updateRecentCaptions() {
-    for (int n = 1; n <= 10; ++n) {
+void MainWindow::updateRecentCaptions(const RecentFiles& recent) {
+    for (int n = 1; n <= RecentFiles::count; ++n) {
         // An ampersand in a path must show as itself, not as a mnemonic.
-        QString caption = QString::fromStdString(ctx_.recent.caption(n));
+        QString caption = qttext::toQString(recent.caption(n));
         caption.replace('&', "&&");
         action(cmd::recentCommandOf(n))->setText(caption);
     }
@@ -176,15 +175,16 @@ void MainWindow::placeFromSettings() {
 
 void MainWindow::saveWindowGeometry() const {
     const QRect g = (isMinimized() || isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
-    ini::writeIniValues(ctx_.settingsFile, "Window",
-                        {{"DefX", std::to_string(g.x())},
-                         {"DefY", std::to_string(g.y())},
-                         {"DefWidth", std::to_string(g.width())},
-                         {"DefHeight", std::to_string(g.height())}});
+    namespace keys = settingskeys;
+    ini::writeIniValues(ctx_.settingsFile, keys::windowGroup,
+                        {{keys::windowX, std::to_string(g.x())},
+                         {keys::windowY, std::to_string(g.y())},
+                         {keys::windowWidth, std::to_string(g.width())},
+                         {keys::windowHeight, std::to_string(g.height())}});
 }
 
 void MainWindow::exitCommand() {
-    if (ctx_.documentManager->closeAllDocuments())
+    if (ctx_.documents->closeAllDocuments())
         quitSoon();
     else
         saveWindowGeometry();
@@ -202,8 +202,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (ctx_.commandBlockers > 0) return;
-    if (ctx_.documentManager->closeAllDocuments())
+    if (ctx_.inNestedLoop()) return;
+    if (ctx_.documents->closeAllDocuments())
         quitSoon();
     else
         saveWindowGeometry();

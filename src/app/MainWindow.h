@@ -6,6 +6,7 @@
 
 struct AppContext;
 class Pictures;
+class RecentFiles;
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -21,9 +22,8 @@ public:
 
     QMdiArea* mdiArea() const { return area_; }
     QAction* action(int id) const;
-    void setChecked(int id, bool on);
     // Captions "n - entry" of the ten recent-file items.
-    void updateRecentCaptions();
+    void updateRecentCaptions(const RecentFiles& recent);
     // Opens at the stored geometry, with the placement rules applied.
     void placeFromSettings();
     // Writes the current position and inner size to group "Window" in one write.

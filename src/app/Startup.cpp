@@ -3,48 +3,59 @@
 
 #include <QApplication>
 
-#include "IniFile.h"
-#include "SafeFile.h"
-#include "app/AppContext.h"
 #include "app/CommandLine.h"
-#include "app/CommandTable.h"
-#include "app/IdleStep.h"
 #include "app/MainWindow.h"
-#include "app/Pictures.h"
-#include "app/Prompter.h"
+#include "app/StartupSettings.h"
 #include "app/ViewCommands.h"
 #include "authoring/Authoring.h"
+#include "common/IniFile.h"
+#include "common/PathParts.h"
+#include "common/SafeFile.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "editor/Search.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
+#include "framework/Pictures.h"
+#include "framework/Prompter.h"
 #include "help/Help.h"
+#include "help/HelpLauncher.h"
 #include "preview/Preview.h"
 #include "spell/Spell.h"
-#include "documents/DocumentManager.h"
-#include "documents/PathParts.h"
-#include "editor/Editor.h"
+#include "spell/SpellChecker.h"
+#include "styles/StyleCommands.h"
 
 Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
 
-Orvel::~Orvel() {
+Orvel::~Orvel() { tearDown(); }
+
+void Orvel::tearDown() {
+    spell_.reset();
     if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
     window_.reset();
+    if (ctx_.help == helpLauncher_.get()) ctx_.help = nullptr;
+    helpLauncher_.reset();
     if (ctx_.commands == commands_.get()) ctx_.commands = nullptr;
+    commands_.reset();
     if (ctx_.idle == idle_.get()) ctx_.idle = nullptr;
+    idle_.reset();
 }
 
-DocumentManager* Orvel::documents() const { return ctx_.documentManager; }
+DocumentManager* Orvel::documents() const { return ctx_.documents; }
 
 bool Orvel::start(const std::vector<std::string>& parameters) {
+    tearDown();
     pictures_ = std::make_unique<Pictures>();
     pictures_->load();
 
     const StartupSettings s = settings::readStartupSettings(ini::readIniFile(ctx_.settingsFile));
-    ctx_.recent = RecentFiles(s.recentFiles);
     ctx_.fileCase = s.fileCase;
     ctx_.tagCase = s.tagCase;
     ctx_.editor = s.editor;
     ctx_.dictionary = s.dictionary;
     ctx_.storedGeometry = s.window;
     ctx_.dictionaryLoading = false;
-    ctx_.documents.clear();
 
     const bool editorWorks = ctx_.editorCheck ? ctx_.editorCheck() : editorControlWorks();
     if (!editorWorks) {
@@ -54,6 +65,9 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     }
 
     help::writeHelpSettings(ctx_);
+    helpLauncher_ = help::makeLauncher(ctx_);
+    // A help service plugged in before start-up (a test's recorder) stays, as a plugged-in prompter does.
+    if (!ctx_.help) ctx_.help = helpLauncher_.get();
 
     commands_ = std::make_unique<CommandTable>(ctx_);
     ctx_.commands = commands_.get();
@@ -62,25 +76,30 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 
     window_ = std::make_unique<MainWindow>(ctx_, *pictures_);
     auto* manager = new DocumentManager(ctx_, window_->mdiArea());
-    QObject::connect(manager, &DocumentManager::recentFilesChanged, window_.get(), &MainWindow::updateRecentCaptions);
+    commands_->setActiveWindow(manager);
+    manager->recent() = RecentFiles(s.recentFiles);
+    window_->updateRecentCaptions(manager->recent());
+    QObject::connect(manager, &DocumentManager::recentFilesChanged, window_.get(),
+                     [this, manager] { window_->updateRecentCaptions(manager->recent()); });
     QObject::connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     manager->registerCommands(*commands_);
-    registerEditCommands(*commands_, ctx_);
+    registerEditCommands(*commands_);
     registerViewCommands(*commands_, ctx_);
-    registerWindowCommands(*commands_, ctx_);
+    registerWindowCommands(*commands_, *window_);
     commands_->add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
-    help::installHelp(ctx_, *commands_);
+    help::registerHelpCommands(ctx_, *commands_);
     preview::installPreview(ctx_, *commands_);
     search::installSearch(ctx_, *commands_);
     authoring::installAuthoring(ctx_, *commands_);
-    spell::installSpell(ctx_, *commands_);
+    styles::registerStyleCommands(ctx_, *commands_);
+    spell_ = spell::installSpell(ctx_, *commands_);
 
     window_->placeFromSettings();
     window_->show();
 
     ctx_.documentFolder = ctx_.programFolder;
     openFromCommandLine(parameters);
-    spell::startDictionaryLoad(ctx_);
+    spell_->startDictionaryLoad();
     return true;
 }
 
@@ -96,7 +115,7 @@ void Orvel::openFromCommandLine(const std::vector<std::string>& parameters) {
         ctx_.prompter->message("Orvel", "File Too Large", MessageIcon::Error, MessageButtons::Ok);
         return;
     }
-    ctx_.documentManager->openDocument(name);
+    ctx_.documents->openDocument(name);
     ctx_.documentFolder = paths::folderPart(name);
 }
 
@@ -104,7 +123,7 @@ void Orvel::shutdown() {
     if (!window_) return;
     window_->saveWindowGeometry();
     window_->hide();
-    help::releaseHelpViewer(ctx_);
+    help::releaseHelpViewer(ctx_, helpLauncher_.get());
     if (ctx_.idle) ctx_.idle->stop();
 }
 

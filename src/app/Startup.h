@@ -11,6 +11,12 @@ class DocumentManager;
 class IdleStep;
 class MainWindow;
 class Pictures;
+namespace help {
+class HelpLauncher;
+}
+namespace spell {
+class SpellChecker;
+}
 
 class Orvel {
 public:
@@ -28,14 +34,19 @@ public:
     MainWindow* mainWindow() const { return window_.get(); }
     DocumentManager* documents() const;
     CommandTable& commands() const { return *commands_; }
+    // The launcher of the help viewer (also behind ctx.help unless a test plugged in another).
+    help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
 
 private:
+    // Undoes a start: every part goes, and the context no longer points to any.
+    void tearDown();
     void openFromCommandLine(const std::vector<std::string>& parameters);
 
     AppContext& ctx_;
     std::unique_ptr<Pictures> pictures_;
     std::unique_ptr<CommandTable> commands_;
     std::unique_ptr<IdleStep> idle_;
+    std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<spell::SpellChecker> spell_;
 };
-

@@ -4,23 +4,25 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "IniFile.h"
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
 #include "app/MainWindow.h"
-#include "app/Prompter.h"
-#include "documents/DocumentManager.h"
+#include "common/IniFile.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
+#include "framework/SettingsKeys.h"
 
 namespace {
 
-void sendToActive(AppContext& ctx, unsigned int message, unsigned long value = 0) {
-    if (EditorControl* ed = ctx.documentManager->activeEditor()) ed->send(message, value);
+namespace keys = settingskeys;
+
+void sendToActive(const CommandTable& table, unsigned int message, unsigned long value = 0) {
+    if (EditorControl* ed = table.activeEditor()) ed->send(message, value);
 }
 
-void setupActive(AppContext& ctx) {
-    if (EditorControl* ed = ctx.documentManager->activeEditor()) editor::setupEditor(*ed, ctx.editor);
+void setupActive(AppContext& ctx, const CommandTable& table) {
+    if (EditorControl* ed = table.activeEditor()) editor::setupEditor(*ed, ctx.editor);
 }
 
 // Lays the visible child windows out in equal columns (side by side) or rows.
@@ -47,7 +49,7 @@ void tile(QMdiArea* area, bool sideBySide) {
 
 }  // namespace
 
-void registerEditCommands(CommandTable& table, AppContext& ctx) {
+void registerEditCommands(CommandTable& table) {
     const struct {
         int id;
         unsigned int message;
@@ -58,7 +60,7 @@ void registerEditCommands(CommandTable& table, AppContext& ctx) {
     };
     for (const auto& e : edits) {
         const unsigned int message = e.message;
-        table.add(e.id, Needs::Editor, [&ctx, message](int) { sendToActive(ctx, message); });
+        table.add(e.id, Needs::Editor, [&table, message](int) { sendToActive(table, message); });
     }
 }
 
@@ -69,21 +71,22 @@ void registerViewCommands(CommandTable& table, AppContext& ctx) {
         const char* key;
         unsigned int message;
     } toggles[] = {
-        {cmd::ViewSpace, &EditorSettings::viewSpace, "DefVWS", QsciScintillaBase::SCI_SETVIEWWS},
-        {cmd::ViewEol, &EditorSettings::viewEol, "DefEOL", QsciScintillaBase::SCI_SETVIEWEOL},
-        {cmd::LineWrap, &EditorSettings::lineWrap, "DefWrap", QsciScintillaBase::SCI_SETWRAPMODE},
+        {cmd::ViewSpace, &EditorSettings::viewSpace, keys::viewSpace, QsciScintillaBase::SCI_SETVIEWWS},
+        {cmd::ViewEol, &EditorSettings::viewEol, keys::viewEol, QsciScintillaBase::SCI_SETVIEWEOL},
+        {cmd::LineWrap, &EditorSettings::lineWrap, keys::lineWrap, QsciScintillaBase::SCI_SETWRAPMODE},
     };
     for (const auto& t : toggles) {
         const auto field = t.field;
         const std::string key = t.key;
         const unsigned int message = t.message;
         const int id = t.id;
-        table.add(id, Needs::Nothing, [&ctx, field, key, message, id](int) {
+        table.setChecked(id, ctx.editor.*field != 0);
+        table.add(id, Needs::Nothing, [&ctx, &table, field, key, message, id](int) {
             const std::int32_t value = ctx.editor.*field ? 0 : 1;
             ctx.editor.*field = value;
-            ctx.mainWindow->setChecked(id, value != 0);
-            ctx.writeSettingNumber(settings::colorsGroup, key, value);
-            sendToActive(ctx, message, static_cast<unsigned long>(value));
+            table.setChecked(id, value != 0);
+            ctx.writeSettingNumber(keys::colorsGroup, key, value);
+            sendToActive(table, message, static_cast<unsigned long>(value));
         });
     }
 
@@ -92,40 +95,40 @@ void registerViewCommands(CommandTable& table, AppContext& ctx) {
         Colour EditorSettings::*field;
         const char* key;
     } colours[] = {
-        {cmd::BackgroundColour, &EditorSettings::backColour, "Back"},
-        {cmd::CaretColour, &EditorSettings::caretLineColour, "Caret"},
-        {cmd::CommentColour, &EditorSettings::commentColour, "Comment"},
-        {cmd::QuoteColour, &EditorSettings::quoteColour, "Quote"},
-        {cmd::TagColour, &EditorSettings::tagColour, "Tag"},
+        {cmd::BackgroundColour, &EditorSettings::backColour, keys::backColour},
+        {cmd::CaretColour, &EditorSettings::caretLineColour, keys::caretColour},
+        {cmd::CommentColour, &EditorSettings::commentColour, keys::commentColour},
+        {cmd::QuoteColour, &EditorSettings::quoteColour, keys::quoteColour},
+        {cmd::TagTextColour, &EditorSettings::tagColour, keys::tagColour},
     };
     for (const auto& c : colours) {
         const auto field = c.field;
         const std::string key = c.key;
-        table.add(c.id, Needs::Nothing, [&ctx, field, key](int) {
+        table.add(c.id, Needs::Nothing, [&ctx, &table, field, key](int) {
             const auto chosen = ctx.prompter->colour(ctx.editor.*field);
             if (!chosen) return;
             ctx.editor.*field = *chosen;
-            ctx.writeSettingNumber(settings::colorsGroup, key, *chosen);
-            setupActive(ctx);
+            ctx.writeSettingNumber(keys::colorsGroup, key, *chosen);
+            setupActive(ctx, table);
         });
     }
 
-    table.add(cmd::EditorFont, Needs::Nothing, [&ctx](int) {
+    table.add(cmd::EditorFont, Needs::Nothing, [&ctx, &table](int) {
         const auto chosen = ctx.prompter->font({ctx.editor.fontName, ctx.editor.fontSize, ctx.editor.textColour});
         if (!chosen) return;
         ctx.editor.fontName = chosen->face;
         ctx.editor.fontSize = chosen->size;
         ctx.editor.textColour = chosen->colour;
-        ini::writeIniValues(ctx.settingsFile, settings::colorsGroup,
-                            {{"Font", chosen->face},
-                             {"Size", std::to_string(chosen->size)},
-                             {"Color", std::to_string(chosen->colour)}});
-        setupActive(ctx);
+        ini::writeIniValues(ctx.settingsFile, keys::colorsGroup,
+                            {{keys::fontName, chosen->face},
+                             {keys::fontSize, std::to_string(chosen->size)},
+                             {keys::textColour, std::to_string(chosen->colour)}});
+        setupActive(ctx, table);
     });
 }
 
-void registerWindowCommands(CommandTable& table, AppContext& ctx) {
-    auto area = [&ctx] { return ctx.mainWindow->mdiArea(); };
+void registerWindowCommands(CommandTable& table, MainWindow& window) {
+    auto area = [&window] { return window.mdiArea(); };
     table.add(cmd::TileVertically, Needs::Nothing, [area](int) { tile(area(), true); });
     table.add(cmd::TileHorizontally, Needs::Nothing, [area](int) { tile(area(), false); });
     table.add(cmd::Cascade, Needs::Nothing, [area](int) { area()->cascadeSubWindows(); });

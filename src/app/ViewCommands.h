@@ -3,7 +3,8 @@
 
 struct AppContext;
 class CommandTable;
+class MainWindow;
 
-void registerEditCommands(CommandTable& table, AppContext& ctx);
+void registerEditCommands(CommandTable& table);
 void registerViewCommands(CommandTable& table, AppContext& ctx);
-void registerWindowCommands(CommandTable& table, AppContext& ctx);
+void registerWindowCommands(CommandTable& table, MainWindow& window);

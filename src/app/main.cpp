@@ -3,10 +3,10 @@
 #include <QFile>
 #include <unistd.h>
 
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
-#include "app/QtPrompter.h"
 #include "app/Startup.h"
+#include "common/QtText.h"
+#include "framework/AppContext.h"
+#include "framework/QtPrompter.h"
 
 int main(int argc, char** argv) {
     // The web engine refuses to run as root with its sandbox on and would take
@@ -19,21 +19,22 @@ int main(int argc, char** argv) {
     // No shared OpenGL context: it would be created at start-up (about 13 MB and
     // 70 ms, for the software renderer) only to serve the web engine, which is
     // loaded when the first preview opens and then composites without it.
-    QApplication app(argc, argv);
+    // Every piece of the command line belongs to the file name: copied before
+    // the application object takes the toolkit's own options (-reverse, -style,
+    // ...) out of it. Toolkit options given through the environment still work.
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppContext ctx;
-    ctx.setProgramFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    QtPrompter prompter([&ctx]() -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-        return ctx.mainWindow;
-    });
+    ctx.setProgramFolder(qttext::fromFileName(QCoreApplication::applicationDirPath()));
+    QtPrompter prompter(ctx);
     QtDesktopOpener opener;
     ctx.prompter = &prompter;
     ctx.opener = &opener;
 
-    std::vector<std::string> parameters;
-    for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
     Orvel orvel(ctx);
     return orvel.run(parameters);
 }

@@ -1,10 +1,10 @@
-// HTML authoring and style blocks: the commands they add.
+// HTML authoring: the commands it adds.
 #pragma once
 
 struct AppContext;
 class CommandTable;
 
 namespace authoring {
-// The Tags menu commands, the case toggles and Blank Page.
+// The Tags menu commands and the case toggles.
 void installAuthoring(AppContext& ctx, CommandTable& table);
 }  // namespace authoring

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "authoring/TextSearch.h"
+#include "common/AsciiCase.h"
+#include "common/TextSearch.h"
 
 namespace authoring {
 
@@ -11,16 +12,7 @@ using textsearch::NextFinder;
 using textsearch::NextOpeningFinder;
 using textsearch::none;
 
-void asciiLowerInPlace(char* first, char* last) {
-    for (char* c = first; c < last; ++c)
-        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    asciiLowerInPlace(out.data(), out.data() + out.size());
-    return out;
-}
+using ascii::lowerInPlace;
 
 namespace {
 
@@ -31,7 +23,7 @@ std::size_t nearer(std::size_t a, std::size_t b) { return std::min(a, b); }  // 
 std::size_t lowerQuotedValue(std::string& text, NextFinder& quote, std::size_t open) {
     const std::size_t close = quote.from(open + 1);
     if (close == none) return none;
-    asciiLowerInPlace(text.data() + open + 1, text.data() + close);
+    lowerInPlace(text.data() + open + 1, text.data() + close);
     return close;
 }
 
@@ -79,7 +71,7 @@ void lowerTagText(std::string& text) {
         std::size_t e = nearer(gt.from(p), quote.from(p));
         // Without a stop the run ends before the last character.
         if (e == none) e = n - 1;
-        if (p < e) asciiLowerInPlace(text.data() + p, text.data() + e);
+        if (p < e) lowerInPlace(text.data() + p, text.data() + e);
         const std::size_t next = nearer(lt.from(e + 1), quote.from(e + 1));
         if (next == none) return;
         // A run that stopped at an opening quote goes on after the closing one.

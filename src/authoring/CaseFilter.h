@@ -32,8 +32,4 @@ void lowerTagText(std::string& text);
 // every embed source, every link other than an in-page "#" link, and every image source.
 void lowerFileNames(std::string& text);
 
-// ASCII letters lowered; every other byte unchanged.
-std::string asciiLower(std::string_view text);
-void asciiLowerInPlace(char* first, char* last);
-
 }  // namespace authoring

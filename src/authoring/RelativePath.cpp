@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "documents/PathParts.h"
+#include "common/PathParts.h"
 
 std::string authoring::relativePath(std::string_view documentFile, std::string_view path) {
     const std::string d = paths::folderPart(documentFile);

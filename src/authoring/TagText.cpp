@@ -1,8 +1,8 @@
 // Page skeleton, tag command texts, and the colour and font start tags.
 #include "authoring/TagText.h"
 
-#include "app/CommandIds.h"
-#include "documents/PathParts.h"
+#include "common/PathParts.h"
+#include "framework/CommandIds.h"
 
 namespace authoring {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Settings.h"
 #include "authoring/CaseFilter.h"
+#include "framework/Settings.h"
 
 namespace authoring {
 

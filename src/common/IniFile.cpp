@@ -1,7 +1,7 @@
 // The INI form: a tolerant reader and a writer that changes only the lines it must.
-#include "IniFile.h"
+#include "common/IniFile.h"
 
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <cerrno>
 #include <limits>

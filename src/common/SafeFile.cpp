@@ -1,5 +1,5 @@
 // Byte-exact reading and crash-safe replacing of files, on plain POSIX calls.
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,8 +11,7 @@ WindowNumbers DocumentList::nextNumbers() const {
 
 DocumentRecord& DocumentList::append(DocumentRecord record) {
     records_.push_back(std::make_unique<DocumentRecord>(std::move(record)));
-    current_ = records_.back().get();
-    return *current_;
+    return *records_.back();
 }
 
 DocumentRecord& DocumentList::appendPreview(const WindowNumbers& numbers, std::string fileName) {
@@ -36,21 +35,12 @@ DocumentRecord* DocumentList::sourceOf(const DocumentRecord& preview) const {
     return nullptr;
 }
 
-bool DocumentList::findByWindow(std::int32_t window) {
-    DocumentRecord* r = find(window);
-    if (!r) return false;
-    current_ = r;
-    return true;
-}
-
 void DocumentList::remove(std::int32_t window) {
     auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r->window == window; });
     if (it == records_.end()) return;
-    if (it->get() == current_) current_ = nullptr;
     records_.erase(it);
 }
 
 void DocumentList::clear() {
     records_.clear();
-    current_ = nullptr;
 }

@@ -13,7 +13,8 @@ struct DocumentRecord {
     std::int32_t window = 0;
     std::int32_t control = 0;
     DocumentKind kind = DocumentKind::Text;
-    std::int32_t modified = 0;
+    // Whether the document has unsaved changes is not kept here: it is the state
+    // of its editing control (see DocumentManager::isModified).
     std::int32_t needsName = 0;
 };
 
@@ -34,22 +35,19 @@ public:
     // One above the last record's numbers, or the first numbers when the list is empty.
     WindowNumbers nextNumbers() const;
 
-    // Appends and makes the new record current.
     DocumentRecord& append(DocumentRecord record);
     // Appends the record of a preview of fileName, numbered from `numbers` (taken
     // before its window was built): the browser takes the last of its eight
     // control numbers.
     DocumentRecord& appendPreview(const WindowNumbers& numbers, std::string fileName);
 
-    // Makes the first record with this window number current; false leaves the cursor alone.
-    bool findByWindow(std::int32_t window);
+    // The record of this window, or none. Lookups change nothing.
     DocumentRecord* find(std::int32_t window) const;
-    DocumentRecord* current() const { return current_; }
     // The document a preview shows: the first editor record whose file name
     // equals the preview's, compared exactly.
     DocumentRecord* sourceOf(const DocumentRecord& preview) const;
 
-    // Deletes the record of this window; the cursor is cleared when it pointed there.
+    // Deletes the record of this window.
     void remove(std::int32_t window);
     void clear();
 
@@ -59,5 +57,4 @@ public:
 
 private:
     std::vector<std::unique_ptr<DocumentRecord>> records_;
-    DocumentRecord* current_ = nullptr;
 };

@@ -8,15 +8,17 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "IniFile.h"
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
-#include "app/MenuLayout.h"
-#include "app/Prompter.h"
+#include "common/IniFile.h"
+#include "common/PathParts.h"
+#include "common/QtText.h"
 #include "documents/EditorFile.h"
-#include "documents/PathParts.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/MenuLayout.h"
+#include "framework/Prompter.h"
+#include "framework/SettingsKeys.h"
 
 namespace {
 
@@ -24,16 +26,16 @@ const char* const documentFilters =
     "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
 const char* const windowNumberProperty = "windowNumber";
 
-QString title(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using qttext::toQString;
 
 }  // namespace
 
 DocumentManager::DocumentManager(AppContext& ctx, QMdiArea* area) : QObject(area), ctx_(ctx), area_(area) {
-    ctx_.documentManager = this;
+    ctx_.documents = this;
 }
 
 DocumentManager::~DocumentManager() {
-    if (ctx_.documentManager == this) ctx_.documentManager = nullptr;
+    if (ctx_.documents == this) ctx_.documents = nullptr;
 }
 
 int DocumentManager::activeChild() const {
@@ -44,7 +46,7 @@ int DocumentManager::activeChild() const {
 }
 
 EditorControl* DocumentManager::activeEditor() const {
-    const DocumentRecord* r = ctx_.documents.find(activeChild());
+    const DocumentRecord* r = find(activeChild());
     return r && r->kind != DocumentKind::Preview ? editorOf(*r) : nullptr;
 }
 
@@ -62,22 +64,38 @@ int DocumentManager::childCount() const { return static_cast<int>(area_->subWind
 
 EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
     auto* ed = new EditorControl(nullptr, record.control);
-    ed->attach(&record);
     editor::setupEditor(*ed, ctx_.editor);
     for (const ShortcutEntry& s : shortcutTable())
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
+    ed->setColouredAsHtml(record.kind == DocumentKind::Html);
+    ed->setColouring(true);
     editor::connectColouring(*ed);
-    const int window = record.window;
-    // A document is modified once its text leaves the save point, which is set
-    // on loading, on saving and by markUnchanged; the control reports leaving it
-    // whether or not it sends modification events (it sends none while no
-    // assistive technology listens: they cost a count of the whole text per key).
-    connect(ed, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this, ed, window] {
-        if (ed->loading()) return;
-        if (DocumentRecord* r = ctx_.documents.find(window); r && r->kind != DocumentKind::Preview) r->modified = 1;
-    });
     editors_[record.control] = ed;
     return ed;
+}
+
+bool DocumentManager::isModified(const DocumentRecord& record) const {
+    const EditorControl* ed = record.kind == DocumentKind::Preview ? nullptr : editorOf(record);
+    return ed && ed->send(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}
+
+void DocumentManager::markUnchanged(DocumentRecord& record) {
+    // The next change leaves the save point again and counts.
+    if (EditorControl* ed = editorOf(record)) ed->send(QsciScintillaBase::SCI_SETSAVEPOINT);
+}
+
+void DocumentManager::setKind(DocumentRecord& record, DocumentKind kind) {
+    if (record.kind == kind || record.kind == DocumentKind::Preview || kind == DocumentKind::Preview) return;
+    record.kind = kind;
+    if (EditorControl* ed = editorOf(record)) {
+        ed->setColouredAsHtml(kind == DocumentKind::Html);
+        editor::restyleAll(*ed);
+    }
+}
+
+void DocumentManager::rename(DocumentRecord& record, const std::string& fileName) {
+    record.fileName = fileName;
+    setWindowTitle(record, paths::filePart(fileName));
 }
 
 QMdiSubWindow* DocumentManager::addChildWindow(DocumentRecord& record, QWidget* content, const std::string& caption) {
@@ -85,7 +103,7 @@ QMdiSubWindow* DocumentManager::addChildWindow(DocumentRecord& record, QWidget* 
     sub->setObjectName(QString("window%1").arg(record.window));
     sub->setProperty(windowNumberProperty, record.window);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWindowTitle(title(caption));
+    sub->setWindowTitle(toQString(caption));
     // The main window owns these keys (Ctrl+F4 is Spell Check).
     if (QMenu* menu = sub->systemMenu())
         for (QAction* a : menu->actions()) a->setShortcuts({});
@@ -100,39 +118,35 @@ QMdiSubWindow* DocumentManager::addChildWindow(DocumentRecord& record, QWidget* 
 }
 
 void DocumentManager::setWindowTitle(const DocumentRecord& record, const std::string& caption) {
-    if (QMdiSubWindow* sub = subWindowOf(record.window)) sub->setWindowTitle(title(caption));
-}
-
-void DocumentManager::restyle(const DocumentRecord& record) {
-    if (EditorControl* ed = editorOf(record)) editor::restyleAll(*ed);
+    if (QMdiSubWindow* sub = subWindowOf(record.window)) sub->setWindowTitle(toQString(caption));
 }
 
 void DocumentManager::newDocument() {
-    const WindowNumbers n = ctx_.documents.nextNumbers();
+    const WindowNumbers n = list_.nextNumbers();
     DocumentRecord r;
     r.fileName = ctx_.documentFolder + "Untitled.txt";
     r.window = n.window;
     r.control = n.control;
     r.needsName = 1;
-    DocumentRecord& rec = ctx_.documents.append(std::move(r));
+    DocumentRecord& rec = list_.append(std::move(r));
     EditorControl* ed = createEditor(rec);
     addChildWindow(rec, ed, "Untitled.txt");
 }
 
 bool DocumentManager::openDocument(const std::string& path) {
-    const WindowNumbers n = ctx_.documents.nextNumbers();
+    const WindowNumbers n = list_.nextNumbers();
     DocumentRecord r;
     r.fileName = path;
     r.window = n.window;
     r.control = n.control;
     r.kind = paths::hasHtmlExtension(path) ? DocumentKind::Html : DocumentKind::Text;
-    DocumentRecord& rec = ctx_.documents.append(std::move(r));
+    DocumentRecord& rec = list_.append(std::move(r));
     EditorControl* ed = createEditor(rec);
     // The text goes in before the window shows, so nothing is painted or styled twice.
     if (!documents::readEditorFile(*ed, path)) {
         editors_.erase(rec.control);
         delete ed;
-        ctx_.documents.remove(n.window);
+        list_.remove(n.window);
         ctx_.prompter->message("Orvel3 Error", "Unable to load file\n" + path, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
@@ -142,81 +156,68 @@ bool DocumentManager::openDocument(const std::string& path) {
     return true;
 }
 
-void DocumentManager::saveDocument() {
-    DocumentRecord* r = ctx_.documents.current();
-    if (!r || r->kind == DocumentKind::Preview) return;
-    EditorControl* ed = editorOf(*r);
-    if (!ed) return;
-    if (r->needsName) {
-        const std::string e = paths::upperExtension(r->fileName);
+bool DocumentManager::saveDocument(DocumentRecord& record) {
+    if (record.kind == DocumentKind::Preview) return false;
+    EditorControl* ed = editorOf(record);
+    if (!ed) return false;
+    if (record.needsName) {
+        const std::string e = paths::upperExtension(record.fileName);
         const int index = e == "TXT" ? 0 : (e == "HTM" || e == "HTML") ? 1 : 2;
-        const std::string answer = ctx_.prompter->saveFile("Save File", r->fileName, documentFilters, index);
-        if (answer.size() < 3) return;
-        r->fileName = answer;
-        setWindowTitle(*r, paths::filePart(r->fileName));
+        const std::string answer = ctx_.prompter->saveFile("Save File", record.fileName, documentFilters, index);
+        if (answer.size() < 3) return false;
+        rename(record, answer);
     }
-    if (!documents::writeEditorFile(*ed, r->fileName)) {
-        ctx_.prompter->message("Orvel3 Error", "Unable to save file\n" + r->fileName, MessageIcon::Error,
+    if (!documents::writeEditorFile(*ed, record.fileName)) {
+        ctx_.prompter->message("Orvel3 Error", "Unable to save file\n" + record.fileName, MessageIcon::Error,
                                MessageButtons::Ok);
-        return;
+        return false;
     }
-    setWindowTitle(*r, paths::filePart(r->fileName));
-    r->modified = 0;
-    r->needsName = 0;
-    if (paths::hasHtmlExtension(r->fileName) && r->kind != DocumentKind::Html) {
-        r->kind = DocumentKind::Html;
-        restyle(*r);
-    }
-    if (r->fileName != ctx_.programFolder + "tempweb.htm") noteRecentFile(r->fileName);
+    // The text as saved is the new save point; only changes after it count.
+    markUnchanged(record);
+    setWindowTitle(record, paths::filePart(record.fileName));
+    record.needsName = 0;
+    if (paths::hasHtmlExtension(record.fileName)) setKind(record, DocumentKind::Html);
+    if (record.fileName != ctx_.programFolder + "tempweb.htm") noteRecentFile(record.fileName);
+    return true;
 }
 
-void DocumentManager::askSaveChanges() {
-    DocumentRecord* r = ctx_.documents.current();
-    if (!r) return;
+void DocumentManager::askSaveChanges(DocumentRecord& record) {
     const Answer a = ctx_.prompter->message(
-        "Orvel v 3", paths::filePart(r->fileName) + " has changed.\nDo you wish to save changes?",
+        "Orvel v 3", paths::filePart(record.fileName) + " has changed.\nDo you wish to save changes?",
         MessageIcon::Question, MessageButtons::YesNoCancel);
     if (a == Answer::Yes) {
-        saveDocument();
+        saveDocument(record);
     } else if (a == Answer::No) {
-        markUnchanged(*r);
+        markUnchanged(record);
     }
 }
 
-void DocumentManager::markUnchanged(DocumentRecord& record) {
-    record.modified = 0;
-    // The next change leaves the save point again and is reported.
-    if (EditorControl* ed = editorOf(record)) ed->send(QsciScintillaBase::SCI_SETSAVEPOINT);
-}
-
-void DocumentManager::closeDocument() {
-    DocumentRecord* r = ctx_.documents.current();
-    if (!r) return;
-    if (r->modified) {
-        askSaveChanges();
-        if (r->modified) return;
+bool DocumentManager::closeDocument(DocumentRecord& record) {
+    if (isModified(record)) {
+        askSaveChanges(record);
+        if (isModified(record)) return false;
     }
-    removeWindow(r->window);
+    removeWindow(record.window);
+    return true;
 }
 
 bool DocumentManager::closeAllDocuments() {
-    for (std::size_t i = 0; i < ctx_.documents.size(); ++i) {
-        DocumentRecord& r = ctx_.documents.at(i);
-        if (!r.modified) continue;
-        ctx_.documents.findByWindow(r.window);
-        askSaveChanges();
-        if (r.modified) return false;
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        DocumentRecord& r = list_.at(i);
+        if (!isModified(r)) continue;
+        askSaveChanges(r);
+        if (isModified(r)) return false;
     }
     while (!windows_.empty()) removeWindow(windows_.begin()->first);
-    ctx_.documents.clear();
+    list_.clear();
     return true;
 }
 
 void DocumentManager::removeWindow(int window) {
     emit windowClosing(window);
-    if (const DocumentRecord* r = ctx_.documents.find(window)) {
+    if (const DocumentRecord* r = find(window)) {
         if (EditorControl* ed = editorOf(*r)) {
-            ed->attach(nullptr);
+            ed->setColouring(false);
             ed->disconnect(this);
         }
         editors_.erase(r->control);
@@ -228,7 +229,7 @@ void DocumentManager::removeWindow(int window) {
         sub->hide();
         sub->deleteLater();
     }
-    ctx_.documents.remove(window);
+    list_.remove(window);
 }
 
 bool DocumentManager::eventFilter(QObject* watched, QEvent* event) {
@@ -247,23 +248,23 @@ bool DocumentManager::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DocumentManager::closeRequested(int window) {
-    if (ctx_.commandBlockers > 0) return;
-    if (ctx_.documents.findByWindow(window)) closeDocument();
+    if (ctx_.inNestedLoop()) return;
+    if (DocumentRecord* r = find(window)) closeDocument(*r);
 }
 
 void DocumentManager::noteRecentFile(const std::string& path) {
-    if (!ctx_.recent.note(path)) return;
+    if (!recent_.note(path)) return;
     std::vector<ini::KeyValue> keys;
-    for (int n = 1; n <= RecentFiles::count; ++n) keys.emplace_back("File" + std::to_string(n), ctx_.recent.entry(n));
-    ini::writeIniValues(ctx_.settingsFile, "Files", keys);
+    for (int n = 1; n <= RecentFiles::count; ++n) keys.emplace_back(settingskeys::recentFileKey(n), recent_.entry(n));
+    ini::writeIniValues(ctx_.settingsFile, settingskeys::filesGroup, keys);
     emit recentFilesChanged();
 }
 
 void DocumentManager::openRecent(int entry) {
     // A copy: opening the file reorders the list the entry lives in.
-    const std::string path = ctx_.recent.entry(entry);
-    for (std::size_t i = 0; i < ctx_.documents.size(); ++i) {
-        const DocumentRecord& r = ctx_.documents.at(i);
+    const std::string path = recent_.entry(entry);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        const DocumentRecord& r = list_.at(i);
         if (r.fileName == path) {
             if (QMdiSubWindow* sub = subWindowOf(r.window)) area_->setActiveSubWindow(sub);
             return;
@@ -273,32 +274,31 @@ void DocumentManager::openRecent(int entry) {
 }
 
 void DocumentManager::registerCommands(CommandTable& table) {
-    auto onRecord = [this](void (DocumentManager::*op)()) {
-        return [this, op](int active) {
-            if (ctx_.documents.findByWindow(active)) (this->*op)();
-        };
-    };
     table.add(cmd::New, Needs::Nothing, [this](int) { newDocument(); });
     table.add(cmd::Open, Needs::Nothing, [this](int) {
         const std::string name =
             ctx_.prompter->openFile("Open File", ctx_.documentFolder + "*.txt", documentFilters, 0);
         if (!name.empty()) openDocument(name);
     });
-    table.add(cmd::Save, Needs::Nothing, onRecord(&DocumentManager::saveDocument));
+    table.add(cmd::Save, Needs::Nothing, [this](int active) {
+        if (DocumentRecord* r = find(active)) saveDocument(*r);
+    });
     table.add(cmd::SaveAs, Needs::Nothing, [this](int active) {
-        if (!ctx_.documents.findByWindow(active)) return;
-        DocumentRecord* r = ctx_.documents.current();
-        if (r->kind == DocumentKind::Preview) return;
+        DocumentRecord* r = find(active);
+        if (!r || r->kind == DocumentKind::Preview) return;
         r->needsName = 1;
-        saveDocument();
+        saveDocument(*r);
     });
     table.add(cmd::SaveAll, Needs::Nothing, [this](int) {
-        for (std::size_t i = 0; i < ctx_.documents.size(); ++i) {
-            ctx_.documents.findByWindow(ctx_.documents.at(i).window);
-            saveDocument();
-        }
+        // By window number: a save may ask for a name, and the list may change meanwhile.
+        std::vector<int> windows;
+        for (std::size_t i = 0; i < list_.size(); ++i) windows.push_back(list_.at(i).window);
+        for (int w : windows)
+            if (DocumentRecord* r = find(w)) saveDocument(*r);
     });
-    table.add(cmd::Close, Needs::Nothing, onRecord(&DocumentManager::closeDocument));
+    table.add(cmd::Close, Needs::Nothing, [this](int active) {
+        if (DocumentRecord* r = find(active)) closeDocument(*r);
+    });
     table.add(cmd::CloseAll, Needs::Nothing, [this](int) { closeAllDocuments(); });
     for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
         table.add(id, Needs::Nothing, [this, id](int) { openRecent(cmd::recentEntryOf(id)); });

@@ -1,7 +1,7 @@
 // Byte-exact loading and saving of editor text.
 #include "documents/EditorFile.h"
 
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 #include "editor/Editor.h"
 
 bool documents::readEditorFile(EditorControl& c, const std::string& path) {
@@ -36,7 +36,5 @@ bool documents::readEditorFile(EditorControl& c, const std::string& path) {
 bool documents::writeEditorFile(EditorControl& c, const std::string& path) {
     if (path.size() <= 4) return false;
     const std::string_view text = c.textView();
-    if (!safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size())) return false;
-    c.send(QsciScintillaBase::SCI_SETSAVEPOINT);
-    return true;
+    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size());
 }

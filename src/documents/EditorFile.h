@@ -13,6 +13,7 @@ bool readEditorFile(EditorControl& control, const std::string& path);
 
 // Saves the control's text to path (safely: the old file survives a failed write).
 // False when the path has four characters or fewer or the file cannot be written.
+// Whether the document then counts as saved is its owner's business.
 bool writeEditorFile(EditorControl& control, const std::string& path);
 
 }  // namespace documents

@@ -1,4 +1,4 @@
-// Editing control wrapper: UTF-8 mode, key bindings that the main window owns removed.
+// Editing control wrapper: UTF-8 mode, a plain accessible interface while nobody listens, its styling buffer.
 #include "editor/Editor.h"
 
 #include <QAccessible>
@@ -37,6 +37,14 @@ EditorControl::EditorControl(QWidget* parent, int controlNumber) : QsciScintilla
     // Bytes are never converted: the control shows UTF-8 and stores what it is given.
     send(SCI_SETCODEPAGE, SC_CP_UTF8);
     describeForAssistiveTechnology(*this);
+}
+
+EditorControl::~EditorControl() = default;
+
+unsigned char* EditorControl::styleBuffer() {
+    // Made on the first styling request: a control that is never styled as HTML never needs it.
+    if (!styles_) styles_ = std::make_unique<unsigned char[]>(styleChunk);
+    return styles_.get();
 }
 
 std::string_view EditorControl::textView() const {

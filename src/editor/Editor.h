@@ -1,21 +1,18 @@
-// The editing control of a document window, with the reference to its record.
+// The editing control of a document window.
 #pragma once
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <memory>
 #include <string_view>
-
-struct DocumentRecord;
 
 class EditorControl : public QsciScintillaBase {
     Q_OBJECT
 public:
     EditorControl(QWidget* parent, int controlNumber);
+    ~EditorControl() override;
 
     int number() const { return number_; }
-    // The record this control belongs to; colouring ignores controls without one.
-    DocumentRecord* record() const { return record_; }
-    void attach(DocumentRecord* record) { record_ = record; }
 
     long send(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const {
         return static_cast<long>(SendScintilla(msg, wParam, lParam));
@@ -28,14 +25,28 @@ public:
     // until the next change.
     std::string_view textView() const;
 
+    // Whether the text is coloured as HTML; otherwise it is plain text.
+    bool colouredAsHtml() const { return html_; }
+    void setColouredAsHtml(bool on) { html_ = on; }
+    // Whether the control answers its own requests for styling at all; off for
+    // a control that is not yet or no longer part of a document window.
+    bool colouring() const { return colouring_; }
+    void setColouring(bool on) { colouring_ = on; }
+
     // True while a file is being loaded: that change does not count as an edit.
     bool loading() const { return loading_; }
     void setLoading(bool on) { loading_ = on; }
 
+    // The control's own buffer for the styles of one chunk of a styling request.
+    static constexpr std::size_t styleChunk = 64 * 1024;
+    unsigned char* styleBuffer();
+
 private:
     int number_;
-    DocumentRecord* record_ = nullptr;
+    bool html_ = false;
+    bool colouring_ = false;
     bool loading_ = false;
+    std::unique_ptr<unsigned char[]> styles_;
 };
 
 // Whether an editing control can be made and answers a message; start-up refuses

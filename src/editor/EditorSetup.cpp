@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "documents/DocumentList.h"
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
 
@@ -37,8 +36,7 @@ void editor::styleHtml(EditorControl& c, long start, long end) {
     if (end <= p) return;
     const std::size_t n = static_cast<std::size_t>(end - p);
 
-    const bool html = c.record() && c.record()->kind == DocumentKind::Html;
-    if (!html) {
+    if (!c.colouredAsHtml()) {
         c.send(QsciScintillaBase::SCI_SETSTYLING, n, htmlstyle::Plain);
         return;
     }
@@ -48,8 +46,8 @@ void editor::styleHtml(EditorControl& c, long start, long end) {
     // The range is read through a pointer and styled with one message per chunk:
     // per-character and per-run messages cost far more than the state machine.
     // Fixed-size chunks keep the buffer small however large the request.
-    constexpr std::size_t chunk = 64 * 1024;
-    static unsigned char styles[chunk];
+    constexpr std::size_t chunk = EditorControl::styleChunk;
+    unsigned char* styles = c.styleBuffer();
     int s = state;
     for (std::size_t done = 0; done < n;) {
         const std::size_t len = std::min(chunk, n - done);
@@ -63,7 +61,7 @@ void editor::styleHtml(EditorControl& c, long start, long end) {
 
 void editor::connectColouring(EditorControl& c) {
     QObject::connect(&c, &QsciScintillaBase::SCN_STYLENEEDED, &c, [&c](int position) {
-        if (c.record()) styleHtml(c, -1, position);
+        if (c.colouring()) styleHtml(c, -1, position);
     });
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Settings.h"
+#include "framework/Settings.h"
 
 class EditorControl;
 

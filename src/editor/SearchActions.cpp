@@ -1,33 +1,16 @@
 // Search and replace on the editing control: selection, caret and one-step undo.
 #include "editor/SearchActions.h"
 
-#include "app/Prompter.h"
 #include "editor/Editor.h"
+#include "editor/EditorText.h"
 #include "editor/SearchText.h"
+#include "framework/Prompter.h"
 
 namespace search {
 
 namespace {
 
 using Sci = QsciScintillaBase;
-
-// Undo steps made inside one of these form a single undo action.
-class UndoGroup {
-public:
-    explicit UndoGroup(EditorControl& c) : c_(c) { c_.send(Sci::SCI_BEGINUNDOACTION); }
-    ~UndoGroup() { c_.send(Sci::SCI_ENDUNDOACTION); }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-
-private:
-    EditorControl& c_;
-};
-
-// Replaces [start, end) with bytes, every byte as it stands (NUL included).
-void replaceRange(EditorControl& c, long start, long end, std::string_view bytes) {
-    c.send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
-    c.sendPointer(Sci::SCI_REPLACETARGET, bytes.size(), bytes.data());
-}
 
 }  // namespace
 
@@ -60,10 +43,7 @@ void restartAtTop(EditorControl& c) {
 void replaceMatch(EditorControl& c, const std::string& text) {
     const long start = c.send(Sci::SCI_GETSELECTIONSTART);
     const long end = c.send(Sci::SCI_GETSELECTIONEND);
-    {
-        UndoGroup group(c);
-        replaceRange(c, start, end, text);
-    }
+    editor::replaceRangeKeepingCaret(c, start, end, text);
     c.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(start + static_cast<long>(text.size())));
 }
 
@@ -76,10 +56,7 @@ std::size_t replaceAll(EditorControl& c, const std::string& text, const std::str
     // of matches, and one Undo takes it all back.
     const TailReplacement r = replaceAllAfter(c.textView(), static_cast<std::size_t>(selStart),
                                               static_cast<std::size_t>(selEnd), text, replacement);
-    {
-        UndoGroup group(c);
-        replaceRange(c, static_cast<long>(r.start), static_cast<long>(r.end), r.text);
-    }
+    editor::replaceRangeKeepingCaret(c, static_cast<long>(r.start), static_cast<long>(r.end), r.text);
     c.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(r.caret()));
     return r.matches;
 }

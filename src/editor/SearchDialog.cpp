@@ -9,18 +9,20 @@
 #include <QWindow>
 #include <functional>
 
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
-#include "app/Prompter.h"
+#include "common/QtText.h"
 #include "editor/Editor.h"
 #include "editor/SearchText.h"
+#include "framework/AppContext.h"
+#include "framework/DialogLook.h"
+#include "framework/LoopGuard.h"
+#include "framework/Prompter.h"
 
 namespace search {
 
 namespace {
 
-QString fromBytes(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string toBytes(const QString& s) { return s.toUtf8().toStdString(); }
+using qttext::toBytes;
+QString fromBytes(const std::string& s) { return qttext::toQString(s); }
 
 // While a button's action runs the dialog does not stay on top, so the boxes the
 // action shows are not hidden behind it.
@@ -38,7 +40,10 @@ private:
 }  // namespace
 
 SearchDialog::SearchDialog(AppContext& ctx, SearchState& state, EditorControl& editor)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    // Transient for the main window, with a title and neither a close nor a
+    // minimise button: a minimised dialog would leave every command blocked
+    // with no way back where there is no task bar.
+    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       ctx_(ctx),
       state_(state),
       editor_(&editor) {
@@ -75,6 +80,9 @@ SearchDialog::SearchDialog(AppContext& ctx, SearchState& state, EditorControl& e
     closeButton_ = button("Close", "closeButton", 190);
     closeButton_->setDefault(true);
     setReplaceButtons(false);
+    searchLabel_->setBuddy(searchField_);
+    replaceField_->setAccessibleName("Replace With:");
+    dialoglook::prepare(this);
     searchField_->setFocus();
 
     connect(replaceCheck_, &QCheckBox::toggled, this, &SearchDialog::replaceToggled);
@@ -150,17 +158,29 @@ void SearchDialog::allPressed() {
     replaceAll(*editor_, state_.searchText, state_.replaceText);
 }
 
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Whenever the main window becomes active the dialog comes back in front of it.
+    if (watched == ctx_.mainWindow && event->type() == QEvent::WindowActivate && isVisible()) {
+        if (isMinimized()) showNormal();
+        raise();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void SearchDialog::run() {
-    ++ctx_.commandBlockers;
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    show();
-    raise();
-    activateWindow();
-    loop.exec();
-    setStaysOnTop(false);
-    hide();
-    --ctx_.commandBlockers;
+    {
+        LoopGuard guard(ctx_, this);
+        if (ctx_.mainWindow) ctx_.mainWindow->installEventFilter(this);
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        raise();
+        activateWindow();
+        loop.exec();
+        if (ctx_.mainWindow) ctx_.mainWindow->removeEventFilter(this);
+        setStaysOnTop(false);
+        hide();
+    }
     if (QWidget* main = ctx_.mainWindow) {
         main->setEnabled(true);
         main->raise();

@@ -24,9 +24,12 @@ public:
     ~SearchDialog() override;
 
     // Shows the dialog and runs its own loop until it closes. Meanwhile the main
-    // window's commands are dropped; afterwards the main window is enabled, raised
-    // and activated.
+    // window's commands are dropped and its close requests held; afterwards the
+    // main window is enabled, raised and activated.
     void run();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void replaceToggled(bool checked);

@@ -5,14 +5,17 @@
 #include <array>
 #include <cstring>
 
+#include "common/AsciiCase.h"
+
 namespace search {
 
 namespace {
 
+// ASCII letters folded to lower case, looked up per byte in the inner loop.
 constexpr std::array<unsigned char, 256> makeFoldTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 'A' + 'a');
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(ascii::lower(static_cast<char>(i)));
     return t;
 }
 

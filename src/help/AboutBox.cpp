@@ -12,13 +12,14 @@
 #include <cmath>
 
 #include "BuildDate.h"
-#include "app/Prompter.h"
+#include "common/QtText.h"
+#include "framework/Prompter.h"
 
 namespace help {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(const std::string& s) { return qttext::toQString(s); }
 
 // The program's small icon, or a theme icon standing in for it.
 QPixmap smallIcon(const QIcon& icon, const char* fallbackTheme, int size) {
@@ -156,7 +157,7 @@ void AboutBox::openLink() {
 void showAboutBox(QWidget* parent, const std::string& maker, const std::string& description, const std::string& version,
                   const std::string& address, DesktopOpener* opener) {
     const std::string programFile =
-        QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).toStdString();
+        qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     const AboutTexts texts = aboutTexts(programFile, maker, description, version, buildDate(), address);
     const QIcon icon = parent ? parent->windowIcon() : QApplication::windowIcon();
     {

@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "HelpConfig.h"
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
-#include "app/MainWindow.h"
+#include "common/QtText.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/LoopGuard.h"
 #include "help/AboutBox.h"
 #include "help/HelpExchange.h"
 #include "help/HelpLauncher.h"
@@ -20,23 +21,18 @@ namespace {
 
 // The editor's own program file name, without its folder.
 std::string programName() {
-    return QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).toStdString();
+    return qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
-
-// ctx.helpHandler: a named type, so that launcherOf can find the launcher in it.
-struct HelpRequest {
-    std::shared_ptr<HelpLauncher> launcher;
-    void operator()(const std::string& topic) const { launcher->showTopic(topic); }
-};
 
 }  // namespace
 
 void writeHelpSettings(AppContext& ctx) { recordHelpFile(ctx.programFolder, helpFileName, viewerTitle, programName()); }
 
-void installHelp(AppContext& ctx, CommandTable& table) {
-    // A handler plugged in before start-up (a test's recorder) stays, as a plugged-in prompter does.
-    if (!ctx.helpHandler || launcherOf(ctx))
-        ctx.helpHandler = HelpRequest{std::make_shared<HelpLauncher>(ctx.programFolder, programName(), ctx.prompter)};
+std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx) {
+    return std::make_unique<HelpLauncher>(ctx.programFolder, programName(), ctx.prompter);
+}
+
+void registerHelpCommands(AppContext& ctx, CommandTable& table) {
     const struct {
         int id;
         const char* topic;
@@ -50,31 +46,21 @@ void installHelp(AppContext& ctx, CommandTable& table) {
         table.add(entry.id, Needs::Nothing, [&ctx, topic](int) { ctx.showHelpTopic(topic); });
     }
     table.add(cmd::About, Needs::Nothing, [&ctx](int) {
-        ++ctx.commandBlockers;
+        LoopGuard guard(ctx);
         showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0", makerAddress, ctx.opener);
-        --ctx.commandBlockers;
     });
 }
 
-void releaseHelpViewer(AppContext& ctx) {
-    if (HelpLauncher* launcher = launcherOf(ctx)) {
+void releaseHelpViewer(const AppContext& ctx, HelpLauncher* launcher) {
+    if (launcher) {
         launcher->release();
         return;
     }
-    HelpLauncher(ctx.programFolder, programName(), ctx.prompter).release();
-}
-
-HelpLauncher* launcherOf(const AppContext& ctx) {
-    const auto* request = ctx.helpHandler.target<HelpRequest>();
-    return request ? request->launcher.get() : nullptr;
+    makeLauncher(ctx)->release();
 }
 
 std::function<void()> helpButton(const AppContext& ctx, std::string topic) {
     return [&ctx, topic = std::move(topic)] { ctx.showHelpTopic(topic); };
 }
-
-std::function<void()> tagMenuHelp(const AppContext& ctx) { return helpButton(ctx, topics::tagMenu); }
-
-std::function<void()> dictionaryHelp(const AppContext& ctx) { return helpButton(ctx, topics::dictionary); }
 
 }  // namespace help

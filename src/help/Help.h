@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "help/HelpTopics.h"
@@ -15,20 +16,15 @@ class HelpLauncher;
 
 // Start-up: records the help file and the viewer's title for the viewer.
 void writeHelpSettings(AppContext& ctx);
-// The Help menu commands; sets ctx.helpHandler to the launcher unless a handler
-// was plugged in before.
-void installHelp(AppContext& ctx, CommandTable& table);
+// The editor's launcher of the help viewer, for the program's folder.
+std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx);
+// The Help menu commands and About.
+void registerHelpCommands(AppContext& ctx, CommandTable& table);
 // Shutdown: tells a running viewer that the editor has closed.
-void releaseHelpViewer(AppContext& ctx);
+void releaseHelpViewer(const AppContext& ctx, HelpLauncher* launcher);
 
-// The launcher behind ctx.helpHandler; nullptr before installHelp or when
-// another handler was plugged in.
-HelpLauncher* launcherOf(const AppContext& ctx);
-
-// Help-button callbacks for message boxes (Prompter::message's onHelp): each
-// shows its topic and leaves the box open.
+// A Help-button callback for message boxes (Prompter::message's onHelp): it
+// shows the topic and leaves the box open.
 std::function<void()> helpButton(const AppContext& ctx, std::string topic);
-std::function<void()> tagMenuHelp(const AppContext& ctx);
-std::function<void()> dictionaryHelp(const AppContext& ctx);
 
 }  // namespace help

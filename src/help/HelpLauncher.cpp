@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QThread>
 
-#include "app/Prompter.h"
+#include "common/QtText.h"
+#include "framework/Prompter.h"
 #include "help/HelpExchange.h"
 #include "help/ViewerWindows.h"
 
@@ -13,7 +14,7 @@ namespace help {
 
 namespace {
 
-QString filePath(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+using qttext::toFileName;
 
 }  // namespace
 
@@ -35,7 +36,7 @@ void HelpLauncher::showTopic(const std::string& topic) {
         }
     }
     qint64 pid = 0;
-    if (QProcess::startDetached(filePath(viewerPath()), {}, filePath(folder_), &pid)) {
+    if (QProcess::startDetached(toFileName(viewerPath()), {}, toFileName(folder_), &pid)) {
         startedViewer_ = pid;
         return;
     }

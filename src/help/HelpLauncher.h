@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/HelpService.h"
+
 class Prompter;
 
 namespace help {
 
-class HelpLauncher {
+class HelpLauncher : public HelpService {
 public:
     // folder: the editor's program folder (ending with "/"), where the viewer
     // and "Pathlet.ini" lie; programName: the editor's own program file name.
@@ -17,7 +19,7 @@ public:
 
     // Writes the request; brings a running viewer forward and pauses, or starts
     // the viewer, or tells that it cannot be started.
-    void showTopic(const std::string& topic);
+    void showTopic(const std::string& topic) override;
     // Writes the quit mark and minimises a running viewer.
     void release();
 

@@ -7,7 +7,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include "preview/BrowserView.h"
+#include "common/BrowserView.h"
 
 // The toolkit's program-wide shared OpenGL context (exported by QtGui; the
 // application makes one at start only when asked to before it is created).
@@ -20,7 +20,7 @@ namespace {
 
 struct Module {
     bool tried = false;
-    CreateBrowserView create = nullptr;
+    browser::CreateBrowserView create = nullptr;
     std::string error;
 };
 
@@ -45,7 +45,7 @@ Module& module() {
         // Never unloaded: views made by it may live until the program ends.
         QLibrary lib(QCoreApplication::applicationDirPath() + "/" + browserModuleName);
         if (lib.load())
-            m.create = reinterpret_cast<CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
+            m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
         if (!m.create) m.error = lib.errorString().toStdString();
     }
     return m;
@@ -53,7 +53,7 @@ Module& module() {
 
 }  // namespace
 
-BrowserView* createBrowserView(QWidget* parent, std::string& error) {
+browser::BrowserView* createBrowserView(QWidget* parent, std::string& error) {
     Module& m = module();
     if (!m.create) {
         error = m.error;

@@ -4,13 +4,18 @@
 #include <string>
 
 class QWidget;
+namespace browser {
+class BrowserView;
+}
 
 namespace preview {
 
-class BrowserView;
+// The browser module beside the program, and the function it exports.
+inline constexpr const char* browserModuleName = "orvel_browser.so";
+inline constexpr const char* createBrowserViewSymbol = "orvelCreateBrowserView";
 
 // A new view, or nullptr when the module cannot be loaded; error then says why.
 // The module is loaded once, on the first call, and stays loaded.
-BrowserView* createBrowserView(QWidget* parent, std::string& error);
+browser::BrowserView* createBrowserView(QWidget* parent, std::string& error);
 
 }  // namespace preview

@@ -1,4 +1,4 @@
-// Preview and search entry points: View As Web, Refresh View, External View, Search, Search Again.
+// Preview entry points: View As Web, Refresh View, External View.
 #include "preview/Preview.h"
 
 #include <QFile>
@@ -6,22 +6,21 @@
 #include <QUrl>
 #include <memory>
 
-#include "SafeFile.h"
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
-#include "app/Prompter.h"
+#include "common/PathParts.h"
+#include "common/QtText.h"
+#include "common/SafeFile.h"
 #include "documents/DocumentManager.h"
-#include "documents/PathParts.h"
 #include "editor/Editor.h"
-#include "editor/SearchActions.h"
-#include "editor/SearchDialog.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
 #include "preview/PreviewWindow.h"
 
 namespace preview {
 
 namespace {
 
-QString localName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString localName(const std::string& path) { return qttext::toFileName(path); }
 
 // The browser's address of a document's preview file; built from the local name so
 // that blanks and non-ASCII names are escaped properly.
@@ -30,7 +29,7 @@ QUrl previewUrlOf(const std::string& fileName) { return QUrl::fromLocalFile(loca
 // The document's current text, saved or not, byte for byte. A failure is not reported:
 // the browser then shows what the file held before, or its own error page.
 void writePreviewFile(const AppContext& ctx, const DocumentRecord& source) {
-    EditorControl* ed = ctx.documentManager->editorOf(source);
+    EditorControl* ed = ctx.documents->editorOf(source);
     if (!ed) return;
     const std::string path = previewFileOf(source.fileName);
     const std::string_view text = ed->textView();
@@ -45,16 +44,15 @@ void refreshFromSource(const AppContext& ctx, const DocumentRecord& source, Prev
 
 // The preview's own Refresh button: nothing happens without a source document.
 void refreshButton(AppContext& ctx, int window) {
-    const DocumentRecord* record = ctx.documents.find(window);
+    const DocumentRecord* record = ctx.documents->find(window);
     PreviewWindow* preview = previewWindow(ctx, window);
     if (!record || !preview) return;
-    if (const DocumentRecord* source = ctx.documents.sourceOf(*record)) refreshFromSource(ctx, *source, *preview);
+    if (const DocumentRecord* source = ctx.documents->sourceOf(*record)) refreshFromSource(ctx, *source, *preview);
 }
 
 void viewAsWeb(AppContext& ctx, int active) {
-    if (!ctx.documents.findByWindow(active)) return;
-    const DocumentRecord* r = ctx.documents.current();
-    if (r->kind == DocumentKind::Preview) return;
+    const DocumentRecord* r = ctx.documents->find(active);
+    if (!r || r->kind == DocumentKind::Preview) return;
     // A copy: opening the preview appends to the list that holds the record.
     const std::string name = r->fileName;
     writePreviewFile(ctx, *r);
@@ -64,18 +62,17 @@ void viewAsWeb(AppContext& ctx, int active) {
 void refreshView(AppContext& ctx, int active) {
     const DocumentRecord* source = nullptr;
     const DocumentRecord* previewRecord = nullptr;
-    if (ctx.documents.findByWindow(active)) {
-        const DocumentRecord* r = ctx.documents.current();
+    if (const DocumentRecord* r = ctx.documents->find(active)) {
         if (r->kind == DocumentKind::Preview) {
             previewRecord = r;
-            source = ctx.documents.sourceOf(*r);
+            source = ctx.documents->sourceOf(*r);
             PreviewWindow* w = previewWindow(ctx, r->window);
             if (source && w) refreshFromSource(ctx, *source, *w);
         } else {
             source = r;
             writePreviewFile(ctx, *r);
-            for (std::size_t i = 0; i < ctx.documents.size(); ++i) {
-                const DocumentRecord& p = ctx.documents.at(i);
+            for (std::size_t i = 0; i < ctx.documents->size(); ++i) {
+                const DocumentRecord& p = ctx.documents->at(i);
                 if (p.kind == DocumentKind::Preview && p.fileName == r->fileName) {
                     previewRecord = &p;
                     if (PreviewWindow* w = previewWindow(ctx, p.window)) w->showPage(previewUrlOf(p.fileName));
@@ -92,8 +89,9 @@ void refreshView(AppContext& ctx, int active) {
 }
 
 void externalView(AppContext& ctx, int active) {
-    if (!ctx.documents.findByWindow(active)) return;
-    const std::string name = ctx.documents.current()->fileName;
+    const DocumentRecord* r = ctx.documents->find(active);
+    if (!r) return;
+    const std::string name = r->fileName;
     // The file on disk is what the desktop's program shows; an untitled document has none.
     if (!safefile::regularFileSize(name)) return;
     ctx.opener->open(name);
@@ -106,12 +104,12 @@ std::string previewFileOf(const std::string& documentFileName) {
 }
 
 PreviewWindow* previewWindow(const AppContext& ctx, int window) {
-    QMdiSubWindow* sub = ctx.documentManager ? ctx.documentManager->subWindowOf(window) : nullptr;
+    QMdiSubWindow* sub = ctx.documents ? ctx.documents->subWindowOf(window) : nullptr;
     return sub ? qobject_cast<PreviewWindow*>(sub->widget()) : nullptr;
 }
 
 PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName) {
-    const WindowNumbers n = ctx.documents.nextNumbers();
+    const WindowNumbers n = ctx.documents->nextNumbers();
     std::string error;
     auto window = std::make_unique<PreviewWindow>(
         n.window, n.control, [&ctx](int w) { refreshButton(ctx, w); }, error);
@@ -121,9 +119,9 @@ PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName) {
         return nullptr;
     }
     window->setLinkFolder(localName(paths::folderPart(fileName)));
-    DocumentRecord& rec = ctx.documents.appendPreview(n, fileName);
+    DocumentRecord& rec = ctx.documents->appendPreview(n, fileName);
     PreviewWindow* w = window.release();
-    ctx.documentManager->addChildWindow(rec, w, paths::filePart(fileName));
+    ctx.documents->addChildWindow(rec, w, paths::filePart(fileName));
     w->showPage(previewUrlOf(fileName));
     return w;
 }
@@ -135,14 +133,3 @@ void installPreview(AppContext& ctx, CommandTable& table) {
 }
 
 }  // namespace preview
-
-void search::installSearch(AppContext& ctx, CommandTable& table) {
-    // Fresh at every start, kept until the program ends.
-    auto state = std::make_shared<SearchState>();
-    table.add(cmd::Search, Needs::Editor, [&ctx, state](int) {
-        if (EditorControl* ed = ctx.documentManager->activeEditor()) searchDialog(ctx, *state, *ed);
-    });
-    table.add(cmd::SearchAgain, Needs::Editor, [&ctx, state](int) {
-        if (EditorControl* ed = ctx.documentManager->activeEditor()) searchAgain(*ed, *state, *ctx.prompter);
-    });
-}

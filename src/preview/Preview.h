@@ -1,4 +1,4 @@
-// Web previews and search and replace: the commands they add.
+// Web previews: the commands they add.
 #pragma once
 
 #include <string>
@@ -20,8 +20,3 @@ PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName);
 // The content of preview window `window`, nullptr when it is no preview.
 PreviewWindow* previewWindow(const AppContext& ctx, int window);
 }  // namespace preview
-
-namespace search {
-// Search, Search Again.
-void installSearch(AppContext& ctx, CommandTable& table);
-}  // namespace search

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "common/BrowserView.h"
 #include "preview/BrowserLoader.h"
-#include "preview/BrowserView.h"
 #include "preview/PreviewLayout.h"
 
 namespace preview {
@@ -23,10 +23,10 @@ void place(QWidget* w, const Box& b) { w->setGeometry(b.x, b.y, b.width, b.heigh
 PreviewWindow::PreviewWindow(int window, int base, std::function<void(int)> refresh, std::string& error)
     : window_(window), base_(base), refresh_(std::move(refresh)) {
     setObjectName(QString("preview%1").arg(window));
-    browser_ = createBrowserView(this, error);
+    browser_.reset(createBrowserView(this, error));
     if (!browser_) return;
-    browser_->setObjectName("previewBrowser");
-    browser_->setProperty(controlNumberProperty, base + 8);
+    browser_->widget()->setObjectName("previewBrowser");
+    browser_->widget()->setProperty(controlNumberProperty, base + 8);
 
     strip_ = new QFrame(this);
     strip_->setObjectName("previewStrip");
@@ -52,6 +52,8 @@ PreviewWindow::PreviewWindow(int window, int base, std::function<void(int)> refr
     connect(go_, &QPushButton::clicked, this, &PreviewWindow::goPressed);
     applyLayout();
 }
+
+PreviewWindow::~PreviewWindow() = default;
 
 QPushButton* PreviewWindow::button(const char* caption, const char* name, const char* tooltip, int number) {
     auto* b = new QPushButton(caption, strip_);
@@ -81,7 +83,7 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
 void PreviewWindow::applyLayout() {
     if (!browser_) return;
     const PreviewLayout l = layoutPreview(width(), height());
-    place(browser_, l.browser);
+    place(browser_->widget(), l.browser);
     place(strip_, l.strip);
     place(back_, l.back);
     place(next_, l.next);

@@ -3,15 +3,18 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QFrame;
 class QLineEdit;
 class QPushButton;
 
-namespace preview {
-
+namespace browser {
 class BrowserView;
+}
+
+namespace preview {
 
 class PreviewWindow : public QWidget {
     Q_OBJECT
@@ -20,9 +23,10 @@ public:
     // names no control. refresh runs for the Refresh button with the window number.
     // browser() is nullptr afterwards when the browser module could not be loaded.
     PreviewWindow(int window, int base, std::function<void(int window)> refresh, std::string& error);
+    ~PreviewWindow() override;
 
     int window() const { return window_; }
-    BrowserView* browser() const { return browser_; }
+    browser::BrowserView* browser() const { return browser_.get(); }
     // Shows the address; loading the same address again reloads it.
     void showPage(const QUrl& url);
     // The folder a relative name typed into the link field is looked up in.
@@ -40,7 +44,7 @@ private:
     int base_;
     std::function<void(int)> refresh_;
     QString linkFolder_;
-    BrowserView* browser_ = nullptr;
+    std::unique_ptr<browser::BrowserView> browser_;  // its widget belongs to this window
     QFrame* strip_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;

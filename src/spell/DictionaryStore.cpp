@@ -5,13 +5,6 @@
 
 namespace spell {
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::uint32_t DictionaryStore::hashOf(std::string_view key) {
     std::uint32_t h = 0;
     for (const char c : key) {
@@ -36,7 +29,7 @@ long DictionaryStore::indexIn(const Bucket& b, std::uint32_t hash, std::string_v
 
 void DictionaryStore::addWord(std::string_view text) {
     if (text.empty() || text.front() < 'A') return;
-    std::string w = asciiLower(text);
+    std::string w = toLower(text);
     if (w.front() < 'a' || w.front() > 'z') return;
     const std::uint32_t h = hashOf(w);
     Bucket& b = buckets_[h & (bucketCount - 1)];

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/AsciiCase.h"
+
 namespace spell {
+
+using ascii::toLower;
 
 struct DictionaryEntry {
     std::string word;    // lower case; the key
@@ -53,8 +57,5 @@ private:
     std::vector<Bucket> buckets_ = std::vector<Bucket>(bucketCount);
     std::size_t size_ = 0;
 };
-
-// ASCII letters lowered; every other byte unchanged.
-std::string asciiLower(std::string_view text);
 
 }  // namespace spell

@@ -1,16 +1,13 @@
-// Spell checker entry points: installing the checker in the main window and starting the background load.
+// Spell checker entry point: the checker and its commands.
 #include "spell/Spell.h"
 
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
 #include "spell/SpellChecker.h"
 
-void spell::installSpell(AppContext& ctx, CommandTable& table) {
-    // The main window owns the checker, so the store lives as long as the program's window.
-    auto* checker = new SpellChecker(ctx, ctx.mainWindow);
+std::unique_ptr<spell::SpellChecker> spell::installSpell(AppContext& ctx, CommandTable& table) {
+    auto checker = std::make_unique<SpellChecker>(ctx);
     checker->registerCommands(table);
-}
-
-void spell::startDictionaryLoad(AppContext& ctx) {
-    if (SpellChecker* checker = checkerOf(ctx)) checker->startDictionaryLoad();
+    ctx.spell = checker.get();
+    return checker;
 }

@@ -4,9 +4,11 @@
 struct AppContext;
 class CommandTable;
 
+#include <memory>
+
 namespace spell {
-// Spell Check, Spell Continue, Spell Suggest.
-void installSpell(AppContext& ctx, CommandTable& table);
-// Start-up: begins loading the configured dictionary in the background.
-void startDictionaryLoad(AppContext& ctx);
+class SpellChecker;
+// The spell checker of a running editor, with Spell Check, Spell Continue and
+// Spell Suggest in the table; ctx.spell points to it while it lives.
+std::unique_ptr<SpellChecker> installSpell(AppContext& ctx, CommandTable& table);
 }  // namespace spell

@@ -1,20 +1,21 @@
 // The spell commands, the dictionary's background and foreground loads, the pass and the dialog's loop.
 #include "spell/SpellChecker.h"
 
+#include "editor/EditorText.h"
+#include "framework/LoopGuard.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QListWidget>
 
-#include "app/AppContext.h"
-#include "app/CommandTable.h"
-#include "app/IdleStep.h"
-#include "app/MainWindow.h"
-#include "app/Prompter.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
+#include "framework/Prompter.h"
 #include "spell/LoadingWindow.h"
-#include "spell/NestedLoopGuard.h"
 #include "spell/SpellDialog.h"
 #include "spell/SpellText.h"
 #include "spell/WordListFile.h"
@@ -61,14 +62,15 @@ private:
 
 SpellChecker::SpellChecker(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {
     setObjectName("spellChecker");
-    if (ctx_.documentManager) {
-        connect(ctx_.documentManager, &DocumentManager::windowClosing, this, [this](int window) {
+    if (ctx_.documents) {
+        connect(ctx_.documents, &DocumentManager::windowClosing, this, [this](int window) {
             if (window == checkedWindow_) checkedWindow_ = -1;
         });
     }
 }
 
 SpellChecker::~SpellChecker() {
+    if (ctx_.spell == this) ctx_.spell = nullptr;
     if (ctx_.dictionaryLoading) {
         ctx_.dictionaryLoading = false;
         if (ctx_.idle) ctx_.idle->stop();
@@ -76,11 +78,6 @@ SpellChecker::~SpellChecker() {
 }
 
 SpellDialog* SpellChecker::dialog() const { return dialog_.data(); }
-
-SpellChecker* checkerOf(const AppContext& ctx) {
-    return ctx.mainWindow ? ctx.mainWindow->findChild<SpellChecker*>("spellChecker", Qt::FindDirectChildrenOnly)
-                          : nullptr;
-}
 
 void SpellChecker::registerCommands(CommandTable& table) {
     table.add(cmd::SpellCheck, Needs::Nothing, [this](int active) { spellCheck(active); });
@@ -103,7 +100,6 @@ void SpellChecker::dictionaryIdleStep() {
     loader_.step();
     if (loader_.loading()) return;
     ctx_.dictionaryLoading = false;
-    // Last: stopping the idle step drops the callable that is running this step.
     if (ctx_.idle) ctx_.idle->stop();
 }
 
@@ -144,7 +140,7 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
     auto* window = new LoadingWindow(ctx_.mainWindow, reader.size());
     bool stopped = false;
     {
-        NestedLoopGuard guard(ctx_, NestedLoopGuard::Input::Drop, window, [&stopped] { stopped = true; });
+        LoopGuard guard(ctx_, window, [&stopped] { stopped = true; }, LoopGuard::Input::Drop);
         window->show();
         std::string word;
         std::uint64_t length = 0;
@@ -166,31 +162,38 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
     delete window;
 }
 
-void SpellChecker::appendUserWord(const std::string& word) {
+bool SpellChecker::appendUserWord(const std::string& word) {
+    const std::string path = ctx_.programFolder + userListName;
+    // The store takes the word only once the list holds it too, so both agree.
+    if (!spell::appendUserWord(path, word)) {
+        ctx_.prompter->message("Orvel v3 Add Word", "Unable to save file\n" + path, MessageIcon::Error,
+                               MessageButtons::Ok);
+        return false;
+    }
     store_.addWord(word.substr(0, word.find_first_of("\r\n")));
-    spell::appendUserWord(ctx_.programFolder + userListName, word);
+    return true;
 }
 
 // ---- the commands ----
 
 DocumentRecord* SpellChecker::checkedDocument() const {
-    DocumentRecord* r = ctx_.documents.find(checkedWindow_);
+    DocumentRecord* r = ctx_.documents ? ctx_.documents->find(checkedWindow_) : nullptr;
     return r && r->kind != DocumentKind::Preview ? r : nullptr;
 }
 
 EditorControl* SpellChecker::checkedEditor() const {
     const DocumentRecord* r = checkedDocument();
-    return r && ctx_.documentManager ? ctx_.documentManager->editorOf(*r) : nullptr;
+    return r ? ctx_.documents->editorOf(*r) : nullptr;
 }
 
 void SpellChecker::spellCheck(int activeChild) {
-    if (!ctx_.documents.find(activeChild)) return;
+    if (!ctx_.documents->find(activeChild)) return;
     if (!loader_.loaded() && !ensureDictionary()) return;
     // Found again: the foreground load ran an event loop.
-    const DocumentRecord* target = ctx_.documents.find(activeChild);
+    const DocumentRecord* target = ctx_.documents->find(activeChild);
     if (!target) return;
     if (target->kind == DocumentKind::Preview) {
-        target = ctx_.documents.sourceOf(*target);
+        target = ctx_.documents->sourceOf(*target);
         if (!target) {
             ctx_.prompter->message("Orvel v3", "Unable to locate source to spellcheck", MessageIcon::None,
                                    MessageButtons::Ok);
@@ -206,18 +209,18 @@ void SpellChecker::spellCheck(int activeChild) {
 }
 
 void SpellChecker::spellContinue(int activeChild) {
-    const DocumentRecord* active = ctx_.documents.find(activeChild);
+    const DocumentRecord* active = ctx_.documents->find(activeChild);
     if (!active || active->kind == DocumentKind::Preview) return;
     if (active->window != checkedWindow_) {
         if (!loader_.loaded() && !ensureDictionary()) return;
-        if (!ctx_.documents.find(activeChild)) return;
+        if (!ctx_.documents->find(activeChild)) return;
         checkedWindow_ = activeChild;
     }
     spellPass(true);
 }
 
 void SpellChecker::spellSuggest(int activeChild) {
-    const DocumentRecord* active = ctx_.documents.find(activeChild);
+    const DocumentRecord* active = ctx_.documents->find(activeChild);
     if (!active || active->kind == DocumentKind::Preview) return;
     checkedWindow_ = active->window;
     EditorControl* ed = checkedEditor();
@@ -239,7 +242,7 @@ void SpellChecker::spellSuggest(int activeChild) {
     const std::string word = text.substr(start - 1, end - start + 1);
     if (!loader_.loaded() && !ensureDictionary()) return;
     if (!checkedEditor()) return;
-    if (!isAllUpperCase(word) && !store_.containsWord(asciiLower(word))) {
+    if (!isAllUpperCase(word) && !store_.containsWord(toLower(word))) {
         openSpellDialog();
         dialog_->fillSuggestions(store_, word, true);
         runSpellDialog(true);
@@ -270,7 +273,7 @@ void SpellChecker::spellPass(bool single) {
                 currentWordStart_ = lineStart + static_cast<long>(start) - 1;
                 currentWordEnd_ = lineStart + static_cast<long>(end);
                 const std::string_view word = std::string_view(text).substr(start - 1, end - start + 1);
-                if (!isAllUpperCase(word) && !store_.containsWord(asciiLower(word))) {
+                if (!isAllUpperCase(word) && !store_.containsWord(toLower(word))) {
                     select(*ed, currentWordStart_, currentWordEnd_);
                     const std::string suspect(word);
                     if (single) openSpellDialog();
@@ -320,7 +323,7 @@ void SpellChecker::runSpellDialog(bool single) {
     singleWord_ = single;
     QPointer<SpellDialog> d = dialog_;
     {
-        NestedLoopGuard guard(ctx_, NestedLoopGuard::Input::Keep, d, [d] {
+        LoopGuard guard(ctx_, d, [d] {
             if (d) d->close();
         });
         QEventLoop loop;
@@ -333,29 +336,21 @@ void SpellChecker::runSpellDialog(bool single) {
         d->deleteLater();
     }
     dialog_ = nullptr;
-    if (ctx_.mainWindow) {
-        ctx_.mainWindow->raise();
-        ctx_.mainWindow->activateWindow();
+    if (QWidget* main = ctx_.mainWindow) {
+        main->raise();
+        main->activateWindow();
     }
 }
 
 void SpellChecker::acceptReplacement() {
     EditorControl* ed = checkedEditor();
-    DocumentRecord* r = checkedDocument();
-    if (!ed || !r) {
+    if (!ed) {
         dialog_->close();
         return;
     }
     const std::string replacement = dialog_->replacement();
-    // Through the target with a length, so any byte of the replacement arrives.
-    ed->send(Sci::SCI_BEGINUNDOACTION);
-    ed->send(Sci::SCI_TARGETFROMSELECTION);
-    const long at = ed->send(Sci::SCI_GETTARGETSTART);
-    ed->sendPointer(Sci::SCI_REPLACETARGET, replacement.size(), replacement.data());
-    ed->send(Sci::SCI_ENDUNDOACTION);
-    const long after = at + static_cast<long>(replacement.size());
-    select(*ed, after, after);
-    r->modified = 1;
+    const long at = ed->send(Sci::SCI_GETSELECTIONSTART);
+    editor::replaceRange(*ed, at, ed->send(Sci::SCI_GETSELECTIONEND), replacement);
     if (singleWord_) {
         dialog_->close();
         return;

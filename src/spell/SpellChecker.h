@@ -33,8 +33,9 @@ public:
     // True when the store may be used now; asks, chooses and loads in the
     // foreground when no list is loaded.
     bool ensureDictionary();
-    // Adds a word to the store and to "user.dic".
-    void appendUserWord(const std::string& word);
+    // Adds a word to "user.dic" and then to the store; when the list cannot be
+    // written the user is told and the store stays without the word (false).
+    bool appendUserWord(const std::string& word);
 
     // The commands, given the active child window.
     void spellCheck(int activeChild);
@@ -73,8 +74,5 @@ private:
     QPointer<SpellDialog> dialog_;
     bool singleWord_ = false;
 };
-
-// The spell checker installed in a running editor, or none.
-SpellChecker* checkerOf(const AppContext& ctx);
 
 }  // namespace spell

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "common/QtText.h"
 #include "spell/SpellText.h"
 
 namespace spell {
@@ -14,7 +15,7 @@ namespace spell {
 namespace {
 
 QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return qttext::toQString(bytes);
 }
 
 }  // namespace
@@ -31,7 +32,7 @@ SpellDialog::SpellDialog(QWidget* parent)
     replacementField_->setGeometry(10, 40, 150, 20);
     replacementField_->setToolTip("Suggested replacement word");
     connect(replacementField_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { replacement_ = t.toUtf8().toStdString(); });
+            [this](const QString& t) { replacement_ = qttext::toBytes(t); });
 
     list_ = new QListWidget(this);
     list_->setObjectName("suggestionList");

@@ -38,7 +38,7 @@ std::int64_t similarityScore(std::string_view a, std::string_view b) {
     return sum;
 }
 
-std::string suggestionKey(std::string_view text) { return asciiLower(text.substr(0, 3)); }
+std::string suggestionKey(std::string_view text) { return toLower(text.substr(0, 3)); }
 
 Suggestions rankSuggestions(const DictionaryStore& store, std::string_view text) {
     Suggestions out;

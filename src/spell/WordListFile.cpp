@@ -154,7 +154,7 @@ bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std:
 
 bool appendUserWord(const std::string& path, std::string_view word) {
     const std::size_t lineEnd = word.find_first_of("\r\n");
-    const std::string w = asciiLower(word.substr(0, lineEnd));
+    const std::string w = toLower(word.substr(0, lineEnd));
     if (w.empty()) return false;
     // Appending only: what the file holds is never rewritten.
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

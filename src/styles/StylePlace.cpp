@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "authoring/TextSearch.h"
+#include "common/TextSearch.h"
 
 namespace styles {
 

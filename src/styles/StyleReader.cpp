@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/TextSearch.h"
+#include "common/AsciiCase.h"
+#include "common/TextSearch.h"
 #include "styles/StyleSet.h"
 
 namespace styles {
@@ -16,14 +17,7 @@ using textsearch::none;
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-    return true;
-}
+using ascii::equalsIgnoringCase;
 
 std::string_view trimmed(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };

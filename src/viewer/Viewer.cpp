@@ -1,5 +1,5 @@
 // The help viewer's life: start, the polls of "Pathlet.ini", the requests it takes and its end.
-#include "Viewer.h"
+#include "viewer/Viewer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,9 +8,10 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "BrowserView.h"
-#include "ViewerPrompts.h"
-#include "ViewerWindow.h"
+#include "common/BrowserView.h"
+#include "common/QtText.h"
+#include "viewer/ViewerPrompts.h"
+#include "viewer/ViewerWindow.h"
 
 namespace viewer {
 
@@ -18,7 +19,8 @@ using namespace pathletini;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using qttext::toQString;
+QString q(const std::string& s) { return toQString(s); }
 
 std::vector<ScreenArea> screenAreas() {
     std::vector<ScreenArea> areas;
@@ -69,7 +71,7 @@ Viewer::StartResult Viewer::start() {
         return StartResult::NoHelpFile;
     }
     helpAddress_ =
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(options_.programFolder + settings_.helpFile)));
+        QUrl::fromLocalFile(qttext::toFileName(options_.programFolder + settings_.helpFile));
     topic_ = settings_.topic;
 
     const WindowGeometry g = usableGeometry(settings_.geometry, screenAreas());
@@ -84,8 +86,8 @@ Viewer::StartResult Viewer::start() {
         return StartResult::NoWindow;
     }
 
-    auto create = reinterpret_cast<CreateBrowserView>(QLibrary::resolve(
-        QFile::decodeName(QByteArray::fromStdString(options_.browserModule)), createBrowserViewSymbol));
+    auto create = reinterpret_cast<browser::CreateBrowserView>(QLibrary::resolve(
+        qttext::toFileName(options_.browserModule), createBrowserViewSymbol));
     if (create) browser_.reset(create(window_->clientArea()));
     if (!browser_) {
         window_->hide();
@@ -127,7 +129,7 @@ void Viewer::connectWindow() {
 
 void Viewer::show(const QUrl& address) {
     shown_.push_back(address);
-    browser_->navigate(address);
+    browser_->load(address);
 }
 
 bool Viewer::eventFilter(QObject* watched, QEvent* event) {

@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "ViewerRules.h"
+#include "viewer/ViewerRules.h"
+
+namespace browser {
+class BrowserView;
+}
 
 namespace viewer {
 
-class BrowserView;
+// The browser module beside the program, and the function it exports.
+inline constexpr const char* browserModuleName = "pathlet-browser.so";
+inline constexpr const char* createBrowserViewSymbol = "pathletCreateBrowserView";
+
 class ViewerPrompts;
 class ViewerWindow;
 
@@ -54,7 +61,7 @@ public:
     QUrl topicAddress(const std::string& topic) const;
     const std::string& currentTopic() const { return topic_; }
     ViewerWindow* window() const { return window_.get(); }
-    BrowserView* browser() const { return browser_.get(); }
+    browser::BrowserView* browser() const { return browser_.get(); }
     // Every address the viewer sent the browser view to, oldest first.
     const std::vector<QUrl>& shownAddresses() const { return shown_; }
     // The geometry that the end would store now.
@@ -80,7 +87,7 @@ private:
     QUrl helpAddress_;
     std::string topic_;
     std::unique_ptr<ViewerWindow> window_;
-    std::unique_ptr<BrowserView> browser_;  // its widget belongs to the window
+    std::unique_ptr<browser::BrowserView> browser_;  // its widget belongs to the window
     QTimer pollTimer_;
     bool pollQueued_ = false;
     bool ended_ = false;

@@ -1,5 +1,5 @@
 // The help viewer's start values, poll decision, closing values and geometry check.
-#include "ViewerRules.h"
+#include "viewer/ViewerRules.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PathletIni.h"
+#include "common/PathletIni.h"
 
 namespace viewer {
 

@@ -1,5 +1,5 @@
 // Pathlet's window: controls at fixed places, laid out again whenever the size changes.
-#include "ViewerWindow.h"
+#include "viewer/ViewerWindow.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <unistd.h>
 
-#include "BrowserView.h"
-#include "Viewer.h"
 #include "ViewerConfig.h"
-#include "ViewerPrompts.h"
+#include "common/QtText.h"
+#include "viewer/Viewer.h"
+#include "viewer/ViewerPrompts.h"
 
 int main(int argc, char** argv) {
     // The web engine refuses to run as root with its sandbox on and would take
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     viewer::ViewerOptions options;
-    options.programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    options.programFolder = qttext::fromFileName(QCoreApplication::applicationDirPath()) + "/";
     options.browserModule = options.programFolder + viewer::browserModuleName;
     options.makerAddress = viewer::makerAddress;
     viewer::MessageBoxPrompts prompts;

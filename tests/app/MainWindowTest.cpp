@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "IniFile.h"
-#include "app/CommandTable.h"
+#include "common/IniFile.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -70,11 +70,11 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionInPlace) {
         "Windows >", "  Tile Virtically", "  Tile Horzontally", "  Cascade", "  Previous", "  Next",
         "Help >", "  Contents\tF1", "  FTP", "  HTML", "  Toolbar", "  Dictionary", "  Scintilla", "  About",
     };
-    EXPECT_EQ(menuLines(ctx.mainWindow), expected);
+    EXPECT_EQ(menuLines(&window()), expected);
     EXPECT_EQ(ctx.mainWindow->windowTitle(), "Orvel");
     // The accelerator text is ours: no real shortcut is attached to a menu item.
     for (int id = 0; id < cmd::Count; ++id) {
-        if (QAction* a = ctx.mainWindow->action(id)) {
+        if (QAction* a = window().action(id)) {
             EXPECT_TRUE(a->shortcut().isEmpty()) << id;
         }
     }
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, MenuTreeHasEveryCaptionInPlace) {
 TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
     writeBytes(ctx.settingsFile, "[Tags]\r\nTagCase = 1\r\nFileCase = 0\r\n[Colors]\r\nDefEOL = 1\r\nDefWrap = 7\r\n");
     ASSERT_TRUE(startOrvel());
-    const MainWindow& w = *ctx.mainWindow;
+    const MainWindow& w = window();
     EXPECT_TRUE(w.action(cmd::LowerCaseTags)->isChecked());
     EXPECT_FALSE(w.action(cmd::LowerCaseFiles)->isChecked());
     EXPECT_FALSE(w.action(cmd::ViewSpace)->isChecked());
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, ToolbarButtonsSendTheirCommands) {
 
 TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
     ASSERT_TRUE(startOrvel());
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     settle();
     EditorControl* ed = activeEditor();
     ASSERT_NE(ed, nullptr);
@@ -177,8 +177,8 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
 TEST_F(MainWindowTest, WindowsMenuListsOpenWindowsAndActivatesTheChosenOne) {
     ASSERT_TRUE(startOrvel());
     writeBytes(folder.path() + "a.txt", "a");
-    ctx.documentManager->openDocument(folder.path() + "a.txt");
-    ctx.documentManager->newDocument();
+    ctx.documents->openDocument(folder.path() + "a.txt");
+    ctx.documents->newDocument();
     settle();
     QMenu* windows = ctx.mainWindow->findChild<QMenu*>("menuWindows");
     ASSERT_NE(windows, nullptr);
@@ -187,9 +187,9 @@ TEST_F(MainWindowTest, WindowsMenuListsOpenWindowsAndActivatesTheChosenOne) {
     for (QAction* a : windows->actions()) captions.push_back(a->isSeparator() ? "---" : a->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Tile Virtically", "Tile Horzontally", "Cascade", "Previous", "Next",
                                                   "---", "1 a.txt", "2 Untitled.txt"}));
-    EXPECT_EQ(ctx.documentManager->activeChild(), 14);
+    EXPECT_EQ(ctx.documents->activeChild(), 14);
     windows->actions()[6]->trigger();
-    EXPECT_EQ(ctx.documentManager->activeChild(), 13);
+    EXPECT_EQ(ctx.documents->activeChild(), 13);
     // Shown again, the list is rebuilt, not appended to.
     emit windows->aboutToShow();
     EXPECT_EQ(windows->actions().size(), 8);
@@ -223,15 +223,15 @@ TEST_F(MainWindowTest, StoredGeometryComesBackWithoutDrift) {
 
 TEST_F(MainWindowTest, CloseBoxWithCancelKeepsRunningAndStoresGeometry) {
     ASSERT_TRUE(startOrvel());
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     setText(*activeEditor(), "changed");
-    QSignalSpy quit(ctx.mainWindow, &MainWindow::quitRequested);
+    QSignalSpy quit(&window(), &MainWindow::quitRequested);
     prompter.answers.push_back({Answer::Cancel});
     ctx.mainWindow->close();
     settle();
     EXPECT_EQ(quit.count(), 0);
     EXPECT_TRUE(ctx.mainWindow->isVisible());
-    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents->size(), 1u);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Untitled.txt has changed.\nDo you wish to save changes?");
     EXPECT_TRUE(ini::readIniFile(ctx.settingsFile).hasGroup("Window"));
@@ -240,16 +240,16 @@ TEST_F(MainWindowTest, CloseBoxWithCancelKeepsRunningAndStoresGeometry) {
     ctx.mainWindow->close();
     settle();
     EXPECT_EQ(quit.count(), 1);
-    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_TRUE(ctx.documents->empty());
 }
 
 TEST_F(MainWindowTest, ExitClosesEverythingThenAsksToQuit) {
     ASSERT_TRUE(startOrvel());
-    ctx.documentManager->newDocument();
-    ctx.documentManager->newDocument();
-    QSignalSpy quit(ctx.mainWindow, &MainWindow::quitRequested);
+    ctx.documents->newDocument();
+    ctx.documents->newDocument();
+    QSignalSpy quit(&window(), &MainWindow::quitRequested);
     dispatch(cmd::Exit);
     EXPECT_EQ(quit.count(), 1);
-    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 0);
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     EXPECT_TRUE(prompter.calls.empty());
 }

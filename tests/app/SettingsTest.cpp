@@ -1,8 +1,8 @@
 // Start-up settings, main-window placement, colour text and chooser filters.
 #include <gtest/gtest.h>
 
-#include "app/FilterList.h"
-#include "app/Settings.h"
+#include "framework/FilterList.h"
+#include "app/StartupSettings.h"
 
 TEST(StartupSettings, EmptyFileGivesEveryDefault) {
     const StartupSettings s = settings::readStartupSettings(ini::IniDocument::parse(""));

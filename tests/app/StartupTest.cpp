@@ -2,8 +2,8 @@
 #include <QMdiArea>
 #include <sys/stat.h>
 
-#include "IniFile.h"
-#include "app/CommandIds.h"
+#include "common/IniFile.h"
+#include "framework/CommandIds.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -16,6 +16,7 @@ TEST_F(StartupTest, WithoutAnEditingControlItEndsAtOnceAndWritesNothing) {
         const std::string before = "; mine\r\n[Window]\r\nDefX = 5\r\n";
         if (iniExists) writeBytes(ctx.settingsFile, before);
         ctx.editorCheck = [] { return false; };
+        prompter.answer(Answer::Ok);
         EXPECT_FALSE(startOrvel());
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Scintilla Error");
@@ -63,17 +64,17 @@ TEST_F(StartupTest, SettingsFilesOfEveryShapeStartAndStayUntouched) {
 TEST_F(StartupTest, EmptyStartHasDefaultsAndAnEmptyRecentMenu) {
     ASSERT_TRUE(startOrvel());
     EXPECT_EQ(ctx.documentFolder, folder.path());
-    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_TRUE(ctx.documents->empty());
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
+        EXPECT_EQ(window().action(cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
 }
 
 TEST_F(StartupTest, RecentEntriesAreReadFromTheFilesGroup) {
     writeBytes(ctx.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.recent.entry(1), "/w/a&b.htm");
-    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
-    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
+    EXPECT_EQ(ctx.documents->recent().entry(1), "/w/a&b.htm");
+    EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
+    EXPECT_EQ(window().action(cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
 }
 
 TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
@@ -81,6 +82,7 @@ TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
     mkdir(sub.c_str(), 0700);
     const std::string path = sub + "a page  here.htm";
     writeBytes(path, "<P>");
+    prompter.answer(Answer::Ok);
     ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", "", "here.htm"}));
     // An empty parameter ends the name; this one names nothing.
     ASSERT_EQ(prompter.calls.size(), 1u);
@@ -91,8 +93,8 @@ TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
 
     ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", " here.htm"}));
     EXPECT_TRUE(prompter.calls.empty());
-    ASSERT_EQ(ctx.documents.size(), 1u);
-    EXPECT_EQ(ctx.documents.at(0).fileName, path);
+    ASSERT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(ctx.documents->at(0).fileName, path);
     EXPECT_EQ(ctx.documentFolder, sub);
     EXPECT_EQ(textOf(*activeEditor()), "<P>");
 }
@@ -116,17 +118,18 @@ TEST_F(StartupTest, CommandLineRefusals) {
          MessageIcon::None},
     };
     for (const auto& row : rows) {
+        if (!row.text.empty()) prompter.answer(Answer::Ok);
         ASSERT_TRUE(startOrvel(row.parameters)) << row.name;
         if (row.text.empty()) {
             EXPECT_TRUE(prompter.calls.empty()) << row.name;
-            EXPECT_EQ(ctx.documents.size(), 1u) << row.name;
+            EXPECT_EQ(ctx.documents->size(), 1u) << row.name;
         } else {
             ASSERT_EQ(prompter.calls.size(), 1u) << row.name;
             EXPECT_EQ(prompter.last().title, "Orvel") << row.name;
             EXPECT_EQ(prompter.last().text, row.text) << row.name;
             EXPECT_EQ(prompter.last().icon, row.icon) << row.name;
             EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok) << row.name;
-            EXPECT_TRUE(ctx.documents.empty()) << row.name;
+            EXPECT_TRUE(ctx.documents->empty()) << row.name;
             EXPECT_EQ(ctx.documentFolder, folder.path()) << row.name;
         }
         orvel.reset();

@@ -2,8 +2,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "IniFile.h"
-#include "app/CommandTable.h"
+#include "common/IniFile.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -17,7 +17,7 @@ protected:
     }
     ini::IniDocument stored() const { return ini::readIniFile(ctx.settingsFile); }
     EditorControl* editorOfWindow(int window) const {
-        return ctx.documentManager->editorOf(*ctx.documents.find(window));
+        return ctx.documents->editorOf(*ctx.documents->find(window));
     }
 };
 
@@ -31,23 +31,23 @@ TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
         {cmd::ViewEol, "DefEOL", QsciScintillaBase::SCI_GETVIEWEOL},
         {cmd::LineWrap, "DefWrap", QsciScintillaBase::SCI_GETWRAPMODE},
     };
-    ctx.documentManager->newDocument();
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
+    ctx.documents->newDocument();
     for (const auto& r : rows) {
         dispatch(r.id);
         EXPECT_EQ(stored().number("Colors", r.key, -1), 1) << r.key;
-        EXPECT_TRUE(ctx.mainWindow->action(r.id)->isChecked());
+        EXPECT_TRUE(window().action(r.id)->isChecked());
         EXPECT_EQ(editorOfWindow(14)->send(r.query), 1) << r.key;
         EXPECT_EQ(editorOfWindow(13)->send(r.query), 0) << r.key;
         dispatch(r.id);
         EXPECT_EQ(stored().number("Colors", r.key, -1), 0) << r.key;
-        EXPECT_FALSE(ctx.mainWindow->action(r.id)->isChecked());
+        EXPECT_FALSE(window().action(r.id)->isChecked());
         EXPECT_EQ(editorOfWindow(14)->send(r.query), 0) << r.key;
     }
 }
 
 TEST_F(ViewCommandsTest, MenuTriggerTogglesOnceAndKeepsTheCheckMarkInStep) {
-    QAction* a = ctx.mainWindow->action(cmd::ViewSpace);
+    QAction* a = window().action(cmd::ViewSpace);
     a->trigger();
     EXPECT_TRUE(a->isChecked());
     EXPECT_EQ(ctx.editor.viewSpace, 1);
@@ -67,10 +67,10 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
         {cmd::CaretColour, "Caret", &EditorSettings::caretLineColour, -1},
         {cmd::CommentColour, "Comment", &EditorSettings::commentColour, 1},
         {cmd::QuoteColour, "Quote", &EditorSettings::quoteColour, 4},
-        {cmd::TagColour, "Tag", &EditorSettings::tagColour, 2},
+        {cmd::TagTextColour, "Tag", &EditorSettings::tagColour, 2},
     };
-    ctx.documentManager->newDocument();
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
+    ctx.documents->newDocument();
     Colour next = 0x102030;
     for (const auto& r : rows) {
         const Colour before = ctx.editor.*r.field;
@@ -95,12 +95,12 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
 
 TEST_F(ViewCommandsTest, ColourCommandWithoutADocumentStillStoresTheColour) {
     prompter.colours.push_back(0xABCDEF);
-    dispatch(cmd::TagColour);
+    dispatch(cmd::TagTextColour);
     EXPECT_EQ(stored().number("Colors", "Tag", -1), 0xABCDEF);
 }
 
 TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     prompter.fonts.push_back(FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
     dispatch(cmd::EditorFont);
     EXPECT_EQ(prompter.last().text, "Courier New|16|0");
@@ -121,16 +121,16 @@ TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
 }
 
 TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     EditorControl* ed = activeEditor();
     setText(*ed, "hello");
-    ctx.documentManager->markUnchanged(*ctx.documents.current());
+    ctx.documents->markUnchanged(*ctx.documents->activeRecord());
     dispatch(cmd::SelectAll);
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
     dispatch(cmd::Copy);
     dispatch(cmd::Cut);
     EXPECT_EQ(textOf(*ed), "");
-    EXPECT_EQ(ctx.documents.current()->modified, 1);
+    EXPECT_TRUE(modified(*ctx.documents->activeRecord()));
     dispatch(cmd::Paste);
     dispatch(cmd::Paste);
     EXPECT_EQ(textOf(*ed), "hellohello");
@@ -141,9 +141,9 @@ TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
 }
 
 TEST_F(ViewCommandsTest, WindowArrangementCommands) {
-    for (int i = 0; i < 3; ++i) ctx.documentManager->newDocument();
+    for (int i = 0; i < 3; ++i) ctx.documents->newDocument();
     settle();
-    QMdiArea* area = ctx.mainWindow->mdiArea();
+    QMdiArea* area = window().mdiArea();
     auto geometries = [&] {
         std::vector<QRect> g;
         for (QMdiSubWindow* s : area->subWindowList()) g.push_back(s->geometry());
@@ -173,10 +173,10 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     EXPECT_LT(g[0].top(), g[1].top());
     EXPECT_LT(g[0].left(), g[1].left());
 
-    EXPECT_EQ(ctx.documentManager->activeChild(), 15);
+    EXPECT_EQ(ctx.documents->activeChild(), 15);
     dispatch(cmd::NextWindow);
-    const int afterNext = ctx.documentManager->activeChild();
+    const int afterNext = ctx.documents->activeChild();
     EXPECT_NE(afterNext, 15);
     dispatch(cmd::PreviousWindow);
-    EXPECT_EQ(ctx.documentManager->activeChild(), 15);
+    EXPECT_EQ(ctx.documents->activeChild(), 15);
 }

@@ -1,10 +1,10 @@
 // Switching "LCase Tags" and "LCase Files": the stored key, the question and the conversion.
-#include "AuthoringFixture.h"
+#include "support/AuthoringFixture.h"
 
 #include <QAction>
 
-#include "IniFile.h"
-#include "app/CommandTable.h"
+#include "common/IniFile.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -25,7 +25,7 @@ const std::string linkPageFilesLowered =
 class CaseToggles : public AuthoringTest {
 protected:
     int stored(const char* key) const { return ini::readIniFile(ctx.settingsFile).number("Tags", key, -1); }
-    bool checked(int id) const { return ctx.mainWindow->action(id)->isChecked(); }
+    bool checked(int id) const { return window().action(id)->isChecked(); }
 };
 
 TEST_F(CaseToggles, OneDocumentIsConvertedWithoutAQuestion) {
@@ -37,7 +37,7 @@ TEST_F(CaseToggles, OneDocumentIsConvertedWithoutAQuestion) {
     EXPECT_EQ(stored("TagCase"), 1);
     EXPECT_TRUE(checked(cmd::LowerCaseTags));
     EXPECT_EQ(ctx.tagCase, 1);
-    EXPECT_EQ(record(13).modified, 1);
+    EXPECT_TRUE(modified(record(13)));
     // One undo step takes the whole conversion back.
     ASSERT_TRUE(undo(*ed));
     EXPECT_EQ(textOf(*ed), doctype + "<TITLE>My Page</TITLE>\n<!-- Page Made With Orvel v3 -->");
@@ -86,7 +86,7 @@ TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
         setOption(cmd::LowerCaseFiles, false);
         activate(14);
         prompter.calls.clear();
-        helpTopics.clear();
+        help.topics.clear();
         prompter.answers.push_back({r.answer, r.helpPresses});
         dispatch(cmd::LowerCaseFiles);
 
@@ -97,7 +97,7 @@ TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
         EXPECT_EQ(q.icon, MessageIcon::Question) << r.name;
         EXPECT_EQ(q.buttons, MessageButtons::YesNoCancel) << r.name;
         EXPECT_TRUE(q.hasHelp) << r.name;
-        EXPECT_EQ(helpTopics, std::vector<std::string>(static_cast<std::size_t>(r.helpPresses), "#TagMenu")) << r.name;
+        EXPECT_EQ(help.topics, std::vector<std::string>(static_cast<std::size_t>(r.helpPresses), "#TagMenu")) << r.name;
         EXPECT_EQ(textOf(*first), r.first ? linkPageFilesLowered : linkPage) << r.name;
         EXPECT_EQ(textOf(*second), r.second ? linkPageFilesLowered : linkPage) << r.name;
         EXPECT_EQ(record(preview).kind, DocumentKind::Preview) << r.name;
@@ -168,7 +168,7 @@ TEST_F(CaseToggles, WithoutAWindowOnlyTheOptionChanges) {
 }
 
 TEST_F(CaseToggles, MenuTriggerTogglesOnce) {
-    QAction* a = ctx.mainWindow->action(cmd::LowerCaseFiles);
+    QAction* a = window().action(cmd::LowerCaseFiles);
     a->trigger();
     EXPECT_TRUE(a->isChecked());
     EXPECT_EQ(stored("FileCase"), 1);

@@ -1,9 +1,9 @@
 // The page frame and the Tags menu commands on real editing controls.
-#include "AuthoringFixture.h"
+#include "support/AuthoringFixture.h"
 
 #include <QAction>
 
-#include "app/CommandTable.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "authoring/PageEditing.h"
 #include "authoring/TagText.h"
@@ -35,10 +35,10 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
     EXPECT_EQ(ask.kind, "text");
     EXPECT_EQ(ask.title, "Drumlo Orvel 3");
     EXPECT_EQ(ask.text, "To make this file HTML compliant,\nI need a page title");
-    EXPECT_EQ(ask.filters, "My Title Page");  // the preset answer
+    EXPECT_EQ(ask.preset, "My Title Page");
     const DocumentRecord& r = record(13);
     EXPECT_EQ(r.kind, DocumentKind::Html);
-    EXPECT_EQ(r.modified, 1);
+    EXPECT_TRUE(modified(r));
     EXPECT_EQ(r.fileName, programFile("Untitled.htm"));
     EXPECT_EQ(windowTitle(13), "Untitled.htm");
     EXPECT_FALSE(fileExists(programFile("Untitled.htm")));
@@ -52,12 +52,12 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
 TEST_F(TagCommands, RefusedTitleChangesNothing) {
     for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
         EditorControl* ed = newText("Plain");
-        const int window = ctx.documentManager->activeChild();
+        const int window = ctx.documents->activeChild();
         prompter.texts.push_back(answer);
         dispatch(cmd::BoldText);
         EXPECT_EQ(textOf(*ed), "Plain");
         EXPECT_EQ(record(window).kind, DocumentKind::Text);
-        EXPECT_EQ(record(window).modified, 0);
+        EXPECT_FALSE(modified(record(window)));
         EXPECT_EQ(record(window).fileName, programFile("Untitled.txt"));
         EXPECT_EQ(windowTitle(window), "Untitled.txt");
     }
@@ -74,7 +74,7 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     };
     for (const auto& r : rows) {
         openFile(r.file, "abc");
-        const int window = ctx.documentManager->activeChild();
+        const int window = ctx.documents->activeChild();
         prompter.texts.push_back("T");
         dispatch(cmd::Line);
         EXPECT_EQ(record(window).fileName, programFile(r.renamed)) << r.file;
@@ -88,16 +88,16 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
 
 TEST_F(TagCommands, NothingHappensWithoutADocument) {
     dispatch(cmd::BoldText);
-    dispatch(cmd::TagColor);
+    dispatch(cmd::InsertColourTag);
     EXPECT_TRUE(prompter.calls.empty());
 
     EditorControl* ed = newText("Plain");
     const int preview = addPreview();
-    ASSERT_EQ(ctx.documentManager->activeChild(), preview);
+    ASSERT_EQ(ctx.documents->activeChild(), preview);
     for (int id : {cmd::BoldText, cmd::Line, cmd::TagFont, cmd::DefaultHeading, cmd::BlankPage}) dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(textOf(*ed), "Plain");
-    EXPECT_EQ(record(preview).modified, 0);
+    EXPECT_FALSE(modified(record(preview)));
 }
 
 TEST_F(TagCommands, EachTagCommandOnASelection) {
@@ -127,12 +127,12 @@ TEST_F(TagCommands, EachTagCommandOnASelection) {
         for (const auto& r : rows) {
             setText(*ed, "[Sel]");
             select(*ed, 1, 4);
-            ctx.documentManager->markUnchanged(record(13));
+            ctx.documents->markUnchanged(record(13));
             dispatch(r.id);
             const std::string expected = lower ? r.lowered : r.upper;
             EXPECT_EQ(textOf(*ed), expected) << r.id;
             EXPECT_EQ(caret(*ed), static_cast<long>(expected.size() - 1)) << r.id;
-            EXPECT_EQ(record(13).modified, 1) << r.id;
+            EXPECT_TRUE(modified(record(13))) << r.id;
             ASSERT_TRUE(undo(*ed));
             EXPECT_EQ(textOf(*ed), "[Sel]") << r.id;
         }
@@ -152,7 +152,7 @@ TEST_F(TagCommands, HeadingsRememberTheLastLevelAndMoveTheCheckMark) {
     auto checkedHeadings = [this] {
         std::string out;
         for (int id = cmd::H1; id <= cmd::H6; ++id)
-            if (ctx.mainWindow->action(id)->isChecked()) out += "H" + std::to_string(id - cmd::H1 + 1);
+            if (window().action(id)->isChecked()) out += "H" + std::to_string(id - cmd::H1 + 1);
         return out;
     };
     EditorControl* ed = openFile("page.htm", "");
@@ -186,7 +186,7 @@ TEST_F(TagCommands, ColourChooserStartsAtBlack) {
     EditorControl* ed = newText("Sel");
     prompter.texts.push_back("T");
     prompter.colours.push_back(std::nullopt);
-    dispatch(cmd::TagColor);
+    dispatch(cmd::InsertColourTag);
     // Cancelled: nothing inserted, but the new frame stays.
     EXPECT_EQ(textOf(*ed), framed("T", "Sel"));
     EXPECT_EQ(prompter.last().kind, "colour");
@@ -195,7 +195,7 @@ TEST_F(TagCommands, ColourChooserStartsAtBlack) {
     const std::size_t head = authoring::pageHead("T").size();
     select(*ed, static_cast<long>(head), static_cast<long>(head + 3));
     prompter.colours.push_back(0xFF0000);  // pure blue
-    dispatch(cmd::TagColor);
+    dispatch(cmd::InsertColourTag);
     EXPECT_EQ(textOf(*ed), framed("T", "<FONT COLOR = #0000FF>Sel</FONT>"));
     EXPECT_EQ(prompter.last().text, "0");
 }
@@ -245,6 +245,7 @@ TEST_F(TagCommands, RelativePathFromTheCurrentDocument) {
     openFile("page.htm", "");
     const std::string folder = programFile("");
     const std::string parent = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
-    EXPECT_EQ(authoring::relativePath(ctx, folder + "img/a.gif"), "img/a.gif");
-    EXPECT_EQ(authoring::relativePath(ctx, parent + "x.gif"), "../x.gif");
+    const DocumentRecord& page = *ctx.documents->activeRecord();
+    EXPECT_EQ(authoring::relativePath(page, folder + "img/a.gif"), "img/a.gif");
+    EXPECT_EQ(authoring::relativePath(page, parent + "x.gif"), "../x.gif");
 }

@@ -1,5 +1,5 @@
 // Tests for the INI form: tolerant reading, number parsing, exact-preserving writes.
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for byte-exact reading and the safe file writer.
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -45,15 +45,15 @@ TEST(DocumentNumbering, PreviewReservesEightControls) {
     EXPECT_EQ(next.control, 236);
 }
 
-TEST(DocumentCursor, FindMovesTheCursorOnlyOnSuccess) {
+TEST(DocumentLookup, FindNamesTheWindowsRecordAndRemoveDropsOnlyIt) {
     DocumentList list;
     add(list);
     add(list);
-    ASSERT_TRUE(list.findByWindow(13));
-    EXPECT_EQ(list.current()->window, 13);
-    EXPECT_FALSE(list.findByWindow(99));
-    EXPECT_EQ(list.current()->window, 13);
+    ASSERT_NE(list.find(13), nullptr);
+    EXPECT_EQ(list.find(13)->window, 13);
+    EXPECT_EQ(list.find(99), nullptr);
     list.remove(13);
-    EXPECT_EQ(list.current(), nullptr);
+    EXPECT_EQ(list.find(13), nullptr);
+    ASSERT_NE(list.find(14), nullptr);
     EXPECT_EQ(list.size(), 1u);
 }

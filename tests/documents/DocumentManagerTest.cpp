@@ -1,10 +1,11 @@
 // Opening, saving and closing documents in real windows with the real editing control.
 #include <QMdiArea>
+#include <functional>
 #include <QMdiSubWindow>
 #include <sys/stat.h>
 
-#include "IniFile.h"
-#include "app/CommandTable.h"
+#include "common/IniFile.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
-        docs = ctx.documentManager;
+        docs = ctx.documents;
     }
     std::string file(const std::string& name, const std::string& bytes) {
         const std::string path = folder.path() + name;
@@ -42,29 +43,28 @@ TEST_F(DocumentManagerTest, NumbersFollowTheLastRecord) {
     const std::string a = file("a.txt", "a");
     docs->openDocument(a);
     docs->openDocument(a);  // an open file opens again in a new window
-    EXPECT_EQ(ctx.documents.at(0).window, 13);
-    EXPECT_EQ(ctx.documents.at(0).control, 226);
-    EXPECT_EQ(ctx.documents.at(1).window, 14);
-    EXPECT_EQ(ctx.documents.at(1).control, 227);
-    ctx.documents.findByWindow(13);
-    docs->closeDocument();
+    EXPECT_EQ(ctx.documents->at(0).window, 13);
+    EXPECT_EQ(ctx.documents->at(0).control, 226);
+    EXPECT_EQ(ctx.documents->at(1).window, 14);
+    EXPECT_EQ(ctx.documents->at(1).control, 227);
+    docs->closeDocument(*ctx.documents->find(13));
     docs->newDocument();
-    EXPECT_EQ(ctx.documents.at(1).window, 15);
-    EXPECT_EQ(ctx.documents.at(1).control, 228);
+    EXPECT_EQ(ctx.documents->at(1).window, 15);
+    EXPECT_EQ(ctx.documents->at(1).control, 228);
     EXPECT_TRUE(docs->closeAllDocuments());
     settle();
     docs->newDocument();
-    EXPECT_EQ(ctx.documents.at(0).window, 13);
-    EXPECT_EQ(ctx.documents.at(0).control, 226);
-    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(ctx.documents->at(0).window, 13);
+    EXPECT_EQ(ctx.documents->at(0).control, 226);
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(DocumentManagerTest, NewDocumentIsUntitledAndClean) {
     dispatch(cmd::New);
-    const DocumentRecord& r = ctx.documents.at(0);
+    const DocumentRecord& r = ctx.documents->at(0);
     EXPECT_EQ(r.fileName, folder.path() + "Untitled.txt");
     EXPECT_EQ(r.needsName, 1);
-    EXPECT_EQ(r.modified, 0);
+    EXPECT_FALSE(modified(r));
     EXPECT_EQ(r.kind, DocumentKind::Text);
     EXPECT_EQ(titleOf(13), "Untitled.txt");
     EXPECT_EQ(docs->activeChild(), 13);
@@ -89,7 +89,7 @@ TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
         ASSERT_TRUE(docs->openDocument(path)) << row.name;
         EditorControl* ed = activeEditor();
         EXPECT_EQ(textOf(*ed), row.bytes) << row.name;
-        EXPECT_EQ(ctx.documents.current()->modified, 0) << row.name;
+        EXPECT_FALSE(modified(*ctx.documents->activeRecord())) << row.name;
         writeBytes(path, "overwritten");
         dispatch(cmd::Save);
         EXPECT_EQ(readBytes(path), row.bytes) << row.name;
@@ -100,11 +100,11 @@ TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
 TEST_F(DocumentManagerTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
     for (const char* name : {"a.htm", "b.HTML", "c.Htm"}) {
         docs->openDocument(file(name, "<P>"));
-        EXPECT_EQ(ctx.documents.current()->kind, DocumentKind::Html) << name;
-        EXPECT_EQ(titleOf(ctx.documents.current()->window).toStdString(), name);
+        EXPECT_EQ(ctx.documents->activeRecord()->kind, DocumentKind::Html) << name;
+        EXPECT_EQ(titleOf(ctx.documents->activeRecord()->window).toStdString(), name);
     }
     docs->openDocument(file("d.txt", "<P>"));
-    EXPECT_EQ(ctx.documents.current()->kind, DocumentKind::Text);
+    EXPECT_EQ(ctx.documents->activeRecord()->kind, DocumentKind::Text);
 }
 
 TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
@@ -112,6 +112,7 @@ TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
     mkdir(folderPath.c_str(), 0700);
     for (const std::string& path : {folder.path() + "missing.txt", folderPath}) {
         prompter.calls.clear();
+        prompter.answer(Answer::Ok);
         EXPECT_FALSE(docs->openDocument(path));
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
@@ -119,18 +120,55 @@ TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
     }
-    EXPECT_TRUE(ctx.documents.empty());
-    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 0);
+    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
 }
 
 TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {
     docs->openDocument(file("a.txt", "abc"));
-    EXPECT_EQ(ctx.documents.current()->modified, 0);
+    EXPECT_FALSE(modified(*ctx.documents->activeRecord()));
     EditorControl* ed = activeEditor();
     ed->send(QsciScintillaBase::SCI_GOTOPOS, 3);
     ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "d");
-    EXPECT_EQ(ctx.documents.current()->modified, 1);
+    EXPECT_TRUE(modified(*ctx.documents->activeRecord()));
+}
+
+// The modified state is the editor's save point: whatever saved or declared the
+// text unchanged, the next edit counts again, and closing then asks.
+TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
+    const std::string path = file("a.txt", "abc");
+    const struct {
+        const char* name;
+        std::function<void()> settle;  // makes the text count as unchanged
+    } rows[] = {
+        {"saved", [&] { dispatch(cmd::Save); }},
+        {"saved_twice", [&] { dispatch(cmd::Save); dispatch(cmd::Save); }},
+        {"no_to_the_question", [&] {
+             prompter.answer(Answer::No);
+             docs->askSaveChanges(*docs->activeRecord());
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        docs->openDocument(path);
+        EditorControl* ed = activeEditor();
+        ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "1");
+        r.settle();
+        EXPECT_FALSE(modified(*docs->activeRecord()));
+        ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "2");
+        EXPECT_TRUE(modified(*docs->activeRecord()));
+        prompter.calls.clear();
+        prompter.answer(Answer::Cancel);
+        dispatch(cmd::Close);
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
+        EXPECT_EQ(docs->size(), 1u) << "Cancel keeps the window";
+        prompter.answer(Answer::No);
+        dispatch(cmd::Close);
+        EXPECT_TRUE(docs->empty());
+        writeBytes(path, "abc");
+    }
 }
 
 TEST_F(DocumentManagerTest, SavingUntitledAsksForANameAndBecomesHtml) {
@@ -145,14 +183,14 @@ TEST_F(DocumentManagerTest, SavingUntitledAsksForANameAndBecomesHtml) {
     EXPECT_EQ(prompter.last().text, folder.path() + "Untitled.txt");
     EXPECT_EQ(prompter.last().filters, filters);
     EXPECT_EQ(prompter.last().filterIndex, 0);
-    const DocumentRecord& r = ctx.documents.at(0);
+    const DocumentRecord& r = ctx.documents->at(0);
     EXPECT_EQ(r.fileName, target);
     EXPECT_EQ(r.kind, DocumentKind::Html);
-    EXPECT_EQ(r.modified, 0);
+    EXPECT_FALSE(modified(r));
     EXPECT_EQ(r.needsName, 0);
     EXPECT_EQ(titleOf(13), "page.html");
     EXPECT_EQ(readBytes(target), "<B>x</B>");
-    EXPECT_EQ(ctx.recent.entry(1), target);
+    EXPECT_EQ(ctx.documents->recent().entry(1), target);
     EXPECT_EQ(ini::readIniFile(ctx.settingsFile).text("Files", "File1", ""), target);
 }
 
@@ -170,8 +208,8 @@ TEST_F(DocumentManagerTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().filterIndex, row.index) << row.name;
         EXPECT_EQ(readBytes(folder.path() + row.name), "x") << row.name;
-        EXPECT_EQ(ctx.documents.current()->modified, 1) << row.name;
-        EXPECT_EQ(ctx.documents.current()->needsName, 1) << row.name;
+        EXPECT_TRUE(modified(*ctx.documents->activeRecord())) << row.name;
+        EXPECT_EQ(ctx.documents->activeRecord()->needsName, 1) << row.name;
     }
 }
 
@@ -190,14 +228,15 @@ TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
     for (const auto& row : rows) {
         prompter.calls.clear();
         prompter.files.push_back(row.target);
+        prompter.answer(Answer::Ok);
         dispatch(cmd::SaveAs);
         ASSERT_EQ(prompter.calls.size(), 2u) << row.name;
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target);
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        const DocumentRecord& r = *ctx.documents.current();
+        const DocumentRecord& r = *ctx.documents->activeRecord();
         EXPECT_EQ(r.fileName, row.target);
-        EXPECT_EQ(r.modified, 1);
+        EXPECT_TRUE(modified(r));
         EXPECT_EQ(r.needsName, 1);
     }
     EXPECT_EQ(readBytes(path), "old bytes");
@@ -249,7 +288,7 @@ TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
         EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
         EXPECT_EQ(prompter.last().icon, MessageIcon::Question);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNoCancel);
-        EXPECT_EQ(ctx.documents.size() == 1, row.stillOpen) << row.name;
+        EXPECT_EQ(ctx.documents->size() == 1, row.stillOpen) << row.name;
         EXPECT_EQ(readBytes(path), row.onDisk) << row.name;
         prompter.answers.push_back({Answer::No});
         docs->closeAllDocuments();
@@ -264,8 +303,8 @@ TEST_F(DocumentManagerTest, YesWithACancelledSaveKeepsTheUntitledWindow) {
     prompter.answers.push_back({Answer::Yes});
     prompter.files.push_back("");
     dispatch(cmd::Close);
-    EXPECT_EQ(ctx.documents.size(), 1u);
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
 }
 
 TEST_F(DocumentManagerTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
@@ -276,10 +315,10 @@ TEST_F(DocumentManagerTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) 
     prompter.answers.push_back({Answer::No});
     prompter.answers.push_back({Answer::Cancel});
     dispatch(cmd::CloseAll);
-    ASSERT_EQ(ctx.documents.size(), 2u);
-    EXPECT_EQ(ctx.documents.at(0).modified, 0);
-    EXPECT_EQ(ctx.documents.at(1).modified, 1);
-    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 2);
+    ASSERT_EQ(ctx.documents->size(), 2u);
+    EXPECT_FALSE(modified(ctx.documents->at(0)));
+    EXPECT_TRUE(modified(ctx.documents->at(1)));
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2);
 }
 
 TEST_F(DocumentManagerTest, ChildCloseBoxAsksLikeClose) {
@@ -288,13 +327,13 @@ TEST_F(DocumentManagerTest, ChildCloseBoxAsksLikeClose) {
     prompter.answers.push_back({Answer::Cancel});
     docs->subWindowOf(13)->close();
     settle();
-    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents->size(), 1u);
     EXPECT_EQ(prompter.calls.size(), 1u);
     prompter.answers.push_back({Answer::No});
     docs->subWindowOf(13)->close();
     settle();
-    EXPECT_TRUE(ctx.documents.empty());
-    EXPECT_EQ(ctx.mainWindow->mdiArea()->subWindowList().size(), 0);
+    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
 }
 
 TEST_F(DocumentManagerTest, RecentFilesTrackOpensAndAreWrittenTogether) {
@@ -302,11 +341,11 @@ TEST_F(DocumentManagerTest, RecentFilesTrackOpensAndAreWrittenTogether) {
     for (int i = 1; i <= 11; ++i) paths.push_back(file("f" + std::to_string(i) + ".txt", "x"));
     for (const auto& p : paths) docs->openDocument(p);
     // Newest first; the first file dropped off the end.
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(ctx.recent.entry(n), paths[static_cast<std::size_t>(11 - n)]);
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(ctx.documents->recent().entry(n), paths[static_cast<std::size_t>(11 - n)]);
     const ini::IniDocument d = ini::readIniFile(ctx.settingsFile);
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.recent.entry(n));
-    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
-    EXPECT_EQ(ctx.mainWindow->action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.documents->recent().entry(n));
+    EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
+    EXPECT_EQ(window().action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
 }
 
 TEST_F(DocumentManagerTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
@@ -316,15 +355,14 @@ TEST_F(DocumentManagerTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
     docs->openDocument(b);
     dispatch(cmd::recentCommandOf(2));  // a.txt is open: its window comes forward
     EXPECT_EQ(docs->activeChild(), 13);
-    EXPECT_EQ(ctx.documents.size(), 2u);
-    EXPECT_EQ(ctx.recent.entry(1), b);
-    ctx.documents.findByWindow(13);
-    docs->closeDocument();
+    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(ctx.documents->recent().entry(1), b);
+    docs->closeDocument(*ctx.documents->find(13));
     dispatch(cmd::recentCommandOf(2));  // now it opens again and moves to the top
-    EXPECT_EQ(ctx.documents.size(), 2u);
-    EXPECT_EQ(ctx.recent.entry(1), a);
+    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(ctx.documents->recent().entry(1), a);
     dispatch(cmd::recentCommandOf(5));  // an empty entry does nothing
-    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents->size(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -333,19 +371,20 @@ TEST_F(DocumentManagerTest, RecentEntryOfAVanishedFileReportsAndStays) {
     docs->openDocument(a);
     docs->closeAllDocuments();
     std::remove(a.c_str());
+    prompter.answer(Answer::Ok);
     dispatch(cmd::recentCommandOf(1));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a);
-    EXPECT_EQ(ctx.recent.entry(1), a);
+    EXPECT_EQ(ctx.documents->recent().entry(1), a);
 }
 
 TEST_F(DocumentManagerTest, RecentPathsDifferingInCaseAreDifferentFiles) {
     const std::string upper = file("A.txt", "upper");
     const std::string lower = file("a.txt", "lower");
     docs->openDocument(upper);
-    ctx.recent.note(lower);
+    ctx.documents->recent().note(lower);
     dispatch(cmd::recentCommandOf(1));
-    ASSERT_EQ(ctx.documents.size(), 2u);
+    ASSERT_EQ(ctx.documents->size(), 2u);
     EXPECT_EQ(textOf(*activeEditor()), "lower");
 }
 
@@ -358,10 +397,10 @@ TEST_F(DocumentManagerTest, OpenCommandStartsInTheDocumentFolder) {
     EXPECT_EQ(prompter.last().text, folder.path() + "*.txt");
     EXPECT_EQ(prompter.last().filters, filters);
     EXPECT_EQ(prompter.last().filterIndex, 0);
-    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents->size(), 1u);
     prompter.files.push_back("");
     dispatch(cmd::Open);
-    EXPECT_EQ(ctx.documents.size(), 1u);
+    EXPECT_EQ(ctx.documents->size(), 1u);
 }
 
 TEST_F(DocumentManagerTest, CommandsWithoutADocumentDoNothing) {

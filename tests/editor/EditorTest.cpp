@@ -1,7 +1,7 @@
 // Editor set-up and HTML colouring inside the real editing control.
 #include <QMdiSubWindow>
 
-#include "app/CommandTable.h"
+#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
@@ -29,7 +29,7 @@ protected:
     }
     EditorControl& open(const std::string& name, const std::string& bytes) {
         writeBytes(folder.path() + name, bytes);
-        EXPECT_TRUE(ctx.documentManager->openDocument(folder.path() + name));
+        EXPECT_TRUE(ctx.documents->openDocument(folder.path() + name));
         return *activeEditor();
     }
 };
@@ -65,7 +65,7 @@ TEST_F(EditorTest, ABytePastANulStillGetsStyled) {
 }
 
 TEST_F(EditorTest, SavingUnderAnHtmlNameTurnsColouringOn) {
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     EditorControl& ed = *activeEditor();
     setText(ed, "<B>x</B>");
     colourise(ed);
@@ -87,7 +87,7 @@ TEST_F(EditorTest, SetupAppliesTheSettings) {
     ctx.editor.viewSpace = 1;
     ctx.editor.viewEol = 1;
     ctx.editor.lineWrap = 1;
-    ctx.documentManager->newDocument();
+    ctx.documents->newDocument();
     const EditorControl& ed = *activeEditor();
     auto fore = [&](int style) { return ed.send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)); };
     EXPECT_EQ(fore(0), 0x010101);

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/CommandIds.h"
-#include "app/CommandTable.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
-#include "app/Pictures.h"
+#include "framework/Pictures.h"
 #include "help/AboutBox.h"
 #include "support/OrvelFixture.h"
 
@@ -86,7 +86,7 @@ TEST(AboutHeader, ProgramIconStretchedAtItsPlace) {
 
 TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
     ASSERT_TRUE(startOrvel());
-    MainWindow* main = ctx.mainWindow;
+    QWidget* main = ctx.mainWindow;
     bool seen = false;
     whenModalShown([&](QWidget* box) {
         seen = true;
@@ -98,7 +98,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(main->isEnabled());
         EXPECT_TRUE(box->isEnabled());
-        EXPECT_EQ(ctx.commandBlockers, 1);
+        EXPECT_EQ(ctx.nestedLoops, 1);
         const QRect area = main->screen()->availableGeometry();
         EXPECT_EQ(box->pos(), QPoint(area.center().x() - 210, area.center().y() - 162 - 50));
 
@@ -143,7 +143,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
     dispatch(cmd::About);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(main->isEnabled());
-    EXPECT_EQ(ctx.commandBlockers, 0);
+    EXPECT_EQ(ctx.nestedLoops, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_TRUE(prompter.calls.empty());

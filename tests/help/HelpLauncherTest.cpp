@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/CommandIds.h"
-#include "app/CommandTable.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
-#include "app/QtPrompter.h"
+#include "framework/QtPrompter.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "support/OrvelFixture.h"
-#include "viewer/PathletIni.h"
+#include "common/PathletIni.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string programName() { return QFileInfo(QCoreApplication::applicationFilePa
 class HelpTest : public OrvelFixture {
 protected:
     void TearDown() override {
-        if (help::HelpLauncher* l = help::launcherOf(ctx); l && l->startedViewer() > 0)
+        if (help::HelpLauncher* l = orvel ? orvel->helpLauncher() : nullptr; l && l->startedViewer() > 0)
             ::kill(static_cast<pid_t>(l->startedViewer()), SIGKILL);
         OrvelFixture::TearDown();
     }
@@ -57,7 +57,7 @@ TEST_F(HelpTest, StartRecordsTheHelpFileAndTitle) {
     EXPECT_EQ(
         pathletIni(),
         "LASTHELP = #Table\r\nLASTTIME = 999\r\nHANDLE = 4242\r\nHelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\n");
-    EXPECT_NE(help::launcherOf(ctx), nullptr);
+    EXPECT_EQ(ctx.help, orvel->helpLauncher());
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -73,6 +73,7 @@ TEST_F(HelpTest, EveryHelpCommandAsksForItsTopic) {
     ASSERT_TRUE(startOrvel());
     for (const auto& r : rows) {
         prompter.calls.clear();
+        prompter.answer(Answer::Ok);
         dispatch(r.id);
         EXPECT_EQ(key("LASTHELP"), r.topic);
         EXPECT_EQ(key("LASTTIME"), "50") << "the request stays for a viewer started later";
@@ -88,6 +89,8 @@ TEST_F(HelpTest, EveryHelpCommandAsksForItsTopic) {
 TEST_F(HelpTest, F1AndTheToolbarHelpButtonAskForContents) {
     ASSERT_TRUE(startOrvel());
     ctx.mainWindow->activateWindow();
+    prompter.answer(Answer::Ok);
+    prompter.answer(Answer::Ok);
     QTest::keyClick(ctx.mainWindow, Qt::Key_F1);
     settle();
     EXPECT_EQ(key("LASTHELP"), "#Contents");
@@ -101,6 +104,7 @@ TEST_F(HelpTest, F1AndTheToolbarHelpButtonAskForContents) {
 TEST_F(HelpTest, WithoutATitleTheFailureIsTitledWithTheProgramFileName) {
     ASSERT_TRUE(startOrvel());
     writeBytes(programFile("Pathlet.ini"), "HelpFile = orvel3hlp.htm\r\n");
+    prompter.answer(Answer::Ok);
     ctx.showHelpTopic("#frame");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, programName());
@@ -118,7 +122,7 @@ TEST_F(HelpTest, ViewerIsStartedFromTheEditorsFolderWithoutArgumentsOrWaiting) {
         // The stand-in never ends by itself: were the editor waiting for it, this would not return.
         dispatch(cmd::HelpToolbar);
         EXPECT_TRUE(prompter.calls.empty()) << handle;
-        help::HelpLauncher* launcher = help::launcherOf(ctx);
+        help::HelpLauncher* launcher = orvel->helpLauncher();
         EXPECT_EQ(launcher->viewerPath(), program.path() + "pathlet");
         ASSERT_GT(launcher->startedViewer(), 0) << handle;
         ASSERT_TRUE(waitForFile(program.path() + "cwd")) << handle;
@@ -140,6 +144,7 @@ TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
     std::filesystem::permissions(programFile("pathlet"),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(startOrvel());
+    prompter.answer(Answer::Ok);
     ctx.showHelpTopic("#Image");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Can't find help file\n" + folder.path() + "pathlet");
@@ -148,7 +153,7 @@ TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
 TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     ASSERT_TRUE(startOrvel());
     // The real box, with its Help button clicked twice and then No.
-    QtPrompter real([]() -> QWidget* { return nullptr; });
+    QtPrompter real(ctx);
     int helpsWhileOpen = 0;
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -164,8 +169,10 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
         QTest::mouseClick(box->findChild<QPushButton*>("noButton"), Qt::LeftButton);
     });
     timer->start();
+    prompter.answer(Answer::Ok);
+    prompter.answer(Answer::Ok);
     EXPECT_EQ(real.message("Dictionary", "Do you wish to configure a new dictionary now?", MessageIcon::Question,
-                           MessageButtons::YesNo, help::dictionaryHelp(ctx)),
+                           MessageButtons::YesNo, help::helpButton(ctx, help::topics::dictionary)),
               Answer::No);
     EXPECT_EQ(helpsWhileOpen, 2);
     EXPECT_EQ(prompter.calls.size(), 2u);  // each Help press told that the viewer could not be started
@@ -174,7 +181,7 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     prompter.calls.clear();
     prompter.answers = {{Answer::Yes, 1}, {Answer::Ok, 0}};
     ctx.prompter->message("Lower Case Tags", "Convert?", MessageIcon::Question, MessageButtons::YesNoCancel,
-                          help::tagMenuHelp(ctx));
+                          help::helpButton(ctx, help::topics::tagMenu));
     EXPECT_EQ(key("LASTHELP"), "#TagMenu");
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_TRUE(prompter.calls[0].hasHelp);
@@ -190,29 +197,29 @@ TEST_F(HelpTest, EditorEndWritesTheQuitMarkWithNoViewerRunning) {
 
     // Also when nothing was ever written.
     std::filesystem::remove(programFile("Pathlet.ini"));
-    help::releaseHelpViewer(ctx);
+    help::releaseHelpViewer(ctx, nullptr);
     EXPECT_EQ(pathletIni(), "LASTTIME = 666\r\n");
 }
 
 TEST_F(HelpTest, AHandlerPluggedInBeforeStartStaysAndAFreshStartGetsAFreshLauncher) {
-    std::vector<std::string> topics;
-    ctx.helpHandler = [&](const std::string& topic) { topics.push_back(topic); };
+    RecordingHelp recorder;
+    ctx.help = &recorder;
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(help::launcherOf(ctx), nullptr);
+    EXPECT_EQ(ctx.help, &recorder);
     dispatch(cmd::HelpScintilla);
-    EXPECT_EQ(topics, std::vector<std::string>{"#Scintilla"});
+    EXPECT_EQ(recorder.topics, std::vector<std::string>{"#Scintilla"});
     EXPECT_TRUE(prompter.calls.empty());
     // The editor's end still tells a viewer to quit.
     orvel->shutdown();
     EXPECT_EQ(key("LASTTIME"), "666");
 
-    ctx.helpHandler = nullptr;
+    ctx.help = nullptr;
     ASSERT_TRUE(startOrvel());
-    help::HelpLauncher* first = help::launcherOf(ctx);
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(ctx.help, nullptr);
+    EXPECT_EQ(ctx.help, orvel->helpLauncher());
     TempFolder other;
     ctx.setProgramFolder(other.path());
     ASSERT_TRUE(startOrvel());
-    ASSERT_NE(help::launcherOf(ctx), nullptr);
-    EXPECT_EQ(help::launcherOf(ctx)->viewerPath(), other.path() + "pathlet");
+    ASSERT_EQ(ctx.help, orvel->helpLauncher());
+    EXPECT_EQ(orvel->helpLauncher()->viewerPath(), other.path() + "pathlet");
 }

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <xcb/xcb.h>
 
-#include "app/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "help/HelpExchange.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "help/ViewerWindows.h"
 #include "support/OrvelFixture.h"
-#include "viewer/PathletIni.h"
+#include "common/PathletIni.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -177,7 +177,7 @@ protected:
     }
     std::vector<qint64> viewers() {
         std::vector<qint64> all = byHand_;
-        if (help::HelpLauncher* l = help::launcherOf(ctx); l && l->startedViewer() > 0)
+        if (help::HelpLauncher* l = orvel ? orvel->helpLauncher() : nullptr; l && l->startedViewer() > 0)
             all.push_back(l->startedViewer());
         return all;
     }
@@ -190,7 +190,7 @@ protected:
         ini.close(programFile("Pathlet.ini"));
     }
     uint32_t handle() { return pathletini::parseHandle(key("HANDLE")); }
-    help::HelpLauncher& launcher() { return *help::launcherOf(ctx); }
+    help::HelpLauncher& launcher() { return *orvel->helpLauncher(); }
 
     // A viewer started by the first request, running and marked in the file.
     qint64 startViewerByRequest(int command = cmd::HelpContentsTopic) {

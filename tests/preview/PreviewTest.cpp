@@ -15,18 +15,18 @@
 #include <memory>
 #include <set>
 
-#include "app/CommandTable.h"
+#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
-#include "preview/BrowserView.h"
+#include "common/BrowserView.h"
 #include "preview/Preview.h"
 #include "preview/PreviewWindow.h"
 #include "support/OrvelFixture.h"
 
 namespace {
 
-using preview::BrowserView;
+using browser::BrowserView;
 using preview::PreviewWindow;
 
 constexpr int pageTimeoutMs = 20000;
@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
-        docs = ctx.documentManager;
+        docs = ctx.documents;
     }
     std::string file(const std::string& relative, const std::string& bytes) {
         const std::string path = folder.path() + relative;
@@ -97,8 +97,8 @@ protected:
         settle();
         return *activeEditor();
     }
-    void activate(int window) {
-        ctx.mainWindow->mdiArea()->setActiveSubWindow(docs->subWindowOf(window));
+    void activate(int number) {
+        window().mdiArea()->setActiveSubWindow(docs->subWindowOf(number));
         settle();
     }
     PreviewWindow& previewOf(int window) {
@@ -117,7 +117,7 @@ protected:
         control<QPushButton>(window, name)->click();
         settle();
     }
-    const DocumentRecord& record(int window) const { return *ctx.documents.find(window); }
+    const DocumentRecord& record(int window) const { return *ctx.documents->find(window); }
 
     DocumentManager* docs = nullptr;
 };
@@ -142,14 +142,14 @@ TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
 
     EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), text);
     EXPECT_EQ(readBytes(page), "<p>saved</p>");  // the document itself is not saved
-    EXPECT_EQ(record(13).modified, 1);
-    ASSERT_EQ(ctx.documents.size(), 2u);
-    const DocumentRecord& p = ctx.documents.at(1);
+    EXPECT_TRUE(modified(record(13)));
+    ASSERT_EQ(ctx.documents->size(), 2u);
+    const DocumentRecord& p = ctx.documents->at(1);
     EXPECT_EQ(p.kind, DocumentKind::Preview);
     EXPECT_EQ(p.fileName, page);
     EXPECT_EQ(p.window, 14);
     EXPECT_EQ(p.control, 235);
-    EXPECT_EQ(p.modified, 0);
+    EXPECT_FALSE(modified(p));
     EXPECT_EQ(p.needsName, 0);
     EXPECT_EQ(docs->activeChild(), 14);
     EXPECT_EQ(docs->subWindowOf(14)->windowTitle(), "page.htm");
@@ -159,14 +159,14 @@ TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
     for (QWidget* w : previewOf(14).findChildren<QWidget*>())
         if (const QVariant n = w->property("controlNumber"); n.isValid()) numbers.insert(n.toInt());
     EXPECT_EQ(numbers, (std::multiset<int>{228, 229, 230, 231, 232, 233, 234, 235}));
-    EXPECT_EQ(browserOf(14).property("controlNumber").toInt(), 235);
+    EXPECT_EQ(browserOf(14).widget()->property("controlNumber").toInt(), 235);
 
     EXPECT_TRUE(showsText(browserOf(14), "Unsaved caf"));
     EXPECT_EQ(browserOf(14).url(), QUrl::fromLocalFile(local(folder.path() + "tempweb.htm")));
 
     docs->newDocument();
-    EXPECT_EQ(ctx.documents.at(2).window, 15);
-    EXPECT_EQ(ctx.documents.at(2).control, 236);
+    EXPECT_EQ(ctx.documents->at(2).window, 15);
+    EXPECT_EQ(ctx.documents->at(2).control, 236);
 }
 
 TEST_F(PreviewTest, PreviewFilesOfUntitledDocumentsAndUnusualFolderNames) {
@@ -237,7 +237,7 @@ TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
         sub->resize(sub->size() + (QSize(s.w, s.h) - content.size()));
         settle();
         ASSERT_EQ(content.size(), QSize(s.w, s.h));
-        EXPECT_EQ(browserOf(14).geometry(), s.browser);
+        EXPECT_EQ(browserOf(14).widget()->geometry(), s.browser);
         EXPECT_EQ(strip->geometry(), s.strip);
         EXPECT_EQ(control<QWidget>(14, "linkField")->geometry(), s.link);
         EXPECT_EQ(control<QWidget>(14, "goButton")->geometry(), s.go);
@@ -311,10 +311,9 @@ TEST_F(PreviewTest, RefreshButtonRewritesFromTheSourceAndDoesNothingWithoutOne) 
 
     // The source goes (its changes dropped); the preview stays and its Refresh does nothing.
     prompter.answers.push_back({Answer::No, 0});
-    ctx.documents.findByWindow(13);
-    docs->closeDocument();
+    docs->closeDocument(*ctx.documents->find(13));
     settle();
-    ASSERT_EQ(ctx.documents.size(), 1u);
+    ASSERT_EQ(ctx.documents->size(), 1u);
     writeBytes(folder.path() + "tempweb.htm", "<p>three</p>");
     const auto loads = countLoads(browserOf(14));
     click(14, "refreshButton");
@@ -329,7 +328,7 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
     dispatch(cmd::ViewAsWeb);
     activate(13);
     dispatch(cmd::ViewAsWeb);  // a second preview of the same document
-    ASSERT_EQ(ctx.documents.size(), 3u);
+    ASSERT_EQ(ctx.documents->size(), 3u);
     EXPECT_EQ(record(15).kind, DocumentKind::Preview);
     EXPECT_EQ(record(15).control, 244);  // base 236, one above the first preview's browser
     ASSERT_TRUE(showsText(browserOf(14), "before"));
@@ -344,7 +343,7 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
     QTest::qWait(300);
     EXPECT_EQ(*secondLoads, 0);
     EXPECT_TRUE(showsText(browserOf(15), "before"));
-    EXPECT_EQ(ctx.documents.size(), 3u);
+    EXPECT_EQ(ctx.documents->size(), 3u);
 
     // On the second preview itself, Refresh View reloads that one.
     setText(ed, "<p>third</p>");
@@ -357,7 +356,7 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
 TEST_F(PreviewTest, RefreshViewWithoutAPreviewOpensOne) {
     open(file("page.htm", "<p>fresh</p>"));
     dispatch(cmd::RefreshView);
-    ASSERT_EQ(ctx.documents.size(), 2u);
+    ASSERT_EQ(ctx.documents->size(), 2u);
     EXPECT_EQ(record(14).kind, DocumentKind::Preview);
     EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>fresh</p>");
     EXPECT_TRUE(showsText(browserOf(14), "fresh"));
@@ -373,6 +372,7 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
         EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
         prompter.calls.clear();
     };
+    prompter.answer(Answer::Ok);
     dispatch(cmd::RefreshView);
     expectUnableToLocate("no document open");
 
@@ -380,14 +380,14 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
     const std::string page = file("Page.htm", "<p>upper</p>");
     open(page);
     dispatch(cmd::ViewAsWeb);
-    ctx.documents.findByWindow(13);
-    docs->closeDocument();
+    docs->closeDocument(*ctx.documents->find(13));
     settle();
     open(file("page.htm", "<p>lower</p>"));
     activate(14);
+    prompter.answer(Answer::Ok);
     dispatch(cmd::RefreshView);
     expectUnableToLocate("source closed, a same-name file in other letter case open");
-    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents->size(), 2u);
 
     // Reopening the file of that exact name ties the preview to the new window.
     EditorControl& again = open(page);
@@ -400,14 +400,14 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
 
 TEST_F(PreviewTest, ViewAsWebNeedsADocumentWindow) {
     dispatch(cmd::ViewAsWeb);
-    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_TRUE(ctx.documents->empty());
     EXPECT_FALSE(fileExists(folder.path() + "tempweb.htm"));
 
     open(file("page.htm", "<p>x</p>"));
     dispatch(cmd::ViewAsWeb);
     ASSERT_EQ(docs->activeChild(), 14);
     dispatch(cmd::ViewAsWeb);  // on the preview itself: nothing
-    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents->size(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -436,13 +436,13 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
     dispatch(cmd::ViewAsWeb);
     activate(13);
     dispatch(cmd::ViewAsWeb);
-    ASSERT_EQ(ctx.documents.size(), 4u);
+    ASSERT_EQ(ctx.documents->size(), 4u);
 
     activate(14);
     dispatch(cmd::Close);
     docs->subWindowOf(15)->close();  // the close box
     settle();
-    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents->size(), 2u);
     EXPECT_EQ(docs->subWindowOf(14), nullptr);
     EXPECT_EQ(docs->subWindowOf(15), nullptr);
     EXPECT_TRUE(prompter.calls.empty());
@@ -453,8 +453,8 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
     dispatch(cmd::CloseAll);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "page.htm has changed.\nDo you wish to save changes?");
-    EXPECT_TRUE(ctx.documents.empty());
-    EXPECT_TRUE(ctx.mainWindow->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
@@ -474,7 +474,7 @@ TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
     EXPECT_TRUE(showsText(b, "pop-up blocked"));
     EXPECT_EQ(shownWindows(), before);
 
-    QWidget* engine = b.findChild<QWidget*>("webEngineView");
+    QWidget* engine = b.widget();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->contextMenuPolicy(), Qt::NoContextMenu);
     QWidget* surface = engine->focusProxy() ? engine->focusProxy() : engine;

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "RecoveryTestSupport.h"
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 #include "TypingScript.h"
 
 using namespace recoverytest;

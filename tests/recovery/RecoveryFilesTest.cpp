@@ -11,7 +11,7 @@
 #include <fcntl.h>
 
 #include "RecoveryTestSupport.h"
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 
 using namespace std::string_literals;
 using namespace recoverytest;

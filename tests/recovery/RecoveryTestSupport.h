@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "recovery/DocumentJournal.h"
+#include "support/TestSupport.h"
 
 namespace recoverytest {
 
@@ -29,32 +30,15 @@ inline std::string allByteValues()
     return s;
 }
 
-// A scratch folder under /tmp, removed afterwards; others may enter it so
-// that unprivileged children reach their own folders inside.
+// A scratch folder, removed afterwards; others may enter it so that
+// unprivileged children reach their own folders inside.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
-        char tmpl[] = "/tmp/orvel-recovery-XXXXXX";
-        if (::mkdtemp(tmpl))
-            path_ = tmpl;
-        ::chmod(path_.c_str(), 0755);
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        // Folders a test made unreadable must be opened up to be removed.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                ::chmod(it->path().c_str(), 0700);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    ScratchDir() { ::chmod(folder_.path().c_str(), 0755); }
+    std::string operator/(const std::string& name) const { return folder_.path() + name; }
 
 private:
-    std::string path_;
+    TempFolder folder_;
 };
 
 // The document's text in a string, with a gap that reads must not cross.

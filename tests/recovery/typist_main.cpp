@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "SafeFile.h"
+#include "common/SafeFile.h"
 #include "TypingScript.h"
 #include "recovery/DocumentJournal.h"
 

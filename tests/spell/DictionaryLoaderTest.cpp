@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "SpellTestFiles.h"
+#include "spell/SpellTestFiles.h"
 #include "spell/DictionaryLoader.h"
 
 using namespace spell;

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "SpellFixture.h"
+#include "spell/SpellFixture.h"
 #include "app/MainWindow.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(checker().dialog(), nullptr);
-    EXPECT_EQ(ctx.commandBlockers, 0);
+    EXPECT_EQ(ctx.nestedLoops, 0);
 }
 
 TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
@@ -127,7 +127,7 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
     EXPECT_EQ(messagesTitled("Drumlo Spell Check"), (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
     EXPECT_EQ(prompter.calls.back().buttons, MessageButtons::YesNo);
     EXPECT_FALSE(driver.leftOpen());
-    EXPECT_EQ(ctx.documents.at(0).modified, 0);
+    EXPECT_FALSE(modified(ctx.documents->at(0)));
 }
 
 TEST_F(SpellDialogTest, ContinueFromTopStartsAgain) {
@@ -155,7 +155,7 @@ TEST_F(SpellDialogTest, OkReplacesTheWordAndThePassGoesOnAfterIt) {
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "wrod", "dogg", "xq", "xq"}));
     EXPECT_EQ(xqReplacement, "");
     EXPECT_EQ(textOf(ed), "the cat wordy dog\n is\n");
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
     // Undo takes back one replacement at a time.
     ed.send(QsciScintillaBase::SCI_UNDO);
     EXPECT_EQ(textOf(ed), "the cat wordy dog\nxq is\n");
@@ -238,7 +238,7 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
     EXPECT_EQ(input.kind, "text");
     EXPECT_EQ(input.title, "Orvel v3 Add Word");
     EXPECT_EQ(input.text, "Enter the word to add to dictionary");
-    EXPECT_EQ(input.filters, "zorp");  // the preset: the replacement field
+    EXPECT_EQ(input.preset, "zorp");  // the replacement field
     EXPECT_EQ(suspectAfterAdd, "Zorp");
     EXPECT_EQ(readBytes(programFile("user.dic")), "older\r\nzorp\r\n9lives\r\n");
     EXPECT_TRUE(checker().store().containsWord("zorp"));
@@ -257,13 +257,13 @@ TEST_F(SpellDialogTest, HelpShowsTheTopicAndTheDialogStays) {
                               pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(helpTopics, (std::vector<std::string>{"#dictionary"}));
+    EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
     EXPECT_EQ(driver.suspects.size(), 2u);
 }
 
 TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDropped) {
     EditorControl& ed = openText("a.txt", "wrod\n");
-    QMdiSubWindow* sub = ctx.documentManager->subWindowOf(ctx.documents.at(0).window);
+    QMdiSubWindow* sub = ctx.documents->subWindowOf(ctx.documents->at(0).window);
     const struct {
         const char* name;
         std::function<void()> close;
@@ -280,7 +280,7 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
             // The documents still take typing.
             ed.send(QsciScintillaBase::SCI_GOTOPOS, 0);
             QTest::keyClick(&ed, Qt::Key_Z);
-            typedCounts = ctx.documents.at(0).modified == 1;
+            typedCounts = modified(ctx.documents->at(0));
             r.close();
         }});
         dispatch(cmd::SpellCheck);
@@ -289,17 +289,17 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
         EXPECT_FALSE(driver.leftOpen()) << r.name;
         EXPECT_TRUE(typedCounts) << r.name;
         EXPECT_EQ(checker().dialog(), nullptr) << r.name;
-        EXPECT_EQ(ctx.documents.size(), 1u) << r.name;
+        EXPECT_EQ(ctx.documents->size(), 1u) << r.name;
         EXPECT_TRUE(sub->isVisible()) << r.name;
         EXPECT_TRUE(ctx.mainWindow->isVisible()) << r.name;
-        EXPECT_EQ(ctx.commandBlockers, 0) << r.name;
+        EXPECT_EQ(ctx.nestedLoops, 0) << r.name;
         EXPECT_TRUE(prompter.unscripted().empty()) << r.name;
-        ctx.documentManager->markUnchanged(ctx.documents.at(0));
+        ctx.documents->markUnchanged(ctx.documents->at(0));
     }
     // Once it has gone, the close box closes the document.
     sub->close();
     settle();
-    EXPECT_TRUE(ctx.documents.empty());
+    EXPECT_TRUE(ctx.documents->empty());
     EXPECT_EQ(checker().checkedDocument(), nullptr);
 }
 
@@ -320,7 +320,7 @@ TEST_F(SpellDialogTest, SpellContinueChecksOneWordFromTheCaret) {
     EXPECT_EQ(next.suspects, (std::vector<std::string>{"jklx"}));
     EXPECT_EQ(textOf(ed), "abcx defx\nghix ghi\n");
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCURRENTPOS), 18);
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
 }
 
 TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
@@ -347,6 +347,7 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
             selected = selectionOf(ed);
             press(d, "abortButton");
         }});
+        if (r.title) prompter.answer(Answer::Ok);
         dispatch(cmd::SpellSuggest);
         if (r.title) {
             ASSERT_EQ(prompter.calls.size(), 1u) << r.name;
@@ -361,26 +362,26 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         }
         EXPECT_EQ(selected, r.selection) << r.name;
     }
-    EXPECT_EQ(checker().checkedDocument(), &ctx.documents.at(0));
+    EXPECT_EQ(checker().checkedDocument(), &ctx.documents->at(0));
 }
 
 TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
     EditorControl& ed = openText("page.htm", "teh cat\n");
     auto addPreview = [&](const std::string& fileName) { return addPlaceholderPreview(fileName); };
-    const int preview = addPreview(ctx.documents.at(0).fileName);
-    ASSERT_EQ(ctx.documentManager->activeChild(), preview);
+    const int preview = addPreview(ctx.documents->at(0).fileName);
+    ASSERT_EQ(ctx.documents->activeChild(), preview);
     prompter.answers.push_back({Answer::No, 0});
     DialogDriver driver(ctx, {replacingWith("the"), pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "teh"}));
     EXPECT_EQ(textOf(ed), "the cat\n");
-    EXPECT_EQ(checker().checkedDocument(), &ctx.documents.at(0));
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
-    EXPECT_EQ(ctx.documents.at(1).modified, 0);
+    EXPECT_EQ(checker().checkedDocument(), &ctx.documents->at(0));
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_FALSE(modified(ctx.documents->at(1)));
 
     // Spell Continue and Spell Suggest on a preview do nothing.
     prompter.calls.clear();
-    ASSERT_EQ(ctx.documentManager->activeChild(), preview);
+    ASSERT_EQ(ctx.documents->activeChild(), preview);
     DialogDriver none(ctx, {pressing("abortButton")});
     dispatch(cmd::SpellContinue);
     dispatch(cmd::SpellSuggest);
@@ -389,12 +390,12 @@ TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
 
     // With the source closed, the preview has nothing to check.
     prompter.answers.push_back({Answer::No, 0});  // do not save the corrected page
-    ctx.documents.findByWindow(ctx.documents.at(0).window);
-    ctx.documentManager->closeDocument();
+    ctx.documents->closeDocument(ctx.documents->at(0));
     settle();
-    ASSERT_EQ(ctx.documents.size(), 1u);
+    ASSERT_EQ(ctx.documents->size(), 1u);
     EXPECT_EQ(checker().checkedDocument(), nullptr);
     prompter.calls.clear();
+    prompter.answer(Answer::Ok);
     dispatch(cmd::SpellCheck);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel v3");

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/CommandTable.h"
+#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "spell/SpellChecker.h"
@@ -20,7 +20,7 @@ protected:
     // (start-up installs the real help handler).
     bool startOrvel(const std::vector<std::string>& parameters = {}) {
         const bool ok = OrvelFixture::startOrvel(parameters);
-        ctx.helpHandler = [this](const std::string& topic) { helpTopics.push_back(topic); };
+        ctx.help = &help;
         return ok;
     }
 
@@ -42,13 +42,13 @@ protected:
         while (ctx.dictionaryLoading && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return !ctx.dictionaryLoading;
     }
-    spell::SpellChecker& checker() const { return *spell::checkerOf(ctx); }
+    spell::SpellChecker& checker() const { return *ctx.spell; }
 
     // A document window with this text (a clean, saved file).
     EditorControl& openText(const std::string& name, const std::string& bytes) {
         const std::string path = programFile(name);
         writeBytes(path, bytes);
-        EXPECT_TRUE(ctx.documentManager->openDocument(path));
+        EXPECT_TRUE(ctx.documents->openDocument(path));
         settle();
         return *activeEditor();
     }
@@ -62,7 +62,7 @@ protected:
         return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
     }
 
-    std::vector<std::string> helpTopics;
+    RecordingHelp help;
 };
 
 // Runs one step each time the spell dialog is up and no box is open over it.
@@ -85,7 +85,7 @@ public:
 
 private:
     void tick() {
-        spell::SpellChecker* c = spell::checkerOf(ctx_);
+        spell::SpellChecker* c = ctx_.spell;
         spell::SpellDialog* d = c ? c->dialog() : nullptr;
         if (!d || !d->isVisible() || QApplication::activeModalWidget()) return;
         if (steps_.empty()) {

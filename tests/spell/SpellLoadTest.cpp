@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "IniFile.h"
-#include "SpellFixture.h"
-#include "app/IdleStep.h"
+#include "common/IniFile.h"
+#include "spell/SpellFixture.h"
+#include "framework/IdleStep.h"
 #include "app/MainWindow.h"
 #include "spell/LoadingWindow.h"
 
@@ -67,7 +67,7 @@ TEST_F(SpellLoadTest, EachIdleStepLoadsOneLine) {
     ctx.setProgramFolder(folder.path());
     orvel = std::make_unique<Orvel>(ctx);
     ASSERT_TRUE(orvel->start({}));
-    ctx.helpHandler = [](const std::string&) {};
+    ctx.help = &help;
     ASSERT_TRUE(ctx.dictionaryLoading);
     spell::SpellChecker* c = &checker();
     int steps = 0;
@@ -96,9 +96,10 @@ TEST_F(SpellLoadTest, InputIsServedWhileTheHunspellListLoads) {
     QCoreApplication::processEvents();
     EXPECT_EQ(textOf(*ed), "abc");
     EXPECT_TRUE(ctx.dictionaryLoading);
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
 
     // A spell command meanwhile: the message only, nothing else happens.
+    prompter.answer(Answer::Ok);
     dispatch(cmd::SpellCheck);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Drumlo Orvel v3");
@@ -131,7 +132,7 @@ TEST_F(SpellLoadTest, WithNoneNothingLoadsAndTheFirstCommandAsks) {
     EXPECT_EQ(q.icon, MessageIcon::Question);
     EXPECT_EQ(q.buttons, MessageButtons::YesNo);
     EXPECT_TRUE(q.hasHelp);
-    EXPECT_EQ(helpTopics, (std::vector<std::string>{"#dictionary", "#dictionary"}));
+    EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary", "#dictionary"}));
 
     // Yes, then the chooser cancelled.
     prompter.answers.push_back({Answer::Yes, 0});
@@ -236,7 +237,7 @@ TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
     EXPECT_EQ(error.icon, MessageIcon::Error);
     EXPECT_EQ(error.buttons, MessageButtons::Ok);
     EXPECT_TRUE(error.hasHelp);
-    EXPECT_EQ(helpTopics, (std::vector<std::string>{"#dictionary"}));
+    EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
     EXPECT_FALSE(checker().dictionaryLoaded());
     EXPECT_EQ(ctx.dictionary, "None");
     EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).value("Spelling", "Dict"));
@@ -340,11 +341,11 @@ TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
     EXPECT_TRUE(mainStillShown);
     EXPECT_TRUE(ctx.mainWindow->isVisible());
     EXPECT_EQ(textOf(ed), "!abc\n");
-    EXPECT_EQ(ctx.documents.size(), 1u);
-    EXPECT_EQ(ctx.documents.at(0).modified, 1);
+    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_TRUE(modified(ctx.documents->at(0)));
     EXPECT_EQ(checker().store().size(), 1u);
-    EXPECT_EQ(ctx.commandBlockers, 0);
+    EXPECT_EQ(ctx.nestedLoops, 0);
     // Afterwards commands work again.
     dispatch(cmd::New);
-    EXPECT_EQ(ctx.documents.size(), 2u);
+    EXPECT_EQ(ctx.documents->size(), 2u);
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "SpellTestFiles.h"
+#include "spell/SpellTestFiles.h"
 #include "spell/WordListFile.h"
 
 using namespace spell;

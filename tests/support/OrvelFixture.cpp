@@ -6,41 +6,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdlib.h>
 
-#include "app/CommandTable.h"
+#include "framework/CommandTable.h"
+#include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -85,8 +55,12 @@ void OrvelFixture::dispatch(int id) {
     settle();
 }
 
+MainWindow& OrvelFixture::window() const { return *orvel->mainWindow(); }
+
+bool OrvelFixture::modified(const DocumentRecord& record) const { return ctx.documents->isModified(record); }
+
 EditorControl* OrvelFixture::activeEditor() const {
-    return ctx.documentManager ? ctx.documentManager->activeEditor() : nullptr;
+    return ctx.documents ? ctx.documents->activeEditor() : nullptr;
 }
 
 std::string OrvelFixture::textOf(const EditorControl& editor) { return std::string(editor.textView()); }
@@ -97,8 +71,8 @@ void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) {
 }
 
 int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
-    DocumentRecord& rec = ctx.documents.appendPreview(ctx.documents.nextNumbers(), fileName);
-    ctx.documentManager->addChildWindow(rec, new QLabel("preview"), "Preview");
+    DocumentRecord& rec = ctx.documents->appendPreview(ctx.documents->nextNumbers(), fileName);
+    ctx.documents->addChildWindow(rec, new QLabel("preview"), "Preview");
     settle();
     return rec.window;
 }

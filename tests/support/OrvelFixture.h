@@ -8,30 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "framework/AppContext.h"
 #include "app/Startup.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestSupport.h"
 
 class EditorControl;
+class MainWindow;
+struct DocumentRecord;
 class QWidget;
-
-// A temporary folder removed with everything in it when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // Ends with "/".
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::string& bytes);
-bool fileExists(const std::string& path);
 
 // Processes pending events, deferred deletes included.
 void settle();
@@ -51,6 +36,9 @@ protected:
     std::string programFile(const std::string& name) const { return folder.path() + name; }
     std::string ini() const { return readBytes(ctx.settingsFile); }
     EditorControl* activeEditor() const;
+    MainWindow& window() const;
+    // Whether the document has unsaved changes, as its owner tells.
+    bool modified(const DocumentRecord& record) const;
     // The editor's whole text, every byte.
     static std::string textOf(const EditorControl& editor);
     // Replaces the whole text as typing would (counts as an edit).

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Prompter.h"
+#include "framework/HelpService.h"
+#include "framework/Prompter.h"
 
 struct PromptCall {
     std::string kind;  // "message", "text", "open", "openMany", "save", "folder", "colour", "font"
@@ -17,6 +18,8 @@ struct PromptCall {
     bool hasHelp = false;
     std::string filters;
     int filterIndex = -1;
+    std::string preset;  // an input box's preset text
+    bool masked = false;  // an input box that hides what is typed
     bool scripted = true;  // false: no answer was queued for it
 };
 
@@ -25,6 +28,9 @@ struct MessageAnswer {
     int helpPresses = 0;  // Help clicks before the answer
 };
 
+// A prompt without a queued answer fails the running test, naming the prompt,
+// and is answered as if cancelled. Tests that check an unscripted prompt on
+// purpose switch `strict` off.
 class ScriptedPrompter : public Prompter {
 public:
     std::vector<PromptCall> calls;
@@ -34,10 +40,13 @@ public:
     std::deque<std::vector<std::string>> fileLists;
     std::deque<std::optional<Colour>> colours;
     std::deque<std::optional<FontChoice>> fonts;
+    bool strict = true;
 
-    // Calls that had no scripted answer; a test expecting none checks this is empty.
+    // Calls that had no scripted answer.
     std::vector<PromptCall> unscripted() const;
     const PromptCall& last() const { return calls.back(); }
+    // Queues an answer for the next message box.
+    void answer(Answer a, int helpPresses = 0) { answers.push_back({a, helpPresses}); }
 
     Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                    const std::function<void()>& onHelp) override;
@@ -52,6 +61,11 @@ public:
     std::string folder(const std::string& title, const std::string& start) override;
     std::optional<Colour> colour(Colour initial) override;
     std::optional<FontChoice> font(const FontChoice& initial) override;
+
+private:
+    // Records the call; false (and a test failure when strict) when no answer was queued.
+    template <typename T>
+    bool take(PromptCall call, std::deque<T>& queue, T& out);
 };
 
 class RecordingOpener : public DesktopOpener {
@@ -61,4 +75,11 @@ public:
         opened.push_back(pathOrUrl);
         return true;
     }
+};
+
+// Records the help topics asked for instead of starting the viewer.
+class RecordingHelp : public HelpService {
+public:
+    std::vector<std::string> topics;
+    void showTopic(const std::string& topic) override { topics.push_back(topic); }
 };

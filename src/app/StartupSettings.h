@@ -1,0 +1,37 @@
+// What start-up reads from "Orvel.ini", and where the main window opens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/IniFile.h"
+#include "framework/Settings.h"
+#include "framework/SettingsKeys.h"
+
+// Everything read once at start-up.
+struct StartupSettings {
+    std::array<std::string, settingskeys::recentCount> recentFiles;  // entry 1 at index 0
+    std::int32_t tagCase = 0;
+    std::int32_t fileCase = 0;
+    EditorSettings editor;
+    std::string dictionary = "None";
+    WindowGeometry window;
+};
+
+namespace settings {
+
+StartupSettings readStartupSettings(const ini::IniDocument& doc);
+
+// Where and how large the main window opens, given the stored inner geometry and
+// the primary display's size.
+struct Placement {
+    int width = 600;
+    int height = 300;
+    bool centred = true;  // false: place at (x, y)
+    int x = 0;
+    int y = 0;
+};
+Placement placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight);
+
+}  // namespace settings

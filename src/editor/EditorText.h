@@ -1,0 +1,30 @@
+// Whole-text and range replacement on an editing control: byte-exact, one undo step each.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class EditorControl;
+
+namespace editor {
+
+// Every byte of the control's text, NUL bytes included.
+std::string wholeText(const EditorControl& control);
+// The bytes from start to end.
+std::string rangeText(const EditorControl& control, long start, long end);
+
+// Makes `text` the control's whole text as one undo step. Only the stretch that
+// differs is replaced, so unchanged text keeps its place; identical text is no
+// change at all. `text` must not point into the control's own buffer.
+void replaceWholeText(EditorControl& control, std::string_view text);
+
+// Replaces the bytes from start to end by `text` (length-aware: NUL bytes
+// arrive) as one undo step and leaves the caret after it.
+void replaceRange(EditorControl& control, long start, long end, std::string_view text);
+// The same, leaving caret and selection to the caller.
+void replaceRangeKeepingCaret(EditorControl& control, long start, long end, std::string_view text);
+
+// An empty selection at `position`, shown on screen.
+void setCaret(EditorControl& control, long position);
+
+}  // namespace editor

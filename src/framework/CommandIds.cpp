@@ -1,0 +1,6 @@
+// Compile-time checks on the command numbering that menus and handlers rely on.
+#include "framework/CommandIds.h"
+
+static_assert(cmd::recentCommandOf(1) == cmd::RecentFirst);
+static_assert(cmd::recentCommandOf(10) == cmd::RecentLast);
+static_assert(cmd::H6 - cmd::H1 == 5);

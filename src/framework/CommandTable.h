@@ -1,0 +1,63 @@
+// The table from command ids to handlers; menus, toolbar and shortcuts all dispatch through it.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+#include "framework/CommandIds.h"
+
+struct AppContext;
+class EditorControl;
+
+enum class Needs {
+    Nothing,  // runs with any active child window or none
+    Editor,   // runs only when the active child window is a document editor
+};
+
+// Which child window is active; the document layer answers.
+class ActiveWindow {
+public:
+    virtual ~ActiveWindow() = default;
+    // Number of the active child window, -1 when none.
+    virtual int activeChild() const = 0;
+    // The active child window's editing control when it is a document (not a preview).
+    virtual EditorControl* activeEditor() const = 0;
+};
+
+class CommandTable : public QObject {
+    Q_OBJECT
+public:
+    // Handlers receive the number of the active child window, -1 when there is none.
+    using Handler = std::function<void(int activeChild)>;
+
+    explicit CommandTable(AppContext& ctx) : ctx_(ctx) {}
+
+    void add(int id, Needs needs, Handler handler);
+    bool has(int id) const;
+    // Runs the handler of id; does nothing while a nested dialog loop runs, for
+    // an id without a handler, or when the handler needs an editor and there is none.
+    void dispatch(int id);
+
+    void setActiveWindow(const ActiveWindow* source) { active_ = source; }
+    int activeChild() const { return active_ ? active_->activeChild() : -1; }
+    EditorControl* activeEditor() const { return active_ ? active_->activeEditor() : nullptr; }
+
+    // Check marks of check items belong to the program's state, kept here;
+    // menus show them.
+    void setChecked(int id, bool on);
+    bool isChecked(int id) const;
+
+signals:
+    void checkedChanged(int id, bool on);
+
+private:
+    struct Entry {
+        Needs needs = Needs::Nothing;
+        Handler handler;
+        bool checked = false;
+    };
+    AppContext& ctx_;
+    const ActiveWindow* active_ = nullptr;
+    std::array<Entry, cmd::Count> entries_;
+};

@@ -1,0 +1,13 @@
+// Opens files and addresses with the desktop's default handler.
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "common/QtText.h"
+#include "framework/QtPrompter.h"
+
+bool QtDesktopOpener::open(const std::string& pathOrUrl) {
+    const QString s = qttext::toFileName(pathOrUrl);
+    const QUrl url = s.startsWith('/') ? QUrl::fromLocalFile(s) : QUrl(s);
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,119 @@
+// Measuring captions against their controls, and choosing the dialog font from that.
+#include "framework/DialogLook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace dialoglook {
+
+namespace {
+
+// The caption as drawn: a single "&" marks the mnemonic and takes no room.
+QString shown(QString text) {
+    text.replace("&&", "\x01");
+    text.remove('&');
+    text.replace('\x01', '&');
+    return text;
+}
+
+// The room a caption needs in its control with font f, and the room the control has.
+struct Room {
+    int needed = 0;
+    int available = 0;
+};
+
+Room roomFor(const QWidget* w, const QFont& f) {
+    const QFontMetrics m(f);
+    const QStyle* style = w->style();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return {};
+        const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
+        int widest = 0;
+        for (const QString& line : shown(label->text()).split('\n')) widest = std::max(widest, m.horizontalAdvance(line));
+        return {widest + margins, label->width()};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty()) return {};
+        const int text = m.horizontalAdvance(shown(button->text()));
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        if (qobject_cast<const QCheckBox*>(w))
+            return {style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                        style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) + icon + text,
+                    button->width()};
+        if (qobject_cast<const QRadioButton*>(w))
+            return {style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + icon + text,
+                    button->width()};
+        if (qobject_cast<const QPushButton*>(w))
+            return {2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                         style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w)) +
+                        icon + text,
+                    button->width()};
+    }
+    return {};
+}
+
+bool allFit(const QWidget* dialog, const QFont& f) {
+    for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        const Room r = roomFor(w, f);
+        if (r.needed > r.available) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fitCaptions(QWidget* dialog) {
+    const QFont desktop = QApplication::font(dialog);
+    int px = desktop.pixelSize() > 0 ? desktop.pixelSize() : QFontInfo(desktop).pixelSize();
+    // Below this size text is no longer readable: such a caption stays cut off
+    // and the walk over every dialog in the tests reports it.
+    constexpr int smallest = 8;
+    QFont f = desktop;
+    for (; px >= smallest; --px) {
+        f.setPixelSize(px);
+        if (allFit(dialog, f)) break;
+    }
+    dialog->setFont(f);
+}
+
+std::vector<QString> captionsCutOff(const QWidget* dialog) {
+    std::vector<QString> out;
+    for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        const Room r = roomFor(w, w->font());
+        if (r.needed > r.available) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const auto* button = qobject_cast<const QAbstractButton*>(w);
+            out.push_back(w->objectName() + ": " + (label ? label->text() : button ? button->text() : QString()));
+        }
+    }
+    return out;
+}
+
+void nameControls(QWidget* dialog) {
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->accessibleName().isEmpty()) continue;
+        QString name;
+        if (const auto* button = qobject_cast<QAbstractButton*>(w)) name = shown(button->text());
+        if (name.isEmpty()) name = w->toolTip();
+        if (name.isEmpty() && qobject_cast<QLabel*>(w)) continue;  // a label reads its own text
+        if (name.isEmpty())
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->buddy() == w) name = shown(label->text());
+        if (!name.isEmpty()) w->setAccessibleName(name);
+    }
+}
+
+void prepare(QWidget* dialog) {
+    fitCaptions(dialog);
+    nameControls(dialog);
+}
+
+}  // namespace dialoglook

@@ -1,0 +1,56 @@
+// Embeds the toolkit's font dialog and adds a colour button and a sample.
+#include "framework/FontColourDialog.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FontColourDialog::FontColourDialog(QWidget* parent, const QFont& font, const QColor& colour)
+    : QDialog(parent), colour_(colour) {
+    setObjectName("fontDialog");
+    setWindowTitle(tr("Font"));
+    fonts_ = new QFontDialog(font, this);
+    fonts_->setObjectName("fontChooser");
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setCurrentFont(font);
+
+    colourButton_ = new QPushButton(tr("Colour..."), this);
+    colourButton_->setObjectName("colourButton");
+    connect(colourButton_, &QPushButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(colour_, this, tr("Colour"));
+        if (c.isValid()) {
+            colour_ = c;
+            showColour();
+        }
+    });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName("fontButtons");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(tr("Text colour:"), this);
+    label->setObjectName("colourLabel");
+    row->addWidget(label);
+    row->addWidget(colourButton_);
+    row->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    showColour();
+}
+
+QFont FontColourDialog::selectedFont() const { return fonts_->currentFont(); }
+
+void FontColourDialog::showColour() {
+    const QColor text = colour_.lightness() > 128 ? Qt::black : Qt::white;
+    colourButton_->setStyleSheet(QString("background-color: %1; color: %2;").arg(colour_.name(), text.name()));
+}

@@ -1,0 +1,11 @@
+// Showing a help topic: every part of the program asks through this interface.
+#pragma once
+
+#include <string>
+
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    // Shows a topic of the help file ("#Contents", "#TagMenu", ...).
+    virtual void showTopic(const std::string& topic) = 0;
+};

@@ -1,0 +1,83 @@
+// An application-wide event filter that holds close requests and input while a nested loop runs.
+#include "framework/LoopGuard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "framework/AppContext.h"
+#include "framework/IdleStep.h"
+
+namespace {
+
+bool isInputEvent(QEvent::Type t) {
+    switch (t) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+LoopGuard::LoopGuard(AppContext& ctx, QWidget* own, std::function<void()> onClose, Input input)
+    : ctx_(ctx), own_(own), onClose_(std::move(onClose)), input_(input) {
+    ++ctx_.nestedLoops;
+    if (ctx_.idle) ctx_.idle->pause();
+    qApp->installEventFilter(this);
+}
+
+LoopGuard::~LoopGuard() {
+    qApp->removeEventFilter(this);
+    if (ctx_.idle) ctx_.idle->resume();
+    --ctx_.nestedLoops;
+}
+
+bool LoopGuard::isProgramWindow(QObject* watched) const {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == own_ || (ctx_.mainWindow && w == ctx_.mainWindow)) return true;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    return sub && ctx_.mainWindow && sub->mdiArea() && sub->mdiArea()->window() == ctx_.mainWindow;
+}
+
+bool LoopGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched->isWidgetType()) {
+        const bool ours = isProgramWindow(watched);
+        // With input dropped, the window system's close box on any window of the program counts too.
+        const bool fromUser =
+            input_ == Input::Drop && event->spontaneous() && static_cast<QWidget*>(watched)->isWindow();
+        if (!ours && !fromUser) return false;
+        // The dialog closing itself (its buttons, its close box) is left alone while input is kept.
+        if (input_ == Input::Keep && own_ && watched == own_) return false;
+        event->ignore();
+        if (onClose_) onClose_();
+        return true;
+    }
+    return input_ == Input::Drop && isInputEvent(event->type());
+}

@@ -1,0 +1,41 @@
+// Every group and key name of "Orvel.ini", declared once for the reader and every writer.
+#pragma once
+
+#include <string>
+
+namespace settingskeys {
+
+inline constexpr const char* fileName = "Orvel.ini";
+
+// Recent files, newest first: File1 to File<recentCount>.
+inline constexpr const char* filesGroup = "Files";
+inline constexpr int recentCount = 10;
+inline std::string recentFileKey(int entry) { return "File" + std::to_string(entry); }
+
+inline constexpr const char* tagsGroup = "Tags";
+inline constexpr const char* tagCase = "TagCase";
+inline constexpr const char* fileCase = "FileCase";
+
+inline constexpr const char* colorsGroup = "Colors";
+inline constexpr const char* viewSpace = "DefVWS";
+inline constexpr const char* viewEol = "DefEOL";
+inline constexpr const char* lineWrap = "DefWrap";
+inline constexpr const char* backColour = "Back";
+inline constexpr const char* fontName = "Font";
+inline constexpr const char* textColour = "Color";
+inline constexpr const char* fontSize = "Size";
+inline constexpr const char* caretColour = "Caret";
+inline constexpr const char* commentColour = "Comment";
+inline constexpr const char* quoteColour = "Quote";
+inline constexpr const char* tagColour = "Tag";
+
+inline constexpr const char* spellingGroup = "Spelling";
+inline constexpr const char* dictionary = "Dict";
+
+inline constexpr const char* windowGroup = "Window";
+inline constexpr const char* windowX = "DefX";
+inline constexpr const char* windowY = "DefY";
+inline constexpr const char* windowWidth = "DefWidth";
+inline constexpr const char* windowHeight = "DefHeight";
+
+}  // namespace settingskeys

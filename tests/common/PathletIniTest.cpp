@@ -1,0 +1,160 @@
+// The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces and no rewrite without a change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "common/PathletIni.h"
+
+using pathletini::PathletIni;
+
+namespace {
+
+struct Folder {
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pathlet-ini-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+        path += "/";
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST(PathletIni, ReadsTopLevelKeysOnly) {
+    const PathletIni ini = PathletIni::parse(
+        "; written by hand\r\n"
+        "  HelpFile   =  orvel3hlp.htm  \r\n"
+        "LASTTIME = 50junk\n"
+        "HANDLE=\r\n"
+        "[Other]\r\n"
+        "Title = not a top-level key\r\n");
+    EXPECT_EQ(ini.text("HelpFile", "x"), "orvel3hlp.htm");
+    EXPECT_EQ(ini.number("LASTTIME", 7), 50);
+    EXPECT_EQ(ini.text("HANDLE", "0"), "");
+    EXPECT_EQ(ini.number("HANDLE", 7), 0);  // present but not a number
+    EXPECT_EQ(ini.text("Title", "Pathlet"), "Pathlet");
+    EXPECT_EQ(ini.number("WinX", 100), 100);
+}
+
+TEST(PathletIni, ByteOrderMarkDoesNotHideTheFirstKey) {
+    PathletIni ini = PathletIni::parse("\xEF\xBB\xBFHelpFile = a.htm\r\n");
+    EXPECT_EQ(ini.text("HelpFile", ""), "a.htm");
+    ini.set({{"HelpFile", "b.htm"}});
+    EXPECT_EQ(ini.serialize(), "\xEF\xBB\xBFHelpFile = b.htm\r\n");
+}
+
+TEST(PathletIni, SetChangesOnlyItsKeysAndAddsNewOnesAtTheTop) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<ini::KeyValue> values;
+        std::string after;
+    } rows[] = {
+        {"empty file",
+         "",
+         {{"HelpFile", "orvel3hlp.htm"}, {"Title", "Orvel V3.0"}},
+         "HelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\n"},
+        {"replace keeps the line end and the other lines",
+         "; note\nLASTTIME = 999\nHANDLE = 42",
+         {{"LASTTIME", "50"}},
+         "; note\nLASTTIME = 50\nHANDLE = 42"},
+        {"new key after the last top-level key, before a group",
+         "HANDLE = 1\r\n[G]\r\nLASTHELP = in group\r\n",
+         {{"LASTHELP", "#Contents"}},
+         "HANDLE = 1\r\nLASTHELP = #Contents\r\n[G]\r\nLASTHELP = in group\r\n"},
+        {"empty value", "LASTHELP = #TOP\r\n", {{"LASTHELP", ""}}, "LASTHELP = \r\n"},
+        {"last line without line end", "A = 1", {{"B", "2"}}, "A = 1\r\nB = 2\r\n"},
+    };
+    for (const auto& r : rows) {
+        PathletIni ini = PathletIni::parse(r.before);
+        EXPECT_TRUE(ini.set(r.values)) << r.name;
+        EXPECT_EQ(ini.serialize(), r.after) << r.name;
+        EXPECT_TRUE(ini.changed()) << r.name;
+    }
+}
+
+TEST(PathletIni, LineBreakInAValueIsRefusedWhole) {
+    PathletIni ini = PathletIni::parse("LASTHELP = #a\r\n");
+    EXPECT_FALSE(ini.set({{"LASTTIME", "50"}, {"LASTHELP", "#b\r\nHANDLE = 99"}}));
+    EXPECT_FALSE(ini.changed());
+    EXPECT_EQ(ini.serialize(), "LASTHELP = #a\r\n");
+}
+
+TEST(PathletIni, CloseWritesOnlyAfterAChangeAndReplacesTheFileAtomically) {
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    spit(path, "LASTTIME = 999\r\n");
+    const ino_t before = inodeOf(path);
+
+    PathletIni unchanged = PathletIni::read(path);
+    EXPECT_EQ(unchanged.number("LASTTIME", 0), 999);
+    EXPECT_TRUE(unchanged.close(path));
+    EXPECT_EQ(inodeOf(path), before) << "a file read and not changed is not rewritten";
+
+    PathletIni changed = PathletIni::read(path);
+    changed.set({{"LASTTIME", "50"}});
+    EXPECT_TRUE(changed.close(path));
+    EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
+    EXPECT_NE(inodeOf(path), before) << "written to a new file renamed over the old one";
+    for (const auto& entry : std::filesystem::directory_iterator(f.path))
+        EXPECT_EQ(entry.path().filename(), "Pathlet.ini") << "no temporary file left behind";
+}
+
+TEST(PathletIni, MissingFileIsCreatedOnTheFirstWrite) {
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    PathletIni ini = PathletIni::read(path);
+    EXPECT_EQ(ini.text("HelpFile", "NoHelp"), "NoHelp");
+    ini.set({{"LASTTIME", "666"}});
+    EXPECT_TRUE(ini.close(path));
+    EXPECT_EQ(slurp(path), "LASTTIME = 666\r\n");
+}
+
+TEST(PathletIni, AFileThatCannotBeReadIsNeverReplaced) {
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    std::filesystem::create_directory(path);  // a folder of that name cannot be read as a file
+    PathletIni ini = PathletIni::read(path);
+    ini.set({{"LASTTIME", "50"}});
+    EXPECT_FALSE(ini.close(path));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(PathletIni, HandleIsTheLeadingDecimalDigits) {
+    const struct {
+        const char* text;
+        std::uint32_t id;
+    } rows[] = {
+        {"0", 0},
+        {"", 0},
+        {"2097179", 2097179},
+        {"123abc", 123},
+        {"abc", 0},
+        {"-5", 0},
+        {"4294967295", 4294967295u},
+        {"4294967296", 0},  // beyond 32 bits: no window id
+        {"99999999999999999999", 0},
+    };
+    for (const auto& r : rows) EXPECT_EQ(pathletini::parseHandle(r.text), r.id) << r.text;
+}

@@ -1,0 +1,173 @@
+// Searching, Search Again and replacing on the real editing control.
+#include <QTest>
+
+#include "framework/CommandTable.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "editor/SearchActions.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+struct Selection {
+    long anchor, caret;
+    bool operator==(const Selection&) const = default;
+};
+
+Selection selectionOf(const EditorControl& ed) { return {ed.send(Sci::SCI_GETANCHOR), ed.send(Sci::SCI_GETCURRENTPOS)}; }
+
+void select(EditorControl& ed, long anchor, long caret) {
+    ed.send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
+std::ostream& operator<<(std::ostream& os, const Selection& s) { return os << s.anchor << ".." << s.caret; }
+
+}  // namespace
+
+class SearchTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+    }
+    // A saved document holding bytes, opened clean.
+    EditorControl& open(const std::string& bytes) {
+        const std::string path = folder.path() + "page.htm";
+        writeBytes(path, bytes);
+        EXPECT_TRUE(ctx.documents->openDocument(path));
+        settle();
+        return *activeEditor();
+    }
+    const DocumentRecord& record() const { return *ctx.documents->find(ctx.documents->activeChild()); }
+};
+
+TEST_F(SearchTest, FindsEachMatchInTurnWithTheCaretAtItsEndAndDoesNotWrap) {
+    EditorControl& ed = open("Word one word two WORD");
+    EXPECT_TRUE(search::findNextMatch(ed, "word"));
+    EXPECT_EQ(selectionOf(ed), (Selection{0, 4}));
+    EXPECT_TRUE(search::findNextMatch(ed, "word"));
+    EXPECT_EQ(selectionOf(ed), (Selection{9, 13}));
+    EXPECT_TRUE(search::findNextMatch(ed, "WoRd"));
+    EXPECT_EQ(selectionOf(ed), (Selection{18, 22}));
+    EXPECT_FALSE(search::findNextMatch(ed, "word"));
+    EXPECT_EQ(selectionOf(ed), (Selection{22, 22}));
+}
+
+TEST_F(SearchTest, AFailedSearchCollapsesTheSelectionAtTheCaret) {
+    EditorControl& ed = open("alpha beta gamma");
+    select(ed, 12, 3);  // caret before the anchor
+    EXPECT_FALSE(search::findNextMatch(ed, "delta"));
+    EXPECT_EQ(selectionOf(ed), (Selection{3, 3}));
+    // The search starts at the caret, not at the selection's end.
+    select(ed, 16, 6);
+    EXPECT_TRUE(search::findNextMatch(ed, "BETA"));
+    EXPECT_EQ(selectionOf(ed), (Selection{6, 10}));
+}
+
+TEST_F(SearchTest, MatchesBytesExactlyAndAsciiLettersOnlyWithoutCase) {
+    // "Été" must not match "été": only ASCII letters fold. A NUL byte is searched past.
+    EditorControl& ed = open(std::string("\xC3\x89t\xC3\xA9\0 \xC3\xA9T\xC3\xA9", 12));
+    EXPECT_TRUE(search::findNextMatch(ed, "\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(selectionOf(ed), (Selection{7, 12}));
+}
+
+TEST_F(SearchTest, TheMatchIsScrolledIntoView) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += i == 2500 ? "the needle line\n" : "hay\n";
+    EditorControl& ed = open(text);
+    ASSERT_EQ(ed.send(Sci::SCI_GETFIRSTVISIBLELINE), 0);
+    ASSERT_TRUE(search::findNextMatch(ed, "NEEDLE"));
+    const long first = ed.send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long shown = ed.send(Sci::SCI_LINESONSCREEN);
+    EXPECT_LE(first, 2500);
+    EXPECT_GT(first + shown, 2500);
+}
+
+TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
+    const struct {
+        const char* name;
+        std::string text;
+        long caret;
+        std::vector<Answer> answers;
+        Selection after;
+        std::vector<std::string> boxes;  // texts of the boxes shown, in order
+    } rows[] = {
+        {"match_after_the_caret", "ab Ab ab", 1, {}, {3, 5}, {}},
+        {"yes_selects_the_first_match", "ab Ab ab", 7, {Answer::Yes}, {0, 2}, {"AB  Not found\nStart from the beginning?"}},
+        {"no_leaves_the_caret", "ab Ab ab", 7, {Answer::No}, {7, 7}, {"AB  Not found\nStart from the beginning?"}},
+        {"yes_and_nothing_anywhere", "xyz", 2, {Answer::Yes, Answer::Ok}, {0, 0},
+         {"AB  Not found\nStart from the beginning?", "AB  Not found"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditorControl& ed = open(r.text);
+        select(ed, r.caret, r.caret);
+        prompter.calls.clear();
+        for (Answer a : r.answers) prompter.answers.push_back({a, 0});
+        search::SearchState state;
+        state.searchText = "AB";
+        search::searchAgain(ed, state, prompter);
+        EXPECT_EQ(selectionOf(ed), r.after);
+        ASSERT_EQ(prompter.calls.size(), r.boxes.size());
+        for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+            EXPECT_EQ(prompter.calls[i].title, "Search Replace");
+            EXPECT_EQ(prompter.calls[i].text, r.boxes[i]);
+        }
+        if (r.boxes.size() >= 1) {
+            EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Question);
+            EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::YesNo);
+        }
+        if (r.boxes.size() == 2) {
+            EXPECT_EQ(prompter.calls[1].icon, MessageIcon::Information);
+            EXPECT_EQ(prompter.calls[1].buttons, MessageButtons::Ok);
+        }
+        EXPECT_TRUE(prompter.unscripted().empty());
+        EXPECT_TRUE(prompter.answers.empty());
+    }
+}
+
+TEST_F(SearchTest, SearchAgainWithNothingSearchedDoesNothing) {
+    EditorControl& ed = open("ab ab");
+    select(ed, 1, 3);
+    dispatch(cmd::SearchAgain);
+    EXPECT_EQ(selectionOf(ed), (Selection{1, 3}));
+    EXPECT_TRUE(prompter.calls.empty());
+    // Without any document, neither command does anything either.
+    EXPECT_TRUE(ctx.documents->closeAllDocuments());
+    settle();
+    dispatch(cmd::SearchAgain);
+    dispatch(cmd::Search);
+    EXPECT_TRUE(prompter.calls.empty());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "searchDialog");
+}
+
+TEST_F(SearchTest, ReplaceMatchPutsTextInPlaceOfTheSelectionAndMarksTheDocument) {
+    EditorControl& ed = open("one two two");
+    ASSERT_FALSE(modified(record()));
+    select(ed, 4, 7);
+    search::replaceMatch(ed, std::string("2\0", 2));
+    EXPECT_EQ(textOf(ed), std::string("one 2\0 two", 10));
+    EXPECT_EQ(selectionOf(ed), (Selection{6, 6}));
+    EXPECT_TRUE(modified(record()));
+    // An empty selection takes the text at the caret.
+    search::replaceMatch(ed, "!");
+    EXPECT_EQ(textOf(ed), std::string("one 2\0! two", 11));
+}
+
+TEST_F(SearchTest, ReplaceAllRunsFromTheSelectionToTheEndAsOneUndoStep) {
+    const std::string original = std::string("cat Cat\0 [CAT] cat \xff", 20);
+    EditorControl& ed = open(original);
+    select(ed, 4, 7);  // the second "Cat"; the first stays
+    EXPECT_EQ(search::replaceAll(ed, "cat", "cat-cat"), 2u);
+    const std::string expected = std::string("cat cat-cat\0 [cat-cat] cat-cat \xff", 32);
+    EXPECT_EQ(textOf(ed), expected);
+    EXPECT_EQ(selectionOf(ed), (Selection{30, 30}));
+    EXPECT_TRUE(modified(record()));
+    ed.send(Sci::SCI_UNDO);
+    EXPECT_EQ(textOf(ed), original);
+    EXPECT_EQ(ed.send(Sci::SCI_CANUNDO), 0);
+    ed.send(Sci::SCI_REDO);
+    EXPECT_EQ(textOf(ed), expected);
+}

@@ -1,0 +1,113 @@
+// The program's own dialogs: the message box with a Help button, the font chooser
+// with a colour, the idle step and the built-in pictures.
+#include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+#include "framework/FontColourDialog.h"
+#include "framework/IdleStep.h"
+#include "framework/MessageBoxWithHelp.h"
+#include "framework/Pictures.h"
+#include "framework/AppContext.h"
+#include "framework/QtPrompter.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+}  // namespace
+
+TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
+    AppContext ctx;
+    QtPrompter prompter(ctx);
+    int helps = 0;
+    bool openAfterHelp = false;
+    whenModalShown([&](QWidget* box) {
+        EXPECT_EQ(box->windowTitle(), "Lower Case Tags");
+        EXPECT_EQ(box->findChild<QLabel*>("messageText")->text(), "Apply?");
+        EXPECT_NE(box->findChild<QLabel*>("messageIcon"), nullptr);
+        EXPECT_NE(box->findChild<QPushButton*>("cancelButton"), nullptr);
+        QTest::mouseClick(box->findChild<QPushButton*>("helpButton"), Qt::LeftButton);
+        QTest::mouseClick(box->findChild<QPushButton*>("helpButton"), Qt::LeftButton);
+        openAfterHelp = box->isVisible();
+        QTest::mouseClick(box->findChild<QPushButton*>("noButton"), Qt::LeftButton);
+    });
+    const Answer a = prompter.message("Lower Case Tags", "Apply?", MessageIcon::Question, MessageButtons::YesNoCancel,
+                                      [&] { ++helps; });
+    EXPECT_EQ(a, Answer::No);
+    EXPECT_EQ(helps, 2);
+    EXPECT_TRUE(openAfterHelp);
+}
+
+TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
+    const struct {
+        MessageButtons buttons;
+        std::vector<const char*> present;
+        Answer onEscape;
+    } rows[] = {
+        {MessageButtons::Ok, {"okButton"}, Answer::Ok},
+        {MessageButtons::YesNo, {"yesButton", "noButton"}, Answer::No},
+        {MessageButtons::YesNoCancel, {"yesButton", "noButton", "cancelButton"}, Answer::Cancel},
+    };
+    for (const auto& r : rows) {
+        MessageBoxWithHelp box(nullptr, "t", "x", MessageIcon::None, r.buttons, {});
+        const auto buttons = box.findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), static_cast<qsizetype>(r.present.size()));
+        for (std::size_t i = 0; i < r.present.size(); ++i) EXPECT_EQ(buttons[i]->objectName(), r.present[i]);
+        EXPECT_TRUE(buttons[0]->isDefault());
+        EXPECT_EQ(box.findChild<QLabel*>("messageIcon"), nullptr);  // no icon asked for
+        EXPECT_EQ(box.findChild<QPushButton*>("helpButton"), nullptr);
+        whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        box.exec();
+        EXPECT_EQ(box.answer(), r.onEscape);
+    }
+}
+
+TEST(FontColourDialog, StartsAtTheGivenFontAndColourAndReturnsTheChoice) {
+    QFont f("DejaVu Sans Mono");
+    f.setPointSize(13);
+    FontColourDialog d(nullptr, f, QColor(0, 0, 255));
+    EXPECT_EQ(d.selectedFont().pointSize(), 13);
+    EXPECT_EQ(d.selectedColour(), QColor(0, 0, 255));
+    whenModalShown([](QWidget* w) {
+        // The colour button opens the colour chooser; pick red there.
+        QTimer::singleShot(0, [] {
+            whenModalShown([](QWidget* chooser) {
+                auto* c = qobject_cast<QColorDialog*>(chooser);
+                ASSERT_NE(c, nullptr);
+                c->setCurrentColor(QColor(255, 0, 0));
+                c->accept();
+            });
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>("colourButton"), Qt::LeftButton);
+        QTimer::singleShot(50, w, [w] { static_cast<QDialog*>(w)->accept(); });
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_EQ(d.selectedColour(), QColor(255, 0, 0));
+    EXPECT_EQ(d.selectedFont().pointSize(), 13);
+}
+
+TEST(IdleStep, RunsOnlyWhileSwitchedOn) {
+    IdleStep idle;
+    int runs = 0;
+    idle.start([&] {
+        if (++runs == 5) idle.stop();
+    });
+    EXPECT_TRUE(idle.running());
+    for (int i = 0; i < 50 && idle.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(runs, 5);
+    EXPECT_FALSE(idle.running());
+    QTest::qWait(30);
+    EXPECT_EQ(runs, 5);
+}
+
+TEST(Pictures, BuiltInPicturesHaveTheirSizes) {
+    Pictures p;
+    p.load();
+    for (int n = 0; n <= 15; ++n) EXPECT_EQ(p.picture(n).size(), QSize(32, 32)) << n;
+    for (int n : {42, 43, 46}) EXPECT_EQ(p.picture(n).size(), QSize(50, 50)) << n;
+    for (int n : {44, 45}) EXPECT_EQ(p.picture(n).size(), QSize(40, 40)) << n;
+    EXPECT_FALSE(Pictures::programIcon().isNull());
+}

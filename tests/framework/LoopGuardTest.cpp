@@ -1,0 +1,125 @@
+// The idle step and the loop guard every nested dialog loop runs under.
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "documents/DocumentManager.h"
+#include "framework/AppContext.h"
+#include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
+#include "framework/LoopGuard.h"
+#include "support/OrvelFixture.h"
+
+namespace {
+
+// Runs the event loop for ms milliseconds.
+void spin(int ms) { QTest::qWait(ms); }
+
+}  // namespace
+
+TEST(IdleStepSafety, StoppingOrReplacingFromInsideTheRunningStepIsSafe) {
+    IdleStep idle;
+    // The step owns state that stop() destroys: were the running callable
+    // destroyed under it, the sanitizer build would report a use after free.
+    auto owned = std::make_shared<std::string>("still here");
+    std::string seen;
+    idle.start([&idle, owned, &seen] {
+        idle.stop();
+        seen = *owned;  // after stop(): the running step must still be whole
+    });
+    owned.reset();
+    for (int i = 0; i < 20 && idle.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(seen, "still here");
+    EXPECT_FALSE(idle.running());
+
+    int second = 0;
+    auto first = std::make_shared<int>(7);
+    int firstSeen = 0;
+    idle.start([&idle, first, &second, &firstSeen] {
+        idle.start([&second] { ++second; });
+        firstSeen = *first;
+    });
+    first.reset();
+    spin(30);
+    EXPECT_EQ(firstSeen, 7);
+    EXPECT_GT(second, 0);
+    idle.stop();
+}
+
+TEST(IdleStepSafety, PausesNestAndTheStepGoesOnAfterTheLast) {
+    IdleStep idle;
+    int runs = 0;
+    idle.start([&] { ++runs; });
+    idle.pause();
+    idle.pause();
+    const int before = runs;
+    spin(30);
+    EXPECT_EQ(runs, before);
+    idle.resume();
+    spin(30);
+    EXPECT_EQ(runs, before) << "one pause is still on";
+    idle.resume();
+    spin(30);
+    EXPECT_GT(runs, before);
+    idle.stop();
+}
+
+class LoopGuardTest : public OrvelFixture {
+protected:
+    void SetUp() override {
+        OrvelFixture::SetUp();
+        ASSERT_TRUE(startOrvel());
+    }
+};
+
+TEST_F(LoopGuardTest, WhileADialogLoopRunsCommandsWaitIdleWorkPausesAndCloseRequestsAreHeld) {
+    ctx.documents->newDocument();
+    settle();
+    int idleRuns = 0;
+    ctx.idle->start([&] { ++idleRuns; });
+    int closes = 0;
+    QDialog dialog(ctx.mainWindow);
+    {
+        LoopGuard guard(ctx, &dialog, [&] { ++closes; });
+        EXPECT_TRUE(ctx.inNestedLoop());
+        const int before = idleRuns;
+        dispatch(cmd::New);
+        EXPECT_EQ(ctx.documents->size(), 1u) << "New was dropped";
+        // The close boxes of the main window and of a document window.
+        ctx.mainWindow->close();
+        ctx.documents->subWindowOf(13)->close();
+        settle();
+        spin(30);
+        EXPECT_EQ(idleRuns, before) << "the idle step waited";
+        EXPECT_EQ(closes, 2);
+        EXPECT_TRUE(ctx.mainWindow->isVisible());
+        EXPECT_EQ(ctx.documents->size(), 1u);
+    }
+    EXPECT_FALSE(ctx.inNestedLoop());
+    spin(30);
+    EXPECT_GT(idleRuns, 0) << "the idle step went on after the loop";
+    dispatch(cmd::New);
+    EXPECT_EQ(ctx.documents->size(), 2u);
+    ctx.idle->stop();
+}
+
+TEST_F(LoopGuardTest, GuardsNestAndALoopLeftByAnExceptionLeavesNothingBehind) {
+    try {
+        LoopGuard outer(ctx);
+        {
+            LoopGuard inner(ctx);
+            EXPECT_EQ(ctx.nestedLoops, 2);
+        }
+        EXPECT_EQ(ctx.nestedLoops, 1);
+        throw std::runtime_error("a handler failed inside the loop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ctx.nestedLoops, 0);
+    EXPECT_FALSE(ctx.idle->paused());
+    dispatch(cmd::New);
+    EXPECT_EQ(ctx.documents->size(), 1u);
+}

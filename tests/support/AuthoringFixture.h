@@ -1,0 +1,32 @@
+// A started editor for the authoring commands: documents, pages, a preview and recorded help requests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "documents/DocumentManager.h"
+#include "support/OrvelFixture.h"
+
+class AuthoringTest : public OrvelFixture {
+protected:
+    void SetUp() override;
+
+    // A new plain-text document holding `bytes`, unmodified and without undo history.
+    EditorControl* newText(const std::string& bytes);
+    // A page file written to the program folder and opened.
+    EditorControl* openFile(const std::string& name, const std::string& bytes);
+    // A preview window (any widget will do for the commands) added after the documents.
+    int addPreview();
+    void activate(int window);
+
+    DocumentRecord& record(int window) const { return *ctx.documents->find(window); }
+    EditorControl* editorOf(int window) const;
+    static void select(EditorControl& editor, long anchor, long caret);
+    static long caret(const EditorControl& editor);
+    static bool undo(EditorControl& editor);
+    // Switches an option as the settings hold it, without running its command.
+    void setOption(int id, bool on);
+    std::string windowTitle(int window) const;
+
+    RecordingHelp help;
+};
