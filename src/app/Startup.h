@@ -14,6 +14,9 @@ class Pictures;
 namespace help {
 class HelpLauncher;
 }
+namespace recovery {
+class RecoveryKeeper;
+}
 namespace spell {
 class SpellChecker;
 }
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<spell::SpellChecker> spell_;
+    std::unique_ptr<recovery::RecoveryKeeper> recovery_;
 };

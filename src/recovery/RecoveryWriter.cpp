@@ -54,7 +54,9 @@ std::string uniqueStem(std::uint64_t id)
 
 }  // namespace
 
-RecoveryWriter::RecoveryWriter(Options options) : options_(std::move(options))
+RecoveryWriter::RecoveryWriter(std::string folder, std::chrono::milliseconds syncDelay,
+                               std::function<void(const std::string& why)> onFailure)
+    : folder_(std::move(folder)), syncDelay_(syncDelay), onFailure_(std::move(onFailure))
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -158,7 +160,7 @@ void RecoveryWriter::run()
             break;
         // Gather what follows the first change for a moment: a burst of
         // keystrokes then costs one write and one sync.
-        wake_.wait_until(lock, firstQueued_ + options_.syncDelay,
+        wake_.wait_until(lock, firstQueued_ + syncDelay_,
                          [&] { return stop_ || flushAsked_ > flushDone_; });
         std::deque<Op> batch;
         batch.swap(queue_);
@@ -169,7 +171,7 @@ void RecoveryWriter::run()
             process(op);
         for (auto& [id, live] : live_) {
             if (live.dirty && !live.failed && ::fdatasync(live.fd.get()) != 0)
-                fail(&live, systemError(options_.folder));
+                fail(&live, systemError(folder_));
             live.dirty = false;
         }
         if (namesChanged_ && dir_.valid())
@@ -197,7 +199,7 @@ void RecoveryWriter::process(Op& op)
     case Op::Append:
         if (auto it = live_.find(op.id); it != live_.end() && !it->second.failed && it->second.fd.valid()) {
             if (!writeAll(it->second.fd.get(), op.bytes)) {
-                fail(&it->second, systemError(options_.folder));
+                fail(&it->second, systemError(folder_));
                 return;
             }
             it->second.dirty = true;
@@ -221,7 +223,7 @@ bool RecoveryWriter::openFolder()
 {
     if (dir_.valid())
         return true;
-    OpenedFolder opened = openRecoveryFolder(options_.folder, true);
+    OpenedFolder opened = openRecoveryFolder(folder_, true);
     if (!opened.fd.valid()) {
         fail(nullptr, opened.error);
         return false;
@@ -253,7 +255,7 @@ void RecoveryWriter::writeBase(Live& live, const Op& op)
             ::unlinkat(dir_.get(), part.c_str(), 0);  // left by an earlier run of this writer
     }
     if (!fd.valid()) {
-        fail(&live, systemError(options_.folder));
+        fail(&live, systemError(folder_));
         return;
     }
     const std::string part = name + ".new";
@@ -264,7 +266,7 @@ void RecoveryWriter::writeBase(Live& live, const Op& op)
     const std::string head = encodeHeader(header, op.bytes);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !writeAll(fd.get(), head) || !writeAll(fd.get(), op.bytes) ||
         ::fdatasync(fd.get()) != 0 || ::renameat(dir_.get(), part.c_str(), dir_.get(), name.c_str()) != 0) {
-        fail(&live, systemError(options_.folder));
+        fail(&live, systemError(folder_));
         ::unlinkat(dir_.get(), part.c_str(), 0);
         return;
     }
@@ -280,9 +282,13 @@ void RecoveryWriter::fail(Live* live, const std::string& why)
 {
     if (live)
         live->failed = true;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_)
-        failure_ = why;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_)
+            failure_ = why;
+    }
+    if (onFailure_)
+        onFailure_(why);
 }
 
 }  // namespace recovery

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,7 +18,7 @@
 namespace recovery {
 
 // Every call only queues work and returns at once. The thread gathers what
-// arrives within `syncDelay` of the first queued change, writes it and syncs it
+// arrives within syncDelay of the first queued change, writes it and syncs it
 // to disk, so a change reaches the disk within syncDelay plus the time of the
 // write. Each record file stays open and locked (flock) while its document has
 // unsaved changes, which tells other running copies to leave it alone.
@@ -25,11 +26,10 @@ class RecoveryWriter {
 public:
     using RecordId = std::uint64_t;
 
-    struct Options {
-        std::string folder;  // made on the first record when missing
-        std::chrono::milliseconds syncDelay{250};
-    };
-    explicit RecoveryWriter(Options options);
+    // syncDelay: how long the thread gathers changes before it writes them.
+    // onFailure is told of each failure as it happens, on the writer's thread.
+    explicit RecoveryWriter(std::string folder, std::chrono::milliseconds syncDelay = std::chrono::milliseconds(250),
+                            std::function<void(const std::string& why)> onFailure = {});
     // Finishes the queued work; records still open stay on disk, unlocked.
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter&) = delete;
@@ -52,7 +52,7 @@ public:
     void flush();
     // The first failure (folder unusable, disk full, ...) not taken yet.
     std::optional<std::string> takeFailure();
-    const std::string& folder() const { return options_.folder; }
+    const std::string& folder() const { return folder_; }
     // Bytes written to record files so far.
     std::uint64_t bytesWritten() const;
 
@@ -82,7 +82,9 @@ private:
     bool openFolder();
     void fail(Live* live, const std::string& why);
 
-    Options options_;
+    std::string folder_;
+    std::chrono::milliseconds syncDelay_;
+    std::function<void(const std::string&)> onFailure_;
     UniqueFd dir_;
     std::map<RecordId, Live> live_;  // used by the thread only
     bool namesChanged_ = false;

@@ -67,7 +67,7 @@ struct Session {
                     ::setrlimit(RLIMIT_FSIZE, &limit);
                 }
                 // Left to the operating system when the child ends, like a crash.
-                auto* writer = new RecoveryWriter({folder, std::chrono::milliseconds(5)});
+                auto* writer = new RecoveryWriter(folder, std::chrono::milliseconds(5));
                 auto* text = new StringText;
                 if (!page.empty())
                     safefile::readWholeFile(page, text->bytes);
@@ -229,7 +229,7 @@ TEST_F(RecoveryFiles, UnsavedTextOutlivesItsProgramByteForByte)
 
 TEST_F(RecoveryFiles, ALiveRecordIsNeitherOfferedNorTouched)
 {
-    RecoveryWriter writer({folder, std::chrono::milliseconds(5)});
+    RecoveryWriter writer(folder, std::chrono::milliseconds(5));
     StringText text;
     text.bytes = readFile(page);
     recovery::DocumentJournal journal(writer, text, {page, 1, false});
@@ -254,7 +254,7 @@ TEST_F(RecoveryFiles, ALiveRecordIsNeitherOfferedNorTouched)
 
 TEST_F(RecoveryFiles, SavingUndoingAndClosingRemoveTheRecord)
 {
-    RecoveryWriter writer({folder, std::chrono::milliseconds(5)});
+    RecoveryWriter writer(folder, std::chrono::milliseconds(5));
     StringText text;
     text.bytes = readFile(page);
     const RecordInfo info{page, 1, false};
@@ -352,7 +352,7 @@ TEST_F(RecoveryFiles, TheBaseIsCopiedInStepsWhileEditsGoOn)
     };
     // The same edits on a plain string give the text to expect.
     {
-        recovery::RecoveryWriter writer({dir / "scratch", std::chrono::milliseconds(5)});
+        recovery::RecoveryWriter writer(dir / "scratch", std::chrono::milliseconds(5));
         StringText text;
         text.bytes = start;
         recovery::DocumentJournal journal(writer, text, {});

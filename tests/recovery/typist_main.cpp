@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     if (log < 0)
         return 2;
 
-    recovery::RecoveryWriter writer({folder});
+    recovery::RecoveryWriter writer(folder);
     PlainText text;
     if (!safefile::readWholeFile(page, text.bytes))
         return 2;
