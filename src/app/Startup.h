@@ -39,6 +39,8 @@ public:
     CommandTable& commands() const { return *commands_; }
     // The launcher of the help viewer (also behind ctx.help unless a test plugged in another).
     help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
+    // The keeper of recovery records, none when ctx.recoveryFolder is empty.
+    recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
 
 private:
     // Undoes a start: every part goes, and the context no longer points to any.

@@ -108,7 +108,8 @@ def main():
         os.mkdir(prog)
         shutil.copy(ORVEL, os.path.join(prog, "orvel"))
         ini = os.path.join(prog, "Orvel.ini")
-        env = dict(os.environ, DISPLAY=disp)
+        # Records of unsaved text go to a state folder of the test's own.
+        env = dict(os.environ, DISPLAY=disp, XDG_STATE_HOME=os.path.join(tmp, "state"))
         env.pop("QT_QPA_PLATFORM", None)
         if "ASAN_OPTIONS" in env:
             # On a real X server the platform plugins leak small blocks from
