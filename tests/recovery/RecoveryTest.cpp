@@ -151,6 +151,7 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified)
     leaveRecord("a", {page, 1, false}, saved, allByteValues());
     leaveRecord("b", {folder.path() + "Untitled.txt", 1, true}, "", "<B>new\0page"s, false);
     leaveRecord("c", {other, 1, false}, "plain", "was text, now html: ");
+    leaveRecord("d", {page, 1, false}, saved, "a second record of the page: ");
     prompter.answer(Answer::Yes);
     ASSERT_TRUE(startOrvel({page}));
     ASSERT_EQ(prompter.calls.size(), 1u);
@@ -163,7 +164,7 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified)
     EXPECT_NE(q.text.find(other + " (changed "), std::string::npos) << q.text;
 
     // The file named on the command line opened first and took its text as one Undo step.
-    ASSERT_EQ(ctx.documents->size(), 3u);
+    ASSERT_EQ(ctx.documents->size(), 4u);
     DocumentRecord& opened = ctx.documents->at(0);
     EXPECT_EQ(opened.fileName, page);
     EXPECT_EQ(textOf(editorOf(0)), allByteValues() + saved);
@@ -191,13 +192,20 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified)
         EXPECT_TRUE(modified(ctx.documents->at(i))) << "Undo neither empties the window nor makes it saved";
     }
     EXPECT_EQ(textOf(editorOf(2)), "was text, now html: plain");
+    // A second record of the same file gets a window of its own under the file's name.
+    EXPECT_EQ(ctx.documents->at(3).fileName, page);
+    EXPECT_EQ(textOf(editorOf(3)), "a second record of the page: " + saved);
 
     // The files are untouched until saved; the old records made way for new ones.
     EXPECT_EQ(readBytes(page), saved);
     EXPECT_EQ(readBytes(other), "plain");
     flush();
-    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<B>new\0page"s, "was text, now html: plain"}));
-    dispatch(cmd::Save);  // the active window: other.txt
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<B>new\0page"s, "was text, now html: plain",
+                                                         "a second record of the page: " + saved}));
+    prompter.answer(Answer::No);
+    EXPECT_TRUE(ctx.documents->closeDocument(ctx.documents->at(3)));
+    settle();
+    EXPECT_TRUE(ctx.documents->saveDocument(ctx.documents->at(2)));
     EXPECT_EQ(readBytes(other), "was text, now html: plain");
 }
 
