@@ -48,14 +48,19 @@ void DocumentJournal::setInfo(const RecordInfo& info)
     }
 }
 
-void DocumentJournal::beforeInsert(std::uint64_t position, std::uint64_t length)
+void DocumentJournal::beginChange()
 {
-    if (length == 0)
-        return;
     if (state_ == State::Saved)
         startRecord();
     flushPending();
     lastChangeMs_ = wallClockMs();
+}
+
+void DocumentJournal::beforeInsert(std::uint64_t position, std::uint64_t length)
+{
+    if (length == 0)
+        return;
+    beginChange();
     pending_ = Pending{position, length, lastChangeMs_};
 }
 
@@ -63,10 +68,7 @@ void DocumentJournal::beforeDelete(std::uint64_t position, std::uint64_t length)
 {
     if (length == 0)
         return;
-    if (state_ == State::Saved)
-        startRecord();
-    flushPending();
-    lastChangeMs_ = wallClockMs();
+    beginChange();
     if (state_ == State::Journaling)
         appendDelete(entries_, lastChangeMs_, position, length);
     if (copying())

@@ -70,6 +70,9 @@ private:
     enum class State { Saved, Copying, Journaling };
 
     bool copying() const { return state_ == State::Copying || copyingAgain_; }
+    // A change is about to be made: the record starts if there is none, and the
+    // last insertion is read while its bytes are still in place.
+    void beginChange();
     void startRecord();
     void startCopy();
     void finishCopy();
