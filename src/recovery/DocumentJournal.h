@@ -45,12 +45,11 @@ public:
     DocumentJournal(const DocumentJournal&) = delete;
     DocumentJournal& operator=(const DocumentJournal&) = delete;
 
-    // The text now equals its file (just loaded or saved, madeOnFile; `file`
-    // is the file's identity then) or is new, or the user has declined to keep
-    // the changes: the record goes.
+    // The text now equals its file (just loaded or saved: madeOnFile, and
+    // `file` is the file's identity then), or is a new document's: the record goes.
     void markSaved(const RecordInfo& info, bool madeOnFile, std::optional<FileIdentity> file);
-    // Undo has brought the text back to its save point: the record goes, and the
-    // file stays the one the text was made on.
+    // The text is back at its save point (Undo), or its changes were declined:
+    // the record goes, and the text stays made on the same file.
     void markUnchanged();
     // Name or kind changed.
     void setInfo(const RecordInfo& info);
@@ -63,8 +62,6 @@ public:
     // soon).
     bool step();
     bool hasWork() const { return pending_.has_value() || copying() || !entries_.empty(); }
-    // Whether the document has a record (is being recorded).
-    bool recording() const { return state_ != State::Saved; }
 
 private:
     enum class State { Saved, Copying, Journaling };

@@ -276,7 +276,9 @@ TEST_F(RecoveryFiles, SavingUndoingAndClosingRemoveTheRecord)
     EXPECT_EQ(recordsAfter([&] { typist.erase(0, 1); }), 1u);
     EXPECT_EQ(recordsAfter([&] { journal->markUnchanged(); }), 0u) << "undo back to the save point";
     EXPECT_EQ(recordsAfter([&] { typist.insert(2, "b"); }), 1u);
-    EXPECT_EQ(recordsAfter([&] { journal.reset(); }), 0u) << "document closed";
+    journal.reset();
+    writer.flush();
+    EXPECT_EQ(filesIn(folder), 0u) << "document closed";
     EXPECT_FALSE(writer.takeFailure());
 }
 
