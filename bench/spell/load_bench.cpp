@@ -1,4 +1,5 @@
 // Prints the idle steps of the background load of a word list (count, total, longest) and the foreground load's time.
+// A Hunspell list loads with the affix file beside it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -71,6 +72,7 @@ void backgroundLoad(const std::string& list) {
     spell::SpellChecker checker(c.ctx);
     const auto wallStart = Clock::now();
     checker.startDictionaryLoad();
+    const double opening = ms(Clock::now() - wallStart);
     if (!c.ctx.dictionaryLoading) {
         std::printf("%s: the background load did not start\n", list.c_str());
         return;
@@ -100,6 +102,11 @@ void backgroundLoad(const std::string& list) {
     const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
     std::printf("Background load of %s\n", list.c_str());
     std::printf("  %-32s %12zu\n", "words stored", checker.store().size());
+    std::printf("  %-32s %12s\n", "affix file beside it", spell::affixFileFor(list).empty() ||
+                                                               !std::filesystem::exists(spell::affixFileFor(list))
+                                                           ? "no"
+                                                           : "yes");
+    std::printf("  %-32s %12.3f ms\n", "start (open, affix file read)", opening);
     std::printf("  %-32s %12zu\n", "idle steps", steps.size());
     std::printf("  %-32s %12.2f ms\n", "time inside the steps", total / 1000.0);
     std::printf("  %-32s %12.3f us\n", "mean step", total / static_cast<double>(steps.size()));

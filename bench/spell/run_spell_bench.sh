@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the spell checker's benchmarks and sets the lookup rate against Debian's hunspell on the same text.
+# Runs the spell checker's benchmarks and sets the lookup rate, and the words a pass over the GPL stops at,
+# against Debian's hunspell on the same texts.
 # Usage: bench/spell/run_spell_bench.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -7,7 +8,7 @@ build_dir=${1:-build}
 bench_dir="$build_dir/bench/spell"
 list=/usr/share/hunspell/en_US.dic
 
-for b in orvel_spell_load_bench orvel_spell_bench; do
+for b in orvel_spell_load_bench orvel_spell_bench orvel_spell_pass_bench; do
   if [ ! -x "$bench_dir/$b" ]; then
     echo "$bench_dir/$b is missing: build the benchmarks first (ninja -C $build_dir $b)" >&2
     exit 1
@@ -80,3 +81,14 @@ print(f"  {'Orvel scan + containsWord':36} {ours:14.0f} words/s")
 print(f"  {'Orvel containsWord alone':36} {lookup_only:14.0f} words/s")
 print(f"  {'ratio (scan + lookup / hunspell)':36} {ours / theirs:14.1f} x   (target: at least 5 x)")
 PY
+
+echo
+echo "== Words a spell pass over the GPL stops at, against hunspell -l =="
+gpl=/usr/share/common-licenses/GPL-3
+# The same list without its affix file, to show what the affix rules add.
+cp "$list" "$work/stems-only.dic"
+"$bench_dir/orvel_spell_pass_bench" "$gpl" "$list" "$work/stems-only.dic" /usr/share/dict/american-english
+theirs=$(hunspell -d "${list%.dic}" -l < "$gpl" | sort -u)
+echo "hunspell -l with ${list%.dic}: $(printf '%s\n' "$theirs" | grep -c .) distinct words:"
+printf '%s\n' "$theirs" | tr '\n' ' ' | fold -s -w 100 | sed 's/^/  /'
+echo

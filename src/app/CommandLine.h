@@ -10,6 +10,12 @@ namespace commandline {
 // so a path with blanks arrives whole whether or not the caller quoted it.
 std::string joinedFileName(const std::vector<std::string>& parameters);
 
+// The joined name made absolute against the working folder (which starts with
+// "/"), so the recent list, the document folder and a preview name the same
+// file wherever the program starts next. "." segments and repeated "/" go;
+// ".." stays, since the folder before it may be a link to elsewhere.
+std::string absoluteFileName(const std::string& name, const std::string& workingFolder);
+
 inline constexpr unsigned long long maxFileSize = 64000;
 
 }  // namespace commandline

@@ -162,9 +162,10 @@ void MainWindow::buildToolbar(const Pictures& pictures) {
 void MainWindow::placeFromSettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const settings::Placement p = settings::placeMainWindow(ctx_.storedGeometry, display.width(), display.height());
+    const QRect avail = screen ? screen->availableGeometry() : display;
+    const settings::Placement p = settings::placeMainWindow(ctx_.storedGeometry, display.width(), display.height(),
+                                                            avail.width(), avail.height());
     if (p.centred) {
-        const QRect avail = screen ? screen->availableGeometry() : display;
         setGeometry(avail.x() + (avail.width() - p.width) / 2, avail.y() + (avail.height() - p.height) / 2, p.width,
                     p.height);
     } else {

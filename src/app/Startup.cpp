@@ -2,6 +2,8 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <cerrno>
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -26,6 +28,20 @@
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
+
+namespace {
+
+// The process's working folder, "/" when it cannot be told.
+std::string currentFolder() {
+    std::string buf(4096, '\0');
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.c_str();
+}
+
+}  // namespace
 
 Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
 
@@ -109,8 +125,9 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 }
 
 void Orvel::openFromCommandLine(const std::vector<std::string>& parameters) {
-    const std::string name = commandline::joinedFileName(parameters);
-    if (name.empty()) return;
+    const std::string joined = commandline::joinedFileName(parameters);
+    if (joined.empty()) return;
+    const std::string name = commandline::absoluteFileName(joined, currentFolder());
     const auto size = safefile::regularFileSize(name);
     if (!size) {
         ctx_.prompter->message("Orvel", "Unable to load file\n" + name, MessageIcon::None, MessageButtons::Ok);

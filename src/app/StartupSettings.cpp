@@ -1,6 +1,8 @@
 // Reads the start-up settings and applies the main window's placement rules.
 #include "app/StartupSettings.h"
 
+#include <algorithm>
+
 namespace keys = settingskeys;
 
 StartupSettings settings::readStartupSettings(const ini::IniDocument& doc) {
@@ -36,10 +38,15 @@ StartupSettings settings::readStartupSettings(const ini::IniDocument& doc) {
     return s;
 }
 
-settings::Placement settings::placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight) {
+settings::Placement settings::placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight,
+                                              int availableWidth, int availableHeight) {
     Placement p;
     p.height = stored.height < 100 ? 300 : stored.height;
     p.width = stored.width < 100 ? 600 : stored.width;
+    // A window larger than the desktop's room costs memory for nothing and, at
+    // the toolkit's limits, overflows inside it.
+    p.width = std::min(p.width, std::max(100, availableWidth));
+    p.height = std::min(p.height, std::max(100, availableHeight));
     // Compare in 64 bits: a stored value near the 32-bit limit must not wrap.
     const long long x = static_cast<long long>(stored.x) > static_cast<long long>(displayWidth) - 100 ? 0 : stored.x;
     const long long y = static_cast<long long>(stored.y) > static_cast<long long>(displayHeight) - 100 ? 0 : stored.y;

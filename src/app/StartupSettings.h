@@ -23,8 +23,9 @@ namespace settings {
 
 StartupSettings readStartupSettings(const ini::IniDocument& doc);
 
-// Where and how large the main window opens, given the stored inner geometry and
-// the primary display's size.
+// Where and how large the main window opens, given the stored inner geometry,
+// the primary display's size and the room its desktop leaves for windows: a
+// stored size too small is replaced, one larger than that room is cut to it.
 struct Placement {
     int width = 600;
     int height = 300;
@@ -32,6 +33,7 @@ struct Placement {
     int x = 0;
     int y = 0;
 };
-Placement placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight);
+Placement placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight, int availableWidth,
+                          int availableHeight);
 
 }  // namespace settings

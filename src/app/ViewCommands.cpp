@@ -114,13 +114,16 @@ void registerViewCommands(CommandTable& table, AppContext& ctx) {
     }
 
     table.add(cmd::EditorFont, Needs::Nothing, [&ctx, &table](int) {
-        const auto chosen = ctx.prompter->font({ctx.editor.fontName, ctx.editor.fontSize, ctx.editor.textColour});
+        // The chooser starts on the font the editor is shown in; a stored family
+        // that is not installed stays stored while that stand-in is kept.
+        const std::string shown = editor::shownFontFamily(ctx.editor.fontName);
+        const auto chosen = ctx.prompter->font({shown, ctx.editor.fontSize, ctx.editor.textColour});
         if (!chosen) return;
-        ctx.editor.fontName = chosen->face;
+        if (chosen->face != shown) ctx.editor.fontName = chosen->face;
         ctx.editor.fontSize = chosen->size;
         ctx.editor.textColour = chosen->colour;
         ini::writeIniValues(ctx.settingsFile, keys::colorsGroup,
-                            {{keys::fontName, chosen->face},
+                            {{keys::fontName, ctx.editor.fontName},
                              {keys::fontSize, std::to_string(chosen->size)},
                              {keys::textColour, std::to_string(chosen->colour)}});
         setupActive(ctx, table);

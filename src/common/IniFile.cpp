@@ -52,15 +52,21 @@ LineMeaning classify(std::string_view raw, bool firstLine)
         meaning.name = trimBlanks(line.substr(1, line.size() - 2));
         return meaning;
     }
-    const auto eq = line.find('=');
+    const auto eq = raw.find('=');
     if (eq == std::string_view::npos)
         return meaning;
-    const std::string_view key = trimBlanks(line.substr(0, eq));
+    const std::string_view key = trimBlanks(raw.substr(0, eq));
     if (key.empty())
         return meaning;
     meaning.kind = LineMeaning::Key;
     meaning.name = key;
-    meaning.value = trimBlanks(line.substr(eq + 1));
+    // A value is stored as it stands after " = ": only the one blank of that
+    // separator is not part of it, so leading and trailing blanks of a value
+    // read back as written. A hand-written "key=value" reads the same.
+    std::string_view value = raw.substr(eq + 1);
+    if (!value.empty() && value.front() == ' ')
+        value.remove_prefix(1);
+    meaning.value = value;
     return meaning;
 }
 
@@ -69,6 +75,9 @@ LineMeaning classify(std::string_view raw, bool firstLine)
 std::int32_t parseNumber(std::string_view value)
 {
     std::size_t i = 0;
+    // Blanks before the number (a hand-written "key =  5") are not part of it.
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
         negative = value[i] == '-';

@@ -1,14 +1,23 @@
 // Editor look and the container lexer that colours HTML.
 #include "editor/EditorSetup.h"
 
+#include <QFontDatabase>
 #include <algorithm>
+
+#include "common/QtText.h"
 
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
 
+std::string editor::shownFontFamily(const std::string& stored) {
+    if (QFontDatabase::hasFamily(qttext::toQString(stored))) return stored;
+    return qttext::toBytes(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+}
+
 void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
     c.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
-    c.sendPointer(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, s.fontName.c_str());
+    const std::string family = shownFontFamily(s.fontName);
+    c.sendPointer(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, family.c_str());
     c.send(QsciScintillaBase::SCI_STYLESETSIZE, QsciScintillaBase::STYLE_DEFAULT, s.fontSize);
     c.send(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT, s.backColour);
     c.send(QsciScintillaBase::SCI_STYLECLEARALL);

@@ -9,6 +9,11 @@ class EditorControl;
 
 namespace editor {
 
+// The font family the editor is shown in for the stored one: the stored family
+// when it is installed, otherwise the desktop's fixed-pitch font (the stored
+// name stays in the settings until the user picks another).
+std::string shownFontFamily(const std::string& stored);
+
 // Font, colours, caret line and view options; run again to apply changed settings.
 void setupEditor(EditorControl& control, const EditorSettings& settings);
 

@@ -13,7 +13,7 @@
 #include "editor/Editor.h"
 #include "editor/SearchText.h"
 #include "framework/AppContext.h"
-#include "framework/DialogLook.h"
+#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/Prompter.h"
 

@@ -76,6 +76,7 @@ const std::vector<MenuEntry>& menuTable() {
         menu("Special Characters"),
         item(cmd::ForceInsertSpace, "Force Insert Space"), item(cmd::GreaterTag, "> Greater Tag"),
         item(cmd::LesserTag, "< Lesser Tag"), item(cmd::QuoteTag, "\" Quote Tag"),
+        // "Ampersign" is the caption's own spelling; "&&" shows one "&".
         item(cmd::AmpersandTag, "&& Ampersign Tag"),
         end(),
         end(),
@@ -87,6 +88,7 @@ const std::vector<MenuEntry>& menuTable() {
         end(),
 
         menu("Windows"),
+        // "Virtically" and "Horzontally" are the captions' own spellings.
         item(cmd::TileVertically, "Tile Virtically"), item(cmd::TileHorizontally, "Tile Horzontally"),
         item(cmd::Cascade, "Cascade"), item(cmd::PreviousWindow, "Previous"), item(cmd::NextWindow, "Next"),
         end(),

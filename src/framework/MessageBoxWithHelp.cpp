@@ -2,6 +2,9 @@
 #include "framework/MessageBoxWithHelp.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +21,35 @@ QStyle::StandardPixmap pixmapFor(MessageIcon icon) {
     case MessageIcon::None: break;
     }
     return QStyle::SP_CustomBase;
+}
+
+// The text broken into lines no wider than `limit` pixels: at a blank where one
+// fits, otherwise inside the word (a long path or name has no blanks to break at).
+QString wrapped(const QString& text, const QFontMetrics& m, int limit) {
+    QStringList out;
+    for (const QString& line : text.split('\n')) {
+        QString rest = line;
+        // Every character is at least a pixel wide, so a text longer than the
+        // limit never fits and need not be measured whole.
+        while (rest.size() > 1 && (rest.size() > limit || m.horizontalAdvance(rest) > limit)) {
+            // The longest start of `rest` that fits, found by halving.
+            qsizetype lo = 1, hi = std::min<qsizetype>(rest.size(), limit);
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (m.horizontalAdvance(rest.left(mid)) <= limit)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            qsizetype cut = lo;
+            const qsizetype blank = rest.lastIndexOf(' ', lo);
+            if (blank > 0) cut = blank + 1;
+            out << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        out << rest;
+    }
+    return out.join('\n');
 }
 
 }  // namespace
@@ -39,8 +71,14 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
         iconLabel->setAlignment(Qt::AlignTop);
         top->addWidget(iconLabel);
     }
-    auto* textLabel = new QLabel(text, this);
+    // No box is wider than the screen leaves room for: long lines wrap.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : 1024;
+    const int iconRoom = icon != MessageIcon::None ? style()->pixelMetric(QStyle::PM_MessageBoxIconSize) + 12 : 0;
+    const int textLimit = std::max(120, room * 3 / 4 - iconRoom - 40);
+    auto* textLabel = new QLabel(wrapped(text, QFontMetrics(font()), textLimit), this);
     textLabel->setObjectName("messageText");
+    textLabel->setAccessibleDescription(text);
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(textLabel, 1);
@@ -75,6 +113,7 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
     layout->addLayout(top);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMaximumWidth(room);
 }
 
 void MessageBoxWithHelp::finishWith(Answer a) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "BuildDate.h"
+#include "common/DialogLook.h"
 #include "common/QtText.h"
 #include "framework/Prompter.h"
 
@@ -146,6 +147,7 @@ AboutBox::AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& progra
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    dialoglook::prepare(this);
 }
 
 void AboutBox::openLink() {

@@ -13,10 +13,11 @@ bool DictionaryLoader::start(const std::string& dictionaryPath, const std::strin
 void DictionaryLoader::step() {
     if (!loading_ || !reader_.isOpen()) return;
     std::uint64_t length = 0;
-    if (reader_.readLine(word_, length)) store_.addWord(word_);
+    if (reader_.readLine(word_, length)) reader_.storeLine(store_);
     if (!reader_.atEnd()) return;
     reader_.close();
-    if (!userListOpened_ && reader_.open(userListPath_)) {
+    // The user's list is a plain list, whatever lies beside it.
+    if (!userListOpened_ && reader_.open(userListPath_, WordListReader::Affixes::None)) {
         userListOpened_ = true;
         return;
     }

@@ -13,11 +13,12 @@ public:
     explicit DictionaryLoader(DictionaryStore& store) : store_(store) {}
 
     // Opens the dictionary file (created empty when missing) as the background
-    // file; true when the load is now running.
+    // file, reading the affix file beside it; true when the load is now running.
     bool start(const std::string& dictionaryPath, const std::string& userListPath);
-    // Reads one line of the background file into the store (a very long line
-    // over several steps); at the end of the dictionary file goes on with the
-    // user's list, at the end of that the load is over.
+    // Reads one line of the background file into the store, with the words
+    // its affix rules derive (a very long line over several steps); at the end
+    // of the dictionary file goes on with the user's list, at the end of that
+    // the load is over.
     void step();
 
     bool loading() const { return loading_; }

@@ -113,6 +113,7 @@ bool SpellChecker::ensureDictionary() {
     std::string name = ctx_.dictionary;
     if (name == "None") {
         const Answer a = ask.message("Dictionary",
+                                     // "proceding" is the question's own spelling.
                                      "You should be familiar with the help file before proceding.\n"
                                      "Do you wish to configure a new dictionary now?",
                                      MessageIcon::Question, MessageButtons::YesNo, help);
@@ -148,7 +149,7 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
         for (;;) {
             if (reader.readLine(word, length)) {
                 total += length;
-                store_.addWord(word);
+                reader.storeLine(store_);
             }
             window->setProgress(total);
             // Every pending event is taken now: input is dropped by the guard, a

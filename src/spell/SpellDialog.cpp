@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "common/QtText.h"
+#include "common/DialogLook.h"
 #include "spell/SpellText.h"
 
 namespace spell {
@@ -40,6 +41,7 @@ SpellDialog::SpellDialog(QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemClicked, this, &SpellDialog::takeItem);
 
+    // The tooltips' own texts: "Accept  Suggested Word" with two blanks, "Spel" with one l.
     connect(button("okButton", "OK", "Accept  Suggested Word", 170, 70, 50, 30), &QPushButton::clicked, this,
             &SpellDialog::okPressed);
     connect(button("ignoreButton", "Ignore", "Ignore this word", 170, 110, 50, 30), &QPushButton::clicked, this,
@@ -59,6 +61,7 @@ SpellDialog::SpellDialog(QWidget* parent)
             &SpellDialog::suggestPressed);
     connect(button("addButton", "Add", "Add word to dictionary", 170, 10, 50, 20), &QPushButton::clicked, this,
             &SpellDialog::addPressed);
+    dialoglook::prepare(this);
 
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

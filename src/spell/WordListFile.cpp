@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,8 +62,44 @@ bool sameInode(const std::string& a, const std::string& b) {
 
 WordListReader::~WordListReader() { close(); }
 
-bool WordListReader::open(const std::string& path) {
+bool WordListReader::open(const std::string& path, Affixes affixes) {
+    if (!openFile(path)) return false;
+    if (affixes == Affixes::Beside) {
+        const std::string affixFile = affixFileFor(path);
+        if (!affixFile.empty())
+            if (std::optional<AffixRules> rules = AffixRules::readFile(affixFile))
+                useRules(std::make_shared<const AffixRules>(std::move(*rules)));
+        if (rules_ && rules_->hasForbiddenFlag()) collectForbiddenWords(path);
+    }
+    return true;
+}
+
+void WordListReader::useRules(std::shared_ptr<const AffixRules> rules) {
+    converter_ = Utf8Converter(rules->encoding());
+    rules_ = std::move(rules);
+}
+
+void WordListReader::collectForbiddenWords(const std::string& path) {
+    // A forbidden entry also vetoes the same word derived from another stem,
+    // which may come earlier in the list: so they are all known before the load.
+    WordListReader scan;
+    if (!scan.openFile(path)) return;
+    scan.useRules(rules_);
+    std::string word;
+    std::uint64_t length = 0;
+    while (!scan.atEnd()) {
+        if (scan.readLine(word, length) && !word.empty() && rules_->forbids(scan.flags_))
+            forbidden_.insert(word);
+    }
+}
+
+bool WordListReader::openFile(const std::string& path) {
     close();
+    rules_.reset();
+    converter_ = Utf8Converter();
+    forbidden_.clear();
+    line_.clear();
+    flags_.clear();
     const int fd = openOrCreateForReading(path);
     if (fd < 0) return false;
     struct stat st {};
@@ -107,10 +144,20 @@ bool WordListReader::atEnd() {
 }
 
 void WordListReader::finishLine(std::string& word, std::uint64_t& lineLength) {
-    if (overlong_)
-        word.clear();
-    else
-        word.swap(word_);
+    line_.clear();
+    flags_.clear();
+    if (overlong_) {
+        // no word
+    } else if (!rules_) {
+        line_.swap(word_);
+    } else {
+        const DictionaryEntryText entry = splitDictionaryLine(word_);
+        if (entry.stem.size() <= maxWordLength && converter_.convert(entry.stem, line_))
+            flags_ = rules_->decodeFlags(entry.flags);
+        else
+            line_.clear();
+    }
+    word = line_;
     lineLength = length_;
     word_.clear();
     length_ = 0;
@@ -132,9 +179,10 @@ bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std:
         while (k < avail && start[k] != '\n' && start[k] != '\r') ++k;
         length_ += k;
         if (!cut_ && !overlong_) {
-            const void* slash = std::memchr(start, '/', k);
+            // With affix rules the whole line is kept: flags and stem are split at its end.
+            const void* slash = rules_ ? nullptr : std::memchr(start, '/', k);
             const std::size_t keep = slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - start) : k;
-            if (word_.size() + keep > maxWordLength)
+            if (word_.size() + keep > (rules_ ? maxEntryLength : maxWordLength))
                 overlong_ = true;
             else
                 word_.append(start, keep);
@@ -150,6 +198,26 @@ bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std:
             return true;
         }
     }
+}
+
+void WordListReader::storeLine(DictionaryStore& store) {
+    if (!rules_) {
+        store.addWord(line_);
+        return;
+    }
+    derived_.clear();
+    rules_->expand(line_, flags_, derived_);
+    for (const std::string& w : derived_)
+        if (forbidden_.empty() || forbidden_.count(w) == 0) store.addWord(w);
+}
+
+std::string affixFileFor(const std::string& dictionaryPath) {
+    const std::size_t n = dictionaryPath.size();
+    if (n < 4) return {};
+    const std::string_view ext(dictionaryPath.data() + n - 4, 4);
+    if (ext == ".dic") return dictionaryPath.substr(0, n - 4) + ".aff";
+    if (ext == ".DIC") return dictionaryPath.substr(0, n - 4) + ".AFF";
+    return {};
 }
 
 bool appendUserWord(const std::string& path, std::string_view word) {

@@ -9,8 +9,12 @@ namespace styles {
 
 namespace {
 
-using textsearch::findUpperElseLower;
 using textsearch::none;
+
+// The first of the two forms of a tag at or after `from`, whichever comes first.
+std::size_t findEitherCase(std::string_view text, std::string_view upper, std::string_view lower, std::size_t from) {
+    return std::min(textsearch::find(text, upper, from), textsearch::find(text, lower, from));
+}
 
 bool blankUpToLineEnd(std::string_view text, std::size_t from, std::size_t& lineEnd) {
     const std::size_t lf = text.find('\n', from);
@@ -24,14 +28,20 @@ bool blankUpToLineEnd(std::string_view text, std::size_t from, std::size_t& line
 
 StylePlace locateStylePlace(std::string_view text) {
     StylePlace place;
-    const std::size_t styleStart = findUpperElseLower(text, "<STYLE TYPE=", "<style type=", 0);
+    // Tags count in either letter case (the case filter may have lowered them);
+    // the first one of either case is the one meant, so a tag in the other case
+    // further on never widens the region.
+    const std::size_t headEnd = findEitherCase(text, "</HEAD>", "</head>", 0);
+    std::size_t styleStart = findEitherCase(text, "<STYLE TYPE=", "<style type=", 0);
+    // A style block of the body is not the head's.
+    if (styleStart != none && headEnd != none && styleStart > headEnd) styleStart = none;
     std::size_t start = styleStart;
     if (styleStart == none) {
-        std::size_t tag = findUpperElseLower(text, "</TITLE>", "</title>", 0);
+        std::size_t tag = findEitherCase(text, "</TITLE>", "</title>", 0);
         std::size_t tagLength = 8;
         if (tag == none) {
             place.titlePrefix = "<TITLE>Dummy Title</TITLE>\n";
-            tag = findUpperElseLower(text, "<HEAD>", "<head>", 0);
+            tag = findEitherCase(text, "<HEAD>", "<head>", 0);
             tagLength = 6;
         }
         if (tag == none) {
@@ -44,16 +54,18 @@ StylePlace locateStylePlace(std::string_view text) {
         start = lf == none ? tag + tagLength : lf + 1;
     }
 
-    const std::size_t styleEnd = findUpperElseLower(text, "</STYLE>", "</style>", 0);
-    if (styleEnd == none && findUpperElseLower(text, "</HEAD>", "</head>", 0) == none) {
+    // The block's own end: the first end tag after its start.
+    const std::size_t styleEnd =
+        findEitherCase(text, "</STYLE>", "</style>", styleStart == none ? 0 : styleStart);
+    if (styleEnd == none && headEnd == none) {
         place.error = PlaceError::noHeadEnd;
         return place;
     }
     place.start = start;
 
-    // Only a whole old block closed before the head ends is replaced.
-    if (styleStart == none || styleEnd == none || styleEnd < styleStart) return place;
-    const std::size_t headEnd = findUpperElseLower(text, "</HEAD>", "</head>", styleStart);
+    // Only a whole old block closed before the head ends is replaced; the region
+    // never passes the head's end.
+    if (styleStart == none || styleEnd == none) return place;
     if (headEnd != none && styleEnd > headEnd) return place;
 
     std::size_t end = styleEnd + 8;
@@ -62,7 +74,7 @@ StylePlace locateStylePlace(std::string_view text) {
     if (blankUpToLineEnd(text, end, lineEnd)) end = lineEnd;
     place.removed = end - start;
 
-    const std::size_t reserved = findUpperElseLower(text, "<!R", "<!r", start);
+    const std::size_t reserved = findEitherCase(text, "<!R", "<!r", start);
     if (reserved != none && reserved < end) place.reserved.assign(text.substr(reserved, end - reserved));
     return place;
 }

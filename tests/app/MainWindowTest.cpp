@@ -7,12 +7,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <set>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
+#include "framework/MenuLayout.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -46,37 +48,58 @@ std::vector<std::string> menuLines(const QMainWindow* w) {
 
 class MainWindowTest : public OrvelFixture {};
 
-TEST_F(MainWindowTest, MenuTreeHasEveryCaptionInPlace) {
+// The menus are built from the one menu table, and the keys shown in captions
+// are the keys that work: each accelerator text agrees with the shortcut table.
+// Named exceptions: the spell commands show F4, F5 and F6 but answer Ctrl with
+// them (F4 alone belongs to the window manager's shortcuts); Exit shows Alt + F4,
+// which the window manager turns into a close request; recent files answer
+// Ctrl + digit without showing it.
+TEST_F(MainWindowTest, MenuCaptionsAgreeWithTheMenuAndShortcutTables) {
     ASSERT_TRUE(startOrvel());
-    const std::vector<std::string> expected = {
-        "File >", "  New\tCtrl + N", "  Open\tCtrl + O", "  Save\tCtrl + S", "  Save As", "  Save All", "  ---",
-        "  Close", "  Close All", "  ---", "  View >", "    View As Web", "    Refresh View", "    External View",
-        "  FTP >", "    Accounts", "    Transfer Files", "  Recent Files >", "    1 - ", "    2 - ", "    3 - ",
-        "    4 - ", "    5 - ", "    6 - ", "    7 - ", "    8 - ", "    9 - ", "    10 - ", "  ---",
-        "  Exit\tAlt + F4",
-        "Edit >", "  Cut\tCtrl + X", "  Copy\tCtrl + C", "  Paste\tCtrl + V", "  Select All\tCtrl + A", "  ---",
-        "  Search\tF2", "  Search Again\tF3", "  Jump to Target\tCtrl + T", "  ---", "  Undo\tCtrl + Z",
-        "  Redo\tCtrl + R", "  ---", "  Spell Check\tF4", "  Spell Continue\tF5", "  Spell Suggest\tF6",
-        "Tags >", "  [ ] LCase Tags", "  [ ] LCase Files", "  ---", "  Help Page", "  Help Section",
-        "  Help Contents", "  ---", "  Framed HTML", "  Blank Page\tCtrl + P", "  Body Settings", "  ---",
-        "  Page Link\tCtrl + L", "  Image\tCtrl + I", "  Bullet List\tCtrl + B", "  Line", "  Music or Movie",
-        "  Insert Table", "  Insert Line Break", "  Paragraph", "  Insert Comments", "  Insert Code",
-        "  Bold Text", "  Underline Text", "  Italic Text", "  Center Text", "  Heading >",
-        "    Default Heading\tCtrl + H", "    [ ] H1", "    [ ] H2", "    [ ] H3", "    [ ] H4", "    [ ] H5",
-        "    [ ] H6", "  Font", "  Color", "  Special Characters >", "    Force Insert Space", "    > Greater Tag",
-        "    < Lesser Tag", "    \" Quote Tag", "    && Ampersign Tag",
-        "Colors >", "  [ ] View Space", "  [ ] View EOL", "  [ ] Line Wrap", "  Background", "  Font", "  Caret",
-        "  Comments", "  Quotes", "  Tags",
-        "Windows >", "  Tile Virtically", "  Tile Horzontally", "  Cascade", "  Previous", "  Next",
-        "Help >", "  Contents\tF1", "  FTP", "  HTML", "  Toolbar", "  Dictionary", "  Scintilla", "  About",
-    };
-    EXPECT_EQ(menuLines(&window()), expected);
     EXPECT_EQ(ctx.mainWindow->windowTitle(), "Orvel");
-    // The accelerator text is ours: no real shortcut is attached to a menu item.
-    for (int id = 0; id < cmd::Count; ++id) {
-        if (QAction* a = window().action(id)) {
-            EXPECT_TRUE(a->shortcut().isEmpty()) << id;
+
+    // The tree has exactly the table's items, in its order.
+    std::vector<std::string> fromTable;
+    for (const MenuEntry& e : menuTable())
+        if (e.kind == MenuEntryKind::Item || e.kind == MenuEntryKind::CheckItem)
+            fromTable.push_back(QString(e.caption).toStdString());
+    std::vector<std::string> shown;
+    for (const std::string& line : menuLines(&window())) {
+        std::string caption = line.substr(line.find_first_not_of(' '));
+        if (caption.rfind("[ ] ", 0) == 0) caption = caption.substr(4);
+        if (caption == "---" || caption.back() == '>' || caption.find(" - ") != std::string::npos) continue;
+        shown.push_back(caption);
+    }
+    EXPECT_EQ(shown, fromTable);
+
+    const auto accelerator = [](const ShortcutEntry& s) {
+        const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);
+        const std::string key = QKeySequence(k.key()).toString().toStdString();
+        return (k.keyboardModifiers() & Qt::ControlModifier) ? "Ctrl + " + key : key;
+    };
+    const std::set<int> spell = {cmd::SpellCheck, cmd::SpellContinue, cmd::SpellSuggest};
+    std::set<int> shownIds;
+    for (const MenuEntry& e : menuTable()) {
+        if (e.kind != MenuEntryKind::Item && e.kind != MenuEntryKind::CheckItem) continue;
+        EXPECT_TRUE(window().action(e.id)->shortcut().isEmpty()) << "the accelerator text is ours, not the toolkit's";
+        const std::string caption = e.caption;
+        const auto tab = caption.find('\t');
+        if (tab == std::string::npos) continue;
+        shownIds.insert(e.id);
+        const std::string shownKey = caption.substr(tab + 1);
+        if (e.id == cmd::Exit) {
+            EXPECT_EQ(shownKey, "Alt + F4");
+            continue;
         }
+        std::vector<std::string> keys;
+        for (const ShortcutEntry& s : shortcutTable())
+            if (s.id == e.id) keys.push_back(accelerator(s));
+        ASSERT_EQ(keys.size(), 1u) << caption;
+        EXPECT_EQ(keys[0], spell.count(e.id) ? "Ctrl + " + shownKey : shownKey) << caption;
+    }
+    for (const ShortcutEntry& s : shortcutTable()) {
+        const bool recent = s.id >= cmd::RecentFirst && s.id <= cmd::RecentLast;
+        EXPECT_TRUE(recent || shownIds.count(s.id)) << accelerator(s) << " works but no caption shows it";
     }
 }
 
@@ -92,37 +115,29 @@ TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
     for (int id = cmd::H1; id <= cmd::H6; ++id) EXPECT_FALSE(w.action(id)->isChecked());
 }
 
-TEST_F(MainWindowTest, ToolbarHasTwentyFiveButtonsWithTooltipsInOrder) {
-    ASSERT_TRUE(startOrvel());
-    auto* bar = ctx.mainWindow->findChild<QToolBar*>("toolBar");
-    ASSERT_NE(bar, nullptr);
-    std::vector<std::string> seen;
-    for (const QAction* a : bar->actions()) {
-        if (a->isSeparator()) {
-            seen.push_back("|");
-        } else {
-            seen.push_back(a->toolTip().toStdString());
-            EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
-        }
-    }
-    const std::vector<std::string> expected = {
-        "New Document", "Open Document", "Save Document", "Close Document", "|", "Cut", "Copy", "Paste", "|",
-        "Find", "Spell Check", "|", "Transfer files over internet", "|", "View as Web page", "Jump to Link",
-        "Font Color", "Insert Heading", "Insert a Link or Target", "Insert an image", "Insert a bullet list",
-        "Insert a horizontal line", "Insert Comments", "Bold Text", "Underline Text", "Italic Text", "Center Text",
-        "Insert a line break", "|", "Help"};
-    EXPECT_EQ(seen, expected);
-}
-
-TEST_F(MainWindowTest, ToolbarButtonsSendTheirCommands) {
+// The toolbar is built from the one toolbar table: its buttons in order, each
+// with its tooltip and a picture, each sending its command.
+TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
     ASSERT_TRUE(startOrvel());
     std::vector<int> sent;
     for (int id = 0; id < cmd::Count; ++id) ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
     auto* bar = ctx.mainWindow->findChild<QToolBar*>("toolBar");
-    for (QAction* a : bar->actions())
-        if (!a->isSeparator()) a->trigger();
-    EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 8, 23, 24, 25, 27, 32, 11, 5, 29, 63, 49, 45, 46, 47, 48, 56, 59, 60,
-                                      61, 62, 65, 80}));
+    ASSERT_NE(bar, nullptr);
+    const QList<QAction*> actions = bar->actions();
+    ASSERT_EQ(static_cast<std::size_t>(actions.size()), toolbarTable().size());
+    for (std::size_t i = 0; i < toolbarTable().size(); ++i) {
+        const ToolbarEntry& e = toolbarTable()[i];
+        QAction* a = actions[static_cast<qsizetype>(i)];
+        if (e.picture == ToolbarPicture::Separator) {
+            EXPECT_TRUE(a->isSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(a->toolTip().toStdString(), e.tooltip);
+        EXPECT_FALSE(a->icon().isNull()) << e.tooltip;
+        sent.clear();
+        a->trigger();
+        EXPECT_EQ(sent, std::vector<int>{e.id}) << e.tooltip;
+    }
 }
 
 TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
@@ -138,32 +153,11 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
 
     std::vector<int> sent;
     for (int id = 0; id < cmd::Count; ++id) ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        int id;
-    } rows[] = {
-        {Qt::Key_N, Qt::ControlModifier, 0},   {Qt::Key_O, Qt::ControlModifier, 1},
-        {Qt::Key_S, Qt::ControlModifier, 2},   {Qt::Key_X, Qt::ControlModifier, 23},
-        {Qt::Key_C, Qt::ControlModifier, 24},  {Qt::Key_V, Qt::ControlModifier, 25},
-        {Qt::Key_A, Qt::ControlModifier, 26},  {Qt::Key_F2, Qt::NoModifier, 27},
-        {Qt::Key_F3, Qt::NoModifier, 28},      {Qt::Key_T, Qt::ControlModifier, 29},
-        {Qt::Key_Z, Qt::ControlModifier, 30},  {Qt::Key_R, Qt::ControlModifier, 31},
-        {Qt::Key_F4, Qt::ControlModifier, 32}, {Qt::Key_F5, Qt::ControlModifier, 33},
-        {Qt::Key_F6, Qt::ControlModifier, 34}, {Qt::Key_P, Qt::ControlModifier, 42},
-        {Qt::Key_L, Qt::ControlModifier, 45},  {Qt::Key_I, Qt::ControlModifier, 46},
-        {Qt::Key_B, Qt::ControlModifier, 47},  {Qt::Key_H, Qt::ControlModifier, 49},
-        {Qt::Key_F1, Qt::NoModifier, 80},      {Qt::Key_1, Qt::ControlModifier, 12},
-        {Qt::Key_2, Qt::ControlModifier, 13},  {Qt::Key_3, Qt::ControlModifier, 14},
-        {Qt::Key_4, Qt::ControlModifier, 15},  {Qt::Key_5, Qt::ControlModifier, 16},
-        {Qt::Key_6, Qt::ControlModifier, 17},  {Qt::Key_7, Qt::ControlModifier, 18},
-        {Qt::Key_8, Qt::ControlModifier, 19},  {Qt::Key_9, Qt::ControlModifier, 20},
-        {Qt::Key_0, Qt::ControlModifier, 21},
-    };
-    for (const auto& r : rows) {
+    for (const ShortcutEntry& s : shortcutTable()) {
         sent.clear();
-        QTest::keyClick(ed, r.key, r.mods);
-        EXPECT_EQ(sent, std::vector<int>{r.id}) << QKeySequence(r.key | r.mods).toString().toStdString();
+        const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);
+        QTest::keyClick(ed, k.key(), k.keyboardModifiers());
+        EXPECT_EQ(sent, std::vector<int>{s.id}) << QKeySequence(k).toString().toStdString();
     }
     // The editing control's own bindings of these keys are gone: nothing was cut or swapped.
     EXPECT_EQ(textOf(*ed), "first line\r\nsecond line\r\n");

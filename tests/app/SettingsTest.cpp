@@ -1,8 +1,8 @@
 // Start-up settings, main-window placement, colour text and chooser filters.
 #include <gtest/gtest.h>
 
-#include "framework/FilterList.h"
 #include "app/StartupSettings.h"
+#include "framework/FilterList.h"
 
 TEST(StartupSettings, EmptyFileGivesEveryDefault) {
     const StartupSettings s = settings::readStartupSettings(ini::IniDocument::parse(""));
@@ -70,7 +70,7 @@ class MainWindowPlacement : public ::testing::TestWithParam<PlacementRow> {};
 
 TEST_P(MainWindowPlacement, FollowsTheLimits) {
     const auto& row = GetParam();
-    const settings::Placement p = settings::placeMainWindow(row.stored, 1024, 768);
+    const settings::Placement p = settings::placeMainWindow(row.stored, 1024, 768, 1024, 740);
     EXPECT_EQ(p.width, row.expected.width);
     EXPECT_EQ(p.height, row.expected.height);
     EXPECT_EQ(p.centred, row.expected.centred);
@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementRow{"x_at_limit_kept", {924, 60, 700, 500}, {700, 500, false, 924, 60}},
                       PlacementRow{"y_beyond_display", {60, 669, 700, 500}, {700, 500, true, 0, 0}},
                       PlacementRow{"huge_values", {2147483647, 2147483647, 2147483647, 2147483647},
-                                   {2147483647, 2147483647, true, 0, 0}},
+                                   {1024, 740, true, 0, 0}},
+                      PlacementRow{"larger_than_the_room_is_cut", {40, 50, 40000, 40000}, {1024, 740, false, 40, 50}},
+                      PlacementRow{"height_of_the_room_kept", {40, 50, 1024, 740}, {1024, 740, false, 40, 50}},
                       PlacementRow{"negative_sizes", {5, 5, -400, -2147483647 - 1}, {600, 300, false, 5, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,12 +1,13 @@
 // Start-up: the editing-control check, settings files of every shape and the command-line file.
 #include <QMdiArea>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "common/IniFile.h"
-#include "framework/CommandIds.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandIds.h"
 #include "support/OrvelFixture.h"
 
 class StartupTest : public OrvelFixture {};
@@ -97,6 +98,23 @@ TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
     EXPECT_EQ(ctx.documents->at(0).fileName, path);
     EXPECT_EQ(ctx.documentFolder, sub);
     EXPECT_EQ(textOf(*activeEditor()), "<P>");
+}
+
+TEST_F(StartupTest, ARelativeCommandLineNameIsOpenedAndRememberedAsAnAbsoluteOne) {
+    const std::string site = folder.path() + "site/";
+    mkdir(site.c_str(), 0700);
+    writeBytes(site + "page.htm", "<P>here</P>");
+    std::string before(4096, '\0');
+    ASSERT_NE(::getcwd(before.data(), before.size()), nullptr);
+    ASSERT_EQ(::chdir(site.c_str()), 0);
+    const bool started = startOrvel({"page.htm"});
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(ctx.documents->at(0).fileName, site + "page.htm");
+    EXPECT_EQ(ctx.documentFolder, site);
+    EXPECT_EQ(ctx.documents->recent().entry(1), site + "page.htm");
+    EXPECT_NE(ini().find("File1 = " + site + "page.htm\r\n"), std::string::npos);
 }
 
 TEST_F(StartupTest, CommandLineRefusals) {

@@ -1,12 +1,14 @@
 // Edit, view, colour, font and window commands on real editors.
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "editor/EditorSetup.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 class ViewCommandsTest : public OrvelFixture {
@@ -103,7 +105,8 @@ TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
     ctx.documents->newDocument();
     prompter.fonts.push_back(FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
     dispatch(cmd::EditorFont);
-    EXPECT_EQ(prompter.last().text, "Courier New|16|0");
+    // "Courier New" is not installed here: the chooser starts on the font the editor is shown in.
+    EXPECT_EQ(prompter.last().text, editor::shownFontFamily("Courier New") + "|16|0");
     const ini::IniDocument d = stored();
     EXPECT_EQ(d.text("Colors", "Font", ""), "DejaVu Sans Mono");
     EXPECT_EQ(d.number("Colors", "Size", -1), 12);
@@ -118,6 +121,22 @@ TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
     prompter.fonts.push_back(std::nullopt);
     dispatch(cmd::EditorFont);
     EXPECT_EQ(stored().number("Colors", "Size", -1), 12);
+}
+
+TEST_F(ViewCommandsTest, AStoredFontThatIsNotInstalledShowsTheFixedFontAndStaysStoredUntilAnotherIsPicked) {
+    const std::string shown = editor::shownFontFamily("Courier New");
+    ASSERT_NE(shown, "Courier New") << "the test needs a machine without Courier New";
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(shown))).fixedPitch());
+    ctx.documents->newDocument();
+    char face[64] = {};
+    activeEditor()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, face);
+    EXPECT_EQ(face, shown);
+    // OK without a change: only size and colour are stored, the font name stays.
+    prompter.fonts.push_back(FontChoice{shown, 16, 0});
+    dispatch(cmd::EditorFont);
+    EXPECT_EQ(prompter.last().text, shown + "|16|0");
+    EXPECT_EQ(stored().text("Colors", "Font", ""), "Courier New");
+    EXPECT_EQ(ctx.editor.fontName, "Courier New");
 }
 
 TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {

@@ -3,11 +3,11 @@
 
 #include <QAction>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <QAction>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "authoring/PageEditing.h"
 #include "authoring/TagText.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 
 using namespace std::string_literals;
 

@@ -101,8 +101,10 @@ TEST(IniRead, ToleratesTheFormsFilesComeIn)
         {"byte order mark", "\xEF\xBB\xBF[G]\r\nKey = Value\r\n", "Value"},
         {"byte order mark, CR only", "\xEF\xBB\xBF[G]\rKey = Value\r", "Value"},
         {"no blanks around =", "[G]\r\nKey=Value\r\n", "Value"},
-        {"many blanks around =", "[G]\r\nKey   =   Value\r\n", "Value"},
-        {"tabs and blanks everywhere", " \t[ G\t]  \r\n\t Key \t=\t Value \t\r\n", "Value"},
+        // A value stands as written after the separator's one blank: blanks
+        // of its own, leading or trailing, are part of it.
+        {"blanks before = and after the separator", "[G]\r\nKey   =   Value \r\n", "  Value "},
+        {"tabs and blanks everywhere", " \t[ G\t]  \r\n\t Key \t=\t Value \t\r\n", "\t Value \t"},
         {"value holding =", "[G]\r\nKey = a=b\r\n", "a=b"},
         {"value with inner blanks", "[G]\r\nKey = two  words\r\n", "two  words"},
         {"empty value", "[G]\r\nKey =\r\n", ""},
@@ -304,6 +306,21 @@ TEST(IniSet, NumbersRoundTrip)
         EXPECT_EQ(ini::IniDocument::parse(doc.serialize()).number("N", "Value", 5), n);
     }
     EXPECT_EQ(doc.serialize(), "[N]\r\nValue = -2147483648\r\n") << "one key, replaced each time";
+}
+
+TEST(IniSet, TextsReadBackByteForByte)
+{
+    // What the program writes reads back exactly, blanks at either end included
+    // (a recent file whose name ends in a blank must reopen).
+    for (const std::string text : {"plain", " leading", "trailing ", "  both  ", "\tTab\t", "", " ", "a = b",
+                                   "\"quoted\"", "=", " = "}) {
+        SCOPED_TRACE("[" + text + "]");
+        ini::IniDocument doc;
+        ASSERT_TRUE(doc.set("Files", {{"File1", text}}));
+        EXPECT_EQ(ini::IniDocument::parse(doc.serialize()).value("Files", "File1"), text);
+    }
+    EXPECT_EQ(ini::IniDocument::parse("[N]\r\nValue =  7\r\n").number("N", "Value", 5), 7)
+        << "a number after extra blanks still reads";
 }
 
 // ---- files ----

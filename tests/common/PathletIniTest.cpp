@@ -44,7 +44,7 @@ ino_t inodeOf(const std::string& path) {
 TEST(PathletIni, ReadsTopLevelKeysOnly) {
     const PathletIni ini = PathletIni::parse(
         "; written by hand\r\n"
-        "  HelpFile   =  orvel3hlp.htm  \r\n"
+        "  HelpFile   = orvel3hlp.htm\r\n"
         "LASTTIME = 50junk\n"
         "HANDLE=\r\n"
         "[Other]\r\n"

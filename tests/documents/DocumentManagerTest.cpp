@@ -4,11 +4,11 @@
 #include <QMdiSubWindow>
 #include <sys/stat.h>
 
-#include "common/IniFile.h"
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // Editor set-up and HTML colouring inside the real editing control.
 #include <QMdiSubWindow>
+#include <vector>
 
-#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
+#include "editor/HtmlStyler.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -42,6 +44,43 @@ TEST_F(EditorTest, HtmlDocumentsAreColouredAndTextDocumentsAreNot) {
     EditorControl& text = open("p.txt", page);
     colourise(text);
     EXPECT_EQ(stylesOf(text), std::string(page.size(), '0'));
+}
+
+// A request larger than the styling buffer is styled in 64 KiB chunks; the state
+// reached at the end of one chunk goes on in the next (a comment or a quoted
+// value opened before the boundary). Each control has its own buffer, so two
+// documents styled in turn do not disturb each other.
+TEST_F(EditorTest, StylingAcrossTheChunkBoundaryCarriesTheStateOn) {
+    const std::size_t chunk = EditorControl::styleChunk;
+    const struct {
+        const char* name;
+        std::string opening;  // ends just before the boundary
+    } rows[] = {
+        {"comment", "<!"},
+        {"quoted value", "<A HREF=\""},
+        {"tag", "<TABLE"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string page(chunk - r.opening.size() - 1, 'x');
+        page += r.opening;
+        page += std::string(300, 'y') + "\">" + std::string(chunk + 500, 'z') + "<B>end";
+        EditorControl& ed = open("big.htm", page);
+        EditorControl& other = open("other.htm", "<I>" + std::string(chunk, 'q') + "</I>");
+        colourise(ed);
+        colourise(other);
+        std::vector<unsigned char> expected(page.size());
+        htmlstyle::styleRange(page.data(), page.size(), htmlstyle::Plain, expected.data());
+        const std::string styles = stylesOf(ed);
+        ASSERT_EQ(styles.size(), expected.size());
+        std::size_t firstWrong = std::string::npos;
+        for (std::size_t i = 0; i < expected.size() && firstWrong == std::string::npos; ++i)
+            if (styles[i] != static_cast<char>('0' + expected[i])) firstWrong = i;
+        EXPECT_EQ(firstWrong, std::string::npos) << "the first wrong style, the boundary being at " << chunk;
+        EXPECT_NE(styles[chunk], '0') << "the state opened before the boundary goes on after it";
+        ctx.documents->closeAllDocuments();
+        settle();
+    }
 }
 
 TEST_F(EditorTest, EditingInsideAValueRestylesFromItsLineInTheCarriedState) {

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchDialog.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -38,20 +38,14 @@ public:
 
 // Runs act once a visible search dialog exists (it runs its own loop meanwhile).
 void whenDialogShown(std::function<void(search::SearchDialog*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<search::SearchDialog*>(w);
-            if (d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(d);
-                return;
-            }
-        }
-    });
-    timer->start();
+    whenShown(
+        "Search and Replace dialog",
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<search::SearchDialog*>(w); d && d->isVisible()) return w;
+            return static_cast<QWidget*>(nullptr);
+        },
+        [act](QWidget* w) { act(static_cast<search::SearchDialog*>(w)); });
 }
 
 }  // namespace
@@ -178,6 +172,29 @@ TEST_F(SearchDialogTest, LayoutTitleAndWindowKind) {
     EXPECT_FALSE(replaceCheck()->isChecked());
     EXPECT_TRUE(button("closeButton")->isDefault());
     for (const char* name : {"searchButton", "replaceButton", "allButton"}) EXPECT_FALSE(button(name)->isDefault());
+}
+
+// A minimised dialog would leave every command blocked with no way back where
+// there is no task bar: the dialog is transient for the main window, offers no
+// minimise button, and comes back whenever the main window is activated.
+TEST_F(SearchDialogTest, TransientWithoutMinimiseAndBackWhenTheMainWindowIsActivated) {
+    open("x");
+    bool back = false;
+    whenDialogShown([&](search::SearchDialog* shown) {
+        EXPECT_EQ(shown->parentWidget(), ctx.mainWindow);
+        EXPECT_TRUE(shown->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        shown->showMinimized();
+        settle();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(ctx.mainWindow, &activate);
+        settle();
+        back = shown->isVisible() && !shown->isMinimized();
+        shown->reject();
+    });
+    runCommand(cmd::Search);
+    EXPECT_TRUE(back) << "the dialog stayed minimised";
 }
 
 TEST_F(SearchDialogTest, ReplaceButtonsFollowTheLastSearch) {

@@ -1,10 +1,10 @@
 // Searching, Search Again and replacing on the real editing control.
 #include <QTest>
 
-#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchActions.h"
+#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
 namespace {

@@ -1,17 +1,19 @@
 // The program's own dialogs: the message box with a Help button, the font chooser
 // with a colour, the idle step and the built-in pictures.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QColorDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
 
+#include "framework/AppContext.h"
 #include "framework/FontColourDialog.h"
 #include "framework/IdleStep.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "framework/Pictures.h"
-#include "framework/AppContext.h"
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
@@ -62,6 +64,38 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
+    }
+}
+
+TEST(MessageBoxWithHelp, LongTextsWrapAndNoBoxIsWiderThanTheScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string longName = "/" + std::string(64000, 'n');
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"a 64,001-byte name without a blank", "Unable to load file\n" + longName},
+        {"a long sentence", "Unable to save file\n" + std::string(300, 'w') + " " + std::string(2000, 'x')},
+        {"many short words", [] {
+             std::string t;
+             for (int i = 0; i < 3000; ++i) t += "word ";
+             return t;
+         }()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        MessageBoxWithHelp box(nullptr, "Orvel3 Error", QString::fromStdString(r.text), MessageIcon::Error,
+                               MessageButtons::Ok, {});
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(box.width(), room.width());
+        auto* ok = box.findChild<QPushButton*>("okButton");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size()))) << "OK stays inside the box";
+        // Nothing of the text is lost to the wrapping.
+        EXPECT_EQ(box.findChild<QLabel*>("messageText")->text().remove('\n').toStdString(),
+                  QString::fromStdString(r.text).remove('\n').toStdString());
+        box.hide();
     }
 }
 

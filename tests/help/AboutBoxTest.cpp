@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/MainWindow.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
-#include "app/MainWindow.h"
 #include "framework/Pictures.h"
 #include "help/AboutBox.h"
 #include "support/OrvelFixture.h"

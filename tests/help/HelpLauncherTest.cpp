@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/MainWindow.h"
+#include "common/PathletIni.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
-#include "app/MainWindow.h"
 #include "framework/QtPrompter.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "support/OrvelFixture.h"
-#include "common/PathletIni.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <xcb/xcb.h>
 
+#include "common/PathletIni.h"
 #include "framework/CommandIds.h"
-#include "help/HelpExchange.h"
 #include "help/Help.h"
+#include "help/HelpExchange.h"
 #include "help/HelpLauncher.h"
 #include "help/ViewerWindows.h"
 #include "support/OrvelFixture.h"
-#include "common/PathletIni.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;

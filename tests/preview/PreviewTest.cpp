@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QOpenGLContext>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -15,11 +16,11 @@
 #include <memory>
 #include <set>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
+#include "common/BrowserView.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
-#include "common/BrowserView.h"
+#include "framework/CommandTable.h"
 #include "preview/Preview.h"
 #include "preview/PreviewWindow.h"
 #include "support/OrvelFixture.h"
@@ -122,13 +123,41 @@ protected:
     DocumentManager* docs = nullptr;
 };
 
+// The messages the toolkit prints, gathered while a test runs.
+static std::vector<QString> toolkitMessages;
+static void gather(QtMsgType, const QMessageLogContext&, const QString& message) { toolkitMessages.push_back(message); }
+
+// The first preview loads the engine and gives it the shared OpenGL context it
+// needs, which the program does not make at start (it costs every run); the
+// toolkit's warning about the late attribute stays out of the output. Every
+// assumption of that workaround is checked, so a toolkit that changes under it
+// fails here.
 TEST_F(PreviewTest, TheWebEngineLoadsWithTheFirstPreviewOnly) {
     if (webEngineMapped()) GTEST_SKIP() << "an earlier test in this process already loaded the engine";
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr) << "no shared context is made at start";
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
     open(file("page.htm", "<p>first</p>"));
     EXPECT_FALSE(webEngineMapped());
+    toolkitMessages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(gather);
     dispatch(cmd::ViewAsWeb);
+    qInstallMessageHandler(before);
     EXPECT_TRUE(webEngineMapped());
     EXPECT_TRUE(showsText(browserOf(14), "first"));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    for (const QString& m : toolkitMessages) {
+        EXPECT_FALSE(m.contains("must be set before QCoreApplication")) << m.toStdString();
+        EXPECT_FALSE(m.contains("initialized from a plugin")) << m.toStdString();
+    }
+    // The filter is there only because the toolkit warns about the late attribute:
+    // once it no longer does, the filter can go.
+    toolkitMessages.clear();
+    qInstallMessageHandler(gather);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(before);
+    ASSERT_EQ(toolkitMessages.size(), 1u) << "the toolkit no longer warns about a late attribute";
+    EXPECT_TRUE(toolkitMessages[0].contains("must be set before QCoreApplication"));
 }
 
 TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {

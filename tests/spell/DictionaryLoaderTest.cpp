@@ -4,25 +4,13 @@
 #include <filesystem>
 #include <random>
 
-#include "spell/SpellTestFiles.h"
 #include "spell/DictionaryLoader.h"
+#include "spell/SpellTestFiles.h"
+#include "spell/SpellTestLoader.h"
 
 using namespace spell;
 using spelltest::Folder;
-
-namespace {
-
-// Steps until the load is over; the count of steps taken.
-std::size_t runToEnd(DictionaryLoader& loader, std::size_t limit = 50'000'000) {
-    std::size_t steps = 0;
-    while (loader.loading() && steps < limit) {
-        loader.step();
-        ++steps;
-    }
-    return steps;
-}
-
-}  // namespace
+using spelltest::runToEnd;
 
 TEST(DictionaryLoader, OneLineAStepThroughTheListThenTheUserList) {
     Folder dir;

@@ -1,4 +1,5 @@
 // The spell commands on real documents: the pass, the dialog's buttons, Spell Continue, Spell Suggest, previews.
+#include <filesystem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,8 +8,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "spell/SpellFixture.h"
 #include "app/MainWindow.h"
+#include "spell/SpellFixture.h"
 
 namespace {
 
@@ -245,6 +246,22 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
     EXPECT_FALSE(checker().store().containsWord("9lives"));
     // After Ignore the pass went on; 'lives' is unknown ('9' separates).
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"Zorp", "lives"}));
+}
+
+// When "user.dic" cannot be written the user is told, and the word stays out
+// of the store too, so store and file agree.
+TEST_F(SpellDialogTest, AWordThatCannotBeWrittenIsReportedAndNotKept) {
+    std::filesystem::remove(programFile("user.dic"));
+    std::filesystem::create_directory(programFile("user.dic"));  // a folder cannot take the word
+    openText("a.txt", "Zorp\n");
+    prompter.texts.push_back(std::string("zorp"));
+    prompter.answer(Answer::Ok);
+    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
+    dispatch(cmd::SpellCheck);
+    ASSERT_EQ(messagesTitled("Orvel v3 Add Word").size(), 1u);
+    EXPECT_EQ(messagesTitled("Orvel v3 Add Word")[0], "Unable to save file\n" + programFile("user.dic"));
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_FALSE(checker().store().containsWord("zorp"));
 }
 
 TEST_F(SpellDialogTest, HelpShowsTheTopicAndTheDialogStays) {

@@ -7,9 +7,9 @@
 #include <deque>
 #include <functional>
 
-#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "spell/SpellChecker.h"
 #include "spell/SpellDialog.h"
 #include "support/OrvelFixture.h"

@@ -2,16 +2,18 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/IniFile.h"
-#include "spell/SpellFixture.h"
-#include "framework/IdleStep.h"
 #include "app/MainWindow.h"
+#include "common/IniFile.h"
+#include "framework/IdleStep.h"
+#include "framework/QtPrompter.h"
 #include "spell/LoadingWindow.h"
+#include "spell/SpellFixture.h"
 
 namespace {
 
@@ -223,6 +225,34 @@ TEST_F(SpellLoadTest, ConfiguredNameIsNotWrittenAgain) {
     EXPECT_EQ(prompter.calls[0].title, "Drumlo Spell Check");
 }
 
+TEST_F(SpellLoadTest, AffixRulesBesideTheListDeriveWordsInBothLoads) {
+    // The background open fails at start, so the first command loads in the foreground.
+    mkdir(programFile("english.dic").c_str(), 0700);
+    setDict("english.dic");
+    ASSERT_TRUE(startOrvel());
+    EXPECT_FALSE(ctx.dictionaryLoading);
+    rmdir(programFile("english.dic").c_str());
+    writeBytes(programFile("english.dic"), "3\nwalk/DS\nbake/zDS\nand\n");
+    writeBytes(programFile("english.aff"), "NEEDAFFIX z\nSFX D Y 2\nSFX D 0 d e\nSFX D 0 ed [^e]\nSFX S Y 1\nSFX S 0 s .\n");
+    openText("a.txt", "Walked and baked bakes bake\n");
+    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    dispatch(cmd::SpellCheck);
+    ASSERT_TRUE(checker().dictionaryLoaded());
+    // Derived words are known; a stem that needs an affix is not a word.
+    EXPECT_EQ(driver.suspects, std::vector<std::string>{"bake"});
+    const std::vector<std::string> words = {"walk", "walked", "walks", "baked", "bakes", "and"};
+    for (const std::string& w : words) EXPECT_TRUE(checker().store().containsWord(w)) << w;
+    EXPECT_EQ(checker().store().size(), words.size());
+    orvel.reset();
+    settle();
+
+    writeBytes(programFile("user.dic"), "");
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(waitLoaded());
+    for (const std::string& w : words) EXPECT_TRUE(checker().store().containsWord(w)) << w << " (background)";
+    EXPECT_EQ(checker().store().size(), words.size());
+}
+
 TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
     ASSERT_TRUE(startOrvel());
     openText("a.txt", "wrod\n");
@@ -348,4 +378,33 @@ TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
     // Afterwards commands work again.
     dispatch(cmd::New);
     EXPECT_EQ(ctx.documents->size(), 2u);
+}
+
+// A message box or chooser runs a loop of its own: the background load waits
+// meanwhile, so a long list neither keeps the processor busy nor grows while a
+// question is open, and goes on when the box closes.
+TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
+    std::string words;
+    for (int i = 0; i < 200000; ++i) words += "word" + std::to_string(i) + "\n";
+    writeBytes(programFile("words.dic"), words);
+    setDict("words.dic");
+    ASSERT_TRUE(startOrvel());
+    ASSERT_TRUE(ctx.dictionaryLoading);
+    QtPrompter real(ctx);
+    std::size_t atOpen = 0, beforeClose = 0;
+    bool seen = false;
+    whenModalShown([&](QWidget* box) {
+        seen = true;
+        atOpen = checker().store().size();
+        QTest::qWait(200);
+        beforeClose = checker().store().size();
+        QTest::mouseClick(box->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    real.message("Orvel v3", "A question while the list loads", MessageIcon::Information, MessageButtons::Ok, {});
+    ASSERT_TRUE(seen) << "the box never showed";
+    EXPECT_EQ(beforeClose, atOpen) << "the load went on inside the box's loop";
+    EXPECT_TRUE(ctx.dictionaryLoading);
+    const std::size_t after = checker().store().size();
+    QTest::qWait(100);
+    EXPECT_GT(checker().store().size(), after) << "the load goes on once the box has closed";
 }

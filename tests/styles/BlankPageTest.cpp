@@ -1,10 +1,10 @@
 // "Blank Page" and placeStyleBlock on real editing controls.
 #include "support/AuthoringFixture.h"
 
-#include "framework/CommandTable.h"
 #include "authoring/TagText.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "styles/StyleCommands.h"
 #include "styles/StyleSet.h"
 

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "styles/StylePlace.h"
+#include "styles/StylePlaceCheck.h"
 #include "styles/StyleSet.h"
 
 using namespace styles;
@@ -42,8 +45,9 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
          "<HTML>\n<HEAD>\n<TITLE>Dummy Title</TITLE>\n" + block + "</HEAD>\n<BODY>"},
         {"LoweredHeadWithoutTitle", "<head>\n</head>", "<head>\n<TITLE>Dummy Title</TITLE>\n" + block + "</head>"},
         {"TitleLineWithoutLineEnd", "<HEAD><TITLE>T</TITLE></HEAD>", "<HEAD><TITLE>T</TITLE>" + block + "</HEAD>"},
-        {"EndTagBeforeTheTypedStartTag", "<HEAD>\n</STYLE>\n" + oldBlock + "</HEAD>",
-         "<HEAD>\n</STYLE>\n" + block + oldBlock + "</HEAD>"},
+        // A stray end tag before the block is not the block's end: its own is.
+        {"StrayEndTagBeforeTheTypedStartTag", "<HEAD>\n</STYLE>\n" + oldBlock + "</HEAD>",
+         "<HEAD>\n</STYLE>\n" + block + "</HEAD>"},
         // Other head elements are not part of any block and stay.
         {"HeadElementsAfterTheTitle", "<HEAD>\n<TITLE>T</TITLE>\n<META NAME=\"A\">\n</HEAD>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<META NAME=\"A\">\n</HEAD>"},
@@ -59,6 +63,23 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
          "<HEAD>\n" + block + "<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</HEAD>"},
         {"BlockWithoutHeadEndTag", "<HEAD>\n<TITLE>T</TITLE>\n" + oldBlock + "<BODY>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<BODY>"},
+        // Tags in the other letter case further on never widen the region: the
+        // block ends at its own first end tag, the head at its first end tag.
+        {"LoweredBlockThenAnUpperEndTagInTheBody",
+         "<head>\n<title>T</title>\n<style type=\"text/css\">\nOLD {}\n</style>\n</head>\n<body>\nText\n<STYLE>x</STYLE>\nMore\n",
+         "<head>\n<title>T</title>\n" + block + "</head>\n<body>\nText\n<STYLE>x</STYLE>\nMore\n"},
+        {"UpperBlockThenALowerEndTagInTheBody",
+         "<HEAD>\n" + oldBlock + "</HEAD>\n<BODY>\nText <style>x</style>\n",
+         "<HEAD>\n" + block + "</HEAD>\n<BODY>\nText <style>x</style>\n"},
+        {"LoweredHeadEndThenAnUpperOneInTheBody",
+         "<head>\n<style type=\"t\">\nOLD {}\n</head>\n<body>\nText\n</STYLE>\n</HEAD>\n",
+         "<head>\n" + block + "<style type=\"t\">\nOLD {}\n</head>\n<body>\nText\n</STYLE>\n</HEAD>\n"},
+        {"UpperHeadEndThenALowerOneLater",
+         "<HEAD>\n<STYLE TYPE=\"t\">\nOLD {}\n</HEAD>\n<BODY>\nText\n</style>\n</head>\n",
+         "<HEAD>\n" + block + "<STYLE TYPE=\"t\">\nOLD {}\n</HEAD>\n<BODY>\nText\n</style>\n</head>\n"},
+        {"AStyleStartOnlyInTheBodyIsNotTheHeads",
+         "<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n<BODY>\n<style type=\"t\">\nP {}\n</style>\n",
+         "<HEAD>\n<TITLE>T</TITLE>\n" + block + "</HEAD>\n<BODY>\n<style type=\"t\">\nP {}\n</style>\n"},
     };
     for (const auto& r : rows) EXPECT_EQ(place(r.before, 0).text, r.after) << r.name;
 }
@@ -149,5 +170,28 @@ TEST(StylePlace, NothingOutsideTheOldBlockIsLost) {
             expected.erase(p.start, p.removed);
         }
         ASSERT_EQ(rest, expected) << page;
+    }
+}
+
+// Whatever the page, placing a block removes at most the old block of the head,
+// that block alone, and keeps every other byte in its place.
+TEST(StylePlace, OnlyTheOldBlockIsEverRemoved) {
+    const std::vector<std::string> pieces = {
+        "<HEAD>", "<head>", "</HEAD>", "</head>", "<TITLE>T</TITLE>", "<title>t</title>", "<STYLE TYPE=\"x\">",
+        "<style type=\"x\">", "</STYLE>", "</style>", "<!R", "<!r", "<BODY>", "text", " ", "\n", "\r\n", "\t",
+        "P {}", "<", ">", "\"", std::string(1, '\0'), "\xC3\xA9"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 20000; ++round) {
+        std::string page;
+        const int n = static_cast<int>(next() >> 16) % 16;
+        for (int i = 0; i < n; ++i) page += pieces[(next() >> 16) % pieces.size()];
+        try {
+            checkOnlyTheOldBlockGoes(page);
+        } catch (const std::exception& e) {
+            std::string shown;
+            for (unsigned char c : page) shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+            FAIL() << e.what() << " in the page: " << shown;
+        }
     }
 }

@@ -6,9 +6,9 @@
 #include <QMdiSubWindow>
 
 #include "app/MainWindow.h"
-#include "framework/CommandTable.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 
 void AuthoringTest::SetUp() {
     OrvelFixture::SetUp();

@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <memory>
 
-#include "framework/CommandTable.h"
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
+#include "framework/CommandTable.h"
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -19,17 +22,37 @@ void settle() {
     }
 }
 
-void whenModalShown(std::function<void(QWidget*)> act) {
+void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
+               int deadlineMs) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, what, find, act, clock, deadlineMs] {
+        if (QWidget* w = find(); w && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
             act(w);
+            return;
+        }
+        if (clock->elapsed() < deadlineMs) return;
+        timer->stop();
+        timer->deleteLater();
+        // Whatever runs a loop instead is closed, so the test ends rather than hangs.
+        if (QWidget* other = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "waited " << deadlineMs << " ms for " << what << "; the dialog \""
+                          << other->windowTitle().toStdString() << "\" is open instead";
+            if (auto* d = qobject_cast<QDialog*>(other)) d->reject();
+            else other->close();
+        } else {
+            ADD_FAILURE() << "no " << what << " appeared within " << deadlineMs << " ms";
         }
     });
     timer->start();
+}
+
+void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs) {
+    whenShown("modal dialog", [] { return QApplication::activeModalWidget(); }, std::move(act), deadlineMs);
 }
 
 void OrvelFixture::SetUp() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppContext.h"
 #include "app/Startup.h"
+#include "framework/AppContext.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
@@ -21,8 +21,13 @@ class QWidget;
 // Processes pending events, deferred deletes included.
 void settle();
 
+// Runs `act` on the window `find` returns, once it is shown. When none shows
+// within deadlineMs the test fails naming `what` (and the title of any other
+// dialog open instead, which is then closed so the test goes on).
+void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
+               int deadlineMs = 10000);
 // Runs `act` on the modal dialog that opens next, once it is shown.
-void whenModalShown(std::function<void(QWidget*)> act);
+void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs = 10000);
 
 class OrvelFixture : public ::testing::Test {
 protected:

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-#include "viewer/ViewerFixture.h"
 #include "common/BrowserView.h"
+#include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
 using namespace viewertest;

@@ -1,22 +1,27 @@
-// Measuring captions against their controls, and choosing the dialog font from that.
-#include "framework/DialogLook.h"
+// How every dialog of both programs looks and reads: a font in which every caption fits, and a name
+// for every control (header only, for both programs' Qt code).
+#pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 #include <QStyle>
+#include <algorithm>
+#include <vector>
 
 namespace dialoglook {
 
-namespace {
+namespace detail {
 
 // The caption as drawn: a single "&" marks the mnemonic and takes no room.
-QString shown(QString text) {
+inline QString shown(QString text) {
     text.replace("&&", "\x01");
     text.remove('&');
     text.replace('\x01', '&');
@@ -29,7 +34,7 @@ struct Room {
     int available = 0;
 };
 
-Room roomFor(const QWidget* w, const QFont& f) {
+inline Room roomFor(const QWidget* w, const QFont& f) {
     const QFontMetrics m(f);
     const QStyle* style = w->style();
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -60,7 +65,7 @@ Room roomFor(const QWidget* w, const QFont& f) {
     return {};
 }
 
-bool allFit(const QWidget* dialog, const QFont& f) {
+inline bool allFit(const QWidget* dialog, const QFont& f) {
     for (const QWidget* w : dialog->findChildren<QWidget*>()) {
         const Room r = roomFor(w, f);
         if (r.needed > r.available) return false;
@@ -68,26 +73,32 @@ bool allFit(const QWidget* dialog, const QFont& f) {
     return true;
 }
 
-}  // namespace
+}  // namespace detail
 
-void fitCaptions(QWidget* dialog) {
+// The controls keep the positions and sizes they were given; the dialog gets
+// the desktop's font at the largest pixel size (no larger than the desktop's)
+// at which every label, check box, radio button and push button caption fits
+// inside its control. Call it once the dialog's controls are made.
+inline void fitCaptions(QWidget* dialog) {
     const QFont desktop = QApplication::font(dialog);
     int px = desktop.pixelSize() > 0 ? desktop.pixelSize() : QFontInfo(desktop).pixelSize();
     // Below this size text is no longer readable: such a caption stays cut off
-    // and the walk over every dialog in the tests reports it.
+    // and the tests' walk over every dialog reports it.
     constexpr int smallest = 8;
     QFont f = desktop;
     for (; px >= smallest; --px) {
         f.setPixelSize(px);
-        if (allFit(dialog, f)) break;
+        if (detail::allFit(dialog, f)) break;
     }
     dialog->setFont(f);
 }
 
-std::vector<QString> captionsCutOff(const QWidget* dialog) {
+// The captions of the dialog's controls that do not fit with the font they
+// have now, each as "objectName: caption"; empty when all fit.
+inline std::vector<QString> captionsCutOff(const QWidget* dialog) {
     std::vector<QString> out;
     for (const QWidget* w : dialog->findChildren<QWidget*>()) {
-        const Room r = roomFor(w, w->font());
+        const detail::Room r = detail::roomFor(w, w->font());
         if (r.needed > r.available) {
             const auto* label = qobject_cast<const QLabel*>(w);
             const auto* button = qobject_cast<const QAbstractButton*>(w);
@@ -97,21 +108,25 @@ std::vector<QString> captionsCutOff(const QWidget* dialog) {
     return out;
 }
 
-void nameControls(QWidget* dialog) {
+// Gives every control of the dialog that has no accessible name one, so a
+// screen reader can name it: its caption, else its tooltip, else the caption
+// of the label that stands for it (QLabel::setBuddy).
+inline void nameControls(QWidget* dialog) {
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         if (!w->accessibleName().isEmpty()) continue;
         QString name;
-        if (const auto* button = qobject_cast<QAbstractButton*>(w)) name = shown(button->text());
+        if (const auto* button = qobject_cast<QAbstractButton*>(w)) name = detail::shown(button->text());
         if (name.isEmpty()) name = w->toolTip();
         if (name.isEmpty() && qobject_cast<QLabel*>(w)) continue;  // a label reads its own text
         if (name.isEmpty())
             for (const QLabel* label : dialog->findChildren<QLabel*>())
-                if (label->buddy() == w) name = shown(label->text());
+                if (label->buddy() == w) name = detail::shown(label->text());
         if (!name.isEmpty()) w->setAccessibleName(name);
     }
 }
 
-void prepare(QWidget* dialog) {
+// Both of the above, once the dialog's controls are made.
+inline void prepare(QWidget* dialog) {
     fitCaptions(dialog);
     nameControls(dialog);
 }
