@@ -16,6 +16,7 @@
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/Search.h"
+#include "frames/FrameDialog.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/IdleStep.h"
@@ -28,6 +29,7 @@
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
+#include "styles/StylesDialog.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     search::installSearch(ctx_, *commands_);
     authoring::installAuthoring(ctx_, *commands_);
     styles::registerStyleCommands(ctx_, *commands_);
+    styles::registerStylesDialog(ctx_, *commands_);
+    frames::registerFrameCommands(ctx_, *commands_);
     spell_ = spell::installSpell(ctx_, *commands_);
 
     window_->placeFromSettings();

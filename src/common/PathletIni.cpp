@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "common/FileLock.h"
 #include "common/SafeFile.h"
 
 namespace pathletini {
@@ -17,6 +18,22 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // as it would in the file), and the header is dropped again when written.
 constexpr std::string_view kTopHeader = "[]\n";
 constexpr std::string_view kTopGroup = "";
+
+std::int64_t nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+// The file's stamp now; nothing when it cannot be looked at.
+std::optional<FileStamp> stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileStamp{};
+        return std::nullopt;
+    }
+    return FileStamp{true,
+                     static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size),
+                     nanoseconds(st.st_mtim)};
+}
 
 }  // namespace
 
@@ -33,13 +50,20 @@ PathletIni PathletIni::parse(std::string_view bytes) {
 }
 
 PathletIni PathletIni::read(const std::string& path) {
+    // A stamp taken before and after the read names the bytes read only when
+    // both agree: the other program may replace the file in between.
+    const std::optional<FileStamp> before = stampOf(path);
     std::string bytes;
-    if (safefile::readWholeFile(path, bytes)) return parse(bytes);
-    PathletIni ini = parse({});
-    struct stat st {};
+    const bool readable = safefile::readWholeFile(path, bytes);
+    const std::optional<FileStamp> after = stampOf(path);
+    PathletIni ini = parse(readable ? bytes : std::string());
+    if (before && before == after) ini.stamp_ = before;
     // Only a file that is not there starts empty; one that exists but cannot
     // be read must not be replaced by a file holding just the new keys.
-    ini.unreadable_ = ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
+    if (!readable) {
+        struct stat st {};
+        ini.unreadable_ = ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
+    }
     return ini;
 }
 
@@ -73,6 +97,14 @@ bool PathletIni::close(const std::string& path) {
     if (!safefile::writeFileSafely(path, out.data(), out.size())) return false;
     changed_ = false;
     return true;
+}
+
+bool update(const std::string& path, const std::function<void(PathletIni&)>& change) {
+    // Without the lock in time the rewrite goes ahead all the same (see the header).
+    const filelock::FileLock lock(path + lockSuffix, lockWait);
+    PathletIni ini = PathletIni::read(path);
+    change(ini);
+    return ini.close(path);
 }
 
 std::uint32_t parseHandle(std::string_view value) {

@@ -1,7 +1,9 @@
 // "Pathlet.ini", the file through which Orvel and Pathlet talk: its keys, values and file form.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,10 @@
 namespace pathletini {
 
 inline constexpr const char* fileName = "Pathlet.ini";
+// Each read-modify-write of the file holds an advisory lock on this file beside it.
+inline constexpr const char* lockSuffix = ".lock";
+// How long a rewrite waits for that lock before it goes ahead without it.
+inline constexpr std::chrono::milliseconds lockWait{500};
 
 // Keys; every key of the file stands at the top level, outside any group.
 inline constexpr const char* helpFileKey = "HelpFile";
@@ -31,6 +37,19 @@ inline constexpr const char* quitMark = "666";      // editor: it is ending, the
 inline constexpr const char* endedMark = "000";     // viewer: it has ended
 inline constexpr std::int32_t requestsBelow = 111;  // any LASTTIME below this is a request
 inline constexpr std::int32_t quitValue = 666;
+
+// Which version of the file a read saw: two reads with equal stamps saw the
+// same bytes. Every write replaces the file or changes its modification time;
+// a change of its mode alone keeps the version. A missing file has the stamp
+// with exists false.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 // The keys of one "Pathlet.ini" held in memory, as a program has it between
 // opening and closing the file. It keeps every line it does not change, and it
@@ -60,12 +79,25 @@ public:
 
     std::string serialize() const;
 
+    // The file's version as read; nothing for a text that was parsed, or when
+    // the file changed while it was being read.
+    const std::optional<FileStamp>& stamp() const { return stamp_; }
+
 private:
     ini::IniDocument doc_;
     bool bom_ = false;
     bool changed_ = false;
     bool unreadable_ = false;
+    std::optional<FileStamp> stamp_;
 };
+
+// One read-modify-write of the file at path: takes the lock beside it, reads
+// the file, lets change look at it and set keys, and closes it (written only
+// when a key changed). Returns what close returned. When the lock is not had
+// within lockWait (another process holds it, or no lock file can be made) the
+// rewrite goes ahead without it, as it would with no lock at all: losing a
+// key to a concurrent rewrite is better than a program that stops answering.
+bool update(const std::string& path, const std::function<void(PathletIni&)>& change);
 
 // HANDLE as a window id: the decimal digits at the start of the value; 0 when
 // there are none or they do not fit in 32 bits.

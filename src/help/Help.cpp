@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <memory>
 
 #include "HelpConfig.h"
@@ -26,6 +27,13 @@ std::string programName() {
 
 }  // namespace
 
+std::string aboutAddress(const std::string& programFolder, const std::string& configured) {
+    if (!configured.empty()) return configured;
+    // The folder is escaped, so a "#" or blank in it stays part of the path.
+    const QUrl helpFile = QUrl::fromLocalFile(qttext::toFileName(programFolder + helpFileName));
+    return qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
+}
+
 void writeHelpSettings(AppContext& ctx) { recordHelpFile(ctx.programFolder, helpFileName, viewerTitle, programName()); }
 
 std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx) {
@@ -47,7 +55,8 @@ void registerHelpCommands(AppContext& ctx, CommandTable& table) {
     }
     table.add(cmd::About, Needs::Nothing, [&ctx](int) {
         LoopGuard guard(ctx);
-        showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0", makerAddress, ctx.opener);
+        showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0",
+                     aboutAddress(ctx.programFolder, makerAddress), ctx.opener);
     });
 }
 

@@ -23,6 +23,11 @@ void registerHelpCommands(AppContext& ctx, CommandTable& table);
 // Shutdown: tells a running viewer that the editor has closed.
 void releaseHelpViewer(const AppContext& ctx, HelpLauncher* launcher);
 
+// The address behind the About box's link: the build's maker address when it
+// has one, otherwise the file address of the help file's contact section in
+// the program folder, which opens without a network.
+std::string aboutAddress(const std::string& programFolder, const std::string& configured);
+
 // A Help-button callback for message boxes (Prompter::message's onHelp): it
 // shows the topic and leaves the box open.
 std::function<void()> helpButton(const AppContext& ctx, std::string topic);

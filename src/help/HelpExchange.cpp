@@ -8,32 +8,34 @@ namespace help {
 
 using namespace pathletini;
 
+// Each call is one locked read-modify-write of the file (see pathletini::update),
+// so a request the viewer writes back meanwhile is never lost.
+
 bool recordHelpFile(const std::string& folder, const std::string& helpFile, const std::string& title,
                     const std::string& programName) {
-    const std::string path = folder + fileName;
-    PathletIni ini = PathletIni::read(path);
-    if (!ini.set({{helpFileKey, paths::filePart(helpFile)}, {titleKey, title.empty() ? programName : title}}))
-        return false;
-    return ini.close(path);
+    bool valid = true;
+    const bool written = update(folder + fileName, [&](PathletIni& ini) {
+        valid = ini.set({{helpFileKey, paths::filePart(helpFile)}, {titleKey, title.empty() ? programName : title}});
+    });
+    return valid && written;
 }
 
 RequestFound recordRequest(const std::string& folder, const std::string& topic, const std::string& programName) {
-    const std::string path = folder + fileName;
-    PathletIni ini = PathletIni::read(path);
-    ini.set({{lastHelpKey, topic}, {lastTimeKey, requestMark}});
     RequestFound found;
-    found.title = ini.text(titleKey, programName);
-    found.handle = parseHandle(ini.text(handleKey, "0"));
-    ini.close(path);
+    update(folder + fileName, [&](PathletIni& ini) {
+        ini.set({{lastHelpKey, topic}, {lastTimeKey, requestMark}});
+        found.title = ini.text(titleKey, programName);
+        found.handle = parseHandle(ini.text(handleKey, "0"));
+    });
     return found;
 }
 
 std::uint32_t recordQuit(const std::string& folder) {
-    const std::string path = folder + fileName;
-    PathletIni ini = PathletIni::read(path);
-    const std::uint32_t handle = parseHandle(ini.text(handleKey, "0"));
-    ini.set({{lastTimeKey, quitMark}});
-    ini.close(path);
+    std::uint32_t handle = 0;
+    update(folder + fileName, [&](PathletIni& ini) {
+        handle = parseHandle(ini.text(handleKey, "0"));
+        ini.set({{lastTimeKey, quitMark}});
+    });
     return handle;
 }
 

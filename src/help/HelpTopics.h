@@ -16,5 +16,6 @@ inline constexpr const char* image = "#Image";            // the image dialog
 inline constexpr const char* table = "#Table";            // the table dialog
 inline constexpr const char* linkText = "#linktext";      // the links and targets window
 inline constexpr const char* frame = "#frame";            // the frame page builder
+inline constexpr const char* contact = "#contact";        // the About box's link when the build names no maker address
 
 }  // namespace help::topics

@@ -7,6 +7,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 
 #include "common/BrowserView.h"
 #include "common/QtText.h"
@@ -75,7 +76,12 @@ Viewer::StartResult Viewer::start() {
     topic_ = settings_.topic;
 
     const WindowGeometry g = usableGeometry(settings_.geometry, screenAreas());
-    window_ = std::make_unique<ViewerWindow>(q(settings_.title), q(options_.makerAddress));
+    // The Help menu's third entry: the maker's address of the build, or without
+    // one the help file's contact section, which needs no network.
+    const bool contactDefault = options_.makerAddress.empty();
+    makerAddress_ = contactDefault ? topicAddress("#contact") : QUrl::fromUserInput(q(options_.makerAddress));
+    const QString makerCaption = contactDefault ? makerAddress_.toDisplayString() : q(options_.makerAddress);
+    window_ = std::make_unique<ViewerWindow>(q(settings_.title), makerCaption);
     window_->move(g.x, g.y);
     window_->resize(g.width, g.height);
     window_->show();
@@ -102,8 +108,16 @@ Viewer::StartResult Viewer::start() {
     window_->setStatus("Loading Help " + QFileInfo(helpAddress_.toLocalFile()).fileName());
     connectWindow();
     window_->layoutControls();
-    ini.set(startedValues(window_->winId()));
-    ini.close(settingsFile());
+    // The window took a while to build: a request or quit mark the editor
+    // wrote meanwhile is not overwritten but left for the first poll.
+    bool leftForPoll = false;
+    rewrite([&](const PathletIni& now) {
+        std::vector<ini::KeyValue> values = startWrites(window_->winId(), now, now.stamp(), ini.stamp());
+        leftForPoll =
+            std::none_of(values.begin(), values.end(), [](const ini::KeyValue& kv) { return kv.first == lastTimeKey; });
+        return values;
+    });
+    if (leftForPoll) schedulePoll();
 
     qApp->installEventFilter(this);
     pollTimer_.start(options_.pollIntervalMs);
@@ -114,7 +128,7 @@ void Viewer::connectWindow() {
     ViewerWindow& w = *window_;
     w.onContents = [this] { show(topicAddress("#TOP")); };
     w.onContact = [this] { show(topicAddress("#contact")); };
-    w.onMaker = [this] { show(QUrl::fromUserInput(q(options_.makerAddress))); };
+    w.onMaker = [this] { show(makerAddress_); };
     w.onAbout = [this] { prompts_.message(window_.get(), q(settings_.title), aboutText(), PromptIcon::None); };
     w.onExit = [this] { end(); };
     w.onClose = [this] { end(); };
@@ -149,23 +163,55 @@ void Viewer::schedulePoll() {
 
 void Viewer::poll() {
     if (ended_ || !window_) return;
-    PathletIni ini = PathletIni::read(settingsFile());
-    switch (pollAction(ini)) {
-        case PollAction::Request: {
-            ini.set({{lastTimeKey, takenMark}});
-            topic_ = ini.text(lastHelpKey, topic_);
-            ini.close(settingsFile());
-            show(topicAddress(topic_));
-            window_->setStatus("LASTHELP " + q(topic_));
-            break;
-        }
-        case PollAction::Quit:
-            end();
-            return;
-        case PollAction::Nothing:
-            break;
+    // Most polls find nothing to do; they only read, without taking the lock.
+    const PathletIni peek = PathletIni::read(settingsFile());
+    const PollPlan seen = planPoll(peek, peek.stamp(), unstored_);
+    if (seen.action == PollAction::Quit) {
+        end();
+        return;
+    }
+    if (seen.action == PollAction::Nothing && seen.writes.empty()) {
+        pollTimer_.start(options_.pollIntervalMs);
+        return;
+    }
+    // Something to write: look again under the lock, where the editor cannot
+    // slip a request in between this read and the write.
+    PollPlan plan;
+    std::string topic = topic_;
+    rewrite([&](const PathletIni& now) {
+        plan = planPoll(now, now.stamp(), unstored_);
+        if (plan.action == PollAction::Request) topic = now.text(lastHelpKey, topic_);
+        return plan.writes;
+    });
+    if (plan.action == PollAction::Quit) {
+        end();
+        return;
+    }
+    if (plan.action == PollAction::Request) {
+        topic_ = topic;
+        show(topicAddress(topic_));
+        window_->setStatus("LASTHELP " + q(topic_));
     }
     pollTimer_.start(options_.pollIntervalMs);
+}
+
+void Viewer::rewrite(const std::function<std::vector<ini::KeyValue>(const PathletIni&)>& plan) {
+    std::vector<ini::KeyValue> values;
+    std::optional<FileStamp> version;
+    const bool stored = update(settingsFile(), [&](PathletIni& now) {
+        values = plan(now);
+        version = now.stamp();
+        now.set(values);
+    });
+    // A write that could not be stored (a folder the viewer may not write, a
+    // full disk) is remembered with the version of the file it answered: until
+    // that file changes, the request in it counts as taken and the next polls
+    // only try the write again, rather than taking the request, and showing its
+    // page, on every pass.
+    if (stored || values.empty())
+        unstored_.reset();
+    else
+        unstored_ = UnstoredWrite{version, values};
 }
 
 WindowGeometry Viewer::currentGeometry() const {
@@ -183,9 +229,7 @@ WindowGeometry Viewer::currentGeometry() const {
 }
 
 void Viewer::writeClosingMarks() {
-    PathletIni ini = PathletIni::read(settingsFile());
-    ini.set(closingMarks());
-    ini.close(settingsFile());
+    update(settingsFile(), [](PathletIni& ini) { ini.set(closingMarks()); });
 }
 
 void Viewer::end() {
@@ -193,9 +237,8 @@ void Viewer::end() {
     ended_ = true;
     pollTimer_.stop();
     qApp->removeEventFilter(this);
-    PathletIni ini = PathletIni::read(settingsFile());
-    ini.set(closingValues(currentGeometry()));
-    ini.close(settingsFile());
+    const std::vector<ini::KeyValue> values = closingValues(currentGeometry());
+    update(settingsFile(), [&](PathletIni& ini) { ini.set(values); });
     window_->hide();
     emit finished();
 }

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct ViewerOptions {
     std::string programFolder;
     // The browser module to load.
     std::string browserModule;
-    // The maker's web site; empty leaves its menu entry out.
+    // The maker's web site; empty: the help file's contact section.
     std::string makerAddress;
     // The longest time between two polls of the file.
     int pollIntervalMs = 1000;
@@ -80,11 +82,14 @@ private:
     void connectWindow();
     void schedulePoll();
     void writeClosingMarks();
+    // One locked rewrite of the file with the keys plan picks for what it finds there.
+    void rewrite(const std::function<std::vector<ini::KeyValue>(const pathletini::PathletIni&)>& plan);
 
     ViewerOptions options_;
     ViewerPrompts& prompts_;
     StartSettings settings_;
     QUrl helpAddress_;
+    QUrl makerAddress_;
     std::string topic_;
     std::unique_ptr<ViewerWindow> window_;
     std::unique_ptr<browser::BrowserView> browser_;  // its widget belongs to the window
@@ -92,6 +97,7 @@ private:
     bool pollQueued_ = false;
     bool ended_ = false;
     std::vector<QUrl> shown_;
+    std::optional<UnstoredWrite> unstored_;
 };
 
 }  // namespace viewer

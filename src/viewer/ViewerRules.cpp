@@ -3,15 +3,20 @@
 
 #include <algorithm>
 
+#include "common/PathParts.h"
+
 namespace viewer {
 
 using namespace pathletini;
 
 StartSettings readStartSettings(const PathletIni& ini) {
     StartSettings s;
-    s.helpFile = ini.text(helpFileKey, noHelp);
-    // An empty name names no help file either: the address would be the bare folder.
-    s.hasHelpFile = !s.helpFile.empty() && s.helpFile != noHelp;
+    // The editor writes the file part only; a folder in front (a hand-edited
+    // "../../etc/passwd") is dropped, so the viewer shows only files of its folder.
+    s.helpFile = paths::filePart(ini.text(helpFileKey, noHelp));
+    // Names that leave no file name name no help file either: the address
+    // would be the folder itself or the one above it.
+    s.hasHelpFile = !s.helpFile.empty() && s.helpFile != noHelp && s.helpFile != "." && s.helpFile != "..";
     s.title = ini.text(titleKey, defaultTitle);
     s.topic = ini.text(lastHelpKey, "");
     const WindowGeometry d;
@@ -31,6 +36,32 @@ PollAction pollAction(const PathletIni& ini) {
 
 std::vector<ini::KeyValue> startedValues(std::uint64_t handle) {
     return {{lastTimeKey, takenMark}, {handleKey, std::to_string(handle)}};
+}
+
+namespace {
+
+bool sameVersion(const std::optional<FileStamp>& a, const std::optional<FileStamp>& b) { return a && b && *a == *b; }
+
+}  // namespace
+
+PollPlan planPoll(const PathletIni& ini, const std::optional<FileStamp>& seen,
+                  const std::optional<UnstoredWrite>& unstored) {
+    if (unstored && sameVersion(seen, unstored->file)) return {PollAction::Nothing, unstored->values};
+    PollPlan plan{pollAction(ini), {}};
+    if (plan.action == PollAction::Quit) return plan;
+    if (unstored)
+        for (const ini::KeyValue& kv : unstored->values)
+            if (kv.first != lastTimeKey) plan.writes.push_back(kv);
+    if (plan.action == PollAction::Request) plan.writes.push_back({lastTimeKey, takenMark});
+    return plan;
+}
+
+std::vector<ini::KeyValue> startWrites(std::uint64_t handle, const PathletIni& now,
+                                       const std::optional<FileStamp>& nowStamp,
+                                       const std::optional<FileStamp>& startStamp) {
+    if (!sameVersion(nowStamp, startStamp) && pollAction(now) != PollAction::Nothing)
+        return {{handleKey, std::to_string(handle)}};
+    return startedValues(handle);
 }
 
 std::vector<ini::KeyValue> closingMarks() { return {{lastTimeKey, endedMark}, {lastHelpKey, ""}, {handleKey, "0"}}; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,12 @@ struct ScreenArea {
 
 // What the viewer takes from the file at its start.
 struct StartSettings {
-    // False when no help file is named (HelpFile absent, empty or "NoHelp"):
-    // the viewer then refuses to start.
+    // False when no help file is named (HelpFile absent, empty or "NoHelp",
+    // or a name whose file part names no file: "", "." or ".."): the viewer
+    // then refuses to start.
     bool hasHelpFile = false;
+    // The file part of HelpFile: the help file always lies in the program
+    // folder, whatever folder the value names.
     std::string helpFile;
     std::string title = defaultTitle;
     std::string topic;
@@ -48,6 +52,37 @@ PollAction pollAction(const pathletini::PathletIni& ini);
 
 // The keys written once the window is up: LASTTIME "999" and HANDLE.
 std::vector<ini::KeyValue> startedValues(std::uint64_t handle);
+
+// Keys the viewer set but could not store (a folder it may not write, a full
+// disk), with the version of the file they were meant for.
+struct UnstoredWrite {
+    std::optional<pathletini::FileStamp> file;
+    std::vector<ini::KeyValue> values;
+};
+
+// What one poll does: the action, and the keys it writes (none: no rewrite).
+struct PollPlan {
+    PollAction action = PollAction::Nothing;
+    std::vector<ini::KeyValue> writes;
+};
+
+// A poll of the file as read (seen: its stamp). While the file is the very
+// version on which a write could not be stored, it holds nothing new: the
+// request or mark in it was taken already, and the poll only tries that write
+// again. Any other version is read afresh (pollAction): a request is taken
+// with LASTTIME "999", and of the keys still unstored all but LASTTIME (which
+// answered the older version) go along with it.
+PollPlan planPoll(const pathletini::PathletIni& ini, const std::optional<pathletini::FileStamp>& seen,
+                  const std::optional<UnstoredWrite>& unstored);
+
+// What the viewer writes when its window is up, given the file now and the
+// stamps of now and of the read at its start. Unchanged since then, or
+// changed but without a new request or quit mark: the started values. A
+// request or quit mark written meanwhile is left for the first poll, and only
+// HANDLE is written.
+std::vector<ini::KeyValue> startWrites(std::uint64_t handle, const pathletini::PathletIni& now,
+                                       const std::optional<pathletini::FileStamp>& nowStamp,
+                                       const std::optional<pathletini::FileStamp>& startStamp);
 // The marks written when the viewer ends: LASTTIME "000", LASTHELP "", HANDLE "0".
 std::vector<ini::KeyValue> closingMarks();
 // The closing marks followed by the window's geometry.

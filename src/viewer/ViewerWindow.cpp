@@ -35,7 +35,8 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
     };
     entry("Contents", "contentsAction", &ViewerWindow::onContents);
     entry("Contact", "contactAction", &ViewerWindow::onContact);
-    if (!makerAddress.isEmpty()) entry(makerAddress, "makerAction", &ViewerWindow::onMaker);
+    // An address is no mnemonic: every "&" in it is shown as it is.
+    if (!makerAddress.isEmpty()) entry(QString(makerAddress).replace('&', "&&"), "makerAction", &ViewerWindow::onMaker);
     entry("About", "aboutAction", &ViewerWindow::onAbout);
     entry("Exit", "exitAction", &ViewerWindow::onExit);
 

@@ -19,7 +19,7 @@ public:
     // Height of the status bar strip at the bottom of the client area.
     static constexpr int statusHeight = 21;
 
-    // The maker's address becomes the third Help entry; with none given the entry is left out.
+    // The maker's address becomes the third Help entry's caption; an empty one leaves the entry out.
     ViewerWindow(const QString& title, const QString& makerAddress);
 
     // The area below the menu bar that holds the controls; the browser view's parent.

@@ -12,11 +12,13 @@
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "editor/SearchDialog.h"
+#include "frames/FrameDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "help/AboutBox.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
+#include "styles/StylesDialog.h"
 #include "support/OrvelFixture.h"
 
 class DialogCaptionsTest : public OrvelFixture {
@@ -28,6 +30,7 @@ protected:
         settle();
     }
     search::SearchState searchState;
+    frames::FramePages framePages;
 };
 
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
@@ -52,6 +55,9 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
+        {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
+        {"Custom Framing",
+         [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},
         {"font and colour chooser",
          [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
     };

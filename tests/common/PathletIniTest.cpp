@@ -1,12 +1,17 @@
-// The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces and no rewrite without a change.
+// The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces, no idle rewrite, locked rewrites.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
+#include "common/FileLock.h"
 #include "common/PathletIni.h"
 
 using pathletini::PathletIni;
@@ -157,4 +162,81 @@ TEST(PathletIni, HandleIsTheLeadingDecimalDigits) {
         {"99999999999999999999", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(pathletini::parseHandle(r.text), r.id) << r.text;
+}
+
+TEST(PathletIni, StampTellsVersionsOfTheFileApart) {
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    const auto missing = PathletIni::read(path).stamp();
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_FALSE(missing->exists);
+    EXPECT_EQ(PathletIni::read(path).stamp(), missing) << "a file that stays missing stays the same version";
+    EXPECT_FALSE(PathletIni::parse("LASTTIME = 50\r\n").stamp().has_value()) << "parsed text is no version of a file";
+
+    spit(path, "LASTTIME = 50\r\n");
+    const auto first = PathletIni::read(path).stamp();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->exists);
+    EXPECT_EQ(PathletIni::read(path).stamp(), first) << "read twice, unchanged";
+    PathletIni ini = PathletIni::read(path);
+    ini.set({{"LASTTIME", "50"}});  // the same bytes, written anew
+    ASSERT_TRUE(ini.close(path));
+    EXPECT_NE(PathletIni::read(path).stamp(), first) << "rewritten with the same bytes is another version";
+}
+
+TEST(PathletIni, TwoProcessesRewritingAtOnceLoseNoKey) {
+    // Each process adds its own keys, one locked read-modify-write each, both
+    // at once; a rewrite from a copy read before the other's write would drop
+    // that key for good. Like either program, a writer pauses a little
+    // between two rewrites (neither program rewrites the file back to back),
+    // so the one that waits for the lock gets its turn.
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    constexpr int rounds = 1000;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"A", "B"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(3);  // starts when the pipe closes
+            for (int i = 0; i < rounds; ++i) {
+                if (!pathletini::update(path, [&](PathletIni& ini) { ini.set({{prefix + std::to_string(i), "1"}}); }))
+                    ::_exit(2);
+                std::this_thread::sleep_for(std::chrono::microseconds(100 + (i * 37) % 400));
+            }
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed to write";
+    }
+    const PathletIni ini = PathletIni::read(path);
+    int lost = 0;
+    for (const char* prefix : {"A", "B"})
+        for (int i = 0; i < rounds; ++i)
+            if (!ini.value(prefix + std::to_string(i))) ++lost;
+    EXPECT_EQ(lost, 0);
+}
+
+TEST(PathletIni, ARewriteGoesAheadWhenTheLockIsHeldTooLong) {
+    Folder f;
+    const std::string path = f.path + "Pathlet.ini";
+    spit(path, "LASTTIME = 999\r\n");
+    const filelock::FileLock stuck(path + ".lock", std::chrono::milliseconds(0));
+    ASSERT_TRUE(stuck.held());
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pathletini::update(path, [](PathletIni& ini) { ini.set({{"LASTTIME", "50"}}); }));
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, pathletini::lockWait) << "waited for the lock";
+    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
 }

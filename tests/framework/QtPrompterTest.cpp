@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -15,14 +16,28 @@
 
 namespace {
 
-// Types text into the chooser's file name field and presses Enter, as a user would.
+// Types text into the chooser's file name field and presses its accept button,
+// as a user would, once the chooser has listed its folder (it accepts only
+// names it knows).
 void typeName(QWidget* chooser, const QString& text) {
+    auto* list = chooser->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 10000))
+        << "the chooser never listed its folder";
     auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(field, nullptr) << "the chooser has no file name field";
+    // Set whole rather than typed key by key: typing opens the name completer,
+    // whose pop-up would take the click meant for the button.
     field->setFocus();
-    field->clear();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
+    field->setText(text);
+    auto* box = chooser->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "the chooser has no accept button";
 }
 
 class QtPrompterTest : public ::testing::Test {

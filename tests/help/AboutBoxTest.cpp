@@ -7,12 +7,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/MainWindow.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandTable.h"
 #include "framework/Pictures.h"
 #include "help/AboutBox.h"
+#include "help/Help.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -120,7 +122,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         auto* ok = box->findChild<QPushButton*>("okButton");
         EXPECT_EQ(ok->text(), "OK");
         EXPECT_TRUE(ok->isDefault());
-        EXPECT_TRUE(ok->hasFocus());
+        EXPECT_EQ(box->focusWidget(), ok) << "OK takes the keyboard when the box is active";
 
         const QImage header = pictureOf(box, "headerPicture");
         EXPECT_EQ(header.pixel(0, 0), qRgb(0, 0, 255));
@@ -209,6 +211,40 @@ TEST_F(AboutBoxTest, WithoutAnAddressThereIsNoLink) {
     });
     help::showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0", "", &opener);
     EXPECT_TRUE(seen);
+}
+
+TEST(AboutAddress, TheBuildsAddressOrElseTheHelpFilesContactSection) {
+    EXPECT_EQ(help::aboutAddress("/opt/orvel/", "https://maker.example/"), "https://maker.example/");
+    // A blank and a "#" in the folder are part of the path, not a topic.
+    const std::string contact = help::aboutAddress("/opt/orvel #2/", "");
+    EXPECT_EQ(contact, "file:///opt/orvel%20%232/orvel3hlp.htm#contact");
+    const QUrl url(QString::fromStdString(contact));
+    EXPECT_EQ(url.toLocalFile(), "/opt/orvel #2/orvel3hlp.htm");
+    EXPECT_EQ(url.fragment(), "contact");
+}
+
+TEST_F(AboutBoxTest, HelpAboutOfTheBuildHasALinkThatOpens) {
+    ASSERT_TRUE(startOrvel());
+    bool seen = false;
+    whenModalShown([&](QWidget* box) {
+        seen = true;
+        auto* link = box->findChild<QLabel*>("linkLabel");
+        ASSERT_NE(link, nullptr) << "the link shows in every build";
+        QTest::mouseClick(link, Qt::LeftButton);
+        if (QApplication::activeModalWidget() == box) box->close();
+    });
+    dispatch(cmd::About);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const std::string shipped = SHIPPED_MAKER_ADDRESS;
+    if (shipped.empty()) {
+        // Without a maker address the link leads into the help file beside the program: no network needed.
+        const QUrl url(QString::fromStdString(opener.opened[0]));
+        EXPECT_EQ(url.toLocalFile().toStdString(), programFile("orvel3hlp.htm"));
+        EXPECT_EQ(url.fragment(), "contact");
+    } else {
+        EXPECT_EQ(opener.opened[0], shipped);
+    }
 }
 
 TEST(AboutDate, BuildDateIsARealDayNotInTheFuture) {

@@ -1,11 +1,14 @@
-// The editor's writes to "Pathlet.ini": the help file at start, requests, and the quit mark at the end.
+// The editor's writes to "Pathlet.ini": the help file at start, requests, the quit mark at the end, all locked.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
 
+#include "common/FileLock.h"
+#include "common/PathletIni.h"
 #include "help/HelpExchange.h"
 
 namespace {
@@ -83,4 +86,30 @@ TEST(HelpExchange, QuitMarkWithOrWithoutAViewer) {
     f.setIni("LASTHELP = #dictionary\r\nLASTTIME = 999\r\nHANDLE = 31457291\r\n");
     EXPECT_EQ(help::recordQuit(f.path), 31457291u);
     EXPECT_EQ(f.ini(), "LASTHELP = #dictionary\r\nLASTTIME = 666\r\nHANDLE = 31457291\r\n");
+}
+
+TEST(HelpExchange, EveryWriteWaitsForTheLockButNeverHangsOnIt) {
+    const struct {
+        const char* name;
+        void (*write)(const std::string& folder);
+        const char* written;
+    } rows[] = {
+        {"help file", [](const std::string& d) { help::recordHelpFile(d, "orvel3hlp.htm", "Orvel V3.0", "orvel"); },
+         "HelpFile = orvel3hlp.htm"},
+        {"request", [](const std::string& d) { help::recordRequest(d, "#Image", "orvel"); }, "LASTTIME = 50"},
+        {"quit", [](const std::string& d) { help::recordQuit(d); }, "LASTTIME = 666"},
+    };
+    for (const auto& r : rows) {
+        Folder f;
+        f.setIni("LASTTIME = 999\r\n");
+        // A viewer that hangs in the middle of its own rewrite.
+        const filelock::FileLock stuck(f.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+        ASSERT_TRUE(stuck.held());
+        const auto t0 = std::chrono::steady_clock::now();
+        r.write(f.path);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(took, pathletini::lockWait) << r.name << ": the write took the lock";
+        EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << r.name;
+        EXPECT_NE(f.ini().find(r.written), std::string::npos) << r.name << ": written without the lock in the end";
+    }
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -28,10 +29,30 @@ void whenShown(const std::string& what, std::function<QWidget*()> find, std::fun
     timer->setInterval(10);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, what, find, act, clock, deadlineMs] {
+    // Once acted on, the window must close within the deadline too: a dialog
+    // that refuses the test's answer fails the test instead of hanging it.
+    auto acted = std::make_shared<QPointer<QWidget>>();
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, what, find, act, clock, deadlineMs, acted, done] {
+        if (*done) {
+            QWidget* w = acted->data();
+            if (!w || !w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+            } else if (clock->elapsed() >= deadlineMs) {
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "the " << what << " \"" << w->windowTitle().toStdString() << "\" stayed open "
+                              << deadlineMs << " ms after the test answered it";
+                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                else w->close();
+            }
+            return;
+        }
         if (QWidget* w = find(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
+            *done = true;
+            *acted = w;
+            clock->restart();
             act(w);
             return;
         }

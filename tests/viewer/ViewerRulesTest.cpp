@@ -25,8 +25,28 @@ TEST(ViewerRules, StartValuesAndTheirDefaults) {
 }
 
 TEST(ViewerRules, NoHelpFileNamed) {
-    for (const char* text : {"", "HelpFile = NoHelp\r\n", "HelpFile = \r\n", "[G]\r\nHelpFile = a.htm\r\n"})
+    for (const char* text : {"", "HelpFile = NoHelp\r\n", "HelpFile = \r\n", "[G]\r\nHelpFile = a.htm\r\n",
+                             "HelpFile = ..\r\n", "HelpFile = .\r\n", "HelpFile = docs/\r\n", "HelpFile = a/..\r\n"})
         EXPECT_FALSE(readStartSettings(PathletIni::parse(text)).hasHelpFile) << text;
+}
+
+TEST(ViewerRules, HelpFileIsAlwaysANameInsideTheProgramFolder) {
+    const struct {
+        const char* value;
+        const char* helpFile;
+    } rows[] = {
+        {"orvel3hlp.htm", "orvel3hlp.htm"},
+        {"../../../../etc/passwd", "passwd"},
+        {"/etc/passwd", "passwd"},
+        {"docs/orvel3hlp.htm", "orvel3hlp.htm"},
+        {"..\\..\\x.htm", "..\\..\\x.htm"},  // no folder separator here: one odd name in the folder
+        {"...", "..."},
+    };
+    for (const auto& r : rows) {
+        const StartSettings s = readStartSettings(PathletIni::parse(std::string("HelpFile = ") + r.value + "\r\n"));
+        EXPECT_TRUE(s.hasHelpFile) << r.value;
+        EXPECT_EQ(s.helpFile, r.helpFile) << r.value;
+    }
 }
 
 TEST(ViewerRules, WhatAPollMeans) {
@@ -60,6 +80,71 @@ TEST(ViewerRules, StartedAndClosingValues) {
     EXPECT_EQ(ini.serialize(),
               "HelpFile = orvel3hlp.htm\r\nLASTHELP = \r\nLASTTIME = 000\r\nHANDLE = 0\r\n"
               "WinX = 12\r\nWinY = -4\r\nWinW = 640\r\nWinH = 480\r\n");
+}
+
+namespace {
+
+pathletini::FileStamp version(std::uint64_t inode) { return {true, 1, inode, 40, 1000}; }
+
+}  // namespace
+
+TEST(ViewerRules, APollTakesEachRequestOnceEvenWhenItsMarkCannotBeStored) {
+    using KV = std::vector<ini::KeyValue>;
+    const std::string request = "LASTHELP = #b\r\nLASTTIME = 50\r\n";
+    const UnstoredWrite takenOnV1{version(1), {{"LASTTIME", "999"}}};
+    const UnstoredWrite startedOnV1{version(1), {{"LASTTIME", "999"}, {"HANDLE", "77"}}};
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<pathletini::FileStamp> seen;
+        std::optional<UnstoredWrite> unstored;
+        PollAction action;
+        KV writes;
+    } rows[] = {
+        {"a request is taken", request, version(1), std::nullopt, PollAction::Request, {{"LASTTIME", "999"}}},
+        {"nothing waiting, nothing owed", "LASTTIME = 999\r\n", version(1), std::nullopt, PollAction::Nothing, {}},
+        {"the same version again: only the write is tried again", request, version(1), takenOnV1,
+         PollAction::Nothing, {{"LASTTIME", "999"}}},
+        {"the same version holding the quit mark it overwrote at start", "LASTTIME = 666\r\n", version(1),
+         startedOnV1, PollAction::Nothing, {{"LASTTIME", "999"}, {"HANDLE", "77"}}},
+        {"a missing file that stays missing", "", pathletini::FileStamp{},
+         UnstoredWrite{pathletini::FileStamp{}, {{"LASTTIME", "999"}}}, PollAction::Nothing, {{"LASTTIME", "999"}}},
+        {"a new version with a request is taken, with the handle still owed", request, version(2), startedOnV1,
+         PollAction::Request, {{"HANDLE", "77"}, {"LASTTIME", "999"}}},
+        {"a new version without a request gets the handle only", "LASTTIME = 999\r\n", version(2), startedOnV1,
+         PollAction::Nothing, {{"HANDLE", "77"}}},
+        {"a new version with the quit mark ends", "LASTTIME = 666\r\n", version(2), takenOnV1, PollAction::Quit, {}},
+        {"a version read while it changed is read afresh", request, std::nullopt, takenOnV1, PollAction::Request,
+         {{"LASTTIME", "999"}}},
+        {"an unstored write without a version is never matched", request, version(1),
+         UnstoredWrite{std::nullopt, {{"LASTTIME", "999"}}}, PollAction::Request, {{"LASTTIME", "999"}}},
+    };
+    for (const auto& r : rows) {
+        const PollPlan plan = planPoll(PathletIni::parse(r.file), r.seen, r.unstored);
+        EXPECT_EQ(plan.action, r.action) << r.name;
+        EXPECT_EQ(plan.writes, r.writes) << r.name;
+    }
+}
+
+TEST(ViewerRules, StartMarksItsOwnRequestTakenButNotOneWrittenWhileItStarted) {
+    using KV = std::vector<ini::KeyValue>;
+    const KV started = {{"LASTTIME", "999"}, {"HANDLE", "42"}};
+    const KV handleOnly = {{"HANDLE", "42"}};
+    const struct {
+        const char* name;
+        std::string now;
+        std::optional<pathletini::FileStamp> nowStamp, startStamp;
+        KV writes;
+    } rows[] = {
+        {"unchanged request", "LASTTIME = 50\r\n", version(1), version(1), started},
+        {"unchanged quit mark of an editor gone", "LASTTIME = 666\r\n", version(1), version(1), started},
+        {"a new request meanwhile", "LASTTIME = 50\r\n", version(2), version(1), handleOnly},
+        {"the quit mark meanwhile", "LASTTIME = 666\r\n", version(2), version(1), handleOnly},
+        {"changed, nothing waiting", "LASTTIME = 999\r\n", version(2), version(1), started},
+        {"start read while the file changed", "LASTTIME = 50\r\n", version(1), std::nullopt, handleOnly},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(startWrites(42, PathletIni::parse(r.now), r.nowStamp, r.startStamp), r.writes) << r.name;
 }
 
 TEST(ViewerRules, UnusableStoredGeometryOpensANormalVisibleWindow) {

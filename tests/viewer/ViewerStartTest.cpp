@@ -18,6 +18,7 @@ TEST(ViewerStart, NoHelpFileNamedShowsTheRefusalAndWritesNothing) {
         {"HelpFile absent", true, "Title = Orvel V3.0\r\nLASTHELP = #TOP\r\nLASTTIME = 50\r\n"},
         {"HelpFile NoHelp", true, "HelpFile = NoHelp\r\nLASTTIME = 50\r\n"},
         {"HelpFile empty", true, "HelpFile = \r\nLASTTIME = 50\r\n"},
+        {"HelpFile the folder above", true, "HelpFile = ..\r\nLASTTIME = 50\r\n"},
     };
     for (const auto& r : rows) {
         ProgramFolder folder;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/BrowserView.h"
+#include "common/FileLock.h"
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
@@ -107,6 +108,42 @@ TEST_F(ViewerTest, HelpAddressIsTheFileUrlOfTheProgramFolder) {
     auto* view = qobject_cast<QWebEngineView*>(viewer->browser()->widget());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(waitFor([&] { return view->title() == "Test help"; })) << view->title().toStdString();
+}
+
+TEST_F(ViewerTest, HelpFileNamingAnotherFolderShowsOnlyAFileOfTheProgramFolder) {
+    ProgramFolder::write(folder.path + "passwd", "a file of the program folder\n");
+    startViewer("HelpFile = ../../../../etc/passwd\r\nLASTHELP = #a\r\n");
+    EXPECT_EQ(viewer->helpAddress().toLocalFile().toStdString(), folder.path + "passwd");
+    ASSERT_EQ(viewer->shownAddresses().size(), 1u);
+    EXPECT_EQ(viewer->shownAddresses()[0].toLocalFile().toStdString(), folder.path + "passwd");
+    EXPECT_EQ(window().status(), "Loading Help passwd");
+    // The text arrives later; a late answer must find its target alive.
+    auto text = std::make_shared<QString>();
+    EXPECT_TRUE(waitFor([&] {
+        viewer->browser()->readText([text](const QString& t) { *text = t; });
+        QTest::qWait(50);
+        return text->contains("a file of the program folder");
+    })) << text->toStdString();
+}
+
+TEST_F(ViewerTest, HeldLockDelaysATakenRequestButNeverHangsThePolls) {
+    startViewer(standardIni);
+    const filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+    ASSERT_TRUE(stuck.held());
+
+    auto t0 = std::chrono::steady_clock::now();
+    viewer->poll();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200))
+        << "a poll that finds nothing to do only reads, without the lock";
+
+    request("#b");
+    t0 = std::chrono::steady_clock::now();
+    viewer->poll();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, pathletini::lockWait) << "taking a request waits for the lock";
+    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_EQ(key("LASTTIME"), "999");
+    EXPECT_EQ(viewer->shownAddresses().back(), helpUrl("b"));
 }
 
 TEST_F(ViewerTest, PollTakesARequestAndLeavesOtherMarksAlone) {
@@ -317,10 +354,17 @@ TEST_F(ViewerTest, HelpMenu) {
     EXPECT_FALSE(viewer->ended());
 }
 
-TEST_F(ViewerTest, WithoutAMakerAddressItsEntryIsLeftOut) {
+TEST_F(ViewerTest, WithoutAMakerAddressTheEntryLeadsToTheContactSection) {
     startViewer(standardIni);
-    EXPECT_EQ(window().findChild<QAction*>("makerAction"), nullptr);
-    EXPECT_EQ(window().findChild<QMenu*>("helpMenu")->actions().size(), 4);
+    QAction* maker = window().findChild<QAction*>("makerAction");
+    ASSERT_NE(maker, nullptr) << "the shipped build names no maker address and still has the entry";
+    EXPECT_EQ(window().findChild<QMenu*>("helpMenu")->actions().indexOf(maker), 2);
+    EXPECT_EQ(maker->text(), helpUrl("contact").toDisplayString());
+    maker->trigger();
+    EXPECT_EQ(viewer->shownAddresses().back(), helpUrl("contact"));
+    EXPECT_EQ(viewer->shownAddresses().back().toLocalFile().toStdString(), folder.path + "orvel3hlp.htm")
+        << "a file of the program folder: no network needed";
+    EXPECT_TRUE(waitFor([&] { return fragmentShown() == "contact"; }));
 }
 
 TEST_F(ViewerTest, PopupsAndContextMenuAreBlocked) {

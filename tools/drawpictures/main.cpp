@@ -136,11 +136,6 @@ const std::map<char, std::vector<const char *>> &glyphs()
         {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
         {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
         {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
-        {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-        {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
-        {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
-        {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
-        {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
     };
     return g;
 }
@@ -708,43 +703,54 @@ QImage stdHelp()
 
 // ---------------------------------------------------------------- frame layouts
 
+// The colours of the Custom Framing window's five panels (its labels use them
+// too), the only pictures with colours outside the sixteen.
+const QColor kPanelTop(0, 255, 0);
+const QColor kPanelCentre(0, 0, 153);
+const QColor kPanelBottom(153, 0, 0);
+const QColor kPanelLeft(115, 0, 115);
+const QColor kPanelRight(255, 0, 0);
+const QColor kPanelColours[] = {kPanelTop, kPanelCentre, kPanelBottom, kPanelLeft, kPanelRight};
+
 struct Pane {
-    int x0, y0, x1, y1; // inclusive pixel bounds, borders included
-    char digit;
+    int x0, y0, x1, y1; // inclusive pixel bounds on the 50 x 50 drawing, borders included
+    QColor colour;
 };
 
+// The layout's panes in their colours, outlined in black. Pressed, the same
+// drawing sits smaller inside a white border with black marks at its corners.
 QImage frameLayout(const std::vector<Pane> &panes, bool pressed)
 {
-    Canvas c(50, 50);
-    const QColor fill = pressed ? kNavy : kWhite;
-    const QColor ink = pressed ? kWhite : kBlack;
-    c.paint(c.box(0, 0, 50, 50), fill);
+    Canvas c(50, 50, kWhite);
+    const int inset = pressed ? 5 : 0;
+    const auto at = [inset](int v) { return inset + (v * (50 - 2 * inset) + 25) / 50; };
     Mask lines = c.none();
     for (const Pane &p : panes) {
-        const Mask r = c.box(p.x0, p.y0, p.x1 - p.x0 + 1, p.y1 - p.y0 + 1);
+        const int x0 = at(p.x0), y0 = at(p.y0);
+        const Mask r = c.box(x0, y0, at(p.x1 + 1) - x0, at(p.y1 + 1) - y0);
+        c.paint(r, p.colour);
         lines = lines | r.edge();
-        const std::string d(1, p.digit);
-        const int tx = (p.x0 + p.x1 + 1 - textWidth(d)) / 2;
-        const int ty = (p.y0 + p.y1 + 1 - kGlyphHeight) / 2;
-        c.paint(c.text(d, tx, ty), ink);
     }
-    c.paint(lines, ink);
-    const Mask outside = c.box(0, 0, 50, 50).edge();
-    c.paint(outside, kBlack);
+    c.paint(lines, kBlack);
     if (pressed) {
-        // Sunken: dark along the top and left inside the black rim.
-        c.paint(c.box(1, 1, 48, 1) | c.box(1, 1, 1, 48), kBlack);
+        Mask marks = c.none();
+        for (int x : {0, 44})
+            for (int y : {0, 44})
+                marks = marks | c.box(x, y == 0 ? 0 : 48, 6, 2) | c.box(x == 0 ? 0 : 48, y, 2, 6);
+        c.paint(marks, kBlack);
     }
     return c.image();
 }
 
-// Panes 1 and 5 span the full width, 2, 3 and 4 sit side by side between them.
+// Layout A: panel 1 across the top, panels 4, 2 and 5 side by side, panel 3 across the bottom.
 const std::vector<Pane> kRowsLayout = {
-    {0, 0, 49, 12, '1'}, {0, 12, 16, 37, '2'}, {16, 12, 33, 37, '3'}, {33, 12, 49, 37, '4'}, {0, 37, 49, 49, '5'},
+    {0, 0, 49, 12, kPanelTop},     {0, 12, 16, 37, kPanelLeft}, {16, 12, 33, 37, kPanelCentre},
+    {33, 12, 49, 37, kPanelRight}, {0, 37, 49, 49, kPanelBottom},
 };
-// Panes 2 and 4 span the full height, 1, 3 and 5 are stacked between them.
+// Layout B: panels 4 and 5 down the sides, panels 1, 2 and 3 stacked between them.
 const std::vector<Pane> kColumnsLayout = {
-    {0, 0, 12, 49, '2'}, {12, 0, 37, 16, '1'}, {12, 16, 37, 33, '3'}, {12, 33, 37, 49, '5'}, {37, 0, 49, 49, '4'},
+    {0, 0, 12, 49, kPanelLeft},     {12, 0, 37, 16, kPanelTop},   {12, 16, 37, 33, kPanelCentre},
+    {12, 33, 37, 49, kPanelBottom}, {37, 0, 49, 49, kPanelRight},
 };
 
 QImage layoutRows() { return frameLayout(kRowsLayout, false); }
@@ -859,7 +865,7 @@ const std::vector<Picture> &pictures()
     return all;
 }
 
-// Every pixel must be fully transparent or one of the sixteen colours.
+// Every pixel must be fully transparent, one of the sixteen colours or a panel colour.
 bool usesOnlyPalette(const QImage &img, QString *why)
 {
     for (int y = 0; y < img.height(); ++y)
@@ -871,6 +877,8 @@ bool usesOnlyPalette(const QImage &img, QString *why)
             if (ok) {
                 ok = false;
                 for (const QColor &c : kPalette)
+                    ok = ok || c.rgb() == (px | 0xff000000u);
+                for (const QColor &c : kPanelColours)
                     ok = ok || c.rgb() == (px | 0xff000000u);
             }
             if (!ok) {

@@ -1,0 +1,45 @@
+// The loop of a modal dialog.
+#include "framework/ModalDialog.h"
+
+#include <QDialog>
+#include <QEventLoop>
+
+#include "framework/AppContext.h"
+#include "framework/LoopGuard.h"
+
+namespace {
+
+// Disables the main window while it lives.
+class MainWindowDisabled {
+public:
+    explicit MainWindowDisabled(QWidget* main) : main_(main) {
+        if (main_) main_->setEnabled(false);
+    }
+    ~MainWindowDisabled() {
+        if (!main_) return;
+        main_->setEnabled(true);
+        main_->raise();
+        main_->activateWindow();
+    }
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+private:
+    QWidget* main_;
+};
+
+}  // namespace
+
+void runModalDialog(AppContext& ctx, QDialog& dialog) {
+    const MainWindowDisabled disabled(ctx.mainWindow);
+    // A dialog is a window of its own: it stays usable while its owner is disabled.
+    dialog.setEnabled(true);
+    const LoopGuard guard(ctx, &dialog, [&dialog] { dialog.reject(); });
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    loop.exec();
+    dialog.hide();
+}

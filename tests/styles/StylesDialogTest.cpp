@@ -1,0 +1,541 @@
+// The Styles dialog driven through its real controls: opening, the values it shows, OK, Cancel,
+// the background picture, Default, Help, and body settings files through the choosers.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "framework/CommandTable.h"
+#include "styles/BodySettings.h"
+#include "styles/StyleSet.h"
+#include "styles/StylesDialog.h"
+#include "styles/StylesPage.h"
+#include "styles/StylesWidgets.h"
+#include "support/AuthoringFixture.h"
+#include "support/ModalDriver.h"
+
+using namespace styles;
+
+namespace {
+
+const std::string head = "<HTML>\n<HEAD>\n<TITLE>Page</TITLE>\n";
+const std::string rest = "</HEAD>\n<BODY>\nHello\n</BODY></HTML>";
+
+StyleSet defaults() {
+    StyleSet set;
+    defaultStyleSet(set);
+    return set;
+}
+
+QColor pictureColour(const ColourSwatch& s) { return s.icon().pixmap(QSize(20, 20)).toImage().pixelColor(10, 10); }
+
+QPixmap previewOf(QWidget& d) { return controlNamed<QLabel>(d, "preview").pixmap(); }
+
+void typeInto(QWidget& box, const QString& text) {
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, text);
+}
+
+void saveSolidImage(const std::string& path, const char* format, QColor colour, int size = 32) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+}
+
+}  // namespace
+
+class StylesDialogTest : public AuthoringTest {
+protected:
+    // Body Settings on the active window; `act` runs on the dialog while its
+    // loop runs and must end it. False when no dialog was shown.
+    bool withDialog(const std::function<void(StylesDialog&)>& act) {
+        return driveModal<StylesDialog>([this] { dispatch(cmd::BodySettings); }, act);
+    }
+
+    std::string pagePath(const std::string& name) { return folder.path() + name; }
+    EditorControl* openPage(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(pagePath(name)).parent_path());
+        return openFile(name, text);
+    }
+
+    ModalWatchdog watchdog;
+};
+
+TEST_F(StylesDialogTest, WindowControlsAndModality) {
+    openPage("page.htm", head + rest);
+    const bool shown = withDialog([this](StylesDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Styles");
+        EXPECT_EQ(d.size(), QSize(498, 252));
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        const Qt::WindowFlags f = d.windowFlags();
+        EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(f.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
+        EXPECT_FALSE(ctx.mainWindow->isEnabled());
+        EXPECT_TRUE(d.isEnabled());
+        const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 40);
+
+        auto& tabs = controlNamed<QTabWidget>(d, "tabs");
+        ASSERT_EQ(tabs.count(), 3);
+        EXPECT_EQ(tabs.tabText(0), "Links");
+        EXPECT_EQ(tabs.tabText(1), "Headings");
+        EXPECT_EQ(tabs.tabText(2), "Background");
+        const struct {
+            const char* name;
+            const char* caption;
+            const char* tip;
+            QRect place;
+        } buttons[] = {
+            {"okButton", "OK", "Accept changes and place into file", {440, 10, 50, 30}},
+            {"cancelButton", "Cancel", "abort changes", {440, 50, 50, 30}},
+            {"helpButton", "Help", "Help on styles", {440, 210, 50, 30}},
+            {"saveButton", "Save", "Save Changes to use again", {440, 90, 50, 30}},
+            {"defaultButton", "Default", "Set to default settings", {440, 170, 50, 30}},
+            {"loadButton", "Load", "Load Custom Settings", {440, 130, 50, 30}},
+            {"loadImageButton", "Load Image", "Browse for an image to use", {338, 38, 76, 30}},
+        };
+        for (const auto& b : buttons) {
+            auto& button = controlNamed<QPushButton>(d, b.name);
+            EXPECT_EQ(button.text(), b.caption);
+            EXPECT_EQ(button.toolTip(), b.tip);
+            EXPECT_EQ(button.geometry(), b.place) << b.name;
+        }
+        EXPECT_TRUE(controlNamed<QPushButton>(d, "cancelButton").isDefault());
+        EXPECT_EQ(controlNamed<QCheckBox>(d, "useImage").text(), "Use Background Image");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").toolTip(), "Name of Image to use for background");
+        EXPECT_EQ(controlNamed<QLabel>(d, "preview").geometry(), QRect(8, 8, 170, 170));
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").width(), 30);
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "activeFore").width(), 20);
+        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").geometry(), QRect(208, 178, 40, 20));
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").geometry(), QRect(338, 178, 70, 20));
+        EXPECT_EQ(controlNamed<QComboBox>(d, "linkStyle").count(), 5);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "linkWeight").itemText(4), "lighter");
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h1Alignment").itemText(0), "center");
+        EXPECT_EQ(d.findChild<QComboBox*>("lineStyle"), nullptr);
+
+        // Tab follows the order the controls were made in.
+        std::vector<QString> expected = {"okButton", "cancelButton", "helpButton", "saveButton",
+                                             "defaultButton", "loadButton", "tabs"};
+        for (const char* row : {"link", "visited", "hover", "active", "body", "line", "h1", "h2", "h3", "h4", "h5",
+                                "h6"}) {
+            for (const char* column : {"Size", "Fore", "Back", "Style", "Weight", "Alignment", "Border"})
+                if (d.findChild<QWidget*>(QString(row) + column)) expected.push_back(QString(row) + column);
+        }
+        for (const char* name : {"imageName", "useImage", "loadImageButton"}) expected.push_back(name);
+        EXPECT_EQ(focusOrder(d, expected), expected);
+        // Every control a user reaches has a name a screen reader can say.
+        EXPECT_EQ(unnamedControls(d), std::vector<QString>{});
+        EXPECT_EQ(controlNamed<QPushButton>(d, "okButton").accessibleName(), "OK");
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").accessibleName(), "Name of Image to use for background");
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h3Back").accessibleName(), "H3 Back");
+
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(StylesDialogTest, OpeningOnPlainTextAsksForATitleFirst) {
+    EditorControl* ed = newText("Words");
+    prompter.texts.push_back(std::nullopt);
+    dispatch(cmd::BodySettings);  // no dialog: the watchdog would fail an open one
+    EXPECT_EQ(textOf(*ed), "Words");
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].kind, "text");
+
+    prompter.texts.push_back("T");
+    EXPECT_TRUE(withDialog([](StylesDialog& d) { d.reject(); }));
+    EXPECT_NE(textOf(*ed).find("<TITLE>T</TITLE>"), std::string::npos);
+    EXPECT_EQ(record(13).kind, DocumentKind::Html);
+}
+
+TEST_F(StylesDialogTest, APageWithoutABlockShowsTheDefaultsAndOkWritesThem) {
+    EditorControl* ed = openPage("page.htm", head + rest);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "14");
+        auto& linkFore = controlNamed<ColourSwatch>(d, "linkFore");
+        EXPECT_EQ(linkFore.colour(), 8790570);
+        EXPECT_EQ(pictureColour(linkFore), QColor(0x2A, 0x22, 0x86));
+        EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Style").currentText(), "blink");
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").currentText(), "right");
+        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").text(), "0");
+        EXPECT_TRUE(controlNamed<QLineEdit>(d, "imageName").text().isEmpty());
+        EXPECT_TRUE(previewOf(d).isNull());
+        EXPECT_EQ(d.values(), defaults());
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+    }));
+    const std::string block = stylesDialogBlock(defaults(), "", "");
+    EXPECT_EQ(textOf(*ed), head + block + rest);
+    EXPECT_NE(block.find("TEXT-DECORATION: NONE; FONT-WEIGHT: }\n"), std::string::npos);
+    EXPECT_TRUE(modified(record(13)));
+    EXPECT_TRUE(prompter.calls.empty());
+    ASSERT_TRUE(undo(*ed));
+    EXPECT_EQ(textOf(*ed), head + rest);
+}
+
+TEST_F(StylesDialogTest, ThePagesBlockIsShownAsItStands) {
+    StyleSet written = defaults();
+    written.rule(StyleElement::H2).size = "33";
+    written.rule(StyleElement::AVisited).backColour = 0x123456;
+    written.rule(StyleElement::H4).alignment = unsetChoice;
+    const std::string dialogBlock =
+        buildStyleBlock(written, "", "<!RESERVED -- place custom body settings here -->\nP.x { COLOR: #FF0000; }\n"
+                                     "</STYLE>\n");
+    const std::string partial = "<STYLE TYPE=\"TEXT/CSS\">\nA:LINK  { FONT-SIZE:9PX; COLOR: #FF0000; }\n</STYLE>\n";
+    const struct {
+        const char* name;
+        std::string block;
+        std::function<void(StylesDialog&)> check;
+        std::string afterOk;
+    } rows[] = {
+        {"a block the dialog wrote: OK writes the same text again", dialogBlock,
+         [&](StylesDialog& d) {
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), "33");
+             EXPECT_EQ(controlNamed<ColourSwatch>(d, "visitedBack").colour(), 0x123456);
+             EXPECT_EQ(controlNamed<QComboBox>(d, "h4Alignment").currentIndex(), -1);
+         },
+         dialogBlock},
+        {"the Blank Page block", fixedDefaultBlock(""),
+         [](StylesDialog& d) {
+             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "12");
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h1Size").text(), "20");
+             auto& back = controlNamed<ColourSwatch>(d, "linkBack");
+             EXPECT_TRUE(back.hasColour());
+             EXPECT_EQ(back.colour(), 0);
+             EXPECT_EQ(pictureColour(back), QColor(0, 0, 0));
+             EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+         },
+         ""},
+        {"a block with one rule: the others keep the starting values", partial,
+         [](StylesDialog& d) {
+             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "9");
+             EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").colour(), 0x0000FF);
+             auto& never = controlNamed<ColourSwatch>(d, "h5Fore");
+             EXPECT_FALSE(never.hasColour());
+             EXPECT_TRUE(never.icon().isNull());
+             EXPECT_EQ(controlNamed<SizeBox>(d, "h5Size").text(), "");
+             EXPECT_EQ(controlNamed<QComboBox>(d, "h5Style").currentIndex(), -1);
+         },
+         ""},
+    };
+    int window = 13;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditorControl* ed = openPage("page" + std::to_string(window) + ".htm", head + row.block + rest);
+        StyleSet shown;
+        EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+            row.check(d);
+            shown = d.values();
+            d.findChild<QPushButton*>("okButton")->click();
+        }));
+        const std::string expected = row.afterOk.empty() ? stylesDialogBlock(shown, "", "") : row.afterOk;
+        EXPECT_EQ(textOf(*ed), head + expected + rest);
+        ++window;
+    }
+}
+
+TEST_F(StylesDialogTest, ChangesMadeInTheControlsReachThePage) {
+    EditorControl* ed = openPage("page.htm", head + rest);
+    prompter.colours = {Colour{0xFF0000}, std::nullopt};
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
+        typeInto(controlNamed<SizeBox>(d, "h1Size"), "1.5em");
+        auto& h2 = controlNamed<SizeBox>(d, "h2Size");
+        h2.setFocus();
+        QTest::keyClick(&h2, Qt::Key_Up);
+        auto& h3 = controlNamed<SizeBox>(d, "h3Size");
+        typeInto(h3, "100");
+        QTest::keyClick(&h3, Qt::Key_Up);  // the arrows stay within 0 to 100
+        controlNamed<QComboBox>(d, "h3Style").setCurrentIndex(1);
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(0);
+        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(4);
+        auto& fore = controlNamed<ColourSwatch>(d, "linkFore");
+        QTest::mouseClick(&fore, Qt::LeftButton);
+        EXPECT_EQ(fore.colour(), 0xFF0000);
+        EXPECT_EQ(pictureColour(fore), QColor(0, 0, 255));
+        auto& back = controlNamed<ColourSwatch>(d, "linkBack");
+        QTest::mouseClick(&back, Qt::LeftButton);  // cancelled: nothing changes
+        EXPECT_EQ(back.colour(), 13434879);
+        EXPECT_EQ(h2.text(), "21");
+        EXPECT_EQ(h3.text(), "100");
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+    }));
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[0].kind, "colour");
+    EXPECT_EQ(prompter.calls[0].text, "8790570");  // the chooser opens at the swatch's colour
+    EXPECT_EQ(prompter.calls[1].text, "13434879");
+
+    StyleSet expected = defaults();
+    expected.rule(StyleElement::H1).size = "1.5em";
+    expected.rule(StyleElement::H2).size = "21";
+    expected.rule(StyleElement::H3).size = "100";
+    expected.rule(StyleElement::H3).decoration = underline;
+    expected.rule(StyleElement::Body).weight = lighter;
+    expected.rule(StyleElement::ALink).foreColour = 0xFF0000;
+    EXPECT_EQ(textOf(*ed), head + stylesDialogBlock(expected, "", "") + rest);
+}
+
+TEST_F(StylesDialogTest, BackgroundPictureAndTheBodyTag) {
+    const std::string site = folder.path() + "site/";
+    saveSolidImage(site + "pages/img/back.bmp", "BMP", Qt::green);
+    saveSolidImage(site + "pics/x.bmp", "BMP", Qt::red);
+    saveSolidImage(site + "pics/i.ico", "ICO", Qt::blue, 32);
+    writeBytes(site + "pics/bad.gif", "not a picture");
+    EditorControl* ed = openPage("site/pages/page.htm", head + rest);
+    prompter.files = {site + "pages/img/back.bmp", site + "pics/x.bmp", site + "pics/bad.gif", site + "pics/i.ico", ""};
+
+    EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(2);
+        auto& load = controlNamed<QPushButton>(d, "loadImageButton");
+        auto& name = controlNamed<QLineEdit>(d, "imageName");
+
+        QTest::mouseClick(&load, Qt::LeftButton);
+        EXPECT_EQ(name.text(), "img/back.bmp");
+        EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
+        EXPECT_EQ(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
+
+        QTest::mouseClick(&load, Qt::LeftButton);
+        EXPECT_EQ(name.text(), "../pics/x.bmp");
+
+        QTest::mouseClick(&load, Qt::LeftButton);  // does not load: the placeholder, the name stays
+        EXPECT_EQ(name.text(), "../pics/x.bmp");
+        EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
+        EXPECT_NE(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::red));
+
+        QTest::mouseClick(&load, Qt::LeftButton);  // icons keep their size
+        EXPECT_EQ(name.text(), "../pics/i.ico");
+        EXPECT_EQ(previewOf(d).size(), QSize(32, 32));
+
+        QTest::mouseClick(&load, Qt::LeftButton);  // no file chosen
+        EXPECT_EQ(name.text(), "../pics/i.ico");
+
+        QTest::mouseClick(&controlNamed<QCheckBox>(d, "useImage"), Qt::LeftButton);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+    }));
+    ASSERT_EQ(prompter.calls.size(), 5u);
+    EXPECT_EQ(prompter.calls[0].title, "Select an Image");
+    EXPECT_EQ(prompter.calls[0].text, site + "pages/*.gif");
+    EXPECT_EQ(prompter.calls[0].filterIndex, 0);
+    EXPECT_EQ(prompter.calls[0].filters,
+              "Giff (*.gif)|*.gif|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|All Images (*.gif,*.bmp,*.ico)|"
+              "*.gif;*.bmp;*.ico|All Files (*.*)|*.*");
+    StyleSet expected = defaults();
+    expected.backgroundImage = "../pics/i.ico";
+    expected.useBackgroundImage = true;
+    const std::string tagged = head + stylesDialogBlock(expected, "", "") + "</HEAD>\n" +
+                               backgroundTagLine("../pics/i.ico") + "Hello\n</BODY></HTML>";
+    EXPECT_EQ(textOf(*ed), tagged);
+    ASSERT_TRUE(undo(*ed));  // block and body tag are one step
+    EXPECT_EQ(textOf(*ed), head + rest);
+}
+
+TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::string image;
+        std::string expected;
+    } rows[] = {
+        {"an empty name still writes the attribute", "<BODY>\nHello", "", "<BODY BACKGROUND=\"\">\nHello"},
+        {"an earlier background is replaced", "<BODY BACKGROUND=\"old.gif\">\nHello", "new.gif",
+         "<BODY BACKGROUND=\"new.gif\">\nHello"},
+        {"text sharing the line stays", "<BODY BGCOLOR=\"#FFFFFF\"><P>Hello</P> more\nrest", "b.gif",
+         "<BODY BACKGROUND=\"b.gif\">\n<P>Hello</P> more\nrest"},
+        {"no body tag: after the head end", "Hello", "b.gif", "<BODY BACKGROUND=\"b.gif\">\nHello"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string page = head + "</HEAD>\n" + row.body;
+        EditorControl* ed = openPage("tag" + std::to_string(n++) + ".htm", page);
+        EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+            typeInto(controlNamed<QLineEdit>(d, "imageName"), QString::fromStdString(row.image));
+            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            controlNamed<QPushButton>(d, "okButton").click();
+        }));
+        StyleSet expected = defaults();
+        expected.backgroundImage = row.image;
+        expected.useBackgroundImage = true;
+        EXPECT_EQ(textOf(*ed), head + stylesDialogBlock(expected, "", "") + "</HEAD>\n" + row.expected);
+    }
+
+    // A block the dialog wrote and a body tag with a background: the name shows
+    // ticked; unticked, the body tag stays as it was.
+    const std::string block = stylesDialogBlock(defaults(), "", "");
+    const std::string body = "</HEAD>\n<BODY BACKGROUND=\"old.gif\">\nHello";
+    EditorControl* ed = openPage("untouched.htm", head + block + body);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "old.gif");
+        EXPECT_TRUE(controlNamed<QCheckBox>(d, "useImage").isChecked());
+        EXPECT_TRUE(previewOf(d).isNull());
+        controlNamed<QCheckBox>(d, "useImage").setChecked(false);
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), head + block + body);
+}
+
+TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
+    const std::string page = head + fixedDefaultBlock("") + rest;
+    const struct {
+        const char* name;
+        std::function<void(StylesDialog&, QWidget& main)> leave;
+    } ways[] = {
+        {"Cancel", [](StylesDialog& d, QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"the close box", [](StylesDialog& d, QWidget&) { d.close(); }},
+        {"Escape", [](StylesDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"closing the main window", [](StylesDialog&, QWidget& main) { main.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        EditorControl* ed = openPage("page.htm", page);
+        EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+            typeInto(controlNamed<SizeBox>(d, "linkSize"), "77");
+            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            controlNamed<QPushButton>(d, "defaultButton").click();
+            way.leave(d, *ctx.mainWindow);
+        }));
+        EXPECT_EQ(textOf(*ed), page);
+        EXPECT_FALSE(modified(*ctx.documents->activeRecord()));
+        EXPECT_TRUE(ctx.mainWindow->isEnabled());
+        EXPECT_TRUE(ctx.mainWindow->isVisible());
+        ctx.documents->closeDocument(*ctx.documents->activeRecord());
+        settle();
+    }
+}
+
+TEST_F(StylesDialogTest, DefaultAndHelp) {
+    const std::string partial = "<STYLE TYPE=\"TEXT/CSS\">\nA:LINK  { FONT-SIZE:9PX; COLOR: #FF0000; }\n</STYLE>\n";
+    openPage("page.htm", head + partial + rest);
+    EXPECT_TRUE(withDialog([this](StylesDialog& d) {
+        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(1);
+        controlNamed<QLineEdit>(d, "imageName").setText("keep.gif");
+        controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "defaultButton"), Qt::LeftButton);
+        StyleSet expected = defaults();
+        expected.rule(StyleElement::Body).weight = italic;
+        expected.backgroundImage = "keep.gif";
+        EXPECT_EQ(d.values(), expected);
+        auto& h5 = controlNamed<ColourSwatch>(d, "h5Fore");
+        EXPECT_TRUE(h5.hasColour());
+        EXPECT_EQ(pictureColour(h5), QColor(0, 0, 0));
+
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
+        EXPECT_EQ(help.topics, std::vector<std::string>{"#stylelink"});
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    }));
+}
+
+TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
+    saveSolidImage(folder.path() + "img/back.bmp", "BMP", Qt::green);
+    openPage("page.htm", head + rest);
+    const std::string look = folder.path() + "look.bdy";
+    const std::string lookAway = folder.path() + "away.bdy";
+    const std::string fresh = folder.path() + "fresh.bdy";
+    std::filesystem::create_directory(folder.path() + "folder.bdy");
+    prompter.files = {look, "", lookAway, look, lookAway, fresh, folder.path() + "folder.bdy",
+                      folder.path() + "folder.bdy"};
+    prompter.answer(Answer::Ok);
+    prompter.answer(Answer::Ok);
+
+    EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+        auto& h1 = controlNamed<SizeBox>(d, "h1Size");
+        auto& name = controlNamed<QLineEdit>(d, "imageName");
+        auto& use = controlNamed<QCheckBox>(d, "useImage");
+        auto& weight = controlNamed<QComboBox>(d, "bodyWeight");
+        auto& save = controlNamed<QPushButton>(d, "saveButton");
+        auto& load = controlNamed<QPushButton>(d, "loadButton");
+        controlNamed<QComboBox>(d, "h2Style").setCurrentIndex(-1);
+        name.setText("img/back.bmp");
+        use.setChecked(true);
+        const StyleSet saved = d.values();
+        save.click();
+        EXPECT_EQ(readBytes(look), formatBodySettings(saved));
+        save.click();  // no name chosen: nothing written
+
+        name.setText("nowhere/none.bmp");
+        save.click();  // lookAway: a name the preview cannot find
+
+        typeInto(h1, "99");
+        weight.setCurrentIndex(3);
+        name.clear();
+        use.setChecked(false);
+        load.click();  // look
+        StyleSet expected = saved;
+        expected.rule(StyleElement::Body).weight = bolder;
+        EXPECT_EQ(d.values(), expected);
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), -1);
+        EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
+        EXPECT_EQ(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
+
+        load.click();  // lookAway: the placeholder
+        EXPECT_EQ(name.text(), "nowhere/none.bmp");
+        EXPECT_TRUE(use.isChecked());
+        EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
+        EXPECT_NE(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
+
+        load.click();  // a name that does not exist: read as an empty file
+        EXPECT_TRUE(fileExists(fresh));
+        EXPECT_EQ(h1.text(), "");
+        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), 0);
+        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h2Fore").colour(), 0);
+        EXPECT_TRUE(name.text().isEmpty());
+        EXPECT_FALSE(use.isChecked());
+        EXPECT_TRUE(previewOf(d).isNull());
+        EXPECT_EQ(weight.currentIndex(), 3);
+
+        const StyleSet before = d.values();
+        save.click();  // a folder: cannot be saved
+        load.click();  // a folder: cannot be opened
+        EXPECT_EQ(d.values(), before);
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    }));
+    std::vector<std::string> kinds;
+    for (const PromptCall& c : prompter.calls) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"save", "save", "save", "open", "open", "open", "save", "message",
+                                               "open", "message"}));
+    const PromptCall& saveCall = prompter.calls[0];
+    EXPECT_EQ(saveCall.title, "Save Body Settings");
+    EXPECT_EQ(saveCall.text, folder.path() + "*.bdy");
+    EXPECT_EQ(saveCall.filters, "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*");
+    EXPECT_EQ(saveCall.filterIndex, 2);
+    EXPECT_EQ(prompter.calls[3].title, "Load Body Settings");
+    EXPECT_EQ(prompter.calls[3].text, folder.path() + "*.bdy");
+    EXPECT_EQ(prompter.calls[7].title, "Orvel v3 Error");
+    EXPECT_EQ(prompter.calls[7].text, "Unable to save file\n" + folder.path() + "folder.bdy");
+    EXPECT_EQ(prompter.calls[7].icon, MessageIcon::Error);
+    EXPECT_EQ(prompter.calls[9].text, "Unable to Open file\n" + folder.path() + "folder.bdy");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "folder.bdy"));
+}
+
+TEST_F(StylesDialogTest, APageWithoutAHeadIsReportedAndTheDialogCloses) {
+    const std::string page = "<P>No head here</P>";
+    EditorControl* ed = openPage("bare.htm", page);
+    prompter.answer(Answer::Ok);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) { controlNamed<QPushButton>(d, "okButton").click(); }));
+    EXPECT_EQ(textOf(*ed), page);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].title, "Orvel v3 Error");
+    EXPECT_EQ(prompter.calls[0].text, "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)");
+    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+}

@@ -1,0 +1,172 @@
+// What the Styles dialog's OK makes of a page: the block with its reserved part, and the background tag.
+#include "styles/StylesPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace styles;
+
+namespace {
+
+StyleSet defaults() {
+    StyleSet set;
+    defaultStyleSet(set);
+    return set;
+}
+
+// The page OK writes (before the case filter): what the dialog shows after
+// opening on `page`, unchanged, put back as the dialog's block.
+struct OkResult {
+    bool hadBlock = false;
+    StyleSet shown;
+    std::string text;
+};
+
+OkResult okWithoutChanges(const std::string& page, bool useImage = false) {
+    OkResult r;
+    r.hadBlock = readStyleBlock(page, r.shown);
+    if (!r.hadBlock) defaultStyleSet(r.shown);
+    if (useImage) r.shown.useBackgroundImage = true;
+    const StylePlace place = locateStylePlace(page);
+    EXPECT_EQ(place.error, PlaceError::none);
+    PlacedPage placed =
+        putStyleBlock(page, 0, place, stylesDialogBlock(r.shown, place.titlePrefix, place.reserved));
+    if (r.shown.useBackgroundImage) putBackgroundTag(placed, r.shown.backgroundImage);
+    r.text = placed.text;
+    return r;
+}
+
+std::string head(const std::string& block) { return "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n" + block + "</HEAD>\n"; }
+
+const std::string body = "<BODY>\n<P>Text</P>\n</BODY></HTML>";
+
+}  // namespace
+
+TEST(StylesBlock, ReservedPartOrTheDefaultTail) {
+    const StyleSet set = defaults();
+    const std::string rules = buildStyleBlock(set, "", "");
+    EXPECT_EQ(stylesDialogBlock(set, "", ""), rules + "<!RESERVED -- place custom body settings here -->\n</STYLE>\n");
+    EXPECT_EQ(stylesDialogBlock(set, "", "<!R mine -->\nP { COLOR: #FF0000; }\n</style>\n"),
+              rules + "<!R mine -->\nP { COLOR: #FF0000; }\n</style>\n");
+    EXPECT_EQ(stylesDialogBlock(set, "<TITLE>Dummy Title</TITLE>\n", "").rfind("<TITLE>Dummy Title</TITLE>\n<STYLE", 0),
+              0u);
+}
+
+TEST(StylesBlock, OkOnPagesOfEveryKind) {
+    const std::string reserved = "<!RESERVED -- place custom body settings here -->\nP.note { COLOR: #FF0000; }\n"
+                                 "</STYLE>\n";
+    const std::string written = buildStyleBlock(defaults(), "", reserved);
+
+    {
+        SCOPED_TRACE("no block: the defaults, the body weight unset");
+        const OkResult r = okWithoutChanges(head("") + body);
+        EXPECT_FALSE(r.hadBlock);
+        EXPECT_EQ(r.text, head(stylesDialogBlock(defaults(), "", "")) + body);
+        EXPECT_NE(r.text.find("TEXT-DECORATION: NONE; FONT-WEIGHT: }\n"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a block the dialog wrote: the same rules again, the reserved part as it was");
+        const std::string page = head(written) + body;
+        const OkResult r = okWithoutChanges(page);
+        EXPECT_TRUE(r.hadBlock);
+        EXPECT_EQ(r.text, page);
+    }
+    {
+        SCOPED_TRACE("the fixed Blank Page block: its values in the dialog's spelling");
+        const OkResult r = okWithoutChanges(head(fixedDefaultBlock("")) + body);
+        EXPECT_TRUE(r.hadBlock);
+        EXPECT_EQ(r.shown.rule(StyleElement::ALink).size, "12");
+        EXPECT_EQ(r.shown.rule(StyleElement::ALink).backColour, 0);
+        EXPECT_EQ(r.shown.rule(StyleElement::Body).weight, unsetChoice);
+        EXPECT_EQ(r.text, head(stylesDialogBlock(r.shown, "", "")) + body);
+        EXPECT_NE(r.text.find("A:LINK  { FONT-SIZE:12PX; COLOR: #2A2286; TEXT-DECORATION: NONE; FONT-WEIGHT: BOLD; }"),
+                  std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a truncated block: no block read, the new one goes in front and nothing is lost");
+        const std::string old = "<STYLE TYPE=\"TEXT/CSS\">\nH1  { FONT-SIZE:40PX; COLOR: #FF0000; ";
+        const OkResult r = okWithoutChanges(head(old) + body);
+        EXPECT_FALSE(r.hadBlock);
+        EXPECT_EQ(r.text, head(stylesDialogBlock(defaults(), "", "") + old) + body);
+    }
+    {
+        SCOPED_TRACE("a nested block: read through, replaced up to the first end tag line");
+        const std::string inner = "<STYLE TYPE=\"TEXT/CSS\">\nH2  { FONT-SIZE:33PX; COLOR: #000000; }\n</STYLE>\n";
+        const std::string page = head("<STYLE TYPE=\"TEXT/CSS\">\n" + inner + "</STYLE>\n") + body;
+        const OkResult r = okWithoutChanges(page);
+        EXPECT_TRUE(r.hadBlock);
+        EXPECT_EQ(r.shown.rule(StyleElement::H2).size, "33");
+        EXPECT_EQ(r.text, head(stylesDialogBlock(r.shown, "", "") + "</STYLE>\n") + body);
+    }
+    {
+        SCOPED_TRACE("unknown rules: the known ones are read, the reserved part keeps the user's own");
+        const std::string page =
+            head("<STYLE TYPE=\"TEXT/CSS\">\nDIV.box { BORDER: 1PX; }\nH3  { FONT-SIZE:17PX; COLOR: #00FF00; }\n" +
+                 reserved) +
+            body;
+        const OkResult r = okWithoutChanges(page);
+        EXPECT_EQ(r.shown.rule(StyleElement::H3).size, "17");
+        EXPECT_EQ(r.shown.rule(StyleElement::H3).foreColour, 0x00FF00);
+        EXPECT_NE(r.text.find(reserved), std::string::npos);
+    }
+}
+
+TEST(StylesBackground, TheBodyStartTagLine) {
+    EXPECT_EQ(backgroundTagLine("img/back.gif"), "<BODY BACKGROUND=\"img/back.gif\">\n");
+    EXPECT_EQ(backgroundTagLine(""), "<BODY BACKGROUND=\"\">\n");
+
+    const std::string top = "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n";
+    const std::string tag = "<BODY BACKGROUND=\"b.gif\">\n";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string expected;
+    } rows[] = {
+        {"a tag on its own line", top + "<BODY>\n<P>x</P>", top + tag + "<P>x</P>"},
+        {"an earlier background and other attributes", top + "<BODY BACKGROUND=\"old.gif\" TEXT=\"#000000\">\n<P>x",
+         top + tag + "<P>x"},
+        {"lowered by the case filter", top + "<body>\n<p>x", top + tag + "<p>x"},
+        {"blanks and CR after the tag", top + "<BODY>  \r\n<P>x", top + tag + "<P>x"},
+        {"text after the tag moves to the next line", top + "<BODY><P>Hello</P>\n<P>x", top + tag + "<P>Hello</P>\n<P>x"},
+        {"blanks before that text stay with it", top + "<BODY>  Hello\n", top + tag + "  Hello\n"},
+        {"text before the tag stays in front", "<HEAD></HEAD><BODY>\nx", "<HEAD></HEAD>" + tag + "x"},
+        {"a tag over two lines", top + "<BODY\n  BGCOLOR=\"#FFFFFF\">\n<P>x", top + tag + "<P>x"},
+        {"an unclosed tag keeps the next tag", top + "<BODY <P>x\n", top + tag + "<P>x\n"},
+        {"an unclosed tag at the end", top + "<BODY", top + tag},
+        {"the tag at the end of the page", top + "<BODY>", top + tag},
+        {"no body tag: on the line after the head end", top + "<P>x", top + tag + "<P>x"},
+        {"no body tag, text after the head end", "<HEAD></HEAD> <P>x\n<P>y", "<HEAD></HEAD> <P>x\n" + tag + "<P>y"},
+        {"no body tag, head end on the last line", "<HEAD>\n</HEAD>", "<HEAD>\n</HEAD>\n" + tag},
+        {"no head end: after the style end tag", "<HEAD>\n<STYLE TYPE=\"\">\n</STYLE>\n<P>x",
+         "<HEAD>\n<STYLE TYPE=\"\">\n</STYLE>\n" + tag + "<P>x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlacedPage page{row.page, 0};
+        putBackgroundTag(page, "b.gif");
+        EXPECT_EQ(page.text, row.expected);
+    }
+}
+
+TEST(StylesBackground, CaretKeepsItsPlace) {
+    const std::string page = "<HEAD></HEAD>\n<BODY TEXT=\"#000000\">\n<P>x";
+    const std::size_t tagAt = page.find("<BODY");
+    const std::size_t tagEnd = page.find("<P>");
+    const std::string line = backgroundTagLine("b.gif");
+    const struct {
+        std::size_t before;
+        std::size_t after;
+    } rows[] = {
+        {0, 0},
+        {tagAt, tagAt},
+        {tagAt + 3, tagAt + line.size()},
+        {tagEnd, tagAt + line.size()},
+        {page.size(), page.size() - (tagEnd - tagAt) + line.size()},
+    };
+    for (const auto& row : rows) {
+        PlacedPage placed{page, row.before};
+        putBackgroundTag(placed, "b.gif");
+        EXPECT_EQ(placed.caret, row.after) << "caret at " << row.before;
+    }
+}
