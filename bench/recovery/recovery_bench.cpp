@@ -101,7 +101,7 @@ Press pressX(EditorControl& ed) {
     return {ms(t0, Clock::now()), threadCpuMs() - c0};
 }
 
-enum class Mode { Off, Record, InsertedDeletedEvents };
+enum class Mode { Record, InsertedDeletedEvents };
 
 struct Attached {
     std::unique_ptr<recovery::RecoveryWriter> writer;
@@ -133,18 +133,38 @@ struct KeyFigures {
     double median = 0, mean = 0, cpuMedian = 0, cpuMean = 0, first = 0, worst = 0;
 };
 
-KeyFigures typeAtEnd(const std::string& page, const std::string& folder, Mode mode, int keys) {
-    auto ed = loadedControl(page);
-    Attached a = attach(*ed, mode, page, folder);
+KeyFigures figures(const std::vector<Press>& p) {
     std::vector<double> wall, cpu;
+    for (const Press& x : p) {
+        wall.push_back(x.wall);
+        cpu.push_back(x.cpu);
+    }
+    return {median(wall), mean(wall), median(cpu), mean(cpu), wall.front(), *std::max_element(wall.begin(), wall.end())};
+}
+
+// Two windows of the same page, one kept without a record and one with; the
+// key presses take turns between them, so that whatever else the machine does
+// weighs on both alike.
+std::pair<KeyFigures, KeyFigures> typeAtEnd(const std::string& page, const std::string& folder, int keys) {
+    auto plain = loadedControl(page);
+    auto recorded = loadedControl(page);
+    Attached a = attach(*recorded, Mode::Record, page, folder);
+    std::vector<Press> off, on;
     for (int k = 0; k < keys; ++k) {
-        const Press p = pressX(*ed);
-        wall.push_back(p.wall);
-        cpu.push_back(p.cpu);
+        off.push_back(pressX(*plain));
+        on.push_back(pressX(*recorded));
     }
     finish(a);
-    if (a.writer && a.writer->takeFailure()) fail("the record could not be written");
-    return {median(wall), mean(wall), median(cpu), mean(cpu), wall.front(), *std::max_element(wall.begin(), wall.end())};
+    if (a.writer->takeFailure()) fail("the record could not be written");
+    return {figures(off), figures(on)};
+}
+
+KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
+    auto ed = loadedControl(page);
+    attach(*ed, Mode::InsertedDeletedEvents, page, {});
+    std::vector<Press> p;
+    for (int k = 0; k < keys; ++k) p.push_back(pressX(*ed));
+    return figures(p);
 }
 
 // A minute of typing at ten keys a second; the record is copied to `keep`
@@ -248,10 +268,11 @@ int main(int argc, char** argv) {
     // Key presses at the end of the page, runs taking turns.
     std::vector<KeyFigures> off, on;
     for (int r = 0; r < runs; ++r) {
-        off.push_back(typeAtEnd(page, scratch + "/keys", Mode::Off, keys));
-        on.push_back(typeAtEnd(page, scratch + "/keys", Mode::Record, keys));
+        const auto [a, b] = typeAtEnd(page, scratch + "/keys", keys);
+        off.push_back(a);
+        on.push_back(b);
     }
-    const KeyFigures slow = typeAtEnd(page, scratch + "/keys", Mode::InsertedDeletedEvents, 5);
+    const KeyFigures slow = typeWithInsertedDeletedEvents(page, 5);
     const auto pick = [](const std::vector<KeyFigures>& v, double KeyFigures::*f) {
         std::vector<double> x;
         for (const KeyFigures& k : v) x.push_back(k.*f);
