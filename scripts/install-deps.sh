@@ -6,7 +6,7 @@ packages=(
   # build
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev qt6-webengine-dev qtkeychain-qt6-dev
-  libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+  libcurl4-openssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists

@@ -1,9 +1,9 @@
-// SHA-256 through OpenSSL's digest interface and a table-driven CRC-32 (the zlib polynomial).
+// The 128-bit digest and a table-driven CRC-32 (the zlib polynomial).
 #include "recovery/Digest.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <memory>
-#include <openssl/evp.h>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -11,26 +11,32 @@ namespace recovery {
 
 namespace {
 
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87u, kP2 = 0xC2B2AE3D27D4EB4Fu, kP3 = 0x165667B19E3779F9u,
+                        kP4 = 0x85EBCA77C2B2AE63u, kP5 = 0x27D4EB2F165667C5u;
 
-MdCtx startSha256()
+constexpr std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+std::uint64_t read64(const unsigned char* p)
 {
-    MdCtx ctx(EVP_MD_CTX_new());
-    if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        ctx.reset();
-    return ctx;
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
 }
 
-std::optional<Sha256> finish(EVP_MD_CTX* ctx)
+std::uint64_t round(std::uint64_t acc, std::uint64_t input)
 {
-    Sha256 out{};
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx, out.data(), &size) != 1 || size != out.size())
-        return std::nullopt;
-    return out;
+    return rotl(acc + input * kP2, 31) * kP1;
+}
+
+std::uint64_t avalanche(std::uint64_t h, std::uint64_t m1, std::uint64_t m2)
+{
+    h ^= h >> 33;
+    h *= m1;
+    h ^= h >> 29;
+    h *= m2;
+    h ^= h >> 32;
+    return h;
 }
 
 std::array<std::uint32_t, 256> makeCrcTable()
@@ -47,20 +53,78 @@ std::array<std::uint32_t, 256> makeCrcTable()
 
 }  // namespace
 
-Sha256 sha256(std::string_view bytes)
+DigestBuilder::DigestBuilder() : lanes_{kP1 + kP2, kP2, 0, 0 - kP1}, held_{} {}
+
+void DigestBuilder::stripe(const unsigned char* p)
 {
-    // The one-shot call cannot fail for SHA-256 short of memory exhaustion.
-    Sha256 out{};
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, EVP_sha256(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        lanes_[i] = round(lanes_[i], read64(p + 8 * i));
+}
+
+void DigestBuilder::add(std::string_view bytes)
+{
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    total_ += n;
+    if (heldSize_ > 0) {
+        const std::size_t take = std::min(n, sizeof held_ - heldSize_);
+        std::memcpy(held_ + heldSize_, p, take);
+        heldSize_ += take;
+        p += take;
+        n -= take;
+        if (heldSize_ < sizeof held_)
+            return;
+        stripe(held_);
+        heldSize_ = 0;
+    }
+    for (; n >= 32; p += 32, n -= 32)
+        stripe(p);
+    std::memcpy(held_, p, n);
+    heldSize_ = n;
+}
+
+Digest DigestBuilder::finish() const
+{
+    // Two halves mixed differently from the same lanes, each closed by the
+    // bytes left over and the length.
+    std::uint64_t lo = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
+    std::uint64_t hi = rotl(lanes_[0], 23) ^ rotl(lanes_[1], 41) ^ rotl(lanes_[2], 5) ^ rotl(lanes_[3], 59);
+    for (int i = 0; i < 4; ++i) {
+        lo = (lo ^ round(0, lanes_[i])) * kP1 + kP4;
+        hi = (hi ^ round(kP5, lanes_[3 - i])) * kP3 + kP2;
+    }
+    lo += total_;
+    hi ^= total_ * kP5;
+    std::size_t at = 0;
+    for (; at + 8 <= heldSize_; at += 8) {
+        const std::uint64_t k = read64(held_ + at);
+        lo = rotl(lo ^ round(0, k), 27) * kP1 + kP4;
+        hi = rotl(hi ^ round(kP3, k), 29) * kP2 + kP1;
+    }
+    for (; at < heldSize_; ++at) {
+        lo = rotl(lo ^ (held_[at] * kP5), 11) * kP1;
+        hi = rotl(hi ^ (held_[at] * kP4), 13) * kP3;
+    }
+    lo = avalanche(lo, kP2, kP3);
+    hi = avalanche(hi ^ lo, kP4, kP1);
+    Digest out{};
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<unsigned char>(lo >> (8 * i));
+        out[8 + i] = static_cast<unsigned char>(hi >> (8 * i));
+    }
     return out;
 }
 
-std::optional<Sha256> sha256OfFile(int fd)
+Digest digestOf(std::string_view bytes)
 {
-    MdCtx ctx = startSha256();
-    if (!ctx)
-        return std::nullopt;
+    DigestBuilder b;
+    b.add(bytes);
+    return b.finish();
+}
+
+std::optional<Digest> digestOfFile(int fd)
+{
+    DigestBuilder b;
     std::vector<char> buffer(std::size_t{1} << 20);
     off_t offset = 0;
     for (;;) {
@@ -72,11 +136,10 @@ std::optional<Sha256> sha256OfFile(int fd)
         }
         if (n == 0)
             break;
-        if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1)
-            return std::nullopt;
+        b.add(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         offset += n;
     }
-    return finish(ctx.get());
+    return b.finish();
 }
 
 std::uint32_t crc32(std::string_view bytes)

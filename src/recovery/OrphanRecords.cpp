@@ -127,11 +127,11 @@ void OrphanRecords::consider(const std::string& name)
     if (basis.madeOnFile) {
         UniqueFd file(::open(found.content.info.fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         const bool missing = !file.valid() && errno == ENOENT;
-        const std::optional<Sha256> digest =
-            file.valid() && identityOfFile(file.get()) ? sha256OfFile(file.get()) : std::nullopt;
+        const std::optional<Digest> digest =
+            file.valid() && identityOfFile(file.get()) ? digestOfFile(file.get()) : std::nullopt;
         if (missing) {
             found.file = FileState::Missing;
-        } else if (digest && *digest == sha256(found.content.text)) {
+        } else if (digest && *digest == digestOf(found.content.text)) {
             ::unlinkat(dir_.get(), name.c_str(), 0);
             return;
         } else {

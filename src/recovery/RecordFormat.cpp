@@ -11,9 +11,10 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'E', 'L', 'R', 'C', 'V'};
 constexpr std::uint32_t kVersion = 1;
-// magic, version, name length, kind, flags, two spare bytes, time, file
-// digest, base length, base digest.
-constexpr std::size_t kFixedHeader = 8 + 4 + 4 + 1 + 1 + 2 + 8 + 32 + 8 + 32;
+// Where the header's fields lie: magic, version, name length, kind, flags,
+// two spare bytes, time, file digest, base length, base digest, then the name.
+constexpr std::size_t kVersionAt = 8, kNameLengthAt = 12, kKindAt = 16, kFlagsAt = 17, kTimeAt = 20,
+                      kFileDigestAt = 28, kBaseLengthAt = 44, kBaseDigestAt = 52, kFixedHeader = 68;
 constexpr std::uint32_t kMaxName = 1u << 16;
 // type, time, position, length.
 constexpr std::size_t kEntryHead = 1 + 8 + 8 + 8;
@@ -42,14 +43,14 @@ std::uint64_t getLE(const char* p, int bytes)
     return v;
 }
 
-void putDigest(std::string& out, const Sha256& d)
+void putDigest(std::string& out, const Digest& d)
 {
     out.append(reinterpret_cast<const char*>(d.data()), d.size());
 }
 
-Sha256 getDigest(const char* p)
+Digest getDigest(const char* p)
 {
-    Sha256 d{};
+    Digest d{};
     std::memcpy(d.data(), p, d.size());
     return d;
 }
@@ -204,7 +205,7 @@ std::string encodeHeader(const RecordHeader& header, std::string_view base)
     putU64(out, static_cast<std::uint64_t>(header.lastChangeMs));
     putDigest(out, header.basis.digest);
     putU64(out, base.size());
-    putDigest(out, sha256(base));
+    putDigest(out, digestOf(base));
     out.append(header.info.fileName);
     closeWithCrc(out, 0);
     return out;
@@ -264,9 +265,9 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out)
     if (bytes.size() < kFixedHeader)
         return RecordFault::CutHeader;
     const char* p = bytes.data();
-    if (getLE(p + 8, 4) != kVersion)
+    if (getLE(p + kVersionAt, 4) != kVersion)
         return RecordFault::UnknownVersion;
-    const std::uint64_t nameLength = getLE(p + 12, 4);
+    const std::uint64_t nameLength = getLE(p + kNameLengthAt, 4);
     if (nameLength > kMaxName)
         return RecordFault::DamagedHeader;
     const std::size_t headerSize = kFixedHeader + nameLength + kCrc;
@@ -274,8 +275,8 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out)
         return RecordFault::CutHeader;
     if (getLE(p + headerSize - kCrc, 4) != crc32(bytes.substr(0, headerSize - kCrc)))
         return RecordFault::DamagedHeader;
-    const auto kind = static_cast<unsigned char>(p[16]);
-    const auto flags = static_cast<unsigned char>(p[17]);
+    const auto kind = static_cast<unsigned char>(p[kKindAt]);
+    const auto flags = static_cast<unsigned char>(p[kFlagsAt]);
     if (kind > 1 || (flags & ~(kNeedsName | kMadeOnFile | kDigestKnown)) != 0)
         return RecordFault::DamagedHeader;
     out.info.kind = kind;
@@ -283,13 +284,13 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out)
     out.info.fileName = std::string(bytes.substr(kFixedHeader, nameLength));
     out.basis.madeOnFile = (flags & kMadeOnFile) != 0;
     out.basis.digestKnown = (flags & kDigestKnown) != 0;
-    out.basis.digest = getDigest(p + 28);
-    out.lastChangeMs = static_cast<std::int64_t>(getLE(p + 20, 8));
-    const std::uint64_t baseLength = getLE(p + 60, 8);
+    out.basis.digest = getDigest(p + kFileDigestAt);
+    out.lastChangeMs = static_cast<std::int64_t>(getLE(p + kTimeAt, 8));
+    const std::uint64_t baseLength = getLE(p + kBaseLengthAt, 8);
     if (baseLength > bytes.size() - headerSize)
         return RecordFault::CutBase;
     const std::string_view base = bytes.substr(headerSize, baseLength);
-    if (sha256(base) != getDigest(p + 68))
+    if (digestOf(base) != getDigest(p + kBaseDigestAt))
         return RecordFault::DamagedBase;
 
     GapText text(base);

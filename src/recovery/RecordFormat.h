@@ -29,7 +29,7 @@ struct RecordInfo {
 struct FileBasis {
     bool madeOnFile = false;  // the text was loaded from or saved to fileName
     bool digestKnown = false;  // the file was read back unchanged when the record began
-    Sha256 digest{};  // of the file's bytes, when digestKnown
+    Digest digest{};  // of the file's bytes, when digestKnown
     bool operator==(const FileBasis&) const = default;
 };
 

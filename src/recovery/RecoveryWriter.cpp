@@ -37,7 +37,7 @@ FileBasis basisOf(const std::string& fileName, bool madeOnFile, const std::optio
     UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid() || identityOfFile(fd.get()) != file)
         return basis;
-    const std::optional<Sha256> digest = sha256OfFile(fd.get());
+    const std::optional<Digest> digest = digestOfFile(fd.get());
     // A write while it was being read leaves the digest unknown as well.
     if (digest && identityOfFile(fd.get()) == file) {
         basis.digestKnown = true;
@@ -58,11 +58,12 @@ RecoveryWriter::RecoveryWriter(std::string folder, std::chrono::milliseconds syn
                                std::function<void(const std::string& why)> onFailure)
     : folder_(std::move(folder)), syncDelay_(syncDelay), onFailure_(std::move(onFailure))
 {
-    thread_ = std::thread([this] { run(); });
 }
 
 RecoveryWriter::~RecoveryWriter()
 {
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -117,6 +118,9 @@ void RecoveryWriter::remove(RecordId id)
 
 void RecoveryWriter::enqueue(Op op)
 {
+    // A run that never changes a document never starts the thread.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
     bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -131,6 +135,8 @@ void RecoveryWriter::enqueue(Op op)
 
 void RecoveryWriter::flush()
 {
+    if (!thread_.joinable())
+        return;
     std::unique_lock<std::mutex> lock(mutex_);
     const std::uint64_t ticket = ++flushAsked_;
     wake_.notify_one();

@@ -21,7 +21,8 @@ namespace recovery {
 // arrives within syncDelay of the first queued change, writes it and syncs it
 // to disk, so a change reaches the disk within syncDelay plus the time of the
 // write. Each record file stays open and locked (flock) while its document has
-// unsaved changes, which tells other running copies to leave it alone.
+// unsaved changes, which tells other running copies to leave it alone. The
+// thread starts with the first queued work.
 class RecoveryWriter {
 public:
     using RecordId = std::uint64_t;

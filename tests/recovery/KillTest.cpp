@@ -71,8 +71,8 @@ void killAndCheck(const Kill& k, bool& leftRecord)
     // the edit that may have been under way when the kill came.
     TypingScript script(k.seed);
     std::string text = start;
-    std::set<recovery::Sha256> recent;  // texts held at some moment within 2 s of the kill
-    std::set<recovery::Sha256> pageMayHold{recovery::sha256(start)};
+    std::set<recovery::Digest> recent;  // texts held at some moment within 2 s of the kill
+    std::set<recovery::Digest> pageMayHold{recovery::digestOf(start)};
     const std::int64_t window = killedAt - 2'000'000'000;
     for (std::size_t n = 0; n <= last + 1; ++n) {
         if (n > 0) {
@@ -81,28 +81,28 @@ void killAndCheck(const Kill& k, bool& leftRecord)
             if (e.kind == Edit::Save) {
                 if (n <= last)
                     pageMayHold.clear();
-                pageMayHold.insert(recovery::sha256(text));
+                pageMayHold.insert(recovery::digestOf(text));
             }
         }
         const std::int64_t until = n < last ? madeAt[n + 1] : killedAt;
         if (until >= window)
-            recent.insert(recovery::sha256(text));
+            recent.insert(recovery::digestOf(text));
     }
 
     std::string onDisk;
     ASSERT_TRUE(safefile::readWholeFile(page, onDisk));
-    EXPECT_TRUE(pageMayHold.count(recovery::sha256(onDisk))) << "the page holds its last saved bytes";
+    EXPECT_TRUE(pageMayHold.count(recovery::digestOf(onDisk))) << "the page holds its last saved bytes";
 
     recovery::OrphanRecords found(folder);
     EXPECT_TRUE(found.unreadable().empty()) << found.unreadable()[0].name << ": " << found.unreadable()[0].reason;
     ASSERT_LE(found.records().size(), 1u);
     if (found.records().empty()) {
         // The document was saved (or not yet changed long enough) within the window.
-        EXPECT_TRUE(recent.count(recovery::sha256(onDisk))) << "no record, and the page is older than 2 s";
+        EXPECT_TRUE(recent.count(recovery::digestOf(onDisk))) << "no record, and the page is older than 2 s";
     } else {
         const recovery::FoundRecord& r = found.records()[0];
         EXPECT_FALSE(r.content.endLost);
-        EXPECT_TRUE(recent.count(recovery::sha256(r.content.text)))
+        EXPECT_TRUE(recent.count(recovery::digestOf(r.content.text)))
             << "the record holds a text older than 2 s (" << last << " edits logged)";
         EXPECT_NE(r.file, recovery::FileState::Missing);
         leftRecord = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ RecordHeader sampleHeader()
     h.info = {"/site/index.htm", 1, false};
     h.basis.madeOnFile = true;
     h.basis.digestKnown = true;
-    h.basis.digest = recovery::sha256("on disk");
+    h.basis.digest = recovery::digestOf("on disk");
     h.lastChangeMs = 1700000000123;
     return h;
 }
@@ -43,13 +44,37 @@ void putLE(std::string& bytes, std::size_t at, std::uint64_t v, int width)
 }
 
 // Offsets of the header's fields, as the format lays them out.
-constexpr std::size_t kNameLengthAt = 12, kKindAt = 16, kBaseLengthAt = 60, kFixed = 100;
+constexpr std::size_t kNameLengthAt = 12, kKindAt = 16, kBaseLengthAt = 44, kFixed = 68;
 
 // Rewrites the header's closing checksum after a field was changed on purpose.
 void resealHeader(std::string& bytes, std::size_t nameLength)
 {
     const std::size_t end = kFixed + nameLength;
     putLE(bytes, end, recovery::crc32(std::string_view(bytes).substr(0, end)), 4);
+}
+
+TEST(Digest, PiecesGiveTheWholeDigestAndEveryChangeShows)
+{
+    std::string text(1000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(i * 31 + i / 7);
+    const recovery::Digest whole = recovery::digestOf(text);
+    for (const std::size_t piece : {1u, 5u, 31u, 32u, 33u, 999u}) {
+        recovery::DigestBuilder b;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            b.add(std::string_view(text).substr(at, piece));
+        EXPECT_EQ(b.finish(), whole) << "pieces of " << piece;
+    }
+    // Every prefix, and every single flipped bit of a stripe and a tail, digests differently.
+    std::set<recovery::Digest> seen;
+    for (std::size_t n = 0; n <= 70; ++n)
+        seen.insert(recovery::digestOf(std::string_view(text).substr(0, n)));
+    for (std::size_t bit = 0; bit < 8 * 40; ++bit) {
+        std::string changed = text.substr(0, 40);
+        changed[bit / 8] = static_cast<char>(changed[bit / 8] ^ (1 << (bit % 8)));
+        seen.insert(recovery::digestOf(changed));
+    }
+    EXPECT_EQ(seen.size(), 71u + 8 * 40);
 }
 
 TEST(RecordFormat, GivesBackEveryByteAfterInsertsDeletesAndARename)

@@ -74,7 +74,7 @@ protected:
         h.info = info;
         h.basis.madeOnFile = madeOnFile;
         h.basis.digestKnown = madeOnFile;
-        h.basis.digest = recovery::sha256(base);
+        h.basis.digest = recovery::digestOf(base);
         h.lastChangeMs = 1766400000000;  // 2025-12-22
         std::string bytes = recovery::encodeHeader(h, base) + base;
         recovery::appendInsert(bytes, 1766400001000, 0, inserted);
