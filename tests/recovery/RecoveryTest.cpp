@@ -105,6 +105,11 @@ TEST_F(RecoveryTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoNoAndExit
         << "only the notifications the accessibility support ignores";
     flush();
     EXPECT_TRUE(recordTexts().empty()) << "no record for a document just opened";
+    // A file that fails to load takes its control, and the control's recording, with it.
+    prompter.answer(Answer::Ok);
+    EXPECT_FALSE(ctx.documents->openDocument(site + "missing.htm"));
+    settle();
+    EXPECT_EQ(orvel->recovery()->recordingOf(14), nullptr);
 
     // Real key presses, a deletion, a replacement through a target, undo and redo.
     ed.send(QsciScintillaBase::SCI_DOCUMENTEND);
