@@ -14,6 +14,7 @@
 #include "common/PathParts.h"
 #include "common/SafeFile.h"
 #include "documents/DocumentManager.h"
+#include "documents/InterruptedSaves.h"
 #include "editor/Editor.h"
 #include "editor/Search.h"
 #include "frames/FrameDialog.h"
@@ -120,6 +121,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 
     window_->placeFromSettings();
     window_->show();
+    documents::tellOfInterruptedSaves(ctx_);
 
     ctx_.documentFolder = ctx_.programFolder;
     openFromCommandLine(parameters);

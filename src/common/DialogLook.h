@@ -56,11 +56,14 @@ inline Room roomFor(const QWidget* w, const QFont& f) {
             return {style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w) + icon + text,
                     button->width()};
-        if (qobject_cast<const QPushButton*>(w))
-            return {2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
-                         style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w)) +
-                        icon + text,
-                    button->width()};
+        if (const auto* push = qobject_cast<const QPushButton*>(w)) {
+            // The label is drawn inside the button's frame (and the default
+            // button's indicator); the text is cut off only beyond that.
+            int inset = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+            if (push->autoDefault() || push->isDefault())
+                inset += style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, w);
+            return {2 * inset + icon + text, button->width()};
+        }
     }
     return {};
 }

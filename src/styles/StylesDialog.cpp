@@ -12,13 +12,13 @@
 #include <QTabWidget>
 
 #include "authoring/PageEditing.h"
+#include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
 #include "documents/DocumentManager.h"
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
-#include "common/DialogLook.h"
 #include "framework/ModalDialog.h"
 #include "framework/Prompter.h"
 #include "styles/BodySettings.h"
@@ -224,7 +224,7 @@ void StylesDialog::makeBackgroundTab(QWidget* page) {
     auto* loadImage = new QPushButton("Load Image", page);
     loadImage->setObjectName("loadImageButton");
     // Wide enough for its caption at a readable size; it still ends inside the tab.
-    loadImage->setGeometry(338, 38, 76, 30);
+    loadImage->setGeometry(338, 38, 60, 30);
     loadImage->setToolTip("Browse for an image to use");
     loadImage->setAutoDefault(false);
     connect(loadImage, &QPushButton::clicked, this, &StylesDialog::loadImagePressed);

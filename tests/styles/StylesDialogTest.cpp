@@ -109,7 +109,7 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
             {"saveButton", "Save", "Save Changes to use again", {440, 90, 50, 30}},
             {"defaultButton", "Default", "Set to default settings", {440, 170, 50, 30}},
             {"loadButton", "Load", "Load Custom Settings", {440, 130, 50, 30}},
-            {"loadImageButton", "Load Image", "Browse for an image to use", {338, 38, 76, 30}},
+            {"loadImageButton", "Load Image", "Browse for an image to use", {338, 38, 60, 30}},
         };
         for (const auto& b : buttons) {
             auto& button = controlNamed<QPushButton>(d, b.name);

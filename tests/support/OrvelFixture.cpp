@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <stdlib.h>
 
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
@@ -77,6 +78,7 @@ void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs) {
 }
 
 void OrvelFixture::SetUp() {
+    setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
     ctx.setProgramFolder(folder.path());
     ctx.prompter = &prompter;
     ctx.opener = &opener;
