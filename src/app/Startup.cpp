@@ -27,6 +27,7 @@
 #include "help/HelpLauncher.h"
 #include "preview/Preview.h"
 #include "ftp/Ftp.h"
+#include "recovery/Recovery.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
@@ -51,6 +52,8 @@ Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
 Orvel::~Orvel() { tearDown(); }
 
 void Orvel::tearDown() {
+    // Before the documents go: their records go with them.
+    recovery_.reset();
     spell_.reset();
     ftp_.reset();
     if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
@@ -97,6 +100,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 
     window_ = std::make_unique<MainWindow>(ctx_, *pictures_);
     auto* manager = new DocumentManager(ctx_, window_->mdiArea());
+    recovery_ = recovery::installRecovery(ctx_, *manager);
     commands_->setActiveWindow(manager);
     manager->recent() = RecentFiles(s.recentFiles);
     window_->updateRecentCaptions(manager->recent());
@@ -124,6 +128,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 
     ctx_.documentFolder = ctx_.programFolder;
     openFromCommandLine(parameters);
+    if (recovery_) recovery_->offerLeftRecords();
     spell_->startDictionaryLoad();
     return true;
 }

@@ -17,6 +17,9 @@ class HelpLauncher;
 namespace ftp {
 class FtpCommands;
 }
+namespace recovery {
+class RecoveryKeeper;
+}
 namespace spell {
 class SpellChecker;
 }
@@ -41,6 +44,8 @@ public:
     help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
     // The FTP commands and the account they transfer with.
     ftp::FtpCommands* ftp() const { return ftp_.get(); }
+    // The keeper of recovery records, none when ctx.recoveryFolder is empty.
+    recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
 
 private:
     // Undoes a start: every part goes, and the context no longer points to any.
@@ -55,4 +60,5 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
+    std::unique_ptr<recovery::RecoveryKeeper> recovery_;
 };

@@ -109,8 +109,10 @@ def main():
         shutil.copy(ORVEL, os.path.join(prog, "orvel"))
         ini = os.path.join(prog, "Orvel.ini")
         # A cache folder of its own: copies left by the user's own cut-off saves
-        # would otherwise be reported at start.
-        env = dict(os.environ, DISPLAY=disp, XDG_CACHE_HOME=os.path.join(tmp, "cache"))
+        # would otherwise be reported at start; likewise records of unsaved text
+        # in a state folder of its own.
+        env = dict(os.environ, DISPLAY=disp, XDG_CACHE_HOME=os.path.join(tmp, "cache"),
+                   XDG_STATE_HOME=os.path.join(tmp, "state"))
         env.pop("QT_QPA_PLATFORM", None)
         if "ASAN_OPTIONS" in env:
             # On a real X server the platform plugins leak small blocks from
