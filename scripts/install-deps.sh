@@ -12,6 +12,8 @@ packages=(
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
   xvfb xauth xdotool x11-utils openbox dbus-user-session gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-openssl openssl curl python3-xlib hunspell-en-us wamerican
+  # tests: an SSH server for SFTP (the client tools make and read its keys)
+  openssh-server openssh-client
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
 )

@@ -3,66 +3,50 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "ftp/FtpLink.h"
-#include "ftp/RemoteSession.h"
+#include "ftp/CurlSession.h"
+
+struct x509_store_ctx_st;  // OpenSSL's X509_STORE_CTX
 
 namespace ftp {
 
-class CurlFtpSession final : public RemoteSession {
+class CurlFtpSession final : public CurlSession {
 public:
     explicit CurlFtpSession(SessionSettings settings);
     ~CurlFtpSession() override;
-    CurlFtpSession(const CurlFtpSession&) = delete;
-    CurlFtpSession& operator=(const CurlFtpSession&) = delete;
 
     void beginConnect() override;
     void beginList(const RemoteFolder& folder) override;
-    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) override;
-    void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
     void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
     void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
-
-    bool busy() const override { return busy_.load(); }
-    void setFinishedNotifier(std::function<void()> notify) override;
-    std::uint64_t bytesMoved() const override { return bytes_.load(); }
-    void abort() override { abort_.store(true); }
-    OpResult result() override;
-    RemoteFolder startFolder() const override;
     std::string certificateFingerprint() const override;
 
     // Whether listings use MLSD (the server offered it after login).
     bool usesMlsd() const { return mlsd_.load(); }
 
-    struct Handle;  // the worker's libcurl state
-
 private:
-    void start(std::function<OpResult(Handle&)> job);
-    void run();
+    std::string folderUrl(const RemoteFolder& folder) const override;
+    void protocolOptions() override;
+    Failure protocolFailure(CURLcode code, bool connecting) const override;
+    std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
+    std::string deleteCommand(const std::string& path) const override;
+    void runCommand(const RemoteFolder& folder, const std::string& name, const std::string& verb);
 
-    SessionSettings settings_;
-    std::unique_ptr<Handle> handle_;
-    std::thread worker_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::function<OpResult(Handle&)> job_;
-    std::function<void()> notify_;
-    OpResult result_;
-    bool stopping_ = false;
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> abort_{false};
-    std::atomic<std::uint64_t> bytes_{0};
+    static int verify(int preverified, ::x509_store_ctx_st* store);
+    static CURLcode sslContext(CURL*, void* context, void* self);
+    static std::size_t header(char* data, std::size_t, std::size_t size, void* self);
+
     std::atomic<bool> mlsd_{false};
-    RemoteFolder startFolder_;
-    std::string fingerprint_;
+    mutable std::mutex fingerprintMutex_;
+    std::string fingerprint_;  // of the certificate shown last
+    bool fingerprintMismatch_ = false;
+    // The FEAT reply, gathered from everything the server says at login.
+    bool inFeatures_ = false;
+    std::string features_;
 };
 
 }  // namespace ftp

@@ -5,7 +5,7 @@
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
 #include "ftp/AccountWindow.h"
-#include "ftp/CurlFtpSession.h"
+#include "ftp/CurlSession.h"
 #include "ftp/FtpTexts.h"
 #include "ftp/KeychainStore.h"
 #include "ftp/TransferWindow.h"
@@ -44,9 +44,7 @@ void FtpCommands::transferFilesCommand() {
 }
 
 std::unique_ptr<FtpCommands> installFtp(AppContext& ctx, CommandTable& table) {
-    auto commands = std::make_unique<FtpCommands>(
-        ctx, std::make_unique<KeychainStore>(),
-        [](const SessionSettings& s) -> std::unique_ptr<RemoteSession> { return std::make_unique<CurlFtpSession>(s); });
+    auto commands = std::make_unique<FtpCommands>(ctx, std::make_unique<KeychainStore>(), &openCurlSession);
     commands->registerCommands(table);
     return commands;
 }

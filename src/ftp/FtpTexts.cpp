@@ -51,6 +51,22 @@ std::string certificateChanged(const std::string& hostPort, const std::string& f
            fingerprint;
 }
 
+std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
+    return "The SSH server " + host + ", port " + std::to_string(port) +
+           ", is not known yet: none of your known_hosts files lists its key.\n\n" + kind +
+           " key fingerprint:\n" + fingerprint +
+           "\n\nConnect only if this is the fingerprint of your server's host key.\n"
+           "Do you trust this server? Yes remembers its key in Orvel's known_hosts file.";
+}
+
+std::string hostKeyChanged(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
+    return "The identity of the SSH server " + host + ", port " + std::to_string(port) +
+           ", has changed: it shows a key that is not the one known for it.\n"
+           "Someone may be impersonating the server, so nothing was sent to it, not even the password.\n\n" +
+           kind + " key fingerprint now shown:\n" + fingerprint +
+           "\n\nIf the server's key really was replaced, remove its old key from the known_hosts file.";
+}
+
 int progressValue(std::uint64_t done, std::uint64_t total) {
     if (total == 0) return 0;
     const double value = std::round(static_cast<double>(done) / static_cast<double>(total) * 100.1);

@@ -61,6 +61,11 @@ std::string cannotDeleteFolder(const std::string& name, const std::string& folde
 std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint);
 std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint);
 
+// The host key of an SFTP server: one no known_hosts file knows, and one that
+// differs from the key known for that server. kind is "ED25519", "RSA", ...
+std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint);
+std::string hostKeyChanged(const std::string& host, int port, const std::string& kind, const std::string& fingerprint);
+
 // round(done / total * 100.1), kept within 0 to 100; 0 for an empty total.
 int progressValue(std::uint64_t done, std::uint64_t total);
 

@@ -9,6 +9,7 @@
 
 #include "ftp/FtpLink.h"
 #include "ftp/FtpListing.h"
+#include "ftp/KnownHosts.h"
 #include "ftp/RemotePath.h"
 
 namespace ftp {
@@ -20,6 +21,13 @@ struct SessionSettings {
     // The fingerprint the user trusted for this server; when set, only a
     // certificate with exactly this fingerprint is accepted.
     std::string trustedFingerprint;
+    // SFTP: the known_hosts files a server's key is looked up in (read, never
+    // written), a key the user has just accepted for this server, and the ways
+    // in tried after the password: the SSH agent, then each key file in turn.
+    std::vector<std::string> knownHostsFiles;
+    HostKey acceptedHostKey;
+    bool useAgent = false;
+    std::vector<std::string> identityFiles;
     int connectTimeoutSeconds = 20;
     int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
     std::size_t maxListingEntries = 1000000;
@@ -30,6 +38,8 @@ enum class Failure {
     Connect,              // no connection, the login refused, or the link unusable
     CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
     CertificateChanged,   // it differs from the one remembered for this server
+    HostKeyUnknown,       // SFTP: no known_hosts file knows the server's key; see hostKey()
+    HostKeyChanged,       // SFTP: the key differs from the one known for the server (or is revoked)
     Timeout,              // no connection or no data within the time limits
     Aborted,
     Refused,              // the server answered the command with an error
@@ -84,6 +94,8 @@ public:
     // The SHA-256 fingerprint of the certificate the server showed last
     // ("AB:CD:..."), empty when it showed none.
     virtual std::string certificateFingerprint() const = 0;
+    // SFTP: the host key the server showed last, empty when none.
+    virtual HostKey hostKey() const { return {}; }
 };
 
 }  // namespace ftp

@@ -1,15 +1,19 @@
 // What the buttons of the file transfer window do, over one background session.
 #include "ftp/TransferController.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 
 #include "common/AsciiCase.h"
 #include "ftp/CertificateTrust.h"
 #include "ftp/FtpTexts.h"
+#include "ftp/KnownHosts.h"
 
 namespace ftp {
 
@@ -30,7 +34,28 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+// Where an SFTP login looks, as ssh does: the system's and the user's
+// known_hosts files (read only) and Orvel's own, the agent, the default keys.
+void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
+    const std::string ssh = homeFolder() + "/.ssh/";
+    settings.knownHostsFiles = {"/etc/ssh/ssh_known_hosts", ssh + "known_hosts", ownKnownHosts};
+    const char* agent = std::getenv("SSH_AUTH_SOCK");
+    settings.useAgent = agent && *agent;
+    settings.identityFiles = {ssh + "id_ed25519", ssh + "id_rsa"};
+}
+
 }  // namespace
+
+std::string ownKnownHostsPath(const std::string& settingsPath) {
+    const auto slash = settingsPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + "known_hosts";
+}
 
 TransferController::TransferController(TransferUi& ui, SelectedAccount account, std::string settingsPath,
                                        std::string programFolder, SessionFactory factory)
@@ -57,6 +82,8 @@ bool TransferController::connect() {
         settings.user = account_.name;
         settings.password = loginPassword(account_.password);
         settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath_), link->hostPort());
+        const std::string ownKnownHosts = ownKnownHostsPath(settingsPath_);
+        if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
         for (;;) {
             session_ = factory_(settings);
             session_->beginConnect();
@@ -66,6 +93,26 @@ bool TransferController::connect() {
                 startFolder_ = session_->startFolder();
                 changeFolder(startFolder_);
                 return true;
+            }
+            if (r.failure == Failure::HostKeyChanged) {
+                const HostKey key = session_->hostKey();
+                ui_.message(texts::manager,
+                            texts::hostKeyChanged(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
+                            Icon::Error, Buttons::Ok);
+                session_.reset();
+                return false;
+            }
+            if (r.failure == Failure::HostKeyUnknown) {
+                const HostKey key = session_->hostKey();
+                if (key.empty() || !settings.acceptedHostKey.empty() ||
+                    ui_.message(texts::manager,
+                                texts::trustHostKey(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
+                                Icon::Question, Buttons::YesNo) != Reply::Yes)
+                    break;
+                // Trusted for this connection even when the list cannot be written.
+                rememberHostKey(ownKnownHosts, link->host, link->port, key);
+                settings.acceptedHostKey = key;
+                continue;
             }
             const std::string fingerprint = session_->certificateFingerprint();
             if (r.failure == Failure::CertificateChanged) {

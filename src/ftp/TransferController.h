@@ -70,6 +70,9 @@ public:
     virtual void showPath(const std::string& text) = 0;
 };
 
+// Orvel's own known_hosts file, beside its settings file.
+std::string ownKnownHostsPath(const std::string& settingsPath);
+
 using SessionFactory = std::function<std::unique_ptr<RemoteSession>(const SessionSettings&)>;
 
 class TransferController {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FtpTestServers.h"
+#include "SessionSteps.h"
 #include "ftp/CurlFtpSession.h"
 
 using namespace ftp;
@@ -14,48 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Waits for the running operation, failing the test (and aborting) after limit.
-OpResult finish(RemoteSession& session, std::chrono::seconds limit = 60s, const char* what = "the operation") {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (session.busy()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << what << " did not end within " << limit.count() << " s";
-            session.abort();
-            while (session.busy()) std::this_thread::sleep_for(10ms);
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return session.result();
-}
-
 SessionSettings settingsFor(int port, const std::string& password = PyFtpServer::password) {
     SessionSettings s;
     s.server = *parseLink("127.0.0.1:" + std::to_string(port));
     s.user = PyFtpServer::user;
     s.password = password;
     return s;
-}
-
-std::vector<std::string> names(const std::vector<RemoteEntry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(e.name);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Aborts the running transfer once it has moved its first bytes.
-OpResult abortWhenMoving(RemoteSession& session) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (session.busy() && session.bytesMoved() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    session.abort();
-    return finish(session, 30s, "the aborted transfer");
-}
-
-void makeBigFile(const std::string& path, std::uintmax_t size) {
-    writeFile(path, "");
-    std::filesystem::resize_file(path, size);
 }
 
 class FtpSessionTest : public ::testing::Test {
