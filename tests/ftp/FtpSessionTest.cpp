@@ -172,6 +172,22 @@ TEST_F(FtpSessionTest, AbortedTransfersKeepTheOldFiles) {
     EXPECT_TRUE(finish(session).ok);
 }
 
+TEST_F(FtpSessionTest, AnUploadTheServerCannotStoreLeavesTheOldFileAlone) {
+    const std::string log = tmp / "commands.log";
+    HostileServer server("full-disk", log);
+    CurlFtpSession session(settingsFor(server.port()));
+    session.beginConnect();
+    ASSERT_TRUE(finish(session).ok);
+    writeFile(local + "/page.htm", "new");
+    session.beginUpload(local + "/page.htm", {}, "page.htm");
+    const OpResult r = finish(session);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, Failure::Refused);
+    const std::string commands = readFile(log);
+    EXPECT_EQ(commands.find("DELE /page.htm"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("DELE /.orvel-"), std::string::npos) << commands;
+}
+
 TEST_F(FtpSessionTest, FolderAndFileCommands) {
     writeFile(root + "/a/old.htm", "x");
     PyFtpServer server(root);

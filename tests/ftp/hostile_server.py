@@ -14,6 +14,7 @@ Prints "PORT <n>" once it listens on 127.0.0.1. MODE picks the behaviour:
   loop          every folder holds a folder "a" (an endless tree)
   tls CERT      explicit TLS (AUTH TLS, PROT P) with the certificate and key in CERT
   tls-implicit CERT   TLS from the first byte (ftps://)
+  full-disk LOG STOR is refused for want of room, DELE succeeds; every command is appended to LOG
 """
 import socket
 import ssl
@@ -27,6 +28,7 @@ if MODE in ("tls", "tls-implicit"):
     TLS = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     TLS.load_cert_chain(sys.argv[2])
 FILE = bytes(range(256)) * 4096  # 1 MiB
+COMMAND_LOG = sys.argv[2] if MODE == "full-disk" else None
 
 
 def listing_lines(cwd):
@@ -106,6 +108,9 @@ class Session(threading.Thread):
                 return
             cmd, _, arg = line.decode("latin-1").rstrip("\r\n").partition(" ")
             cmd = cmd.upper()
+            if COMMAND_LOG:
+                with open(COMMAND_LOG, "a") as log:
+                    log.write("%s %s\n" % (cmd, arg))
             if cmd == "USER":
                 self.send("331 password please")
             elif cmd == "PASS":
@@ -144,6 +149,13 @@ class Session(threading.Thread):
                 self.list()
             elif cmd == "RETR":
                 self.retr()
+            elif cmd == "STOR" and MODE == "full-disk":
+                if self.pasv:
+                    self.pasv.close()
+                    self.pasv = None
+                self.send("552 quota exceeded")
+            elif cmd == "DELE" and MODE == "full-disk":
+                self.send("250 deleted")
             elif cmd == "QUIT":
                 self.send("221 bye")
                 return
