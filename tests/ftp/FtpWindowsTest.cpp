@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "FtpTestServers.h"
+#include "SshTestServer.h"
 #include "app/MainWindow.h"
 #include "framework/CommandIds.h"
 #include "ftp/AccountWindow.h"
@@ -125,13 +126,14 @@ protected:
     }
     FtpCommands& ftpCommands() { return *orvel->ftp(); }
     // An account whose password is in the secret store, selected in the settings.
-    void storeAccount(const std::string& link, const std::string& password, const std::string& access = "") {
+    void storeAccount(const std::string& link, const std::string& password, const std::string& access = "",
+                      const std::string& name = "alice") {
         writeBytes(programFile("Orvel.ini"),
-                   "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = alice\r\nLink = " + link +
+                   "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = " + name + "\r\nLink = " + link +
                        "\r\nPassword = \r\nAccess = " + access +
-                       "\r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 1\r\nName1 = alice\r\nID1 = 0\r\n"
-                       "Link1 = " + link + "\r\nPass1 = \r\nAcc1 = " + access + "\r\n");
-        KeychainStore().write(secretKey("me", "alice", link), password);
+                       "\r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 1\r\nName1 = " + name +
+                       "\r\nID1 = 0\r\nLink1 = " + link + "\r\nPass1 = \r\nAcc1 = " + access + "\r\n");
+        KeychainStore().write(secretKey("me", name, link), password);
     }
 };
 
@@ -367,6 +369,46 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
     dispatch(cmd::TransferFiles);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(fs::exists(root + "/a"));
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
+TEST_F(FtpWindowsTest, AnSftpAccountAsksAboutTheHostKeyOnceAndListsTheLoginFolder) {
+    if (const std::string why = ftptest::SshServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ftptest::writeFile(root + "/a/b/c.txt", "c");
+    ftptest::SshServer server(root);
+    storeAccount(server.link(), ftptest::SshServer::password, "http://site.example/", server.user());
+    ASSERT_TRUE(startOrvel());
+    int windows = 0;
+    auto look = [&](TransferWindow* w) {
+        ++windows;
+        const auto a = w->tree()->findItems("a", Qt::MatchExactly);
+        ASSERT_EQ(a.size(), 1);
+        ASSERT_EQ(a[0]->childCount(), 1);
+        ASSERT_EQ(a[0]->child(0)->childCount(), 1);
+        w->tree()->setCurrentItem(a[0]->child(0)->child(0));
+        click(w, "viewButton");
+        EXPECT_EQ(opener.opened.back(), "http://site.example/a/b/c.txt");
+        click(w, "closeButton");
+    };
+    whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, look);
+    prompter.answer(Answer::Yes);  // the account
+    prompter.answer(Answer::Yes);  // its server's key
+    dispatch(cmd::TransferFiles);
+    EXPECT_EQ(windows, 1);
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[1].title, texts::manager);
+    EXPECT_EQ(prompter.calls[1].icon, MessageIcon::Question);
+    EXPECT_EQ(prompter.calls[1].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(prompter.calls[1].text,
+              texts::trustHostKey("127.0.0.1", server.port(), "ED25519", server.fingerprint("ed25519")));
+    // Remembered in Orvel's own list beside its settings file.
+    EXPECT_NE(readBytes(programFile("known_hosts")).find(server.hostPublicKey("ed25519")), std::string::npos);
+
+    whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, look);
+    prompter.answer(Answer::Yes);
+    dispatch(cmd::TransferFiles);
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(prompter.calls.size(), 3u) << "only the account is confirmed the second time";
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 

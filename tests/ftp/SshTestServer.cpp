@@ -104,7 +104,7 @@ void removeStaleUsers() {
     for (const auto& name : stale) run({"/usr/sbin/userdel", "-f", name});
 }
 
-// The processes that run as uid: those the server runs for its user, who runs nothing else.
+// The running processes of uid: those the server runs for its user, who runs nothing else.
 std::vector<pid_t> processesOf(uid_t uid) {
     std::vector<pid_t> found;
     std::error_code ec;
@@ -112,7 +112,12 @@ std::vector<pid_t> processesOf(uid_t uid) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         struct stat st {};
-        if (stat(entry.path().c_str(), &st) == 0 && st.st_uid == uid) found.push_back(std::atoi(name.c_str()));
+        if (stat(entry.path().c_str(), &st) != 0 || st.st_uid != uid) continue;
+        // A process that has ended but is not reaped yet runs nothing.
+        const std::string status = readBytes(entry.path().string() + "/stat");
+        const auto close = status.rfind(')');
+        if (close != std::string::npos && status.compare(close, 3, ") Z") == 0) continue;
+        found.push_back(std::atoi(name.c_str()));
     }
     return found;
 }
