@@ -142,8 +142,19 @@ std::string CurlSession::fileUrl(const RemoteFolder& folder, const std::string& 
     return folderUrl(folder) + escapePathStep(name);
 }
 
-int CurlSession::progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<CurlSession*>(self)->abort_.load() ? 1 : 0;
+int CurlSession::progress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* self = static_cast<CurlSession*>(userdata);
+    if (self->abort_.load()) return 1;
+    const std::uint64_t moved = self->bytes_.load();
+    const auto now = std::chrono::steady_clock::now();
+    if (moved != self->lastBytes_) {
+        self->lastBytes_ = moved;
+        self->lastMove_ = now;
+    } else if (now - self->lastMove_ >= self->idleLimit_) {
+        self->timedOut_ = true;
+        return 1;
+    }
+    return 0;
 }
 
 std::size_t CurlSession::writeFile(char* data, std::size_t, std::size_t size, void* userdata) {
@@ -188,6 +199,10 @@ void CurlSession::prepare(const std::string& url, int connectTimeout, int idleTi
     fd_ = -1;
     parser_ = nullptr;
     listingTooLong_ = false;
+    idleLimit_ = std::chrono::seconds(idleTimeout);
+    lastBytes_ = bytes_.load();
+    lastMove_ = std::chrono::steady_clock::now();
+    timedOut_ = false;
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_USERNAME, settings_.user.c_str());
@@ -251,7 +266,7 @@ OpResult CurlSession::perform(bool connecting) {
     if (r.ok) return r;
     switch (lastCode_) {
     case CURLE_ABORTED_BY_CALLBACK:
-        r.failure = Failure::Aborted;
+        r.failure = timedOut_ ? Failure::Timeout : Failure::Aborted;
         break;
     case CURLE_WRITE_ERROR:
     case CURLE_READ_ERROR:

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
@@ -111,6 +112,12 @@ private:
     int fd_ = -1;
     ListingParser* parser_ = nullptr;
     bool listingTooLong_ = false;
+    // When a byte last moved, for the idle limit; libcurl keeps none of its
+    // own while SFTP commands and listings wait for the server.
+    std::chrono::seconds idleLimit_{60};
+    std::uint64_t lastBytes_ = 0;
+    std::chrono::steady_clock::time_point lastMove_;
+    bool timedOut_ = false;
     CURLcode lastCode_ = CURLE_OK;
 };
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "SessionSteps.h"
 #include "SshTestServer.h"
@@ -363,22 +364,37 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
         close(silent);
     }
-    {
+    // A server that stops answering in the middle of a download, a command or a listing.
+    const std::string down = tmp / "down";
+    fs::create_directories(down);
+    const std::vector<std::pair<const char*, std::function<void(RemoteSession&)>>> stalls = {
+        {"download", [&](RemoteSession& session) {
+             session.beginDownload(session.startFolder(), "big.bin", down);
+             const auto moving = std::chrono::steady_clock::now() + 20s;
+             while (session.busy() && session.bytesMoved() == 0 && std::chrono::steady_clock::now() < moving)
+                 std::this_thread::sleep_for(1ms);
+             ASSERT_GT(session.bytesMoved(), 0u);
+             server.pauseSessions(true);
+         }},
+        {"command", [&](RemoteSession& session) {
+             server.pauseSessions(true);
+             session.beginMakeFolder(session.startFolder(), "new");
+         }},
+        {"listing", [&](RemoteSession& session) {
+             server.pauseSessions(true);
+             session.beginList(session.startFolder());
+         }},
+    };
+    for (const auto& [what, stall] : stalls) {
+        SCOPED_TRACE(what);
         SessionSettings s = settingsFor(server);
         s.idleTimeoutSeconds = 2;
         CurlSftpSession session(s);
         session.beginConnect();
         ASSERT_TRUE(finish(session).ok);
-        const std::string down = tmp / "down";
-        fs::create_directories(down);
-        session.beginDownload(session.startFolder(), "big.bin", down);
-        const auto moving = std::chrono::steady_clock::now() + 20s;
-        while (session.busy() && session.bytesMoved() == 0 && std::chrono::steady_clock::now() < moving)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_GT(session.bytesMoved(), 0u);
-        server.pauseSessions(true);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(finish(session, 30s, "the stalled download").failure, Failure::Timeout);
+        stall(session);
+        EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         server.pauseSessions(false);
         EXPECT_EQ(listFolder(down), std::vector<std::string>{});
