@@ -36,6 +36,7 @@ Colouring::Colouring(EditorControl& control, IdleStep* idle) : QObject(&control)
     c_.send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(c_.send(Sci::SCI_GETMODEVENTMASK) | editFlags));
     document_ = reinterpret_cast<const void*>(c_.SendScintilla(Sci::SCI_GETDOCPOINTER));
     length_ = c_.send(Sci::SCI_GETLENGTH);
+    html_ = c_.colouredAsHtml();
     waiting_.add(0, length_);
     ended_ = c_.send(Sci::SCI_GETENDSTYLED);
     connect(&c_, &Sci::SCN_STYLENEEDED, this, [this](int position) {
@@ -50,8 +51,8 @@ Colouring::Colouring(EditorControl& control, IdleStep* idle) : QObject(&control)
 Colouring::~Colouring() { unschedule(); }
 
 // Takes in what changed without passing through here: edits made while the
-// control reported none, another document, styles cleared or the end of styled
-// text moved back (a change of kind restyles everything that way).
+// control reported none, another document, a change between plain text and
+// HTML, styles cleared or the end of styled text moved back.
 void Colouring::sync() {
     const long mask = c_.send(Sci::SCI_GETMODEVENTMASK);
     const bool unseen = (mask & editFlags) != editFlags;
@@ -59,10 +60,14 @@ void Colouring::sync() {
     const auto* document = reinterpret_cast<const void*>(c_.SendScintilla(Sci::SCI_GETDOCPOINTER));
     const long length = c_.send(Sci::SCI_GETLENGTH);
     const long ended = c_.send(Sci::SCI_GETENDSTYLED);
-    if (document != document_) {
+    const bool html = c_.colouredAsHtml();
+    if (document != document_ || html != html_) {
         document_ = document;
+        html_ = html;
         waiting_.clear();
         waiting_.add(0, length);
+    } else if (!html) {
+        // Plain text is style 0 throughout, and the control gives new text style 0.
     } else if (unseen || length != length_) {
         // An unseen edit moved the end of styled text back to where it happened at
         // the latest; from there on nothing is known, not even where the waiting
@@ -81,7 +86,7 @@ void Colouring::edited(int position, int type, int length) {
     if (!(type & editFlags) || length <= 0) return;
     sync();
     const long at = position;
-    const bool html = c_.colouredAsHtml();
+    const bool html = html_;
     if (type & Sci::SC_MOD_BEFOREINSERT) {
         // New bytes arrive with style 0, right for plain text.
         const long reset = html ? firstResetFrom(at) : at;
@@ -155,7 +160,7 @@ void Colouring::styleWaiting(long from, long to) {
 // per-character and per-run messages cost far more than the state machine.
 void Colouring::writeStyles(long from, long to, int state) {
     if (from >= to) return;
-    const bool html = c_.colouredAsHtml();
+    const bool html = html_;
     unsigned char* styles = c_.styleBuffer();
     c_.send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from), 255);
     for (long pos = from; pos < to;) {
@@ -168,6 +173,8 @@ void Colouring::writeStyles(long from, long to, int state) {
         pos += n;
     }
     figures_.bytesStyled += to - from;
+    if (figures_.firstStyled < 0 || from < figures_.firstStyled) figures_.firstStyled = from;
+    figures_.styledTo = std::max(figures_.styledTo, to);
     waiting_.remove(from, to);
 }
 
@@ -176,7 +183,7 @@ void Colouring::writeStyles(long from, long to, int state) {
 // alone: from the last "<" or ">" before pos, or, when the waiting stretch has
 // none, through the whole stretch from the style before it.
 int Colouring::stateBefore(long pos) {
-    if (pos <= 0 || !c_.colouredAsHtml()) return htmlstyle::Plain;
+    if (pos <= 0 || !html_) return htmlstyle::Plain;
     const UnstyledRanges::Range* r = waiting_.find(pos - 1);
     if (!r) return storedStyle(pos - 1);
     const long lo = r->from;

@@ -22,11 +22,13 @@ public:
         // window is styled at once and the text before it is left to the idle steps.
         long jumpDistance = 256 * 1024;
         // How long one idle step goes on styling.
-        std::chrono::microseconds stepBudget{3000};
+        std::chrono::microseconds stepBudget{2000};
     };
     // What the colouring did, for benchmarks and tests.
     struct Figures {
         long long bytesStyled = 0;  // bytes whose styles were written
+        long firstStyled = -1;      // the lowest position styled, -1 for none
+        long styledTo = -1;         // the end of the highest range styled
         long jumps = 0;             // requests answered by styling the window only
         long steps = 0;             // idle steps run
         std::chrono::microseconds longestStep{0};
@@ -68,9 +70,10 @@ private:
     Limits limits_;
     Figures figures_;
     UnstyledRanges waiting_;
-    // What the control is known to hold: its document, length and end of styled
-    // text as left by the edits and styling seen here. Anything else changed them.
+    // What the control is known to hold: its document, kind, length and end of
+    // styled text as left by the edits and styling seen here.
     const void* document_ = nullptr;
+    bool html_ = false;
     long length_ = 0;
     long ended_ = 0;
 };

@@ -305,7 +305,9 @@ TEST(Colouring, ChangesMadeWithoutEditReportsMakeTheTextAfterThemWaitAgain) {
     }
 }
 
-TEST(Colouring, PlainTextStaysPlainThroughJumpsAndEdits) {
+// Plain text needs no styling work: the control gives new text style 0. Turning
+// it into a page colours all of it, and back again clears the colours.
+TEST(Colouring, PlainTextCostsNothingAndChangingTheKindRedoesEverything) {
     Shown s(false);
     std::mt19937 rng(3);
     s.load(randomPage(rng, 40000));
@@ -315,6 +317,16 @@ TEST(Colouring, PlainTextStaysPlainThroughJumpsAndEdits) {
     s.replace(s.length() - 5, 2, "<\"!");
     s.replace(100, 0, "<A");
     s.paint();
-    s.finishInTheBackground();
+    EXPECT_FALSE(s.colouring->waiting());
+    EXPECT_EQ(s.colouring->figures().bytesStyled, 0);
     EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
+
+    for (const bool html : {true, false}) {
+        SCOPED_TRACE(html ? "to a page" : "back to text");
+        s.ed.setColouredAsHtml(html);
+        editor::restyleAll(s.ed);
+        s.paint();
+        s.finishInTheBackground();
+        EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
+    }
 }
