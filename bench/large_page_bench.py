@@ -27,13 +27,18 @@ is doing).
               open_bench.py): after the first screen the only work left is the
               background colouring, so this is when the whole page is coloured.
   responsive  the page opens; from the moment it shows, a ping is sent as soon as
-              the last one is answered, for 3 s: the longest answer is the longest
-              stretch the program was busy (a background step and the repaint it
-              may cause).
+              the last one is answered, for 3 s, and the CPU time of the main
+              thread (/proc/PID/task/PID/schedstat) is read every 10 ms. While the
+              background colouring runs the main thread is busy more than half the
+              time; the longest answer to a ping sent then is the longest stretch
+              the program kept the user waiting (one idle step and whatever the
+              toolkit does between two).
   PageDown    at the top of the page, once idle, PageDown is pressed and released
               every 10 ms for 5 s (a fast key repeat: keys arrive faster than
-              frames): the longest pause between two repaints, the longest wait
-              from a key to the next repaint, and CPU time per page.
+              frames): the longest pause between two repaints while a key was
+              waiting, i.e. the longest wait from a key to the next repaint (a
+              pause with no key sent says nothing about the program), the plain
+              pauses between repaints beside it, and CPU time per page.
   200 MiB     opening to idle and peak memory growth (as in open_bench.py) for the
               200 MiB page and the 50 MiB page in turn.
 """
@@ -222,26 +227,41 @@ def jumps(scr, disp, orvel, page, top, end):
         s.close()
 
 
+def main_thread_ns(pid):
+    """CPU time of the program's main thread in nanoseconds."""
+    with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
 def responsive(scr, disp, orvel, page, top, seconds=3.0):
     s = Session(scr, disp, orvel, page)
     try:
         t_open = press(scr, "1", ctrl=True)
-        wait_for_image(s.watch, top, t_open, 60)
+        shown = wait_for_image(s.watch, top, t_open, 60)
         w = s.watch
         t_shown = time.monotonic()
         end = t_shown + seconds
-        waits = []
+        waits = []  # (sent, seconds to the answer)
+        busy = [(t_shown, main_thread_ns(s.p.pid))]
         while time.monotonic() < end:
             n = w.ping()
             while n not in w.answers:
                 w.pump(1.0)
                 if time.monotonic() > end + 5:
                     raise RuntimeError("a ping went unanswered for 5 s")
-            waits.append((w.answers[n] - w.sent[n], w.sent[n] - t_shown))
-        longest = max(waits)
-        waits = sorted(x for x, _ in waits)
-        return dict(longest=longest[0], longest_at=longest[1], p99=waits[int(len(waits) * 0.99)],
-                    median=statistics.median(waits), pings=len(waits))
+            waits.append((w.sent[n], w.answers[n] - w.sent[n]))
+            if w.answers[n] - busy[-1][0] >= 0.01:
+                busy.append((w.answers[n], main_thread_ns(s.p.pid)))
+        # The colouring runs while the main thread is busy more than half the time
+        # (answering pings alone keeps it well below that).
+        until = t_shown
+        for (t0, n0), (t1, n1) in zip(busy, busy[2:]):
+            if (n1 - n0) / 1e9 > 0.5 * (t1 - t0):
+                until = t1
+        during = [x for t, x in waits if t <= until] or [0.0]
+        return dict(longest=max(during), busy=until - t_shown, coloured=shown + until - t_shown,
+                    longest_any=max(x for _, x in waits), median=statistics.median(x for _, x in waits),
+                    pings=len(waits))
     finally:
         s.close()
 
@@ -256,12 +276,14 @@ def page_down(scr, disp, orvel, page, seconds=5.0, interval=0.01):
         w.repaints.clear()
         cpu0 = s.cpu()
         keys = []
+        late = 0.0
         t_first = time.monotonic()
         while len(keys) * interval < seconds:
             due = t_first + len(keys) * interval
             while time.monotonic() < due:
                 w.pump(due - time.monotonic())
             keys.append(press(scr, "Next"))
+            late = max(late, keys[-1] - due)
         t_last = keys[-1]
         stop = time.monotonic() + 0.5
         while time.monotonic() < stop:
@@ -281,7 +303,7 @@ def page_down(scr, disp, orvel, page, seconds=5.0, interval=0.01):
                 j += 1
             if j < len(reps):
                 waits.append(reps[j] - k)
-        return dict(longest_gap=max(gaps), median_gap=statistics.median(gaps), repaints=len(inside),
+        return dict(longest_gap=max(gaps), median_gap=statistics.median(gaps), repaints=len(inside), late=late,
                     key_wait_max=max(waits), key_wait_median=statistics.median(waits),
                     cpu_per_page_ms=cpu / len(keys) * 1000, keys=len(keys))
     finally:
@@ -340,13 +362,20 @@ def main():
         say(f"  {'open to whole page coloured (idle), s':48} {med(J, 'coloured'):9.3f}")
         say(f"  {'CPU time of the open and colouring, s':48} {med(J, 'cpu'):9.2f}")
         say(f"  {'longest answer to a ping while colouring, ms':48} {med(R, 'longest') * ms:9.1f}")
-        say(f"  {'99th percentile / median answer, ms':48} {med(R, 'p99') * ms:5.1f} / {med(R, 'median') * ms:.2f}")
-        say(f"  {'PageDown every 10 ms for 5 s: longest pause':48} {med(P, 'longest_gap') * ms:9.1f}")
-        say(f"  {'  between repaints, ms (median pause)':48} {med(P, 'median_gap') * ms:9.1f}")
-        say(f"  {'  longest wait from a key to a repaint, ms':48} {med(P, 'key_wait_max') * ms:9.1f}")
+        say(f"  {'  main thread busy after the first screen, s':48} {med(R, 'busy'):9.3f}")
+        say(f"  {'  so whole page coloured after the open, s':48} {med(R, 'coloured'):9.3f}")
+        say(f"  {'  longest / median answer in all 3 s, ms':48} {med(R, 'longest_any') * ms:5.1f} / "
+            f"{med(R, 'median') * ms:.2f}")
+        say(f"  {'PageDown every 10 ms for 5 s: longest pause':48} {med(P, 'key_wait_max') * ms:9.1f}")
+        say(f"  {'  while a key waited (key to next repaint), ms':48} {med(P, 'key_wait_median') * ms:9.1f}"
+            " median")
+        say(f"  {'  longest / median pause between repaints, ms':48} {med(P, 'longest_gap') * ms:5.1f} / "
+            f"{med(P, 'median_gap') * ms:.1f}")
+        say(f"  {'  (the benchmark sent a key late by up to, ms)':48} {med(P, 'late') * ms:9.1f}")
         say(f"  {'  CPU time per page, ms':48} {med(P, 'cpu_per_page_ms'):9.2f}")
         for label, runs in (("jumps: all runs, Ctrl+End right after open, ms", [x["end_open"] * ms for x in J]),
                             ("ping: all runs, longest, ms", [x["longest"] * ms for x in R]),
+                            ("PageDown: all runs, longest wait, ms", [x["key_wait_max"] * ms for x in P]),
                             ("PageDown: all runs, longest pause, ms", [x["longest_gap"] * ms for x in P])):
             say(f"  {label:48} " + " ".join(f"{v:.1f}" for v in runs))
         for k in ("end_open", "home_open", "end_idle", "home_idle"):
@@ -354,6 +383,7 @@ def main():
         results["large.shown_s"] = med(J, "shown")
         results["large.coloured_s"] = med(J, "coloured")
         results["large.ping_longest_ms"] = med(R, "longest") * ms
+        results["large.busy_s"] = med(R, "busy")
         results["large.pagedown_gap_ms"] = med(P, "longest_gap") * ms
         results["large.pagedown_wait_ms"] = med(P, "key_wait_max") * ms
         results["large.pagedown_cpu_ms"] = med(P, "cpu_per_page_ms")
