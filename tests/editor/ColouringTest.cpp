@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocumentManager.h"
 #include "documents/EditorFile.h"
 #include "editor/Colouring.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
 #include "framework/IdleStep.h"
+#include "framework/LoopGuard.h"
+#include "support/OrvelFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -329,4 +332,36 @@ TEST(Colouring, PlainTextCostsNothingAndChangingTheKindRedoesEverything) {
         s.finishInTheBackground();
         EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
     }
+}
+
+// In the running program: a page opened while a dialog's loop runs waits with its
+// colouring beyond the first screen until the loop ends; then the idle steps
+// colour all of it.
+class ColouringInTheProgram : public OrvelFixture {};
+
+TEST_F(ColouringInTheProgram, AnOpenedPageIsColouredInTheBackgroundOnceNoDialogLoopRuns) {
+    ASSERT_TRUE(startOrvel());
+    std::mt19937 rng(7);
+    const std::string page = randomPage(rng, 400000);
+    writeBytes(folder.path() + "big.htm", page);
+    EditorControl* ed = nullptr;
+    {
+        LoopGuard guard(ctx);
+        ASSERT_TRUE(ctx.documents->openDocument(folder.path() + "big.htm"));
+        ed = activeEditor();
+        ASSERT_NE(ed, nullptr);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        (void)ed->grab();
+        EXPECT_GT(ed->send(Sci::SCI_GETENDSTYLED), 0) << "the first screen is coloured at once";
+        EXPECT_LT(ed->send(Sci::SCI_GETENDSTYLED), static_cast<long>(page.size())) << "the rest waits for the loop";
+    }
+    QElapsedTimer t;
+    t.start();
+    while (ed->send(Sci::SCI_GETENDSTYLED) < static_cast<long>(page.size()) && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(ed->send(Sci::SCI_GETENDSTYLED), static_cast<long>(page.size())) << "coloured within 10 s";
+    std::vector<unsigned char> expected(page.size());
+    htmlstyle::styleRange(page.data(), page.size(), htmlstyle::Plain, expected.data());
+    for (std::size_t i = 0; i < page.size(); i += 97)
+        ASSERT_EQ(ed->send(Sci::SCI_GETSTYLEAT, i) & 0xFF, expected[i]) << "at " << i;
 }
