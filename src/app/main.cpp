@@ -7,6 +7,7 @@
 #include "common/QtText.h"
 #include "framework/AppContext.h"
 #include "framework/QtPrompter.h"
+#include "recovery/RecoveryFolder.h"
 
 int main(int argc, char** argv) {
     // The web engine refuses to run as root with its sandbox on and would take
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 
     AppContext ctx;
     ctx.setProgramFolder(qttext::fromFileName(QCoreApplication::applicationDirPath()));
+    ctx.recoveryFolder = recovery::recoveryFolderPath();
     QtPrompter prompter(ctx);
     QtDesktopOpener opener;
     ctx.prompter = &prompter;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/RegularFile.h"
+
 namespace filelock {
 
 namespace {
@@ -23,13 +25,7 @@ int openLockFile(const std::string& path) {
     // A lock file that exists in a folder or file the user may not write
     // still locks: flock() needs no write access.
     if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | flags);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return regularfile::keepIfRegular(fd);
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
     ed->setColouring(true);
     editor::connectColouring(*ed, ctx_.idle);
     editors_[record.control] = ed;
+    emit editorCreated(record.window);
     return ed;
 }
 
@@ -178,6 +179,7 @@ bool DocumentManager::saveDocument(DocumentRecord& record) {
     record.needsName = 0;
     if (paths::hasHtmlExtension(record.fileName)) setKind(record, DocumentKind::Html);
     if (record.fileName != ctx_.programFolder + "tempweb.htm") noteRecentFile(record.fileName);
+    emit documentSaved(record.window);
     return true;
 }
 

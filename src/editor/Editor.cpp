@@ -11,7 +11,8 @@ namespace {
 // inserted or deleted piece of text into a count of the characters from the
 // start of the document: a quarter of a second per key press at the end of a
 // 50 MB page. While no assistive technology listens, the control is described
-// as a plain editable widget instead, and no modification events are sent.
+// as a plain editable widget instead, and the control sends only the
+// modification events someone listens to.
 QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("EditorControl") && object && object->isWidgetType() && !QAccessible::isActive())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
@@ -24,9 +25,10 @@ void describeForAssistiveTechnology(EditorControl& c) {
         return true;
     }();
     (void)installed;
-    // Nothing here listens to modification events, and an event is delivered
-    // when any of its flags is in the mask (an insertion also carries "performed
-    // by the user"), so the mask is cleared whole.
+    // An event is delivered when any of its flags is in the mask (an insertion
+    // also carries "performed by the user"), so the mask is cleared whole; a
+    // listener adds the kinds it needs (recovery adds the "before" kinds, which
+    // the accessibility support ignores).
     if (!QAccessible::isActive()) c.send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
 }
 

@@ -9,11 +9,11 @@
 #include <QWindow>
 #include <functional>
 
+#include "common/DialogLook.h"
 #include "common/QtText.h"
 #include "editor/Editor.h"
 #include "editor/SearchText.h"
 #include "framework/AppContext.h"
-#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/Prompter.h"
 

@@ -14,13 +14,13 @@
 #include <memory>
 
 #include "authoring/RelativePath.h"
+#include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
 #include "documents/DocumentManager.h"
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
-#include "common/DialogLook.h"
 #include "framework/ModalDialog.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"

@@ -24,6 +24,9 @@ struct AppContext {
     std::string programFolder;
     std::string settingsFile;
     std::string documentFolder;
+    // Where records of unsaved text are kept for after a crash (no "/" at the
+    // end); empty keeps none. The entry sets it, tests that need it too.
+    std::string recoveryFolder;
 
     // In-memory settings; commands that change them write them back at once.
     EditorSettings editor;

@@ -6,6 +6,7 @@
 #include <QLibrary>
 
 #include "common/BrowserView.h"
+#include "common/QtText.h"
 #include "preview/SharedGlContext.h"
 
 namespace preview {
@@ -27,7 +28,7 @@ Module& module() {
         QLibrary lib(QCoreApplication::applicationDirPath() + "/" + browserModuleName);
         if (lib.load())
             m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
-        if (!m.create) m.error = lib.errorString().toStdString();
+        if (!m.create) m.error = qttext::toBytes(lib.errorString());
     }
     return m;
 }

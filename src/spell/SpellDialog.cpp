@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/QtText.h"
 #include "common/DialogLook.h"
+#include "common/QtText.h"
 #include "spell/SpellText.h"
 
 namespace spell {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "authoring/RelativePath.h"
+#include "common/RegularFile.h"
 #include "spell/DictionaryStore.h"
 
 namespace spell {
@@ -26,14 +27,7 @@ int openOrCreateForReading(const std::string& path) {
         if (created >= 0) ::close(created);
         if (created >= 0 || errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
-    if (fd < 0) return -1;
-    // Only plain files: a folder, a device or a FIFO would fail or never end.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return regularfile::keepIfRegular(fd);
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {

@@ -12,13 +12,13 @@
 #include <QTabWidget>
 
 #include "authoring/PageEditing.h"
+#include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
 #include "documents/DocumentManager.h"
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
 #include "framework/CommandTable.h"
-#include "common/DialogLook.h"
 #include "framework/ModalDialog.h"
 #include "framework/Prompter.h"
 #include "styles/BodySettings.h"

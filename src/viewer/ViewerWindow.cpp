@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 
+#include "common/DialogLook.h"
+
 namespace viewer {
 
 namespace {
@@ -72,6 +74,8 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
         connect(s, &QShortcut::activated, this, [this] { call(onGo); });
     }
     layoutControls();
+    // The strip's buttons keep their sizes; its font is chosen so their captions fit.
+    dialoglook::prepare(client_);
 }
 
 void ViewerWindow::setBrowserWidget(QWidget* browser) {

@@ -7,17 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/ChildProcesses.h"
 
 namespace fs = std::filesystem;
 
@@ -25,25 +24,6 @@ namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-
-// Runs fn in a child process that, when started as root, first drops to the
-// nobody user so that permission checks apply. Gives back what fn returned;
-// nothing when the child could not be run that way.
-std::optional<bool> withoutPrivileges(const std::function<bool()>& fn)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(fn() ? 1 : 0);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return std::nullopt;
-    return WEXITSTATUS(status) == 1;
-}
 
 // ---- parseNumber ----
 
@@ -453,11 +433,8 @@ TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced)
     writeRaw(file_, before);
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(file_.c_str(), 0000), 0);
-    const auto result = withoutPrivileges([&] { return ini::writeIniText(file_, "G", "K", "v"); });
+    testsupport::runUnprivileged([&] { EXPECT_FALSE(ini::writeIniText(file_, "G", "K", "v")); });
     ::chmod(file_.c_str(), 0600);
-    if (!result)
-        GTEST_SKIP() << "could not run the write without privileges";
-    EXPECT_FALSE(*result);
     EXPECT_EQ(readRaw(file_), before);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/ViewerFixture.h"
+#include "common/DialogLook.h"
 #include "viewer/ViewerWindow.h"
 
 using namespace viewertest;
@@ -71,5 +72,19 @@ TEST(ViewerStart, BrowserViewThatCannotBeMadeShowsTheRefusalAndWritesNothing) {
         // The refusal leaves no window of the viewer on screen.
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && w->objectName() == "pathletWindow") << r.name;
+    }
+}
+
+// The viewer's window keeps its buttons' sizes; every caption fits inside its
+// button, at any window width.
+TEST(ViewerWindowLook, EveryCaptionFitsItsButton) {
+    for (const int width : {200, 500, 1200}) {
+        viewer::ViewerWindow w("Orvel V3.0", "file:///x/orvel3hlp.htm#contact");
+        w.resize(width, 300);
+        w.show();
+        QCoreApplication::processEvents();
+        std::string cut;
+        for (const QString& c : dialoglook::captionsCutOff(&w)) cut += "\n  " + c.toStdString();
+        EXPECT_TRUE(cut.empty()) << width << ": captions wider than their buttons:" << cut;
     }
 }
