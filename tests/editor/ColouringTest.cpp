@@ -98,9 +98,9 @@ std::string wrongStyles(const Shown& s, long from, long to) {
 // stray brackets and quotes, "!" in tags, NUL bytes, and long stretches without
 // any bracket, where the state can only come from far back.
 std::string randomPage(std::mt19937& rng, std::size_t size) {
-    static const char* const pieces[] = {
+    static const std::string pieces[] = {
         "<A HREF=\"x.htm\">", "</A>", "<!-- note \"q\" -->", "<P>", "\r\n", "\n", "text ", "say \"hi\" ",
-        "<IMG SRC=\"a\r\nb.gif\" ALT=\"\">", ">\"", ">!", "\"\"", "<B", "!", "\"", "<", ">", std::string("\0", 1).c_str(),
+        "<IMG SRC=\"a\r\nb.gif\" ALT=\"\">", ">\"", ">!", "\"\"", "<B", "!", "\"", "<", ">", std::string("a\0b", 3),
         "\xC3\xA9 ",
     };
     std::string page;
@@ -110,9 +110,8 @@ std::string randomPage(std::mt19937& rng, std::size_t size) {
             // A long stretch without brackets, opened inside a quoted value or a tag.
             page += std::uniform_int_distribution<int>(0, 1)(rng) ? "<TD CLASS=\"" : "<!";
             page += std::string(std::uniform_int_distribution<std::size_t>(500, 6000)(rng), 'w');
-        } else if (pick < 19) {
+        } else if (pick < 20) {
             page += pieces[pick - 1];
-            if (pick == 18) page += '\0';
         } else {
             page += "words and more words ";
         }

@@ -66,7 +66,8 @@ TEST(HtmlStyler, AfterAnAngleBracketTheStylesNoLongerDependOnTheStateBefore) {
             ASSERT_EQ(styled(trickyPage.substr(cut), state), whole.substr(cut)) << "from " << cut << " in " << state;
     }
     // Without angle brackets plain text stays plain, whatever else it holds.
-    EXPECT_EQ(htmlstyle::runState("a \"b\" !c\r\n", 12, htmlstyle::Plain), htmlstyle::Plain);
+    const std::string noBrackets = "a \"b\" !c\r\n";
+    EXPECT_EQ(htmlstyle::runState(noBrackets.data(), noBrackets.size(), htmlstyle::Plain), htmlstyle::Plain);
 }
 
 TEST(HtmlStyler, FindsTheFirstAndLastAngleBracket) {
