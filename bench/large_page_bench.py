@@ -33,7 +33,8 @@ is doing).
               time; the longest answer to a ping sent then is the longest stretch
               the program kept the user waiting (one idle step and whatever the
               toolkit does between two).
-  PageDown    at the top of the page, once idle, PageDown is pressed and released
+  PageDown    at the top of the page, once idle (and again from the moment the
+              first screen shows, while the rest is coloured), PageDown is pressed and released
               every 10 ms for 5 s (a fast key repeat: keys arrive faster than
               frames): the longest pause between two repaints while a key was
               waiting, i.e. the longest wait from a key to the next repaint (a
@@ -266,11 +267,16 @@ def responsive(scr, disp, orvel, page, top, seconds=3.0):
         s.close()
 
 
-def page_down(scr, disp, orvel, page, seconds=5.0, interval=0.01):
+def page_down(scr, disp, orvel, page, top=None, seconds=5.0, interval=0.01):
+    """PageDown from the top once idle, or with `top`, from the moment the window
+    shows it (while the rest is being coloured)."""
     s = Session(scr, disp, orvel, page)
     try:
         t_open = press(scr, "1", ctrl=True)
-        s.idle(t_open)
+        if top is None:
+            s.idle(t_open)
+        else:
+            wait_for_image(s.watch, top, t_open, 60)
         w = s.watch
         w.pump(0)
         w.repaints.clear()
@@ -337,7 +343,7 @@ def main():
         page = a.page50
         ob.log("references ...")
         top, end = references(scr, disp, orvel, page)
-        J, R, P, O50, O200 = [], [], [], [], []
+        J, R, P, PS, O50, O200 = [], [], [], [], [], []
         for r in range(a.runs):
             ob.log(f"run {r + 1}: jumps ...")
             J.append(jumps(scr, disp, orvel, page, top, end))
@@ -345,6 +351,7 @@ def main():
             R.append(responsive(scr, disp, orvel, page, top))
             ob.log(f"run {r + 1}: PageDown ...")
             P.append(page_down(scr, disp, orvel, page))
+            PS.append(page_down(scr, disp, orvel, page, top))
             ob.log(f"run {r + 1}: opening 50 and 200 MiB ...")
             O50.append(ob.open_orvel(scr, disp, orvel, a.page50, 120))
             O200.append(ob.open_orvel(scr, disp, orvel, a.page200, 300))
@@ -373,6 +380,8 @@ def main():
             f"{med(P, 'median_gap') * ms:.1f}")
         say(f"  {'  (the benchmark sent a key late by up to, ms)':48} {med(P, 'late') * ms:9.1f}")
         say(f"  {'  CPU time per page, ms':48} {med(P, 'cpu_per_page_ms'):9.2f}")
+        say("  PageDown the same from the first screen, while colouring:")
+        say(f"  {'  longest pause while a key waited, ms':48} {med(PS, 'key_wait_max') * ms:9.1f}")
         for label, runs in (("jumps: all runs, Ctrl+End right after open, ms", [x["end_open"] * ms for x in J]),
                             ("ping: all runs, longest, ms", [x["longest"] * ms for x in R]),
                             ("PageDown: all runs, longest wait, ms", [x["key_wait_max"] * ms for x in P]),
@@ -387,6 +396,7 @@ def main():
         results["large.pagedown_gap_ms"] = med(P, "longest_gap") * ms
         results["large.pagedown_wait_ms"] = med(P, "key_wait_max") * ms
         results["large.pagedown_cpu_ms"] = med(P, "cpu_per_page_ms")
+        results["large.pagedown_colouring_wait_ms"] = med(PS, "key_wait_max") * ms
 
         s50 = os.path.getsize(a.page50) / ob.MiB
         s200 = os.path.getsize(a.page200) / ob.MiB

@@ -81,6 +81,8 @@ def main():
     v = get("large.pagedown_wait_ms")
     check("PageDown held: longest pause, a key waiting, ms", v, "< 16", v < 16, "{:.1f}")
     info("PageDown held: longest pause between repaints, ms", get("large.pagedown_gap_ms"), "{:.1f}")
+    v = get("large.pagedown_colouring_wait_ms")
+    check("PageDown held while colouring: longest pause, ms", v, "< 16", v < 16, "{:.1f}")
     info("PageDown held: CPU per page, ms", get("large.pagedown_cpu_ms"), "{:.2f}")
     o200, o50 = get("open200.idle_s"), get("open200.idle50_s")
     check(f"open 200 MiB: to idle, s (50 MiB {o50:.3f})", o200, f"<= {4.4 * o50:.3f} (4.4x)", o200 <= 4.4 * o50,
