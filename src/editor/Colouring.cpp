@@ -66,16 +66,15 @@ void Colouring::sync() {
         html_ = html;
         waiting_.clear();
         waiting_.add(0, length);
-    } else if (!html) {
-        // Plain text is style 0 throughout, and the control gives new text style 0.
-    } else if (unseen || length != length_) {
+    } else if ((unseen || length != length_) && (html || !waiting_.empty())) {
         // An unseen edit moved the end of styled text back to where it happened at
         // the latest; from there on nothing is known, not even where the waiting
-        // ranges moved to.
+        // ranges moved to. (Plain text is style 0 throughout and the control gives
+        // new text style 0: there only text still waiting for its zeros matters.)
         const long from = std::min({ended, ended_, waiting_.empty() ? length : waiting_.first()});
         waiting_.clear();
         waiting_.add(from, length);
-    } else if (ended < ended_) {
+    } else if (html && ended < ended_) {
         waiting_.add(ended, length);
     }
     length_ = length;

@@ -260,7 +260,8 @@ TEST(Colouring, AnEditRestylesUpToTheFirstBracketAfterItAndNoMore) {
 
 // Changes the colouring does not see as edits: the styles after them are redone.
 TEST(Colouring, ChangesMadeWithoutEditReportsMakeTheTextAfterThemWaitAgain) {
-    const std::string page = "<P>one \"two\" <A HREF=\"x\">three</A>\r\n<!-- c -->four <B>five</B>\r\n";
+    std::string page;
+    for (int i = 0; i < 400; ++i) page += "<P>one \"two\" <A HREF=\"x\">three</A>\r\n<!-- c -->four <B>five</B>\r\n";
     const struct {
         const char* name;
         void (*change)(Shown&);
@@ -286,6 +287,15 @@ TEST(Colouring, ChangesMadeWithoutEditReportsMakeTheTextAfterThemWaitAgain) {
          [](Shown& s) {
              s.ed.setColouredAsHtml(true);
              editor::restyleAll(s.ed);
+         }},
+        {"a page become plain text, then an edit while the control reports none",
+         [](Shown& s) {
+             s.finishInTheBackground();
+             s.ed.setColouredAsHtml(false);
+             editor::restyleAll(s.ed);
+             s.paint();  // the window is cleared at once, the rest waits
+             s.ed.send(Sci::SCI_SETMODEVENTMASK, 0);
+             s.replace(0, 0, "abc");
          }},
         {"another document",
          [](Shown& s) {
