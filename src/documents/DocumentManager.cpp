@@ -69,7 +69,7 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
     ed->setColouredAsHtml(record.kind == DocumentKind::Html);
     ed->setColouring(true);
-    editor::connectColouring(*ed);
+    editor::connectColouring(*ed, ctx_.idle);
     editors_[record.control] = ed;
     emit editorCreated(record.window);
     return ed;
