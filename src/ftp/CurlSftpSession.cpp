@@ -24,9 +24,11 @@ std::string quoted(const std::string& path) {
     return out + "\"";
 }
 
-// The key types libssh2 can ask a server for, best first.
-constexpr std::array<const char*, 5> preferredKeyTypes = {"ssh-ed25519", "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp384",
-                                                          "ecdsa-sha2-nistp521", "ssh-rsa"};
+// The key types a server is asked for, best first. Not RSA: libcurl would ask
+// for it by names that libssh2 1.10 garbles (overlapping copies) as it drops
+// the ones it lacks, and for its SHA-1 form that current servers refuse.
+constexpr std::array<const char*, 4> preferredKeyTypes = {"ssh-ed25519", "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp384",
+                                                          "ecdsa-sha2-nistp521"};
 
 bool isRegularFile(const std::string& path) { return safefile::regularFileSize(path).has_value(); }
 

@@ -11,6 +11,7 @@
 #include "SessionSteps.h"
 #include "SshTestServer.h"
 #include "ftp/CurlSftpSession.h"
+#include "support/ChildProcesses.h"
 
 using namespace ftp;
 using namespace ftptest;
@@ -129,7 +130,7 @@ TEST_F(SftpSessionTest, AKnownKindTheServerNoLongerHasIsAskedAboutAsUnknown) {
     SshServer server(root);  // ed25519 only
     SessionSettings s = settingsFor(server, SshServer::password, false);
     writeFile(knownHosts, "[127.0.0.1]:" + std::to_string(server.port()) + " " +
-                              firstLine(makeClientKey(tmp / "old", "rsa") + ".pub") + "\n");
+                              firstLine(makeClientKey(tmp / "old", "ecdsa") + ".pub") + "\n");
     CurlSftpSession session(s);
     session.beginConnect();
     EXPECT_EQ(finish(session).failure, Failure::HostKeyUnknown);
@@ -385,18 +386,22 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
              session.beginList(session.startFolder());
          }},
     };
-    for (const auto& [what, stall] : stalls) {
-        SCOPED_TRACE(what);
-        SessionSettings s = settingsFor(server);
-        s.idleTimeoutSeconds = 2;
-        CurlSftpSession session(s);
-        session.beginConnect();
-        ASSERT_TRUE(finish(session).ok);
-        const auto start = std::chrono::steady_clock::now();
-        stall(session);
-        EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-        server.pauseSessions(false);
-        EXPECT_EQ(listFolder(down), std::vector<std::string>{});
-    }
+    // In a child process: libcurl leaves the SSH session of a connection it
+    // drops while the server does not answer unfreed, which is not ours to report.
+    testsupport::runInChild([&] {
+        for (const auto& [what, stall] : stalls) {
+            SCOPED_TRACE(what);
+            SessionSettings s = settingsFor(server);
+            s.idleTimeoutSeconds = 2;
+            CurlSftpSession session(s);
+            session.beginConnect();
+            ASSERT_TRUE(finish(session).ok);
+            const auto start = std::chrono::steady_clock::now();
+            stall(session);
+            EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+            server.pauseSessions(false);
+            EXPECT_EQ(listFolder(down), std::vector<std::string>{});
+        }
+    }, std::chrono::seconds(120));
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,15 +91,25 @@ void runOnUsers(const std::vector<std::string>& argv, const std::string& input =
 
 bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-// Users of earlier test programs that ended without removing theirs.
-void removeStaleUsers() {
+// The owner's process id in a name made as prefix + pid + ...; 0 when none.
+pid_t ownerOf(const std::string& name, const std::string& prefix) {
+    return name.rfind(prefix, 0) == 0 ? static_cast<pid_t>(std::atol(name.c_str() + prefix.size())) : 0;
+}
+
+// Users and server folders of earlier test programs that were killed before
+// they could remove theirs.
+void removeStaleLeftovers() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
+        const pid_t owner = ownerOf(entry.path().filename().string(), "orvel-sshd-");
+        if (owner > 0 && !processRuns(owner)) fs::remove_all(entry.path(), ec);
+    }
     std::ifstream passwd("/etc/passwd");
     std::string line;
     std::vector<std::string> stale;
     while (std::getline(passwd, line)) {
-        if (line.rfind(userPrefix, 0) != 0) continue;
         const std::string name = line.substr(0, line.find(':'));
-        const pid_t owner = static_cast<pid_t>(std::atol(name.c_str() + std::strlen(userPrefix)));
+        const pid_t owner = ownerOf(name, userPrefix);
         if (owner > 0 && !processRuns(owner)) stale.push_back(name);
     }
     for (const auto& name : stale) run({"/usr/sbin/userdel", "-f", name});
@@ -177,7 +188,7 @@ std::string SshServer::unavailable() {
 
 SshServer::SshServer(const std::string& root, SshOptions options) : root_(root), options_(std::move(options)) {
     if (const std::string why = unavailable(); !why.empty()) throw std::runtime_error(why);
-    std::string pattern = "/tmp/orvel-sshd-XXXXXX";
+    std::string pattern = "/tmp/orvel-sshd-" + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern + "/";
     // The server reads the allowed keys as the user; the host keys stay its own (mode 600).
@@ -194,7 +205,7 @@ SshServer::SshServer(const std::string& root, SshOptions options) : root_(root),
         static std::atomic<int> made{0};
         user_ = userPrefix + std::to_string(getpid()) + "x" + std::to_string(made++);
         filelock::FileLock lock(usersLock, 10s);
-        removeStaleUsers();
+        removeStaleLeftovers();
         runOnUsers({"/usr/sbin/useradd", "-M", "-d", root_, "-s", "/bin/sh", user_});
         runOnUsers({"/usr/sbin/chpasswd"}, user_ + ":" + password + "\n");
     }
@@ -235,6 +246,8 @@ void SshServer::start() {
         writeBytes(dir_ + "sshd_config", config + "Port " + std::to_string(port_) + "\n");
         pid_ = fork();
         if (pid_ == 0) {
+            // A test program that is killed takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             dup2(null, 1);
