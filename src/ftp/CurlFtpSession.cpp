@@ -110,7 +110,9 @@ std::vector<std::string> CurlFtpSession::renameCommands(const std::string& from,
     return {"RNFR " + from, "RNTO " + to};
 }
 
-std::string CurlFtpSession::deleteCommand(const std::string& path) const { return "DELE " + path; }
+std::string CurlFtpSession::commandFor(Verb verb, const std::string& path) const {
+    return (verb == Verb::DeleteFile ? "DELE " : verb == Verb::DeleteFolder ? "RMD " : "MKD ") + path;
+}
 
 std::string CurlFtpSession::certificateFingerprint() const {
     std::lock_guard lock(fingerprintMutex_);
@@ -161,33 +163,6 @@ void CurlFtpSession::beginList(const RemoteFolder& folder) {
             }
             return r;
         }
-    });
-}
-
-void CurlFtpSession::runCommand(const RemoteFolder& folder, const std::string& name, const std::string& verb) {
-    start([this, folder, name, verb] {
-        if (!isAddressableFolder(folder) || !isAddressableRemoteName(name)) return notStarted(Failure::BadName);
-        return command({verb + " " + remotePath(folder, name)});
-    });
-}
-
-void CurlFtpSession::beginDeleteFile(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "DELE");
-}
-
-void CurlFtpSession::beginDeleteFolder(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "RMD");
-}
-
-void CurlFtpSession::beginMakeFolder(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "MKD");
-}
-
-void CurlFtpSession::beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) {
-    start([this, folder, from, to] {
-        if (!isAddressableFolder(folder) || !isAddressableRemoteName(from) || !isAddressableRemoteName(to))
-            return notStarted(Failure::BadName);
-        return command(renameCommands(remotePath(folder, from), remotePath(folder, to)));
     });
 }
 

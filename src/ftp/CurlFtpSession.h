@@ -19,10 +19,6 @@ public:
 
     void beginConnect() override;
     void beginList(const RemoteFolder& folder) override;
-    void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
-    void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
-    void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
-    void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
     std::string certificateFingerprint() const override;
 
     // Whether listings use MLSD (the server offered it after login).
@@ -33,8 +29,7 @@ private:
     void protocolOptions() override;
     Failure protocolFailure(CURLcode code, bool connecting) const override;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
-    std::string deleteCommand(const std::string& path) const override;
-    void runCommand(const RemoteFolder& folder, const std::string& name, const std::string& verb);
+    std::string commandFor(Verb verb, const std::string& path) const override;
 
     static int verify(int preverified, ::x509_store_ctx_st* store);
     static CURLcode sslContext(CURL*, void* context, void* self);

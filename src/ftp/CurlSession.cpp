@@ -359,16 +359,43 @@ void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& 
             // Some servers do not rename over an existing file: the old one goes
             // first. Should the rename still fail, the partial file is the only
             // copy of the new bytes and stays.
-            if (command({deleteCommand(targetPath)}).ok) {
+            if (command({commandFor(Verb::DeleteFile, targetPath)}).ok) {
                 return command(renameCommands(tempPath, targetPath));
             }
         }
         prepare(settings_.server.baseUrl() + "/", 10, 10);
-        CurlList remove{"*" + deleteCommand(tempPath)};
+        CurlList remove{"*" + commandFor(Verb::DeleteFile, tempPath)};
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
         perform();
         return r;
+    });
+}
+
+void CurlSession::runCommand(const RemoteFolder& folder, const std::string& name, Verb verb) {
+    start([this, folder, name, verb] {
+        if (!isAddressableFolder(folder) || !isAddressableRemoteName(name)) return notStarted(Failure::BadName);
+        return command({commandFor(verb, commandPath(folder, name))});
+    });
+}
+
+void CurlSession::beginDeleteFile(const RemoteFolder& folder, const std::string& name) {
+    runCommand(folder, name, Verb::DeleteFile);
+}
+
+void CurlSession::beginDeleteFolder(const RemoteFolder& folder, const std::string& name) {
+    runCommand(folder, name, Verb::DeleteFolder);
+}
+
+void CurlSession::beginMakeFolder(const RemoteFolder& folder, const std::string& name) {
+    runCommand(folder, name, Verb::MakeFolder);
+}
+
+void CurlSession::beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) {
+    start([this, folder, from, to] {
+        if (!isAddressableFolder(folder) || !isAddressableRemoteName(from) || !isAddressableRemoteName(to))
+            return notStarted(Failure::BadName);
+        return command(renameCommands(commandPath(folder, from), commandPath(folder, to)));
     });
 }
 

@@ -39,6 +39,10 @@ public:
 
     void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) override;
     void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) override;
+    void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
+    void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
+    void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
+    void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
 
     bool busy() const override { return busy_.load(); }
     void setFinishedNotifier(std::function<void()> notify) override;
@@ -66,9 +70,10 @@ protected:
     virtual Failure protocolFailure(CURLcode code, bool connecting) const;
     // A name's full path as the server's commands take it.
     virtual std::string commandPath(const RemoteFolder& folder, const std::string& name) const;
-    // The server's commands that rename a file and that delete one, given full paths.
+    // The server's commands on a full path, and the ones that rename a file or folder.
+    enum class Verb { DeleteFile, DeleteFolder, MakeFolder };
+    virtual std::string commandFor(Verb verb, const std::string& path) const = 0;
     virtual std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const = 0;
-    virtual std::string deleteCommand(const std::string& path) const = 0;
     // Runs the commands in order on the logged-in connection.
     OpResult command(const std::vector<std::string>& commands);
 
@@ -97,6 +102,7 @@ private:
     static std::size_t readFile(char* data, std::size_t, std::size_t size, void* self);
     static std::size_t writeListing(char* data, std::size_t, std::size_t size, void* self);
     void run();
+    void runCommand(const RemoteFolder& folder, const std::string& name, Verb verb);
 
     std::thread worker_;
     mutable std::mutex mutex_;

@@ -106,7 +106,9 @@ std::vector<std::string> CurlSftpSession::renameCommands(const std::string& from
     return {"rename " + quoted(from) + " " + quoted(to)};
 }
 
-std::string CurlSftpSession::deleteCommand(const std::string& path) const { return "rm " + quoted(path); }
+std::string CurlSftpSession::commandFor(Verb verb, const std::string& path) const {
+    return (verb == Verb::DeleteFile ? "rm " : verb == Verb::DeleteFolder ? "rmdir " : "mkdir ") + quoted(path);
+}
 
 // Asks the server for a key of a type the known_hosts files list for it, as
 // ssh does: a server with several keys would otherwise show the one libssh2
@@ -192,33 +194,6 @@ void CurlSftpSession::beginList(const RemoteFolder& folder) {
             r.entries = std::move(parser.entries());
         }
         return r;
-    });
-}
-
-void CurlSftpSession::runCommand(const RemoteFolder& folder, const std::string& name, const std::string& verb) {
-    start([this, folder, name, verb] {
-        if (!isAddressableFolder(folder) || !isAddressableRemoteName(name)) return notStarted(Failure::BadName);
-        return command({verb + " " + quoted(commandPath(folder, name))});
-    });
-}
-
-void CurlSftpSession::beginDeleteFile(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "rm");
-}
-
-void CurlSftpSession::beginDeleteFolder(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "rmdir");
-}
-
-void CurlSftpSession::beginMakeFolder(const RemoteFolder& folder, const std::string& name) {
-    runCommand(folder, name, "mkdir");
-}
-
-void CurlSftpSession::beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) {
-    start([this, folder, from, to] {
-        if (!isAddressableFolder(folder) || !isAddressableRemoteName(from) || !isAddressableRemoteName(to))
-            return notStarted(Failure::BadName);
-        return command(renameCommands(commandPath(folder, from), commandPath(folder, to)));
     });
 }
 

@@ -20,10 +20,6 @@ public:
     // key file in turn; the start folder is the login folder.
     void beginConnect() override;
     void beginList(const RemoteFolder& folder) override;
-    void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
-    void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
-    void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
-    void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
     HostKey hostKey() const override;
 
 private:
@@ -37,8 +33,7 @@ private:
     Failure protocolFailure(CURLcode code, bool connecting) const override;
     std::string commandPath(const RemoteFolder& folder, const std::string& name) const override;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
-    std::string deleteCommand(const std::string& path) const override;
-    void runCommand(const RemoteFolder& folder, const std::string& name, const std::string& verb);
+    std::string commandFor(Verb verb, const std::string& path) const override;
     OpResult logIn(const Login& login);
     void preferKnownKeyType();
 

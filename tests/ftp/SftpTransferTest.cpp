@@ -7,6 +7,7 @@
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
+#include "TransferSteps.h"
 #include "SshTestServer.h"
 #include "ftp/CurlSession.h"
 #include "ftp/FtpTexts.h"
@@ -16,19 +17,6 @@ using namespace ftptest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> shape(const TransferController& c) {
-    std::vector<std::string> out;
-    for (const auto& item : c.tree()) out.push_back(std::to_string(item.level) + ":" + item.entry.name);
-    return out;
-}
-
-int find(const TransferController& c, const std::string& name) {
-    for (std::size_t i = 0; i < c.tree().size(); ++i)
-        if (c.tree()[i].entry.name == name) return static_cast<int>(i);
-    ADD_FAILURE() << name << " is not in the tree";
-    return -1;
-}
 
 // The environment variable set for one test and put back after it.
 class ScopedEnv {
@@ -306,21 +294,9 @@ TEST_F(SftpTransferTest, DeleteAddDirAndRename) {
 }
 
 TEST_F(SftpTransferTest, AnAbortedDownloadKeepsTheLocalFile) {
-    writeFile(root + "/a.bin", "");
-    fs::resize_file(root + "/a.bin", 256u << 20);
-    writeFile(root + "/b.txt", "b");
-    writeFile(local + "/a.bin", "old local");
+    writeAbortFiles(root, local);
     TransferController& c = open();
-    check("a.bin");
-    check("b.txt");
-    ui.folder = local;
-    ui.closeWhenMoving = true;
-    ui.replies = {Reply::Ok};
-    c.download();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, texts::someNotDownloaded);
-    EXPECT_EQ(readFile(local + "/a.bin"), "old local");
-    EXPECT_EQ(listFolder(local), std::vector<std::string>{"a.bin"});
+    expectAbortKeepsTheLocalFile(c, ui, local);
     // The window goes on working over a new login.
     ui.closeWhenMoving = false;
     c.setChecked(static_cast<std::size_t>(find(c, "a.bin")), false);

@@ -5,6 +5,7 @@
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
+#include "TransferSteps.h"
 #include "ftp/CurlFtpSession.h"
 #include "ftp/FtpTexts.h"
 
@@ -19,19 +20,6 @@ SessionFactory curlSessions() {
 }
 
 // "level:name" for every tree item, in order.
-std::vector<std::string> shape(const TransferController& c) {
-    std::vector<std::string> out;
-    for (const auto& item : c.tree()) out.push_back(std::to_string(item.level) + ":" + item.entry.name);
-    return out;
-}
-
-int find(const TransferController& c, const std::string& name) {
-    for (std::size_t i = 0; i < c.tree().size(); ++i)
-        if (c.tree()[i].entry.name == name) return static_cast<int>(i);
-    ADD_FAILURE() << name << " is not in the tree";
-    return -1;
-}
-
 class TransferTest : public ::testing::Test {
 protected:
     TempDir tmp;
@@ -278,22 +266,8 @@ TEST_F(TransferTest, RenameAndViewAndDownloadAfterARenamedFolder) {
 }
 
 TEST_F(TransferTest, AbortedDownloadKeepsTheLocalFileAndStopsTheLoop) {
-    writeFile(root + "/a.bin", "");
-    fs::resize_file(root + "/a.bin", 256u << 20);
-    writeFile(root + "/b.txt", "b");
-    writeFile(local + "/a.bin", "old local");
-    TransferController& c = open();
-    check("a.bin");
-    check("b.txt");
-    ui.folder = local;
-    ui.closeWhenMoving = true;
-    ui.replies = {Reply::Ok};
-    c.download();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, texts::someNotDownloaded);
-    EXPECT_EQ(readFile(local + "/a.bin"), "old local");
-    EXPECT_EQ(listFolder(local), std::vector<std::string>{"a.bin"}) << "b.txt is not tried after an abort";
-    EXPECT_TRUE(c.tree()[find(c, "b.txt")].checked);
+    writeAbortFiles(root, local);
+    expectAbortKeepsTheLocalFile(open(), ui, local);
 }
 
 TEST_F(TransferTest, HostileNamesAreRefusedOnDownload) {
