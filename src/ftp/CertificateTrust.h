@@ -4,10 +4,11 @@
 #include <string>
 
 #include "common/IniFile.h"
+#include "framework/SettingsKeys.h"
 
 namespace ftp {
 
-inline constexpr const char* certificatesGroup = "FTPCertificates";
+inline constexpr const char* certificatesGroup = settingskeys::ftp::certificates;
 
 // The remembered SHA-256 fingerprint for "host:port", empty when there is none.
 std::string rememberedFingerprint(const ini::IniDocument& doc, const std::string& hostPort);

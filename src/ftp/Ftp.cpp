@@ -5,9 +5,8 @@
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
 #include "ftp/AccountWindow.h"
-#include "ftp/CurlSession.h"
+#include "ftp/Backend.h"
 #include "ftp/FtpTexts.h"
-#include "ftp/KeychainStore.h"
 #include "ftp/TransferWindow.h"
 
 namespace ftp {
@@ -44,7 +43,7 @@ void FtpCommands::transferFilesCommand() {
 }
 
 std::unique_ptr<FtpCommands> installFtp(AppContext& ctx, CommandTable& table) {
-    auto commands = std::make_unique<FtpCommands>(ctx, std::make_unique<KeychainStore>(), &openCurlSession);
+    auto commands = std::make_unique<FtpCommands>(ctx, secretStoreThroughModule(), &openSessionThroughModule);
     commands->registerCommands(table);
     return commands;
 }

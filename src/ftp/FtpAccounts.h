@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "common/IniFile.h"
+#include "framework/SettingsKeys.h"
 
 namespace ftp {
 
-namespace keys {
-inline constexpr const char* ftpUsers = "FTPUsers";
-inline constexpr const char* users = "Users";
-inline constexpr const char* accounts = "Accounts";
-inline constexpr const char* user = "User";
-inline constexpr const char* count = "Count";
-inline constexpr const char* name = "Name";
-inline constexpr const char* link = "Link";
-inline constexpr const char* password = "Password";
-inline constexpr const char* access = "Access";
-inline constexpr const char* id = "ID";
-inline constexpr const char* pass = "Pass";
-inline constexpr const char* acc = "Acc";
-}  // namespace keys
+// The groups and keys of "Orvel.ini" that hold the users and accounts.
+namespace keys = settingskeys::ftp;
 
 // The protected per-user store for passwords. Reads give nothing both when
 // there is no entry and when the store cannot be reached.

@@ -1,14 +1,13 @@
 // SSH host keys: their fingerprints, and what OpenSSH's known_hosts files say of them.
 #include "ftp/KnownHosts.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <array>
 #include <cstdint>
 
 #include "common/AsciiCase.h"
 #include "common/SafeFile.h"
+#include "ftp/Digests.h"
 
 namespace ftp {
 
@@ -69,12 +68,7 @@ bool hashedNameMatches(std::string_view entry, const std::string& name) {
     if (bar == std::string_view::npos) return false;
     std::string salt, hash;
     if (!base64Decode(rest.substr(0, bar), salt) || !base64Decode(rest.substr(bar + 1), hash)) return false;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!HMAC(EVP_sha1(), salt.data(), static_cast<int>(salt.size()),
-              reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest, &size))
-        return false;
-    return hash == std::string_view(reinterpret_cast<const char*>(digest), size);
+    return hash == digest::hmacSha1(salt, name);
 }
 
 // Whether the host field of a line names the server: one of its comma-separated
@@ -142,10 +136,7 @@ std::string HostKey::type() const {
 }
 
 std::string hostKeyFingerprint(const HostKey& key) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!EVP_Digest(key.blob.data(), key.blob.size(), digest, &size, EVP_sha256(), nullptr)) return {};
-    std::string text = base64Encode(std::string_view(reinterpret_cast<const char*>(digest), size));
+    std::string text = base64Encode(digest::sha256(key.blob));
     while (!text.empty() && text.back() == '=') text.pop_back();
     return "SHA256:" + text;
 }

@@ -86,6 +86,8 @@ bool TransferController::connect() {
         if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
         for (;;) {
             session_ = factory_(settings);
+            // No session at all: the network part of the program could not be loaded.
+            if (!session_) break;
             session_->beginConnect();
             run();
             const OpResult r = session_->result();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FtpTestServers.h"
+#include "ftp/Digests.h"
 #include "ftp/KnownHosts.h"
 
 using namespace ftp;
@@ -137,4 +138,29 @@ TEST(KnownHosts, Base64RoundTripsAndRefusesMalformedText) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(base64Decode(bad, out));
     }
+}
+
+// The digests behind fingerprints and hashed names, against the standards' own examples.
+TEST(Digests, TheStandardsExamples) {
+    auto hex = [](const std::string& bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    using namespace ftp::digest;
+    EXPECT_EQ(hex(sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(hex(sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(hex(sha1(std::string(1000000, 'a'))), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+    EXPECT_EQ(hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex(sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex(sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // RFC 2202, cases 1 and 6 (a key longer than the block).
+    EXPECT_EQ(hex(hmacSha1(std::string(20, '\x0b'), "Hi There")), "b617318655057264e28bc0b6fb378c8ef146be00");
+    EXPECT_EQ(hex(hmacSha1(std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
+              "aa4ae5e15272d00e95705637ce8a3b55ed402112");
 }
