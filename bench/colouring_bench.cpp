@@ -21,9 +21,11 @@
 #include "documents/DocumentList.h"
 #include "documents/EditorFile.h"
 #include "editor/AccessibleText.h"
+#include "editor/Colouring.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
+#include "framework/IdleStep.h"
 
 namespace {
 
@@ -213,33 +215,21 @@ void settle(QWidget& w) {
     QApplication::processEvents();
 }
 
-// Counts what styleHtml styles: the first slot runs before it, the last after it
-// (Qt calls slots in the order they were connected). styleHtml styles from the
-// start of the line holding the end of styled text up to the request, so that is
-// exactly the stretch the two slots see.
+// Counts what the colouring styles, through its own figures, and the control's
+// requests for styles.
 struct StyleCounter {
-    long bytes = 0, requests = 0, from = -1, firstPos = -1, lastPos = -1;
+    editor::Colouring* colouring = nullptr;
+    long requests = 0;
     void reset() {
-        bytes = requests = 0;
-        firstPos = lastPos = -1;
+        colouring->resetFigures();
+        requests = 0;
     }
+    long bytes() const { return static_cast<long>(colouring->figures().bytesStyled); }
 };
 
 void connectCounted(EditorControl& ed, StyleCounter& n) {
-    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
-        const long line = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled(ed)));
-        n.from = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    });
-    editor::connectColouring(ed);
-    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&ed, &n](int) {
-        const long to = endStyled(ed);
-        if (to > n.from) {
-            n.bytes += to - n.from;
-            if (n.firstPos < 0 || n.from < n.firstPos) n.firstPos = n.from;
-            n.lastPos = std::max(n.lastPos, to);
-        }
-        ++n.requests;
-    });
+    n.colouring = &editor::connectColouring(ed);
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](int) { ++n.requests; });
 }
 
 struct Typed {
@@ -270,7 +260,7 @@ Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine,
         if (ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS))) !=
             expectedLine)
             fail("the caret left its line");
-        t.bytes.push_back(n.bytes);
+        t.bytes.push_back(n.bytes());
     }
     return t;
 }
@@ -303,8 +293,9 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
 
     const Typed t = pressKeys(ed, n, keys, 10);
     f.requests = n.requests;
-    f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.firstPos, 0L)));
-    f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(n.lastPos - 1, 0L)));
+    const editor::Colouring::Figures& fig = n.colouring->figures();
+    f.firstStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(fig.firstStyled, 0L)));
+    f.lastStyledLine = ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(fig.styledTo - 1, 0L)));
     f.bytesMax = *std::max_element(t.bytes.begin(), t.bytes.end());
     f.bytesMin = *std::min_element(t.bytes.begin(), t.bytes.end());
     double sum = 0;
@@ -400,6 +391,67 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     note("keys.reader_end_left_ms", r.msEndLeftMedian);
 }
 
+// ---------------------------------------------------------------- in the background
+
+// A shown control loads the page and paints its first screen; from then on the
+// idle steps colour the rest while the event loop runs. Then a jump to the end
+// of a freshly loaded page, timed from the key to the repainted control.
+void background(const std::string& path) {
+    IdleStep idle;
+    EditorControl ed(nullptr, DocumentList::firstControl);
+    ed.setColouredAsHtml(true);
+    ed.setColouring(true);
+    editor::setupEditor(ed, EditorSettings{});
+    editor::Colouring& colouring = editor::connectColouring(ed, &idle);
+    ed.resize(1000, 800);
+    ed.show();
+    settle(ed);
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+    const auto t0 = Clock::now();
+    (void)ed.grab();
+    const double firstScreen = seconds(t0, Clock::now());
+    colouring.resetFigures();
+    const auto t1 = Clock::now();
+    while (colouring.waiting()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double filled = seconds(t1, Clock::now());
+    const editor::Colouring::Figures fig = colouring.figures();
+    if (endStyled(ed) != lengthOf(ed)) fail("the background colouring stopped short");
+    const std::string text(ed.textView());
+    std::vector<unsigned char> reference(text.size());
+    htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+    for (std::size_t pos = 0; pos < text.size(); pos += 991)
+        if (static_cast<unsigned char>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))) !=
+            reference[pos])
+            fail("the background colouring differs from the state machine");
+
+    // The jump: the same page again, Ctrl+End as soon as the first screen is painted.
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+    (void)ed.grab();
+    const auto t2 = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&ed, &press);
+    QApplication::sendEvent(&ed, &release);
+    (void)ed.grab();
+    const double jump = seconds(t2, Clock::now());
+    const bool atEnd = ed.send(Sci::SCI_GETCURRENTPOS) == lengthOf(ed);
+    if (!atEnd) fail("Ctrl+End did not reach the end");
+    ed.hide();
+
+    const double mib = static_cast<double>(text.size()) / MiB;
+    std::printf("\nBackground colouring: shown control 1000 x 800, %.1f MiB page, after the first screen\n", mib);
+    std::printf("  %-46s %12.3f\n", "first screen (load to painted), s", firstScreen);
+    std::printf("  %-46s %12.3f\n", "rest of the page coloured in idle steps, s", filled);
+    std::printf("  %-46s %12ld\n", "idle steps", fig.steps);
+    std::printf("  %-46s %12.2f\n", "longest step, ms", static_cast<double>(fig.longestStep.count()) / 1000.0);
+    std::printf("  %-46s %12.1f\n", "styled, MiB", static_cast<double>(fig.bytesStyled) / MiB);
+    std::printf("  %-46s %12.2f\n", "Ctrl+End right after loading, to repainted, ms", jump * 1000.0);
+    note("background.fill_s", filled);
+    note("background.steps", static_cast<double>(fig.steps));
+    note("background.longest_step_ms", static_cast<double>(fig.longestStep.count()) / 1000.0);
+    note("background.jump_ms", jump * 1000.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -422,6 +474,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     throughput(large, runs);
     incremental(small, large, keys);
+    background(large);
     if (!resultsFile.empty()) {
         std::ofstream out(resultsFile, std::ios::app);
         for (const auto& [k, v] : results) out << k << ' ' << v << '\n';

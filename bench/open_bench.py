@@ -290,6 +290,8 @@ class Orvel:
         for k in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             e.pop(k, None)
         e["XDG_RUNTIME_DIR"] = self.scratch
+        # Records of unsaved text go to the scratch folder, not the user's state.
+        e["XDG_STATE_HOME"] = os.path.join(self.scratch, "state")
         return e
 
 

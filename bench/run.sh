@@ -48,7 +48,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target orvel orvel_generate_page orvel_col
 echo "built in $BUILD"
 
 step "pages"
-for size in 1M 10M 50M; do
+for size in 1M 10M 50M 200M; do
     "$BUILD/bench/orvel_generate_page" "$SCRATCH/page$size.htm" "$size"
 done
 ls -l "$SCRATCH"/page*.htm | awk '{print "  " $5, $NF}'
@@ -67,5 +67,11 @@ timeout 600 "$PY" "$ROOT/bench/open_bench.py" --orvel "$BUILD/bin/orvel" \
     --page10 "$SCRATCH/page10M.htm" --page50 "$SCRATCH/page50M.htm" \
     --runs "$RUNS" --startup-runs 7 --results "$RESULTS" --frames "$SCRATCH/frames" 2> "$SCRATCH/open.log" \
     || { cat "$SCRATCH/open.log"; exit 1; }
+
+step "the large page: jumps, PageDown, background colouring, 200 MiB (Xvfb)"
+timeout 900 "$PY" "$ROOT/bench/large_page_bench.py" --orvel "$BUILD/bin/orvel" \
+    --page50 "$SCRATCH/page50M.htm" --page200 "$SCRATCH/page200M.htm" \
+    --runs "$RUNS" --results "$RESULTS" --frames "$SCRATCH/frames" 2> "$SCRATCH/large.log" \
+    || { cat "$SCRATCH/large.log"; exit 1; }
 
 "$PY" "$ROOT/bench/summarise.py" "$RESULTS"

@@ -57,6 +57,10 @@ def main():
     rows.append(("readEditorFile 50 MiB, s (one append: s)",
                  f"{get('load.large_readfile_s'):.2f} ({get('load.large_oneappend_s'):.2f})", "", "info"))
 
+    # In the background
+    info("background colouring of 50 MiB in the control, s", get("background.fill_s"), "{:.3f}")
+    info("longest idle step as the colouring measures it, ms", get("background.longest_step_ms"), "{:.2f}")
+
     # Opening
     for size in ("10", "50"):
         o, f = get(f"open{size}.orvel_idle"), get(f"open{size}.fp_idle")
@@ -66,6 +70,28 @@ def main():
         g, mib = get(f"open{size}.orvel_growth"), get(f"open{size}.size_mib")
         check(f"open {size} MiB: peak memory growth, MiB (fp {get(f'open{size}.fp_growth'):.0f})", g,
               f"<= {3 * mib:.0f} (3x file)", g <= 3 * mib, "{:.1f}")
+
+    # The large page, from outside
+    for key, label, target in (("end_open", "Ctrl+End right after the open, ms", 120),
+                               ("home_open", "then Ctrl+Home, ms", 120),
+                               ("end_idle", "Ctrl+End once coloured, ms", 50),
+                               ("home_idle", "then Ctrl+Home, ms", 50)):
+        v = get(f"large.{key}_ms")
+        check(label, v, f"<= {target}", v <= target, "{:.1f}")
+    v = get("large.ping_longest_ms")
+    check("longest background step (ping answer), ms", v, "< 8", v < 8, "{:.1f}")
+    info("open 50 MiB to whole page coloured, s", get("large.coloured_s"), "{:.3f}")
+    v = get("large.pagedown_wait_ms")
+    check("PageDown held: longest pause, a key waiting, ms", v, "< 16", v < 16, "{:.1f}")
+    info("PageDown held: longest pause between repaints, ms", get("large.pagedown_gap_ms"), "{:.1f}")
+    v = get("large.pagedown_colouring_wait_ms")
+    check("PageDown held while colouring: longest pause, ms", v, "< 16", v < 16, "{:.1f}")
+    info("PageDown held: CPU per page, ms", get("large.pagedown_cpu_ms"), "{:.2f}")
+    o200, o50 = get("open200.idle_s"), get("open200.idle50_s")
+    check(f"open 200 MiB: to idle, s (50 MiB {o50:.3f})", o200, f"<= {4.4 * o50:.3f} (4.4x)", o200 <= 4.4 * o50,
+          "{:.3f}")
+    g, mib = get("open200.growth"), get("open200.size_mib")
+    check("open 200 MiB: peak memory growth, MiB", g, f"<= {3 * mib:.0f} (3x file)", g <= 3 * mib, "{:.1f}")
 
     # Start-up
     o, f = get("start.orvel_s"), get("start.fp_s")

@@ -14,6 +14,7 @@ fi
 seconds=${1:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
   -DORVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target style_place_fuzzer
-mkdir -p build-fuzz/corpus/style_place
+cmake --build build-fuzz --target style_place_fuzzer record_fuzzer
+mkdir -p build-fuzz/corpus/style_place build-fuzz/corpus/record
 build-fuzz/bin/style_place_fuzzer -max_total_time="$seconds" -max_len=512 build-fuzz/corpus/style_place
+build-fuzz/bin/record_fuzzer -max_total_time="$seconds" -max_len=4096 build-fuzz/corpus/record

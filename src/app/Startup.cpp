@@ -14,6 +14,7 @@
 #include "common/PathParts.h"
 #include "common/SafeFile.h"
 #include "documents/DocumentManager.h"
+#include "documents/InterruptedSaves.h"
 #include "editor/Editor.h"
 #include "editor/EditorAccessible.h"
 #include "editor/Search.h"
@@ -26,6 +27,8 @@
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "preview/Preview.h"
+#include "ftp/Ftp.h"
+#include "recovery/Recovery.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
@@ -50,7 +53,10 @@ Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
 Orvel::~Orvel() { tearDown(); }
 
 void Orvel::tearDown() {
+    // Before the documents go: their records go with them.
+    recovery_.reset();
     spell_.reset();
+    ftp_.reset();
     if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
     window_.reset();
     if (ctx_.help == helpLauncher_.get()) ctx_.help = nullptr;
@@ -103,6 +109,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
 
     window_ = std::make_unique<MainWindow>(ctx_, *pictures_);
     auto* manager = new DocumentManager(ctx_, window_->mdiArea());
+    recovery_ = recovery::installRecovery(ctx_, *manager);
     commands_->setActiveWindow(manager);
     manager->recent() = RecentFiles(s.recentFiles);
     window_->updateRecentCaptions(manager->recent());
@@ -122,12 +129,15 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     styles::registerStylesDialog(ctx_, *commands_);
     frames::registerFrameCommands(ctx_, *commands_);
     spell_ = spell::installSpell(ctx_, *commands_);
+    ftp_ = ftp::installFtp(ctx_, *commands_);
 
     window_->placeFromSettings();
     window_->show();
+    documents::tellOfInterruptedSaves(ctx_);
 
     ctx_.documentFolder = ctx_.firstDocumentFolder;
     openFromCommandLine(parameters);
+    if (recovery_) recovery_->offerLeftRecords();
     spell_->startDictionaryLoad();
     return true;
 }

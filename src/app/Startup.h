@@ -14,6 +14,12 @@ class Pictures;
 namespace help {
 class HelpLauncher;
 }
+namespace ftp {
+class FtpCommands;
+}
+namespace recovery {
+class RecoveryKeeper;
+}
 namespace spell {
 class SpellChecker;
 }
@@ -36,6 +42,10 @@ public:
     CommandTable& commands() const { return *commands_; }
     // The launcher of the help viewer (also behind ctx.help unless a test plugged in another).
     help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
+    // The FTP commands and the account they transfer with.
+    ftp::FtpCommands* ftp() const { return ftp_.get(); }
+    // The keeper of recovery records, none when ctx.recoveryFolder is empty.
+    recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
 
 private:
     // Undoes a start: every part goes, and the context no longer points to any.
@@ -49,4 +59,6 @@ private:
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<spell::SpellChecker> spell_;
+    std::unique_ptr<ftp::FtpCommands> ftp_;
+    std::unique_ptr<recovery::RecoveryKeeper> recovery_;
 };

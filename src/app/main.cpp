@@ -8,6 +8,7 @@
 #include "common/QtText.h"
 #include "framework/AppContext.h"
 #include "framework/QtPrompter.h"
+#include "recovery/RecoveryFolder.h"
 
 int main(int argc, char** argv) {
     // The web engine refuses to run as root with its sandbox on and would take
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (folders.perUser)
         ctx.settingsFolderProblem = programfolders::folderProblemText(
             programfolders::prepareSettingsFolder(folders.settings), folders.settings);
+    ctx.recoveryFolder = recovery::recoveryFolderPath();
     QtPrompter prompter(ctx);
     QtDesktopOpener opener;
     ctx.prompter = &prompter;

@@ -3,10 +3,16 @@
 
 #include <memory>
 
+#include "authoring/BulletDialog.h"
 #include "authoring/CaseConversion.h"
+#include "authoring/InsertCommands.h"
+#include "authoring/LinkCommands.h"
+#include "authoring/PageNames.h"
 #include "authoring/TagCommands.h"
 
 void authoring::installAuthoring(AppContext& ctx, CommandTable& table) {
     registerTagCommands(ctx, table, std::make_shared<AuthoringState>());
     registerCaseToggles(ctx, table);
+    registerLinkCommands(ctx, table, std::make_shared<PageNames>());
+    registerInsertCommands(ctx, table, std::make_shared<BulletSettings>());
 }

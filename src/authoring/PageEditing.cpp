@@ -73,6 +73,14 @@ void wrapSelection(AppContext& ctx, const DocumentRecord& page, std::string_view
     insertAtSelection(ctx, page, text);
 }
 
+std::string_view textInPlace(const EditorControl& editor) {
+    const long length = editor.send(Sci::SCI_GETLENGTH);
+    if (length <= 0) return {};
+    const auto* text = reinterpret_cast<const char*>(
+        editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(0), length));
+    return text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
+}
+
 std::string relativePath(const DocumentRecord& page, std::string_view path) {
     return relativePath(std::string_view(page.fileName), path);
 }

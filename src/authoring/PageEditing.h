@@ -31,6 +31,12 @@ void insertAtSelection(AppContext& ctx, const DocumentRecord& page, std::string_
 // opening + the selected text + closing replaces the selection.
 void wrapSelection(AppContext& ctx, const DocumentRecord& page, std::string_view opening, std::string_view closing);
 
+// The control's whole text in place, without copying it. Unlike the control's
+// character pointer, this never makes the control re-allocate its text: just
+// after a load the text fills the control's buffer exactly, and the character
+// pointer would then copy all of it to make room for one more byte.
+std::string_view textInPlace(const EditorControl& editor);
+
 // `path` relative to the folder of the page.
 std::string relativePath(const DocumentRecord& page, std::string_view path);
 

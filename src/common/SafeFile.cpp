@@ -1,6 +1,8 @@
 // Byte-exact reading and crash-safe replacing of files, on plain POSIX calls.
 #include "common/SafeFile.h"
 
+#include "common/SafeFileParts.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -14,40 +16,11 @@
 
 namespace safefile {
 
+using detail::Fd;
+using detail::folderOf;
+using detail::nameOf;
+
 namespace {
-
-// Closes the descriptor when it goes out of scope unless released.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void adopt(int fd)
-    {
-        reset();
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-    // Closes now and reports whether the close succeeded: on some file
-    // systems a failed write only shows up here.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Opens a regular file for reading. O_NONBLOCK keeps a FIFO from blocking the
 // open; it is cleared again once fstat has shown the file is regular.
@@ -58,64 +31,7 @@ bool openRegularForReading(const std::string& path, Fd& fd, struct stat& st)
         return false;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
-        return false;
-    return true;
-}
-
-// One read, retried on EINTR. Returns the byte count, 0 at end of file, -1 on error.
-ssize_t readSome(int fd, char* buf, std::size_t size)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, size);
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool fsyncRetrying(int fd)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return detail::makeBlocking(fd.get());
 }
 
 // Follows symbolic links (also dangling ones) to the path that is finally
@@ -165,39 +81,68 @@ mode_t currentUmask()
 
 // Folder errors after which writing in place is the only way left to save:
 // no permission to add a file beside the target. Other errors (a full disk,
-// a vanished folder) fail the save, since writing in place could then leave
-// a half-written file.
+// a vanished folder) fail the save.
 bool tempRefusedByFolder(int err)
 {
     return err == EACCES || err == EPERM || err == EROFS;
 }
 
-bool writeInPlace(const std::string& target, const char* data, std::size_t size)
+// The file is overwritten where it is, so that it stays the same file (its
+// other names, its owner and group). The room for the new length is reserved
+// and a whole copy of the old bytes is kept before the first byte changes; a
+// failed write puts the old bytes back. The copy is removed once the new
+// bytes are on disk.
+bool writeInPlace(const std::string& target, const char* data, std::size_t size, Links links)
 {
-    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    // Read and write: the old bytes are copied before they are overwritten.
+    Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.valid())
         return false;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !detail::makeBlocking(fd.get()))
         return false;
-    if (!writeAll(fd.get(), data, size))
+    // A name the program picks itself never writes into a file other names share.
+    if (links == Links::Replace && st.st_nlink != 1)
         return false;
-    for (;;) {
-        if (::ftruncate(fd.get(), static_cast<off_t>(size)) == 0)
-            break;
-        if (errno != EINTR)
-            return false;
+    const auto oldSize = static_cast<off_t>(st.st_size);
+    if (!detail::reserveSpace(fd.get(), size))
+        return false;
+    detail::KeptCopy copy;
+    if (!copy.make(fd.get(), static_cast<std::uint64_t>(oldSize), target)) {
+        // Give back what the reservation took past the end; the bytes are untouched.
+        if (::ftruncate(fd.get(), oldSize) != 0) {
+            // the old bytes are whole either way
+        }
+        return false;
     }
-    if (!fsyncRetrying(fd.get()))
-        return false;
-    return fd.close();
+    bool written = detail::pwriteAll(fd.get(), data, size, 0);
+    while (written && ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR)
+            written = false;
+    }
+    if (written && detail::fsyncRetrying(fd.get())) {
+        // The flush is the commit: the new bytes are on disk.
+        copy.remove();
+        return true;
+    }
+    const int err = errno;
+    // Where the old bytes cannot be put back, the copy stays for the user.
+    if (copy.restoreInto(fd.get()))
+        copy.remove();
+    errno = err;
+    return false;
 }
 
-void syncFolder(const std::string& folder)
+// Gives the new file the old one's owner and group. True when they already
+// match or could be given; false when this user may not give them away.
+bool keepOwner(int fd, const struct stat& old)
 {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());  // the rename is done; a folder that cannot be synced changes nothing
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_uid == old.st_uid && st.st_gid == old.st_gid)
+        return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
 }  // namespace
@@ -224,7 +169,7 @@ bool readWholeFile(const std::string& path, std::string& out)
     for (;;) {
         if (used == data.size())
             data.resize(data.size() * 2);
-        const ssize_t n = readSome(fd.get(), data.data() + used, data.size() - used);
+        const ssize_t n = detail::readSome(fd.get(), data.data() + used, data.size() - used);
         if (n < 0)
             return false;
         if (n == 0)
@@ -274,7 +219,7 @@ bool readFileInChunksWhile(const std::string& path,
         std::size_t used = 0;
         bool atEnd = false;
         while (used < buf.size()) {
-            const ssize_t n = readSome(fd.get(), buf.data() + used, buf.size() - used);
+            const ssize_t n = detail::readSome(fd.get(), buf.data() + used, buf.size() - used);
             if (n < 0)
                 return false;
             if (n == 0) {
@@ -290,74 +235,69 @@ bool readFileInChunksWhile(const std::string& path,
     }
 }
 
-bool writeFileSafely(const std::string& path, const char* data, std::size_t size)
+bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links)
 {
     if (path.empty() || (data == nullptr && size > 0))
         return false;
 
-    std::string target;
-    if (!resolveLinks(path, target))
+    std::string target = path;
+    if (links == Links::Follow && !resolveLinks(path, target))
         return false;
 
     struct stat old {};
     bool exists = false;
-    if (::stat(target.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode))
-            return false;  // never replace a folder, device or FIFO
-        exists = true;
+    if (::lstat(target.c_str(), &old) == 0) {
+        // Only with Links::Replace can the name still be a symbolic link: the
+        // link itself is then replaced, as if nothing were there.
+        if (!S_ISLNK(old.st_mode)) {
+            if (!S_ISREG(old.st_mode))
+                return false;  // never replace a folder, device or FIFO
+            exists = true;
+        }
+    } else if (errno != ENOENT) {
+        return false;
     }
+
+    // Refused where opening the file for writing would be refused: replacing
+    // it through its folder must not get round its own permissions.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     // A file with several names must keep being one file: replacing it would
-    // split the other names off, so it is written in place.
-    if (exists && old.st_nlink > 1)
-        return writeInPlace(target, data, size);
+    // split the other names off, so it is written in place. A scratch name of
+    // the program's own is split off instead, so nothing outside is changed.
+    const bool shared = exists && old.st_nlink > 1;
+    if (shared && links == Links::Follow)
+        return writeInPlace(target, data, size, links);
 
     const std::string folder = folderOf(target);
-    // The temporary name is ".<name>.XXXXXX", with the name cut short when
-    // the whole would not fit in one path component.
-    std::string tempName = nameOf(target);
-    constexpr std::size_t kTempExtra = 8;  // the leading dot and ".XXXXXX"
-    if (tempName.size() + kTempExtra > NAME_MAX)
-        tempName.resize(NAME_MAX - kTempExtra);
-    std::string tempPath = folder + "/." + tempName + ".XXXXXX";
-    Fd fd(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!fd.valid()) {
-        if (exists && tempRefusedByFolder(errno))
-            return writeInPlace(target, data, size);
+    detail::Temporary temp;
+    if (!temp.create(folder, nameOf(target))) {
+        if (exists && !shared && tempRefusedByFolder(errno))
+            return writeInPlace(target, data, size, links);
         return false;
     }
 
-    const auto fail = [&]() {
-        fd.reset();
-        ::unlink(tempPath.c_str());
-        return false;
-    };
-
-    if (!writeAll(fd.get(), data, size))
-        return fail();
-    // Owner first: changing the owner clears set-user-ID and set-group-ID
-    // bits, which the mode set afterwards then restores. Not being allowed to
-    // give the file away is normal for a user and not a reason to fail.
     mode_t mode = 0666 & ~currentUmask();
     if (exists) {
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // keep the new file's own owner
+        // Owner first: changing the owner clears set-user-ID and set-group-ID
+        // bits, which the mode set afterwards then restores. A file whose owner
+        // and group this user may not give to a new file is written in place,
+        // so they stay.
+        if (!keepOwner(temp.fd(), old) && !shared) {
+            temp.discard();
+            return writeInPlace(target, data, size, links);
         }
         mode = old.st_mode & 07777;
     }
-    if (::fchmod(fd.get(), mode) != 0)
-        return fail();
-    if (!fsyncRetrying(fd.get()))
-        return fail();
-    if (!fd.close()) {
-        ::unlink(tempPath.c_str());
+    if (!detail::reserveSpace(temp.fd(), size) || !detail::writeAll(temp.fd(), data, size)
+        || ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return false;
-    }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
+    if (!temp.replace(target))
         return false;
-    }
-    syncFolder(folder);
+    // The rename is the commit; a close error after fsync does not undo it.
+    temp.takeDescriptor().close();
+    detail::syncFolder(folder);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace safefile {
 
@@ -32,13 +33,46 @@ bool readFileInChunksWhile(const std::string& path,
                            const std::function<bool(const char* data, std::size_t size)>& sink,
                            std::size_t chunkSize = std::size_t{1} << 20);
 
-// Writes exactly size bytes to path so that a failure leaves the old file as it was:
-// the bytes go to a temporary file in the same folder, are flushed to disk, get
-// the old file's permissions, owner and group, and are renamed over the old file.
-// A symbolic link is followed: its target is replaced and the link stays.
-// When no temporary file can be made beside the file (a folder the user may not
-// write) or the file has more than one hard link, the file is written in place.
-// Returns false on any failure; a temporary file is then removed.
-bool writeFileSafely(const std::string& path, const char* data, std::size_t size);
+// What a symbolic link at the written name means.
+enum class Links {
+    // The link is the user's: its target is written and the link stays.
+    Follow,
+    // The name is one the program picks itself (a scratch file): a link there
+    // is replaced by a regular file, and nothing the link points to, nor any
+    // other name of the file, is ever written.
+    Replace,
+};
+
+// Writes exactly size bytes to path so that a failure or a killed process
+// leaves the old file as it was.
+// - Refused (false, nothing changed) exactly where opening the file for
+//   writing would be refused for this user: its mode, its owner, a read-only
+//   file system.
+// - Usually the bytes go to a temporary file in the same folder (unnamed while
+//   it is written where the file system allows), are flushed to disk, get the
+//   old file's permissions, owner and group, and are renamed over the old file.
+// - The file is written in place instead, keeping its identity, when it has
+//   more than one hard link (with Links::Follow), when its owner or group
+//   could not be given to a new file (a file of another user that this one may
+//   write), or when no file can be added to its folder. The new length is
+//   reserved first, and a whole copy of the old bytes is kept in the user's
+//   cache folder until the new bytes are on disk; a failed write puts the old
+//   bytes back.
+// - Temporary files that killed saves left in the folder are removed.
+bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links = Links::Follow);
+
+// A copy of a file's old bytes that an in-place save kept and did not remove
+// because the save never finished (the program was killed, or the old bytes
+// could not be put back).
+struct InterruptedSave {
+    std::string file;  // the file that was being saved
+    std::string copy;  // the copy of its old bytes
+};
+
+// The copies left by interrupted saves, each given once: it is then marked as
+// told and stays for the user. A copy whose file still holds exactly its bytes
+// is removed without being given; so are side files whose copy is missing.
+// Saves running in other processes are left alone.
+std::vector<InterruptedSave> takeInterruptedSaves();
 
 }  // namespace safefile

@@ -80,8 +80,9 @@ EditorControl* DocumentManager::createEditor(DocumentRecord& record) {
         if (s.scintillaKey) editor::clearKeyBinding(*ed, s.scintillaKey, s.scintillaModifiers);
     ed->setColouredAsHtml(record.kind == DocumentKind::Html);
     ed->setColouring(true);
-    editor::connectColouring(*ed);
+    editor::connectColouring(*ed, ctx_.idle);
     editors_[record.control] = ed;
+    emit editorCreated(record.window);
     return ed;
 }
 
@@ -191,6 +192,7 @@ bool DocumentManager::saveDocument(DocumentRecord& record) {
     record.needsName = 0;
     if (paths::hasHtmlExtension(record.fileName)) setKind(record, DocumentKind::Html);
     if (record.fileName != ctx_.programFolder + "tempweb.htm") noteRecentFile(record.fileName);
+    emit documentSaved(record.window);
     return true;
 }
 

@@ -91,6 +91,11 @@ signals:
     void windowClosing(int window);
     // A file was loaded into a new document window.
     void documentLoaded(int window);
+    // The editing control of a new document window was made (before any text
+    // was loaded into it); it goes with the window.
+    void editorCreated(int window);
+    // A document's text was written to its file, which now holds it.
+    void documentSaved(int window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

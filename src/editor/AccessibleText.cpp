@@ -50,10 +50,13 @@ void AccessibleText::setActive(bool on) {
         ensureIndex();
         // Only the notifications before a change are asked for: the control's
         // own accessibility support answers the ones after it by counting the
-        // characters from the top, and would do so for every key.
-        c_.send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
+        // characters from the top, and would do so for every key. Others (the
+        // colouring, recovery) ask for the same, so they are added, and left
+        // when assistive technology goes.
+        c_.send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(c_.send(Sci::SCI_GETMODEVENTMASK) |
+                                                                     Sci::SC_MOD_BEFOREINSERT |
+                                                                     Sci::SC_MOD_BEFOREDELETE));
     } else {
-        c_.send(Sci::SCI_SETMODEVENTMASK, 0);
         if (indexed_) c_.send(Sci::SCI_RELEASELINECHARACTERINDEX, utf16Index);
         indexed_ = false;
     }
@@ -139,7 +142,7 @@ void AccessibleText::beforeChange(int lowPosition, int type, int length) {
     cacheLine_ = -1;
     Change ch;
     ch.insert = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
-    ch.position = positionNear(lowPosition, c_.send(Sci::SCI_GETCURRENTPOS));
+    ch.position = wholePosition(lowPosition, c_.send(Sci::SCI_GETCURRENTPOS), c_.send(Sci::SCI_GETLENGTH));
     ch.length = length;
     ch.offset = offsetOf(ch.position);
     if (!ch.insert) ch.removed = text(ch.position, ch.position + length);

@@ -2,13 +2,12 @@
 #include "editor/EditorSetup.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 
 #include "common/QtText.h"
 
+#include "editor/Colouring.h"
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
-#include "editor/WidePosition.h"
 
 std::string editor::shownFontFamily(const std::string& stored) {
     if (QFontDatabase::hasFamily(qttext::toQString(stored))) return stored;
@@ -35,46 +34,7 @@ void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
     c.send(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(s.lineWrap));
 }
 
-void editor::styleHtml(EditorControl& c, long start, long end) {
-    if (start == -1) start = c.send(QsciScintillaBase::SCI_GETENDSTYLED);
-    const long p = c.send(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                          static_cast<unsigned long>(c.send(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                                            static_cast<unsigned long>(start))));
-    const long length = c.send(QsciScintillaBase::SCI_GETLENGTH);
-    if (end > length) end = length;
-    c.send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(p), 255);
-    if (end <= p) return;
-    const std::size_t n = static_cast<std::size_t>(end - p);
-
-    if (!c.colouredAsHtml()) {
-        c.send(QsciScintillaBase::SCI_SETSTYLING, n, htmlstyle::Plain);
-        return;
-    }
-    const int state = p == 0 ? htmlstyle::Plain
-                             : htmlstyle::resumeState(static_cast<int>(
-                                   c.send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(p - 1)) & 0xFF));
-    // The range is read through a pointer and styled with one message per chunk:
-    // per-character and per-run messages cost far more than the state machine.
-    // Fixed-size chunks keep the buffer small however large the request.
-    constexpr std::size_t chunk = EditorControl::styleChunk;
-    unsigned char* styles = c.styleBuffer();
-    int s = state;
-    for (std::size_t done = 0; done < n;) {
-        const std::size_t len = std::min(chunk, n - done);
-        const char* text = reinterpret_cast<const char*>(c.SendScintilla(
-            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(p) + done, static_cast<long>(len)));
-        s = htmlstyle::styleRange(text, len, s, styles);
-        c.sendPointer(QsciScintillaBase::SCI_SETSTYLINGEX, len, styles);
-        done += len;
-    }
-}
-
-void editor::connectColouring(EditorControl& c) {
-    QObject::connect(&c, &QsciScintillaBase::SCN_STYLENEEDED, &c, [&c](int position) {
-        if (c.colouring())
-            styleHtml(c, -1, positionAtOrAfter(position, c.send(QsciScintillaBase::SCI_GETENDSTYLED)));
-    });
-}
+editor::Colouring& editor::connectColouring(EditorControl& c, IdleStep* idle) { return *new Colouring(c, idle); }
 
 std::string editor::lineText(const EditorControl& c, long line) {
     const long n = c.send(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line));

@@ -6,6 +6,7 @@
 #include "framework/Settings.h"
 
 class EditorControl;
+class IdleStep;
 
 namespace editor {
 
@@ -17,12 +18,12 @@ std::string shownFontFamily(const std::string& stored);
 // Font, colours, caret line and view options; run again to apply changed settings.
 void setupEditor(EditorControl& control, const EditorSettings& settings);
 
-// Answers the control's style-needed request: styles from the start of the line of
-// `start` (-1: the control's end of styled text) up to, not including, `end`.
-void styleHtml(EditorControl& control, long start, long end);
+class Colouring;
 
-// Makes the control's style-needed requests reach styleHtml (container lexing).
-void connectColouring(EditorControl& control);
+// Makes the control's style-needed requests reach its colouring (container
+// lexing); with `idle`, the text beyond what is shown is coloured in its steps.
+// The colouring is a child of the control.
+Colouring& connectColouring(EditorControl& control, IdleStep* idle = nullptr);
 
 // Line `line` with its line end, followed by ten blanks.
 std::string lineText(const EditorControl& control, long line);

@@ -2,6 +2,7 @@
 #include "editor/HtmlStyler.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -43,4 +44,27 @@ int htmlstyle::styleRange(const char* text, std::size_t len, int state, unsigned
         out[i] = static_cast<unsigned char>(s);
     }
     return static_cast<int>(s);
+}
+
+int htmlstyle::runState(const char* text, std::size_t len, int state) {
+    unsigned s = static_cast<unsigned>(state);
+    for (std::size_t i = 0; i < len; ++i) s = transitions[s][byteClass[static_cast<unsigned char>(text[i])]];
+    return static_cast<int>(s);
+}
+
+std::size_t htmlstyle::firstReset(const char* text, std::size_t len) {
+    // Two library searches, the second bounded by the first hit, beat a byte loop
+    // on long stretches of text between tags.
+    const void* open = std::memchr(text, '<', len);
+    const std::size_t bound = open ? static_cast<std::size_t>(static_cast<const char*>(open) - text) : len;
+    const void* close = std::memchr(text, '>', bound);
+    return close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) : bound;
+}
+
+std::size_t htmlstyle::lastReset(const char* text, std::size_t len) {
+    const void* close = memrchr(text, '>', len);
+    const std::size_t from = close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1 : 0;
+    if (const void* open = memrchr(text + from, '<', len - from))
+        return static_cast<std::size_t>(static_cast<const char*>(open) - text);
+    return close ? from - 1 : len;
 }

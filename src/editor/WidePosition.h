@@ -7,18 +7,17 @@ namespace editor {
 
 // The control's Qt signals pass positions as int, which past 2 GiB keeps only
 // their low 32 bits. The whole position is the one with those low bits that
-// lies at or after `from` (a styling request always reaches past the end of
-// styled text) ...
-inline long positionAtOrAfter(int low32, long from) {
-    const std::uint32_t ahead = static_cast<std::uint32_t>(low32) - static_cast<std::uint32_t>(from);
-    return from + static_cast<long>(ahead);
-}
-
-// ... or the one nearest to `near` (a change happens where the caret is, or
-// close to it).
-inline long positionNear(int low32, long near) {
-    const auto step = static_cast<std::int32_t>(static_cast<std::uint32_t>(low32) - static_cast<std::uint32_t>(near));
-    return near + step;
+// lies within the text of `length` bytes nearest to `near` (for a change the
+// caret, which is where it happens or close to it; for a styling request the
+// end of styled text). Below 4 GiB there is only one, so the position is exact
+// whatever `near` is.
+inline long wholePosition(int low32, long near, long length) {
+    constexpr long span = 1L << 32;
+    const long low = static_cast<long>(static_cast<std::uint32_t>(low32));
+    if (length < span || near <= low) return low;
+    const long k = (near - low + span / 2) / span;  // the candidate low + k * span nearest to near
+    const long best = low + k * span;
+    return best <= length ? best : best - span;
 }
 
 }  // namespace editor

@@ -38,6 +38,9 @@ struct AppContext {
     std::string firstDocumentFolder;
     // Why the settings folder cannot be used, told at start; empty when it can.
     std::string settingsFolderProblem;
+    // Where records of unsaved text are kept for after a crash (no "/" at the
+    // end); empty keeps none. The entry sets it, tests that need it too.
+    std::string recoveryFolder;
 
     // In-memory settings; commands that change them write them back at once.
     EditorSettings editor;

@@ -1,34 +1,52 @@
-// A step run whenever the event queue is empty, only while it is switched on and not paused.
+// Work done a step at a time whenever the event queue is empty: tasks take turns, all wait while paused.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class IdleStep : public QObject {
     Q_OBJECT
 public:
-    explicit IdleStep(QObject* parent = nullptr);
-    // While on, step runs once each time the queue has no pending events; off, the
-    // loop sleeps until the next event.
-    void start(std::function<void()> step);
-    // Switches the step off. Safe from inside the step itself: the step that is
-    // running is kept until it returns.
-    void stop();
-    bool running() const { return on_; }
+    using Step = std::function<void()>;
 
-    // While paused (nested dialog loops pause it, and pauses nest) the step does
-    // not run; it goes on where it was once the last pause ends.
+    explicit IdleStep(QObject* parent = nullptr);
+
+    // Adds a task: its step runs, in turn with the other tasks' steps, one step
+    // each time the queue has no pending events, until the task is removed. A
+    // step must be short: input waits while it runs. Returns the task's id (never 0).
+    int add(Step step);
+    // Removes a task. Safe from inside any step: the step that is running is kept
+    // until it returns.
+    void remove(int id);
+    bool has(int id) const;
+
+    // The task of a user that keeps one and replaces it (the background dictionary
+    // load): start adds it or replaces its step, stop removes it.
+    void start(Step step);
+    void stop();
+    bool running() const { return own_ != 0; }
+
+    // While paused (nested dialog loops pause it, and pauses nest) no step runs;
+    // every task goes on where it was once the last pause ends. With no task, or
+    // paused, the loop sleeps until the next event.
     void pause();
     void resume();
     bool paused() const { return pauses_ > 0; }
 
 private:
+    struct Task {
+        int id;
+        Step step;
+    };
     void fire();
     void update();
 
     QTimer timer_;
-    std::function<void()> step_;
-    bool on_ = false;
+    std::vector<Task> tasks_;
+    std::size_t next_ = 0;
+    int lastId_ = 0;
+    int own_ = 0;
     int pauses_ = 0;
 };

@@ -134,6 +134,6 @@ std::optional<FontChoice> QtPrompter::font(const FontChoice& initial) {
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = d.selectedFont();
     const QColor c = d.selectedColour();
-    return FontChoice{chosen.family().toStdString(), chosen.pointSize(), colour::fromRgb(c.red(), c.green(), c.blue()),
+    return FontChoice{qttext::toBytes(chosen.family()), chosen.pointSize(), colour::fromRgb(c.red(), c.green(), c.blue()),
                       chosen.italic(), chosen.bold()};
 }

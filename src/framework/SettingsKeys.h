@@ -38,4 +38,21 @@ inline constexpr const char* windowY = "DefY";
 inline constexpr const char* windowWidth = "DefWidth";
 inline constexpr const char* windowHeight = "DefHeight";
 
+// FTP users and accounts, and the certificates the user chose to trust.
+namespace ftp {
+inline constexpr const char* ftpUsers = "FTPUsers";   // the account chosen for transfers
+inline constexpr const char* users = "Users";
+inline constexpr const char* accounts = "Accounts";
+inline constexpr const char* certificates = "FTPCertificates";
+inline constexpr const char* user = "User";
+inline constexpr const char* count = "Count";
+inline constexpr const char* name = "Name";
+inline constexpr const char* link = "Link";
+inline constexpr const char* password = "Password";
+inline constexpr const char* access = "Access";
+inline constexpr const char* id = "ID";
+inline constexpr const char* pass = "Pass";
+inline constexpr const char* acc = "Acc";
+}  // namespace ftp
+
 }  // namespace settingskeys

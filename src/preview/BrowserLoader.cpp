@@ -31,7 +31,7 @@ Module& module() {
                                        browserModuleName, programfolders::processSurroundings())));
         if (lib.load())
             m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
-        if (!m.create) m.error = lib.errorString().toStdString();
+        if (!m.create) m.error = qttext::toBytes(lib.errorString());
     }
     return m;
 }

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "common/PathParts.h"
 #include "common/QtText.h"
@@ -22,24 +23,33 @@ namespace {
 
 QString localName(const std::string& path) { return qttext::toFileName(path); }
 
-// The browser's address of a document's preview file; built from the local name so
-// that blanks and non-ASCII names are escaped properly.
-QUrl previewUrlOf(const std::string& fileName) { return QUrl::fromLocalFile(localName(previewFileOf(fileName))); }
+// The browser's address of a local file; built from the local name so that
+// blanks and non-ASCII names are escaped properly.
+QUrl addressOf(const std::string& path) { return QUrl::fromLocalFile(localName(path)); }
 
-// The document's current text, saved or not, byte for byte. A failure is not reported:
-// the browser then shows what the file held before, or its own error page.
-void writePreviewFile(const AppContext& ctx, const DocumentRecord& source) {
+// Writes the document's current text, saved or not, byte for byte, to its
+// preview file, and gives the address to show it at. The preview file is a
+// scratch file of ours: a link of that name is replaced, never written through.
+// When it cannot be written, a document without unsaved changes is shown from
+// its own file instead (the same bytes, and links resolve alike); otherwise
+// the user is told and nothing is given, so no stale page passes for current.
+std::optional<QUrl> writePreviewFile(const AppContext& ctx, const DocumentRecord& source) {
     EditorControl* ed = ctx.documents->editorOf(source);
-    if (!ed) return;
+    if (!ed) return std::nullopt;
     const std::string path = previewFileOf(source.fileName);
     const std::string_view text = ed->textView();
-    safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size());
+    if (safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Replace))
+        return addressOf(path);
+    if (!ctx.documents->isModified(source) && source.needsName == 0 && safefile::regularFileSize(source.fileName))
+        return addressOf(source.fileName);
+    ctx.prompter->message("Orvel v3", "Unable to write the preview file\n" + path, MessageIcon::Error,
+                          MessageButtons::Ok);
+    return std::nullopt;
 }
 
 // Writes the source's text and shows it again in the preview.
 void refreshFromSource(const AppContext& ctx, const DocumentRecord& source, PreviewWindow& preview) {
-    writePreviewFile(ctx, source);
-    preview.showPage(previewUrlOf(source.fileName));
+    if (const std::optional<QUrl> page = writePreviewFile(ctx, source)) preview.showPage(*page);
 }
 
 // The preview's own Refresh button: nothing happens without a source document.
@@ -55,37 +65,29 @@ void viewAsWeb(AppContext& ctx, int active) {
     if (!r || r->kind == DocumentKind::Preview) return;
     // A copy: opening the preview appends to the list that holds the record.
     const std::string name = r->fileName;
-    writePreviewFile(ctx, *r);
-    openPreview(ctx, name);
+    if (const std::optional<QUrl> page = writePreviewFile(ctx, *r)) openPreview(ctx, name, *page);
 }
 
 void refreshView(AppContext& ctx, int active) {
-    const DocumentRecord* source = nullptr;
-    const DocumentRecord* previewRecord = nullptr;
-    if (const DocumentRecord* r = ctx.documents->find(active)) {
-        if (r->kind == DocumentKind::Preview) {
-            previewRecord = r;
-            source = ctx.documents->sourceOf(*r);
-            PreviewWindow* w = previewWindow(ctx, r->window);
-            if (source && w) refreshFromSource(ctx, *source, *w);
-        } else {
-            source = r;
-            writePreviewFile(ctx, *r);
-            for (std::size_t i = 0; i < ctx.documents->size(); ++i) {
-                const DocumentRecord& p = ctx.documents->at(i);
-                if (p.kind == DocumentKind::Preview && p.fileName == r->fileName) {
-                    previewRecord = &p;
-                    if (PreviewWindow* w = previewWindow(ctx, p.window)) w->showPage(previewUrlOf(p.fileName));
-                    break;
-                }
-            }
-        }
-    }
-    if (!source) {
+    const DocumentRecord* r = ctx.documents->find(active);
+    if (!r || (r->kind == DocumentKind::Preview && !ctx.documents->sourceOf(*r))) {
         ctx.prompter->message("Orvel v3", "Unable to locate source window", MessageIcon::None, MessageButtons::Ok);
         return;
     }
-    if (!previewRecord) openPreview(ctx, std::string(source->fileName));
+    if (r->kind == DocumentKind::Preview) {
+        if (PreviewWindow* w = previewWindow(ctx, r->window)) refreshFromSource(ctx, *ctx.documents->sourceOf(*r), *w);
+        return;
+    }
+    const std::optional<QUrl> page = writePreviewFile(ctx, *r);
+    if (!page) return;  // told; no preview is opened or refreshed with stale content
+    for (std::size_t i = 0; i < ctx.documents->size(); ++i) {
+        const DocumentRecord& p = ctx.documents->at(i);
+        if (p.kind == DocumentKind::Preview && p.fileName == r->fileName) {
+            if (PreviewWindow* w = previewWindow(ctx, p.window)) w->showPage(*page);
+            return;
+        }
+    }
+    openPreview(ctx, std::string(r->fileName), *page);
 }
 
 void externalView(AppContext& ctx, int active) {
@@ -108,7 +110,7 @@ PreviewWindow* previewWindow(const AppContext& ctx, int window) {
     return sub ? qobject_cast<PreviewWindow*>(sub->widget()) : nullptr;
 }
 
-PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName) {
+PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName, const QUrl& page) {
     const WindowNumbers n = ctx.documents->nextNumbers();
     std::string error;
     auto window = std::make_unique<PreviewWindow>(
@@ -122,7 +124,7 @@ PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName) {
     DocumentRecord& rec = ctx.documents->appendPreview(n, fileName);
     PreviewWindow* w = window.release();
     ctx.documents->addChildWindow(rec, w, paths::filePart(fileName));
-    w->showPage(previewUrlOf(fileName));
+    w->showPage(page);
     return w;
 }
 

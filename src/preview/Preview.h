@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QUrl;
 struct AppContext;
 class CommandTable;
 
@@ -14,9 +15,10 @@ class PreviewWindow;
 
 // The file a document is previewed through: "tempweb.htm" in the document's folder.
 std::string previewFileOf(const std::string& documentFileName);
-// Opens a new preview window on the preview file of the document named fileName.
+// Opens a new preview window for the document named fileName, showing page (its
+// preview file, or the document's own file when that could not be written).
 // Nothing when the browser module cannot be loaded (the user is told).
-PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName);
+PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName, const QUrl& page);
 // The content of preview window `window`, nullptr when it is no preview.
 PreviewWindow* previewWindow(const AppContext& ctx, int window);
 }  // namespace preview

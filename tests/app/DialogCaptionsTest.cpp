@@ -21,6 +21,11 @@
 #include <functional>
 #include <memory>
 
+#include "authoring/BulletDialog.h"
+#include "authoring/ImageDialog.h"
+#include "authoring/LinksDialog.h"
+#include "authoring/PageNames.h"
+#include "authoring/TableDialog.h"
 #include "common/DialogLook.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
@@ -28,11 +33,21 @@
 #include "frames/FrameDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
+#include "ftp/AccountWindow.h"
+#include "ftp/TransferWindow.h"
 #include "help/AboutBox.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
 #include "styles/StylesDialog.h"
 #include "support/OrvelFixture.h"
+
+// The account window reads passwords as it opens; captions need none.
+class NoSecrets : public ftp::SecretStore {
+public:
+    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+    bool write(const std::string&, const std::string&) override { return false; }
+    bool remove(const std::string&) override { return true; }
+};
 
 class DialogCaptionsTest : public OrvelFixture {
 protected:
@@ -43,6 +58,10 @@ protected:
         settle();
     }
     search::SearchState searchState;
+    authoring::PageNames pageNames;
+    authoring::BulletSettings bullets;
+    NoSecrets secrets;
+    ftp::SelectedAccount account{"user", "account", "ftp.example.org", "", ""};
     frames::FramePages framePages;
 };
 
@@ -111,6 +130,20 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
+        {"Links and Targets",
+         [&] { return std::make_unique<authoring::LinksDialog>(ctx, pageNames, *ctx.documents->activeRecord()); }},
+        {"Insert Image",
+         [&] {
+             return std::make_unique<authoring::ImageDialog>(ctx, *ctx.documents->activeRecord(), programFile("a.gif"));
+         }},
+        {"Bullet List Options",
+         [&] { return std::make_unique<authoring::BulletDialog>(ctx, bullets, *ctx.documents->activeRecord()); }},
+        {"Table Settings",
+         [&] { return std::make_unique<authoring::TableDialog>(ctx, *ctx.documents->activeRecord()); }},
+        {"Internet File Transfer Account Management",
+         [&] { return std::make_unique<ftp::AccountWindow>(ctx, secrets, account); }},
+        {"File Transfers", [&] { return std::make_unique<ftp::TransferWindow>(ctx, account, ftp::SessionFactory{}); }},
+        {"Scanning", [&] { return std::make_unique<ftp::ProgressWindow>(ctx.mainWindow); }},
         {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
         {"Custom Framing",
          [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},

@@ -8,6 +8,7 @@
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "framework/CommandIds.h"
+#include "support/ChildProcesses.h"
 #include "support/OrvelFixture.h"
 
 class StartupTest : public OrvelFixture {};
@@ -157,11 +158,12 @@ TEST_F(StartupTest, CommandLineRefusals) {
 }
 
 TEST_F(StartupTest, UnreadableCommandLineFileStillSetsTheDocumentFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    RUN_AS_UNPRIVILEGED_USER();
     const std::string sub = folder.path() + "locked/";
     mkdir(sub.c_str(), 0700);
     writeBytes(sub + "a.txt", "a");
     chmod((sub + "a.txt").c_str(), 0);
+    prompter.answer(Answer::Ok);
     ASSERT_TRUE(startOrvel({sub + "a.txt"}));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel3 Error");

@@ -33,7 +33,11 @@ def main():
         os.mkdir(prog)
         shutil.copy(ORVEL, os.path.join(prog, "orvel"))
         ini = os.path.join(prog, "Orvel.ini")
-        env = dict(os.environ, DISPLAY=disp)
+        # A cache folder of its own: copies left by the user's own cut-off saves
+        # would otherwise be reported at start; likewise records of unsaved text
+        # in a state folder of its own.
+        env = dict(os.environ, DISPLAY=disp, XDG_CACHE_HOME=os.path.join(tmp, "cache"),
+                   XDG_STATE_HOME=os.path.join(tmp, "state"))
         env.pop("QT_QPA_PLATFORM", None)
         if "ASAN_OPTIONS" in env:
             # On a real X server the platform plugins leak small blocks from
@@ -111,6 +115,21 @@ def main():
         check(p.wait(timeout=15) == 0, "ends with exit code 0")
         check(os.path.exists(ini) and not os.path.exists(os.path.join(links, "Orvel.ini")),
               "settings written beside the real program file")
+
+        # Fourth run: pieces that look like the toolkit's own options still belong
+        # to the file name, and a relative name is remembered as an absolute one.
+        odd = os.path.join(site, "a -reverse b.txt")
+        open(odd, "wb").write(b"odd\r\n")
+        p = subprocess.Popen([os.path.join(prog, "orvel"), "a", "-reverse", "b.txt"], env=env, cwd=site)
+        procs.append(p)
+        w = wait_window(d, "Orvel")
+        check(w is not None, "started with a name that holds -reverse")
+        if w is None:
+            return
+        time.sleep(0.3)
+        close_box(d, w)
+        check(p.wait(timeout=15) == 0, "ends with exit code 0")
+        check(ini_values(ini).get("File1") == odd, "the whole name opened, as an absolute one: %r" % ini_values(ini).get("File1"))
     finally:
         for p in procs:
             if p.poll() is None:

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -17,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/TestSupport.h"
+#include "support/ChildProcesses.h"
 
 namespace fs = std::filesystem;
 
@@ -434,11 +433,8 @@ TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced)
     writeRaw(file_, before);
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(file_.c_str(), 0000), 0);
-    const auto result = withoutPrivileges([&] { return ini::writeIniText(file_, "G", "K", "v"); });
+    testsupport::runUnprivileged([&] { EXPECT_FALSE(ini::writeIniText(file_, "G", "K", "v")); });
     ::chmod(file_.c_str(), 0600);
-    if (!result)
-        GTEST_SKIP() << "could not run the write without privileges";
-    EXPECT_FALSE(*result);
     EXPECT_EQ(readRaw(file_), before);
 }
 

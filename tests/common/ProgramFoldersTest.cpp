@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/ProgramFolders.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
 using namespace programfolders;
@@ -107,10 +108,9 @@ TEST_F(SettingsFolderTest, AFolderTheUserMayNotWriteIsRefused) {
     const std::string lockedWithFolder = path("locked2/");
     ASSERT_EQ(::mkdir(lockedWithFolder.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((lockedWithFolder + "orvel").c_str(), 0755), 0);
-    EXPECT_EQ(withoutPrivileges([&] { return prepareSettingsFolder(locked + "orvel/") == FolderUse::CannotCreate; }),
-              std::optional<bool>(true));
-    EXPECT_EQ(withoutPrivileges([&] {
-                  return prepareSettingsFolder(lockedWithFolder + "orvel/") == FolderUse::NotWritable;
-              }),
-              std::optional<bool>(true));
+    testsupport::runUnprivileged([&] {
+        EXPECT_EQ(prepareSettingsFolder(locked + "orvel/"), FolderUse::CannotCreate);
+        EXPECT_EQ(prepareSettingsFolder(lockedWithFolder + "orvel/"), FolderUse::NotWritable);
+        EXPECT_EQ(prepareSettingsFolder(path("mine/orvel/")), FolderUse::CannotCreate) << "root owns the test folder";
+    });
 }

@@ -4,32 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <climits>
-
 #include <fcntl.h>
-#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "common/IniFile.h"
+#include "common/PathletIni.h"
+#include "common/SafeFileParts.h"
+#include "support/ChildProcesses.h"
+#include "support/CutOffSave.h"
+#include "support/PermissionCases.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
 
 std::string allByteValues()
 {
@@ -39,52 +46,53 @@ std::string allByteValues()
     return bytes;
 }
 
-// Runs fn in a child process and gives back what it returned. As root the
-// child first drops to the nobody user, so permission checks apply; nothing
-// when the child could not be started or could not drop its privileges.
-std::optional<bool> inChild(const std::function<bool()>& fn, bool unprivileged)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        if (unprivileged && ::geteuid() == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(3);
-        }
-        ::_exit(fn() ? 1 : 0);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return std::nullopt;
-    const int code = WEXITSTATUS(status);
-    if (code != 0 && code != 1)
-        return std::nullopt;
-    return code == 1;
-}
-
+// Each test writes in a folder of its own, with a cache folder of its own for
+// the copies that in-place saves keep. Both can be handed to the unprivileged
+// account that permission cases run as.
 class SafeFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/orvel-safefile-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        // Reachable by the unprivileged child processes some tests start.
-        ::chmod(dir_.c_str(), 0755);
+        dir_ = makeFolder("orvel-safefile-XXXXXX");
+        cache_ = makeFolder("orvel-cache-XXXXXX");
+        testsupport::handOver(cache_);
+        ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
     }
 
     void TearDown() override
     {
+        ::unsetenv("XDG_CACHE_HOME");
+        safefile::detail::allowUnnamedTemporaries(true);
+        removeFolder(dir_);
+        removeFolder(cache_);
+    }
+
+    static std::string makeFolder(const char* pattern)
+    {
+        std::string p = (fs::temp_directory_path() / pattern).string();
+        EXPECT_NE(::mkdtemp(p.data()), nullptr);
+        // Reachable by the unprivileged child processes some tests start.
+        ::chmod(p.c_str(), 0755);
+        return p;
+    }
+
+    static void removeFolder(const std::string& folder)
+    {
         // Folders made read-only by a test must be writable again to be removed.
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
+        ::chmod(folder.c_str(), 0755);
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (it->is_directory(ec) && !it->is_symlink(ec))
                 ::chmod(it->path().c_str(), 0755);
         }
-        fs::remove_all(dir_, ec);
+        fs::remove_all(folder, ec);
     }
+
+    // The folder in-place saves keep their copies in.
+    std::string copies() const { return cache_ + "/orvel"; }
+    // Names in the copy folder; none when it does not exist.
+    std::set<std::string> keptCopies() const { return fs::exists(copies()) ? namesIn(copies()) : std::set<std::string>{}; }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -98,7 +106,11 @@ protected:
     static std::string readRaw(const std::string& p)
     {
         std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes;
+        char buf[65536];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0)
+            bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        return bytes;
     }
 
     static bool write(const std::string& p, const std::string& bytes)
@@ -123,6 +135,7 @@ protected:
     }
 
     std::string dir_;
+    std::string cache_;
 };
 
 // ---- regularFileSize ----
@@ -351,11 +364,14 @@ TEST_F(SafeFileTest, OverwriteKeepsOwnerAndGroup)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can hand a file to another owner to set the test up";
     writeRaw(path("f"), "old");
-    ASSERT_EQ(::chown(path("f").c_str(), kNobody, kNogroup), 0);
+    const testsupport::Account& other = testsupport::unprivilegedAccount();
+    ASSERT_EQ(::chown(path("f").c_str(), other.uid, other.gid), 0);
+    const ino_t inode = statOf(path("f")).st_ino;
     ASSERT_TRUE(write(path("f"), "new"));
     const struct stat st = statOf(path("f"));
-    EXPECT_EQ(st.st_uid, kNobody);
-    EXPECT_EQ(st.st_gid, kNogroup);
+    EXPECT_EQ(st.st_uid, other.uid);
+    EXPECT_EQ(st.st_gid, other.gid);
+    EXPECT_NE(st.st_ino, inode) << "root may give a new file away: it is replaced";
 }
 
 // ---- writeFileSafely: links ----
@@ -431,88 +447,464 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace)
     }
 }
 
-// ---- writeFileSafely: folders that do not take a temporary file ----
+// ---- writeFileSafely: who may write ----
 
-TEST_F(SafeFileTest, ReadOnlyFolderWithWritableFileIsWrittenInPlace)
+// The user the permission cases run as: the unprivileged account when the
+// test runs as root (root's override would allow everything), otherwise the
+// current user. Files of "another user" belong to root and can only be set up
+// when the test runs as root.
+uid_t permissionUser() { return testsupport::runningAsRoot() ? testsupport::unprivilegedAccount().uid : ::getuid(); }
+gid_t permissionGroup() { return testsupport::runningAsRoot() ? testsupport::unprivilegedAccount().gid : ::getgid(); }
+
+TEST_F(SafeFileTest, SavingIsRefusedExactlyWhereOpeningForWritingIs)
 {
-    // As root, permission checks are bypassed; the write then runs in a child
-    // that has dropped to the nobody user.
-    fs::create_directory(path("ro"));
-    const std::string file = path("ro/f");
-    writeRaw(file, "old bytes here");
-    ASSERT_EQ(::chown(file.c_str(), ::geteuid() == 0 ? kNobody : ::geteuid(), ::geteuid() == 0 ? kNogroup : ::getegid()), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
-    const ino_t inode = statOf(file).st_ino;
-
-    const auto result = inChild([&] { return write(file, "new"); }, true);
-    if (!result)
-        GTEST_SKIP() << "could not run the write without privileges";
-    EXPECT_TRUE(*result);
-    EXPECT_EQ(readRaw(file), "new");
-    EXPECT_EQ(statOf(file).st_ino, inode);
-    EXPECT_EQ(namesIn(path("ro")), std::set<std::string>{"f"});
-}
-
-TEST_F(SafeFileTest, ReadOnlyFolderWithoutTheFileFails)
-{
-    fs::create_directory(path("ro"));
-    ASSERT_EQ(::chmod(path("ro").c_str(), 0555), 0);
-    const auto result = inChild([&] { return write(path("ro/f"), "new"); }, true);
-    if (!result)
-        GTEST_SKIP() << "could not run the write without privileges";
-    EXPECT_FALSE(*result);
-    EXPECT_TRUE(namesIn(path("ro")).empty());
-}
-
-// ---- writeFileSafely: failures leave the old state ----
-
-TEST_F(SafeFileTest, WriteFailsWhereNoFileCanBe)
-{
-    writeRaw(path("plain"), "a file, not a folder");
-    fs::create_directory(path("folder"));
+    enum class Owner { None, Me, Other, OtherMyGroup };
     const struct {
         const char* name;
-        std::string path;
+        Owner owner;
+        mode_t mode;
+        bool folderWritable;
+        bool saved;
+        bool inPlace;
     } rows[] = {
-        {"empty path", ""},
-        {"folder vanished", path("gone/f")},
-        {"parent is a file", path("plain/f")},
-        {"target is a folder", path("folder")},
+        {"my file", Owner::Me, 0644, true, true, false},
+        {"my read-only file", Owner::Me, 0444, true, false, false},
+        {"no file yet", Owner::None, 0, true, true, false},
+        {"no file yet, a folder I may not write", Owner::None, 0, false, false, false},
+        {"my file in a folder I may not write", Owner::Me, 0644, false, true, true},
+        {"my read-only file in a folder I may not write", Owner::Me, 0444, false, false, false},
+        // Written in place only with a whole copy of the old bytes, which needs reading them.
+        {"my write-only file in a folder I may not write", Owner::Me, 0200, false, false, false},
+        {"another user's file I may not write", Owner::Other, 0644, true, false, false},
+        {"another user's file anyone may write", Owner::Other, 0666, true, true, true},
+        {"another user's file my group may write", Owner::OtherMyGroup, 0664, true, true, true},
+        {"another user's file I may write, in a folder I may not write", Owner::Other, 0666, false, true, true},
     };
+    const std::string old = "old bytes of the file";
+    const std::string fresh = "the new bytes";
+    int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_FALSE(write(row.path, "bytes"));
+        const bool other = row.owner == Owner::Other || row.owner == Owner::OtherMyGroup;
+        if (other && !testsupport::runningAsRoot()) {
+            std::cout << "[   NOTE   ] needs root to set up another user's file: " << row.name << "\n";
+            continue;
+        }
+        const std::string folder = path("case" + std::to_string(n++));
+        const std::string file = folder + "/f";
+        fs::create_directory(folder);
+        testsupport::handOver(folder);
+        struct stat before {};
+        if (row.owner != Owner::None) {
+            writeRaw(file, old);
+            if (other) {
+                ASSERT_EQ(::chown(file.c_str(), 0, row.owner == Owner::OtherMyGroup ? permissionGroup() : 0), 0);
+            } else {
+                testsupport::handOver(file);
+            }
+            ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+            before = statOf(file);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), row.folderWritable ? 0755 : 0555), 0);
+
+        testsupport::runUnprivileged([&] { EXPECT_EQ(write(file, fresh), row.saved); });
+
+        ::chmod(folder.c_str(), 0755);
+        if (row.owner == Owner::None) {
+            EXPECT_EQ(fs::exists(file), row.saved);
+            if (row.saved) {
+                EXPECT_EQ(statOf(file).st_uid, permissionUser());
+            }
+            continue;
+        }
+        const struct stat after = statOf(file);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (row.inPlace || !row.saved) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino) << "replaced through a temporary file";
+        }
+        ::chmod(file.c_str(), 0644);
+        EXPECT_EQ(readRaw(file), row.saved ? fresh : old);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"f"}) << "no temporary file may stay behind";
     }
-    EXPECT_EQ(readRaw(path("plain")), "a file, not a folder");
-    EXPECT_TRUE(fs::is_directory(path("folder")));
-    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"folder", "plain"}));
+    EXPECT_TRUE(keptCopies().empty()) << "copies of the old bytes go once a save is done";
+}
+
+TEST_F(SafeFileTest, SettingsFilesFollowTheSameRules)
+{
+    const std::string old = "[Files]\r\nFile2=/keep/me.htm\r\n";
+    testsupport::expectWritesFollowPermissions(
+        dir_ + "/", "Orvel.ini", old,
+        [](const std::string& p) { return ini::writeIniText(p, "Files", "File1", "/site/a.htm"); },
+        [](const std::string& now) { return now.find("File1 = /site/a.htm") != std::string::npos; });
+    testsupport::expectWritesFollowPermissions(
+        dir_ + "/", "Pathlet.ini", old,
+        [](const std::string& p) {
+            pathletini::PathletIni file = pathletini::PathletIni::read(p);
+            return file.set({{pathletini::lastHelpKey, "#frame"}}) && file.close(p);
+        },
+        [](const std::string& now) { return now.find("LASTHELP = #frame") != std::string::npos; });
+}
+
+// ---- writeFileSafely: writing in place ----
+
+TEST_F(SafeFileTest, TheCopyOfTheOldBytesIsPrivateAndGoesWithASuccessfulSave)
+{
+    writeRaw(path("one"), "old bytes");
+    fs::create_hard_link(path("one"), path("two"));
+    ASSERT_TRUE(write(path("one"), "new bytes"));
+    EXPECT_EQ(readRaw(path("two")), "new bytes");
+    ASSERT_TRUE(fs::is_directory(copies()));
+    EXPECT_EQ(statOf(copies()).st_mode & 07777, mode_t{0700});
+    EXPECT_TRUE(keptCopies().empty());
+
+    // A copy folder that is a link is never used: the save is refused instead.
+    fs::remove_all(copies());
+    fs::create_directory(path("elsewhere"));
+    fs::create_directory_symlink(path("elsewhere"), copies());
+    EXPECT_FALSE(write(path("one"), "newer bytes"));
+    EXPECT_EQ(readRaw(path("one")), "new bytes");
+    EXPECT_TRUE(namesIn(path("elsewhere")).empty());
+    EXPECT_TRUE(fs::is_symlink(copies()));
+}
+
+TEST_F(SafeFileTest, FullDiskLeavesTheOldFileWhole)
+{
+    SmallFileSystem disk(512 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    SmallFileSystem cacheDisk(64 * 1024);
+    ASSERT_TRUE(cacheDisk.mounted()) << cacheDisk.why();
+    testsupport::handOver(cacheDisk.path());
+
+    const std::string old(100 * 1024, 'o');
+    enum class Way { Replaced, SecondHardLink, FolderNotWritable, NoRoomForTheCopy };
+    const struct {
+        const char* name;
+        Way way;
+        std::size_t newSize;
+    } rows[] = {
+        {"replaced through a temporary file", Way::Replaced, 300 * 1024},
+        {"written in place: a second hard link", Way::SecondHardLink, 300 * 1024},
+        {"written in place: a folder the user may not write", Way::FolderNotWritable, 300 * 1024},
+        // The new bytes fit where the old ones are; the copy of the old ones does not fit.
+        {"written in place: no room for the copy of the old bytes", Way::NoRoomForTheCopy, 20 * 1024},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = disk.path() + "case" + std::to_string(n++);
+        const std::string file = folder + "/f";
+        fs::create_directory(folder);
+        testsupport::handOver(folder);
+        writeRaw(file, old);
+        testsupport::handOver(file);
+        std::set<std::string> names{"f"};
+        if (row.way == Way::SecondHardLink || row.way == Way::NoRoomForTheCopy) {
+            fs::create_hard_link(file, folder + "/g");
+            names.insert("g");
+        }
+        if (row.way == Way::NoRoomForTheCopy) {
+            ASSERT_TRUE(cacheDisk.fillLeaving(0));
+            ::setenv("XDG_CACHE_HOME", cacheDisk.path().c_str(), 1);
+        }
+        ASSERT_TRUE(disk.fillLeaving(50 * 1024));
+        if (row.way == Way::FolderNotWritable) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+        const ino_t inode = statOf(file).st_ino;
+        const std::uint64_t freeBefore = disk.freeBytes();
+
+        const std::string fresh(row.newSize, 'n');
+        testsupport::runUnprivileged([&] { EXPECT_FALSE(write(file, fresh)); });
+
+        EXPECT_EQ(readRaw(file), old);
+        EXPECT_EQ(statOf(file).st_ino, inode);
+        EXPECT_EQ(disk.freeBytes(), freeBefore) << "a failed save gives back all the room it took";
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(namesIn(folder), names);
+        EXPECT_TRUE(keptCopies().empty());
+
+        // With room again, the same save goes through.
+        fs::remove(disk.path() + "filler");
+        ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
+        ::chmod(folder.c_str(), row.way == Way::FolderNotWritable ? 0555 : 0755);
+        testsupport::runUnprivileged([&] { EXPECT_TRUE(write(file, fresh)); });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(readRaw(file), fresh);
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged)
 {
-    // A file size limit makes the write of the temporary file fail part way
-    // through, as a full disk would. It runs in a child so the limit stays there.
-    const std::string old = allByteValues();
-    writeRaw(path("f"), old);
-    ASSERT_EQ(::chmod(path("f").c_str(), 0640), 0);
-    const ino_t inode = statOf(path("f")).st_ino;
+    // A file size limit makes the write fail part way through, as a full disk
+    // would where no space can be reserved. It runs in a child so the limit stays there.
+    const std::string old = allByteValues() + allByteValues() + allByteValues();
+    const struct {
+        const char* name;
+        bool secondLink;
+    } rows[] = {{"replaced through a temporary file", false}, {"written in place", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeRaw(path("f"), old);
+        ASSERT_EQ(::chmod(path("f").c_str(), 0640), 0);
+        std::set<std::string> names{"f"};
+        if (row.secondLink) {
+            fs::create_hard_link(path("f"), path("g"));
+            names.insert("g");
+        }
+        const ino_t inode = statOf(path("f")).st_ino;
 
-    const auto result = inChild(
-        [&] {
+        testsupport::runInChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1000, 1000};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(3);
-            return write(path("f"), std::string(5000, 'n'));
-        },
-        false);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(*result);
-    EXPECT_EQ(readRaw(path("f")), old);
-    EXPECT_EQ(statOf(path("f")).st_ino, inode);
-    EXPECT_EQ(statOf(path("f")).st_mode & 07777, mode_t{0640});
-    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"f"}) << "the temporary file must be removed";
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            EXPECT_FALSE(write(path("f"), std::string(5000, 'n')));
+        });
+        EXPECT_EQ(readRaw(path("f")), old) << "the old bytes are put back";
+        EXPECT_EQ(statOf(path("f")).st_ino, inode);
+        EXPECT_EQ(statOf(path("f")).st_mode & 07777, mode_t{0640});
+        EXPECT_EQ(namesIn(dir_), names) << "the temporary file must be removed";
+        EXPECT_TRUE(keptCopies().empty()) << "the copy goes once the old bytes are back";
+        fs::remove(path("f"));
+        fs::remove(path("g"));
+    }
+}
+
+// ---- interrupted in-place saves ----
+
+TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
+{
+    std::string old;
+    for (int i = 0; i < 100; ++i)
+        old += "line " + std::to_string(i) + " of the old page\n";
+    writeRaw(path("page.htm"), old);
+    fs::create_hard_link(path("page.htm"), path("other-name.htm"));
+
+    // A save still running in another process is left alone.
+    auto running = testsupport::startSaveCutOffMidWrite(path("page.htm"), 5000, 3000, true);
+    ASSERT_TRUE(running->waitForOutput(testsupport::saveStuckMark, std::chrono::seconds(10), "the save to stop mid-write"));
+    EXPECT_NE(readRaw(path("page.htm")), old);
+    EXPECT_TRUE(safefile::takeInterruptedSaves().empty());
+    EXPECT_EQ(keptCopies().size(), 2u) << "the copy and the side file naming its file";
+
+    // Killed, it is told once, with the file's name and the copy of its old bytes.
+    running->kill();
+    ASSERT_TRUE(running->waitForEnd(std::chrono::seconds(10), "the stuck save to end when killed"));
+    const auto told = safefile::takeInterruptedSaves();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, path("page.htm"));
+    EXPECT_EQ(fs::path(told[0].copy).parent_path(), fs::path(copies()));
+    EXPECT_NE(told[0].copy.find("page.htm"), std::string::npos) << "the copy keeps the file's name and extension";
+    EXPECT_EQ(readRaw(told[0].copy), old);
+    EXPECT_EQ(statOf(told[0].copy).st_mode & 07777, mode_t{0600});
+    EXPECT_TRUE(safefile::takeInterruptedSaves().empty()) << "told once only";
+    EXPECT_TRUE(fs::exists(told[0].copy)) << "the copy stays for the user";
+    fs::remove_all(copies());
+
+    // A save killed before it changed a byte lost nothing: its copy goes without a word.
+    writeRaw(path("page.htm"), old);
+    auto killed = testsupport::startSaveCutOffMidWrite(path("page.htm"), 5000, 3000, false);
+    ASSERT_TRUE(killed->waitForEnd(std::chrono::seconds(10), "the save killed by the file size limit"));
+    ASSERT_TRUE(killed->killed()) << killed->output();
+    EXPECT_EQ(killed->signal(), SIGXFSZ);
+    writeRaw(path("page.htm"), old);  // as if the kill had come before the first byte
+    EXPECT_TRUE(safefile::takeInterruptedSaves().empty());
+    EXPECT_TRUE(keptCopies().empty());
+}
+
+// ---- temporary files ----
+
+TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave)
+{
+    writeRaw(path("page.htm"), "old");
+    const std::set<std::string> stale = {".page.htm.orvel-Ab12Cd", ".other.txt.orvel-ZZZZZZ"};
+    std::set<std::string> kept = {".x.orvel-Ab12C", "x.orvel-Ab12Cd", ".x.orvel-Ab12C!", ".x.orvel~Ab12Cd",
+                                  ".held.htm.orvel-Held01"};
+    for (const std::string& name : stale)
+        writeRaw(path(name), "left by a killed save");
+    for (const std::string& name : kept)
+        writeRaw(path(name), "not ours to remove");
+    if (testsupport::runningAsRoot()) {
+        // Another user's: as root, the unprivileged account's.
+        writeRaw(path(".theirs.htm.orvel-Other1"), "another user's save");
+        testsupport::handOver(path(".theirs.htm.orvel-Other1"));
+        kept.insert(".theirs.htm.orvel-Other1");
+    }
+    // A save running in another process holds its temporary file locked.
+    const std::string held = path(".held.htm.orvel-Held01");
+    testsupport::ChildProcess holder([&] {
+        const int fd = ::open(held.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return 1;
+        std::cout << "locked" << std::endl;
+        for (;;)
+            ::pause();
+    });
+    ASSERT_TRUE(holder.waitForOutput("locked", std::chrono::seconds(10), "the other save to lock its file"));
+
+    ASSERT_TRUE(write(path("page.htm"), "new"));
+    kept.insert("page.htm");
+    EXPECT_EQ(namesIn(dir_), kept);
+}
+
+TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy)
+{
+    // On a small file system of its own when one can be mounted (fast, and
+    // no disk flushes), otherwise in the test's folder.
+    SmallFileSystem disk(96 * 1024 * 1024);
+    if (!disk.mounted())
+        std::cout << "[   NOTE   ] runs on the temporary folder's file system: " << disk.why() << "\n";
+    const std::string root = disk.mounted() ? disk.path() : dir_ + "/";
+    const std::string cache = root + "cache";
+    fs::create_directory(cache);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+
+    std::string old(4 * 1024 * 1024, 'o');
+    for (std::size_t i = 0; i < old.size(); i += 4096)
+        old[i] = static_cast<char>('A' + i / 4096 % 26);
+    // Shorter than the old bytes, so a save killed before its cut leaves neither.
+    const std::string fresh(3 * 1024 * 1024 + 3, 'n');
+    const struct {
+        const char* name;
+        bool secondLink;
+        bool unnamed;
+    } rows[] = {
+        {"replaced through an unnamed temporary file", false, true},
+        {"replaced through a named temporary file", false, false},
+        {"written in place", true, true},
+    };
+    const int runs = 120;
+    std::random_device seedSource;
+    const unsigned seed = seedSource();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        safefile::detail::allowUnnamedTemporaries(row.unnamed);
+        const std::string folder = root + "case" + std::to_string(n++);
+        const std::string file = folder + "/page.htm";
+        fs::create_directory(folder);
+        std::set<std::string> names{"page.htm"};
+        writeRaw(file, old);
+        if (row.secondLink) {
+            fs::create_hard_link(file, folder + "/same.htm");
+            names.insert("same.htm");
+        }
+        const auto save = [&] { return safefile::writeFileSafely(file, fresh.data(), fresh.size()) ? 0 : 1; };
+
+        // How long the save itself takes here, measured inside the child.
+        long whole = 0;
+        for (int i = 0; i < 3; ++i) {
+            writeRaw(file, old);
+            testsupport::ChildProcess child([&] {
+                const auto start = std::chrono::steady_clock::now();
+                const int code = save();
+                std::cout << "took " << std::chrono::duration_cast<std::chrono::microseconds>(
+                                            std::chrono::steady_clock::now() - start).count()
+                          << std::endl;
+                return code;
+            });
+            ASSERT_TRUE(child.waitForEnd(std::chrono::seconds(30), "a whole save"));
+            ASSERT_TRUE(child.exited() && child.exitCode() == 0) << child.output();
+            whole = std::max(whole, std::stol(child.output().substr(child.output().find("took ") + 5)));
+        }
+        std::uniform_int_distribution<long> delay(0, whole * 5 / 4);
+
+        int killedMidway = 0, sawOld = 0, sawNew = 0, sawCopy = 0;
+        for (int run = 0; run < runs; ++run) {
+            writeRaw(file, old);
+            {
+                testsupport::ChildProcess child(save);
+                ::usleep(static_cast<useconds_t>(delay(random)));
+                child.kill();
+                ASSERT_TRUE(child.waitForEnd(std::chrono::seconds(30), "the killed save"));
+                killedMidway += child.killed() ? 1 : 0;
+            }
+            const std::string now = readRaw(file);
+            const auto left = safefile::takeInterruptedSaves();
+            if (now == old) {
+                ++sawOld;
+            } else if (now == fresh) {
+                ++sawNew;
+            } else {
+                ASSERT_EQ(left.size(), 1u) << "run " << run
+                                           << ": the file holds neither the old nor the new bytes, and no copy was kept";
+                EXPECT_EQ(left[0].file, file);
+                EXPECT_TRUE(readRaw(left[0].copy) == old) << "run " << run << ": the kept copy is not the whole old file";
+                ++sawCopy;
+            }
+            fs::remove_all(cache + "/orvel");
+            // The next save into the folder leaves nothing of the killed one behind.
+            ASSERT_TRUE(write(file, "next"));
+            EXPECT_EQ(namesIn(folder), names) << "run " << run;
+        }
+        std::cout << "[   NOTE   ] " << row.name << ": " << runs << " runs, " << killedMidway
+                  << " killed before the save ended; old bytes " << sawOld << ", new bytes " << sawNew
+                  << ", mixed with a whole copy kept " << sawCopy << "\n";
+        EXPECT_GT(killedMidway, 0) << "no kill landed inside a save";
+        fs::remove_all(folder);
+    }
+}
+
+// ---- names the program picks itself ----
+
+TEST_F(SafeFileTest, AScratchNameReplacesALinkAndNeverWritesThroughIt)
+{
+    fs::create_directory(path("site"));
+    fs::create_directory(path("outside"));
+    const std::string scratch = path("site/tempweb.htm");
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a link to a file", [&] { fs::create_symlink(path("outside/mine.htm"), scratch); }},
+        {"a relative link to a file", [&] { fs::create_symlink("../outside/mine.htm", scratch); }},
+        {"a dangling link", [&] { fs::create_symlink(path("outside/autostart.desktop"), scratch); }},
+        {"a link to a folder", [&] { fs::create_directory_symlink(path("outside"), scratch); }},
+        {"a link loop",
+         [&] {
+             fs::create_symlink(path("site/loop"), scratch);
+             fs::create_symlink(scratch, path("site/loop"));
+         }},
+        {"a second hard link of a file outside", [&] { fs::create_hard_link(path("outside/mine.htm"), scratch); }},
+        {"a regular file", [&] { writeRaw(scratch, "the last preview"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeRaw(path("outside/mine.htm"), "the user's own page");
+        row.plant();
+        ASSERT_TRUE(safefile::writeFileSafely(scratch, "<p>preview</p>", 14, safefile::Links::Replace));
+        EXPECT_FALSE(fs::is_symlink(scratch));
+        EXPECT_TRUE(fs::is_regular_file(scratch));
+        EXPECT_EQ(statOf(scratch).st_nlink, 1u);
+        EXPECT_EQ(readRaw(scratch), "<p>preview</p>");
+        EXPECT_EQ(namesIn(path("outside")), std::set<std::string>{"mine.htm"}) << "nothing is made outside";
+        EXPECT_EQ(readRaw(path("outside/mine.htm")), "the user's own page");
+        fs::remove(scratch);
+        fs::remove(path("site/loop"));
+        EXPECT_TRUE(namesIn(path("site")).empty());
+    }
+
+    // In a folder the user may not write, a regular scratch file of the user's
+    // is written in place; a link there cannot be replaced, and is not followed.
+    fs::create_symlink(path("outside/mine.htm"), path("site/link.htm"));
+    writeRaw(scratch, "the last preview");
+    testsupport::handOver(scratch);
+    ASSERT_EQ(::chmod(path("site").c_str(), 0555), 0);
+    testsupport::runUnprivileged([&] {
+        EXPECT_TRUE(safefile::writeFileSafely(scratch, "<p>new</p>", 10, safefile::Links::Replace));
+        EXPECT_FALSE(safefile::writeFileSafely(path("site/link.htm"), "<p>new</p>", 10, safefile::Links::Replace));
+    });
+    ::chmod(path("site").c_str(), 0755);
+    EXPECT_EQ(readRaw(scratch), "<p>new</p>");
+    EXPECT_TRUE(fs::is_symlink(path("site/link.htm")));
+    EXPECT_EQ(readRaw(path("outside/mine.htm")), "the user's own page");
 }
 
 }  // namespace

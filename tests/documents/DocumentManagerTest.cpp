@@ -1,8 +1,12 @@
 // Opening, saving and closing documents in real windows with the real editing control.
 #include <QMdiArea>
-#include <functional>
 #include <QMdiSubWindow>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -10,6 +14,8 @@
 #include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "support/ChildProcesses.h"
+#include "support/CutOffSave.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -451,4 +457,138 @@ TEST_F(DocumentManagerTest, CommandsWithoutADocumentDoNothing) {
         dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_FALSE(fileExists(ctx.settingsFile));
+}
+
+TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
+    RUN_AS_UNPRIVILEGED_USER();
+    const struct {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool saved;
+    } rows[] = {
+        {"a read-only file", 0444, 0755, false},
+        {"a read-only file in a read-only folder", 0444, 0555, false},
+        {"a writable file in a read-only folder, written in place", 0644, 0555, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string sub = folder.path() + "case" + std::to_string(n++) + "/";
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        const std::string path = file("case" + std::to_string(n - 1) + "/page.htm", "old page");
+        ASSERT_EQ(chmod(path.c_str(), row.fileMode), 0);
+        ASSERT_EQ(chmod(sub.c_str(), row.folderMode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(docs->openDocument(path));
+        settle();
+        setText(*activeEditor(), "new page");
+        if (!row.saved) prompter.answer(Answer::Ok);
+
+        dispatch(cmd::Save);
+
+        chmod(sub.c_str(), 0755);
+        const DocumentRecord& r = *docs->activeRecord();
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (row.saved) {
+            EXPECT_TRUE(prompter.calls.empty());
+            EXPECT_FALSE(modified(r));
+            EXPECT_EQ(readBytes(path), "new page");
+        } else {
+            ASSERT_EQ(prompter.calls.size(), 1u);
+            EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+            EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path);
+            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_TRUE(modified(r));
+            chmod(path.c_str(), 0644);
+            EXPECT_EQ(readBytes(path), "old page");
+        }
+        prompter.calls.clear();
+    }
+}
+
+TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
+    SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string old(40 * 1024, 'o');
+    const std::string fresh(120 * 1024, 'n');
+    const struct {
+        const char* name;
+        bool secondLink;
+    } rows[] = {
+        {"replaced through a temporary file", false},
+        {"written in place: a second hard link", true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = disk.path() + "page" + std::to_string(n++) + ".htm";
+        writeBytes(path, old);
+        if (row.secondLink) {
+            ASSERT_EQ(link(path.c_str(), (path + ".other").c_str()), 0);
+        }
+        ASSERT_TRUE(docs->openDocument(path));
+        settle();
+        setText(*activeEditor(), fresh);
+        ASSERT_TRUE(disk.fillLeaving(20 * 1024));
+        prompter.answer(Answer::Ok);
+
+        dispatch(cmd::Save);
+
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path);
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_TRUE(modified(*docs->activeRecord()));
+
+        // With room again the same save goes through.
+        std::remove((disk.path() + "filler").c_str());
+        prompter.calls.clear();
+        dispatch(cmd::Save);
+        EXPECT_TRUE(prompter.calls.empty());
+        EXPECT_EQ(readBytes(path), fresh);
+        EXPECT_FALSE(modified(*docs->activeRecord()));
+    }
+}
+
+// Start-up after a save was cut off: the editor is started by each test.
+class CutOffSaveTest : public OrvelFixture {};
+
+TEST_F(CutOffSaveTest, ACutOffSaveIsToldOnceAtTheNextStart) {
+    std::string old;
+    for (int i = 0; i < 50; ++i) old += "<p>paragraph " + std::to_string(i) + " of the old page</p>\n";
+    const std::string page = folder.path() + "page.htm";
+    writeBytes(page, old);
+    // A second name makes the save write in place.
+    ASSERT_EQ(link(page.c_str(), (folder.path() + "same-page.htm").c_str()), 0);
+    const auto save = testsupport::startSaveCutOffMidWrite(page, 8000, 4000, false);
+    ASSERT_TRUE(save->waitForEnd(std::chrono::seconds(10), "the save cut off by the file size limit"));
+    ASSERT_TRUE(save->killed()) << save->output();
+    ASSERT_NE(readBytes(page), old);
+    std::string copy;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheHome.path() + "orvel")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 9 && name.substr(8) == "-page.htm") copy = entry.path().string();
+    }
+    ASSERT_FALSE(copy.empty()) << "no copy of the old page was kept";
+
+    prompter.answer(Answer::Ok);
+    ASSERT_TRUE(startOrvel());
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().title, "Orvel v3");
+    EXPECT_EQ(prompter.last().text, "Saving " + page + " did not finish.\nIts old content is kept in\n" + copy);
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+    EXPECT_EQ(readBytes(copy), old);
+
+    orvel.reset();
+    settle();
+    prompter.calls.clear();
+    ASSERT_TRUE(startOrvel());
+    EXPECT_TRUE(prompter.calls.empty()) << "told once only";
+    EXPECT_EQ(readBytes(copy), old) << "the copy stays for the user";
 }

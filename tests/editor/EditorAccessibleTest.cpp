@@ -88,7 +88,10 @@ protected:
 // accessibility bridge is up; it must be readable when the bridge comes.
 TEST_F(EditorAccessibleTest, AnEditorMadeBeforeAssistiveTechnologyIsReadWholeWhenItComes) {
     EditorControl& ed = open(page);
-    EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK), 0) << "no change events while nobody listens";
+    // The control's own accessibility support counts every character before an
+    // insertion or deletion it is told of after the fact: it is never told.
+    const long afterTheFact = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_PERFORMED_USER;
+    EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK) & afterTheFact, 0);
     EXPECT_EQ(ed.send(Sci::SCI_GETLINECHARACTERINDEX), Sci::SC_LINECHARACTERINDEX_NONE);
 
     QAccessible::setActive(true);
@@ -132,8 +135,8 @@ TEST_F(EditorAccessibleTest, AnEditorMadeBeforeAssistiveTechnologyIsReadWholeWhe
     EXPECT_EQ(t->textBeforeOffset(smile, QAccessible::LineBoundary, &start, &end), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC 5\n"));
     EXPECT_EQ(t->textAtOffset(t->characterCount(), QAccessible::LineBoundary, &start, &end), "last");
 
+    EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK) & afterTheFact, 0);
     QAccessible::setActive(false);
-    EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK), 0);
     EXPECT_EQ(ed.send(Sci::SCI_GETLINECHARACTERINDEX), Sci::SC_LINECHARACTERINDEX_NONE) << "the index goes with it";
 }
 

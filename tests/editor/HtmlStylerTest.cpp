@@ -42,22 +42,50 @@ TEST(HtmlStyler, StylesByTheStateMachine) {
     for (const auto& r : rows) EXPECT_EQ(styled(r.text), r.styles) << r.name;
 }
 
-// The page avoids the sequences whose colour depends on the character before
-// (a quote or "!" right after ">" or after a closing quote), so a restart at any
-// byte must agree with styling from the top.
-TEST(HtmlStyler, ResumingMidDocumentMatchesStylingFromTheTop) {
-    const std::string page =
-        "<HTML>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n<!-- note \"x\" -->\r\n<A HREF=\"a\r\nb\">t</A> \"q\" !\r\n</BODY>";
-    const std::string whole = styled(page);
-    for (std::size_t cut = 1; cut < page.size(); ++cut) {
-        const int resume = htmlstyle::resumeState(whole[cut - 1] - '0');
-        ASSERT_EQ(styled(page.substr(cut), resume), whole.substr(cut)) << "restart at " << cut;
+// Styling may stop and resume at any byte, also where the colour depends on the
+// byte before: a quote or "!" right after ">" or after a closing quote.
+const std::string trickyPage =
+    "<HTML>\"x <P>!y\r\n<A HREF=\"a\"\"b\"!c>\r\n<!-- note \"x\" -->\r\n"
+    "<A HREF=\"a\r\nb\">t</A> \"q\" !\r\n</BODY>";
+
+TEST(HtmlStyler, ResumingAnywhereInTheStyleOfTheByteBeforeMatchesStylingFromTheTop) {
+    const std::string whole = styled(trickyPage);
+    ASSERT_EQ(whole.substr(0, 16), "2222233002233000") << "a quote or \"!\" after \">\" keeps the tag end";
+    for (std::size_t cut = 1; cut < trickyPage.size(); ++cut) {
+        const int before = whole[cut - 1] - '0';
+        ASSERT_EQ(htmlstyle::runState(trickyPage.data(), cut, htmlstyle::Plain), before) << "bare machine to " << cut;
+        ASSERT_EQ(styled(trickyPage.substr(cut), before), whole.substr(cut)) << "restart at " << cut;
     }
 }
 
-TEST(HtmlStyler, ResumeStateMapsClosingCharacters) {
-    EXPECT_EQ(htmlstyle::resumeState(htmlstyle::QuoteEnd), htmlstyle::Tag);
-    EXPECT_EQ(htmlstyle::resumeState(htmlstyle::TagEnd), htmlstyle::Plain);
-    EXPECT_EQ(htmlstyle::resumeState(htmlstyle::Quote), htmlstyle::Quote);
-    EXPECT_EQ(htmlstyle::resumeState(htmlstyle::Comment), htmlstyle::Comment);
+TEST(HtmlStyler, AfterAnAngleBracketTheStylesNoLongerDependOnTheStateBefore) {
+    const std::string whole = styled(trickyPage);
+    for (std::size_t cut = 0; cut < trickyPage.size(); ++cut) {
+        if (!htmlstyle::resetsState(static_cast<unsigned char>(trickyPage[cut]))) continue;
+        for (int state = 0; state < htmlstyle::styleCount; ++state)
+            ASSERT_EQ(styled(trickyPage.substr(cut), state), whole.substr(cut)) << "from " << cut << " in " << state;
+    }
+    // Without angle brackets plain text stays plain, whatever else it holds.
+    const std::string noBrackets = "a \"b\" !c\r\n";
+    EXPECT_EQ(htmlstyle::runState(noBrackets.data(), noBrackets.size(), htmlstyle::Plain), htmlstyle::Plain);
+}
+
+TEST(HtmlStyler, FindsTheFirstAndLastAngleBracket) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t first, last;  // text.size() for none
+    } rows[] = {
+        {"empty", "", 0, 0},
+        {"none", "ab \"c\" !", 8, 8},
+        {"one_open", "ab<c", 2, 2},
+        {"close_before_open", "a>b<c", 1, 3},
+        {"open_before_close", "a<b>c", 1, 3},
+        {"at_both_ends", ">abc<", 0, 4},
+        {"past_a_nul", std::string("a\0b>\0", 5), 3, 3},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(htmlstyle::firstReset(r.text.data(), r.text.size()), r.first) << r.name;
+        EXPECT_EQ(htmlstyle::lastReset(r.text.data(), r.text.size()), r.last) << r.name;
+    }
 }

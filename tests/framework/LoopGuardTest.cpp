@@ -68,6 +68,48 @@ TEST(IdleStepSafety, PausesNestAndTheStepGoesOnAfterTheLast) {
     idle.stop();
 }
 
+// Several users share the idle step (the dictionary load, the background
+// colouring of each document): their steps take turns, and each user's removal
+// or replacement touches only its own task.
+TEST(IdleStepSafety, TasksTakeTurnsAndEachGoesOnUntilItIsRemoved) {
+    IdleStep idle;
+    std::string order;
+    int b = 0, bRuns = 0;
+    const int a = idle.add([&] { order += 'a'; });
+    b = idle.add([&] {
+        order += 'b';
+        if (++bRuns == 2) idle.remove(b);  // removes itself while running
+    });
+    idle.start([&] { order += 'o'; });
+    for (int i = 0; i < 50 && order.size() < 12; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GE(order.size(), 12u);
+    EXPECT_EQ(order.substr(0, 5), "aboab") << "one step each, in turn";
+    EXPECT_EQ(order.substr(5, 6), "oaoaoa") << "the removed task ran no more";
+    EXPECT_FALSE(idle.has(b));
+
+    // stop() ends the started task only; another user's task goes on.
+    idle.stop();
+    EXPECT_FALSE(idle.running());
+    EXPECT_TRUE(idle.has(a));
+    order.clear();
+    spin(20);
+    EXPECT_NE(order.find('a'), std::string::npos);
+    EXPECT_EQ(order.find('o'), std::string::npos);
+
+    // A pause holds every task.
+    idle.pause();
+    order.clear();
+    spin(20);
+    EXPECT_EQ(order, "");
+    idle.resume();
+    spin(20);
+    EXPECT_NE(order.find('a'), std::string::npos);
+    idle.remove(a);
+    order.clear();
+    spin(20);
+    EXPECT_EQ(order, "") << "no task left";
+}
+
 class LoopGuardTest : public OrvelFixture {
 protected:
     void SetUp() override {

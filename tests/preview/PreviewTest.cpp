@@ -13,8 +13,11 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 
 #include "app/MainWindow.h"
 #include "common/BrowserView.h"
@@ -511,4 +514,161 @@ TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
     QTest::qWait(500);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible());
+}
+
+TEST_F(PreviewTest, APlantedLinkNamedLikeThePreviewFileIsReplacedNeverWrittenThrough) {
+    const std::string site = folder.path() + "site/";
+    const std::string outside = folder.path() + "outside/";
+    const std::string scratch = site + "tempweb.htm";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a link to an existing file", [&] { std::filesystem::create_symlink(outside + "mine.htm", scratch); }},
+        {"a dangling link", [&] { std::filesystem::create_symlink(outside + "autostart.desktop", scratch); }},
+        {"a link to a folder", [&] { std::filesystem::create_directory_symlink(outside, scratch); }},
+        {"a link loop",
+         [&] {
+             std::filesystem::create_symlink(site + "loop.htm", scratch);
+             std::filesystem::create_symlink(scratch, site + "loop.htm");
+         }},
+    };
+    EditorControl& ed = open(file("site/page.htm", "<p>saved</p>"));
+    int previewWindow = 14;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        file("outside/mine.htm", "<p>the user's own page</p>");
+        row.plant();
+        const std::string text = std::string("<p>preview through ") + row.name + "</p>";
+        activate(13);
+        setText(ed, text);
+        dispatch(cmd::ViewAsWeb);
+
+        EXPECT_FALSE(std::filesystem::is_symlink(scratch));
+        EXPECT_EQ(readBytes(scratch), text);
+        std::set<std::string> outsideNames;
+        for (const auto& entry : std::filesystem::directory_iterator(outside))
+            outsideNames.insert(entry.path().filename().string());
+        EXPECT_EQ(outsideNames, std::set<std::string>{"mine.htm"}) << "nothing is made outside the document's folder";
+        EXPECT_EQ(readBytes(outside + "mine.htm"), "<p>the user's own page</p>");
+        EXPECT_TRUE(showsText(browserOf(previewWindow), QString::fromStdString(text).mid(3, 20)));
+        ++previewWindow;
+        std::filesystem::remove(scratch);
+        std::filesystem::remove(site + "loop.htm");
+    }
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+// A folder the preview file cannot be written into: a read-only or a full
+// small file system when the test may mount one (root), otherwise a folder
+// of the test's made read-only. Empty path() when it cannot be had.
+class UnwritableFolder {
+public:
+    enum class Kind { ReadOnly, Full };
+    UnwritableFolder(Kind kind, const std::string& fallback) : kind_(kind), disk_(256 * 1024) {
+        if (disk_.mounted())
+            path_ = disk_.path();
+        else if (kind == Kind::ReadOnly)
+            path_ = fallback;
+    }
+    ~UnwritableFolder() {
+        if (!disk_.mounted() && !path_.empty()) chmod(path_.c_str(), 0755);
+    }
+    const std::string& path() const { return path_; }
+    std::string why() const { return disk_.why(); }
+    // After the document's page was put there.
+    bool makeUnwritable() {
+        if (!disk_.mounted()) return chmod(path_.c_str(), 0555) == 0;
+        return kind_ == Kind::ReadOnly ? disk_.makeReadOnly() : disk_.fillLeaving(0);
+    }
+
+private:
+    Kind kind_;
+    SmallFileSystem disk_;
+    std::string path_;
+};
+
+TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
+    using Kind = UnwritableFolder::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+        bool unsaved;
+    } rows[] = {
+        {"a read-only folder, no unsaved changes", Kind::ReadOnly, false},
+        {"a read-only folder, unsaved changes", Kind::ReadOnly, true},
+        {"a full disk, no unsaved changes", Kind::Full, false},
+        {"a full disk, unsaved changes", Kind::Full, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string fallback = folder.path() + "case" + std::to_string(n++) + "/";
+        std::filesystem::create_directory(fallback);
+        UnwritableFolder where(row.kind, fallback);
+        if (where.path().empty()) {
+            std::cout << "[   NOTE   ] not run: " << where.why() << "\n";
+            continue;
+        }
+        const std::string page = where.path() + "page.htm";
+        writeBytes(page, "<p>the saved page</p>");
+        EditorControl& ed = open(page);
+        ASSERT_TRUE(where.makeUnwritable());
+        if (row.unsaved) setText(ed, "<p>the unsaved page</p>");
+        const std::size_t windows = docs->size();
+        if (row.unsaved) prompter.answer(Answer::Ok);
+
+        dispatch(cmd::ViewAsWeb);
+
+        EXPECT_FALSE(fileExists(where.path() + "tempweb.htm"));
+        if (row.unsaved) {
+            ASSERT_EQ(prompter.calls.size(), 1u);
+            EXPECT_EQ(prompter.last().title, "Orvel v3");
+            EXPECT_EQ(prompter.last().text, "Unable to write the preview file\n" + where.path() + "tempweb.htm");
+            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_EQ(docs->size(), windows) << "no preview is opened";
+        } else {
+            // The document's own file holds the same bytes; links resolve from the same folder.
+            EXPECT_TRUE(prompter.calls.empty());
+            ASSERT_EQ(docs->size(), windows + 1);
+            const int shown = docs->at(windows).window;
+            EXPECT_TRUE(showsText(browserOf(shown), "the saved page"));
+            EXPECT_EQ(browserOf(shown).url(), QUrl::fromLocalFile(local(page)));
+        }
+        prompter.calls.clear();
+        if (row.unsaved) prompter.answer(Answer::No);  // the changes are dropped on close
+        dispatch(cmd::CloseAll);
+        prompter.calls.clear();
+    }
+}
+
+TEST_F(PreviewTest, ARefreshThatCannotWriteLeavesTheOpenPreviewAsItWas) {
+    UnwritableFolder where(UnwritableFolder::Kind::ReadOnly, folder.path());
+    const std::string page = where.path() + "page.htm";
+    writeBytes(page, "<p>first</p>");
+    EditorControl& ed = open(page);
+    dispatch(cmd::ViewAsWeb);
+    ASSERT_TRUE(showsText(browserOf(14), "first"));
+    ASSERT_TRUE(where.makeUnwritable());
+    const auto loads = countLoads(browserOf(14));
+    activate(13);
+    setText(ed, "<p>second</p>");
+
+    // Refresh View on the document, on the preview, and the preview's Refresh button.
+    prompter.answer(Answer::Ok);
+    dispatch(cmd::RefreshView);
+    activate(14);
+    prompter.answer(Answer::Ok);
+    dispatch(cmd::RefreshView);
+    prompter.answer(Answer::Ok);
+    click(14, "refreshButton");
+
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    for (const PromptCall& call : prompter.calls)
+        EXPECT_EQ(call.text, "Unable to write the preview file\n" + where.path() + "tempweb.htm");
+    QTest::qWait(300);
+    EXPECT_EQ(*loads, 0) << "the preview is not reloaded with the old file";
+    EXPECT_EQ(readBytes(where.path() + "tempweb.htm"), "<p>first</p>");
+    EXPECT_EQ(ctx.documents->size(), 2u);
 }

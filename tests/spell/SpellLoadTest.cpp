@@ -14,6 +14,7 @@
 #include "framework/QtPrompter.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellFixture.h"
+#include "support/ChildProcesses.h"
 
 namespace {
 
@@ -275,12 +276,13 @@ TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
 }
 
 TEST_F(SpellLoadTest, UnwritableProgramFolderCannotCreateTheList) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes every folder";
+    RUN_AS_UNPRIVILEGED_USER();
     ASSERT_TRUE(startOrvel());
     openText("a.txt", "wrod\n");
     chmod(folder.path().c_str(), 0500);
     prompter.answers.push_back({Answer::Yes, 0});
     prompter.files.push_back(programFile("new.dic"));
+    prompter.answer(Answer::Ok);
     dispatch(cmd::SpellCheck);
     chmod(folder.path().c_str(), 0700);
     ASSERT_EQ(prompter.calls.size(), 3u);

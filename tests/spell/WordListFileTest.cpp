@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "spell/SpellTestFiles.h"
+#include "support/PermissionCases.h"
+#include "support/TestSupport.h"
 #include "spell/WordListFile.h"
 
 using namespace spell;
@@ -153,6 +155,24 @@ TEST(AppendUserWord, AppendsOneLowerCaseLineAndNeverLosesAnOldOne) {
     EXPECT_FALSE(appendUserWord(dir.path(), "word"));
     EXPECT_FALSE(appendUserWord(dir.file("missing/user.dic"), "word"));
     EXPECT_EQ(spelltest::read(path), "one\r\ntwo\r\n");
+}
+
+TEST(AppendUserWord, RefusedWhereTheListMayNotBeWrittenAndItsOwnerStays) {
+    Folder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    testsupport::expectWritesFollowPermissions(
+        dir.path(), "user.dic", "old\r\n", [](const std::string& p) { return appendUserWord(p, "New"); },
+        [](const std::string& now) { return now == "old\r\nnew\r\n"; });
+}
+
+TEST(AppendUserWord, AFullDiskKeepsTheOldLinesWhole) {
+    SmallFileSystem disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk.path() + "user.dic";
+    spelltest::write(path, std::string(4090, 'a') + "\r\n");
+    ASSERT_TRUE(disk.fillLeaving(0));
+    EXPECT_FALSE(appendUserWord(path, "word"));
+    EXPECT_EQ(spelltest::read(path), std::string(4090, 'a') + "\r\n");
 }
 
 TEST(SpellRelativePath, ClimbsOutOfTheProgramFolderWithDotDot) {

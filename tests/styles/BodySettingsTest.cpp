@@ -16,6 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ChildProcesses.h"
+#include "support/PermissionCases.h"
+
 using namespace styles;
 namespace fs = std::filesystem;
 
@@ -210,22 +213,6 @@ TEST(BodySettingsForm, SaveThenLoadRestoresAllButTheBodyWeight) {
 }
 
 namespace {
-
-// Runs fn in a child process; as root the child first drops to the nobody user
-// so that permission checks apply. Gives back what fn returned; nothing when
-// the child could not be run that way.
-std::optional<bool> unprivileged(const std::function<bool()>& fn) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(fn() ? 1 : 0);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
-    return WEXITSTATUS(status) == 1;
-}
 
 class BodySettingsFiles : public ::testing::Test {
 protected:
@@ -446,27 +433,28 @@ TEST_F(BodySettingsFiles, PermissionsAsAnOrdinaryUser) {
     const std::string readOnly = path("shared.bdy");
     write(readOnly, formatBodySettings(distinctValues()));
     ::chmod(readOnly.c_str(), 0444);
-    const std::optional<bool> loaded = unprivileged([&] {
-        StyleSet set;
-        return loadBodySettings(readOnly, set) && set == withBodyWeight(distinctValues(), unsetChoice);
-    });
-    ASSERT_TRUE(loaded.has_value()) << "could not run as an ordinary user";
-    EXPECT_TRUE(*loaded);
-
     fs::create_directory(path("locked"));
     const std::string kept = path("locked/old.bdy");
     write(kept, "old contents");
     ::chmod(kept.c_str(), 0444);
     ::chmod(path("locked").c_str(), 0555);
-    const std::optional<bool> saved = unprivileged([&] { return saveBodySettings(kept, defaults()); });
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_FALSE(*saved);
-    EXPECT_EQ(contents(kept), "old contents");
-    const std::optional<bool> created = unprivileged([&] {
+    testsupport::runUnprivileged([&] {
         StyleSet set;
-        return loadBodySettings(path("locked/new.bdy"), set);
+        EXPECT_TRUE(loadBodySettings(readOnly, set));
+        EXPECT_EQ(set, withBodyWeight(distinctValues(), unsetChoice));
+        EXPECT_FALSE(saveBodySettings(kept, defaults()));
+        StyleSet other;
+        EXPECT_FALSE(loadBodySettings(path("locked/new.bdy"), other));
     });
-    ASSERT_TRUE(created.has_value());
-    EXPECT_FALSE(*created);
+    EXPECT_EQ(contents(kept), "old contents");
     EXPECT_FALSE(fs::exists(path("locked/new.bdy")));
+}
+
+// Saving is refused where opening the file for writing is, and another user's
+// file that this one may write keeps its owner (it is written in place).
+TEST_F(BodySettingsFiles, SavingFollowsTheFilesPermissionsAndKeepsItsOwner) {
+    testsupport::expectWritesFollowPermissions(
+        dir_.string() + "/", "page.bdy", "old contents",
+        [](const std::string& p) { return saveBodySettings(p, defaults()); },
+        [](const std::string& now) { return now == formatBodySettings(defaults()); });
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <stdlib.h>
 
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
@@ -25,7 +26,9 @@ void settle() {
 
 void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
                int deadlineMs) {
-    auto* timer = new QTimer;
+    // Owned by the application too, so a wait whose test ended before the
+    // timer's next tick (which deletes it) is not left behind as a leak.
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -77,6 +80,7 @@ void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs) {
 }
 
 void OrvelFixture::SetUp() {
+    setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
     ctx.setProgramFolder(folder.path());
     ctx.prompter = &prompter;
     ctx.opener = &opener;

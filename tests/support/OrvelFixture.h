@@ -53,6 +53,9 @@ protected:
     int addPlaceholderPreview(const std::string& fileName);
 
     TempFolder folder;
+    // The user's cache folder for this test ($XDG_CACHE_HOME), where saves
+    // written in place keep their copies: empty unless a test puts one there.
+    TempFolder cacheHome;
     AppContext ctx;
     ScriptedPrompter prompter;
     RecordingOpener opener;

@@ -5,9 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <grp.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 TempFolder::TempFolder() {
@@ -37,15 +41,47 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-std::optional<bool> withoutPrivileges(const std::function<bool()>& fn) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(fn() ? 1 : 0);
+SmallFileSystem::SmallFileSystem(std::uint64_t bytes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-fs-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        why_ = std::string("cannot make a mount point: ") + std::strerror(errno);
+        return;
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
-    return WEXITSTATUS(status) == 1;
+    path_ = pattern + "/";
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("tmpfs", pattern.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        why_ = std::string("cannot mount a small file system here (root may, CI runs as root): ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (path_.empty()) return;
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    ::rmdir(path_.c_str());
+}
+
+std::uint64_t SmallFileSystem::freeBytes() const {
+    struct statvfs st {};
+    if (::statvfs(path_.c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+bool SmallFileSystem::fillLeaving(std::uint64_t left, const std::string& name) {
+    const std::string file = path_ + name;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string block(4096, 'f');
+    bool ok = true;
+    while (ok && freeBytes() > left) {
+        const std::uint64_t want = std::min<std::uint64_t>(block.size(), freeBytes() - left);
+        ok = ::write(fd, block.data(), want) == static_cast<ssize_t>(want);
+    }
+    ::close(fd);
+    return freeBytes() <= left;
+}
+
+bool SmallFileSystem::makeReadOnly() {
+    return mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }

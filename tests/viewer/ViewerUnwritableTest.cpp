@@ -144,9 +144,10 @@ TEST(ViewerUnwritable, EachRequestIsTakenOnceAndMarkedWhenTheFileCanBeWrittenAga
         }
         ProgramFolder::write(folder.path + "orvel3hlp.htm", helpPage);
         folder.setIni("HelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\nLASTHELP = #a\r\nLASTTIME = 50\r\n");
-        if (root)
+        if (root) {
             for (const std::string& p : {folder.path, folder.path + "orvel3hlp.htm", folder.path + "Pathlet.ini", home})
                 ASSERT_EQ(::chown(p.c_str(), nobodyUser, nobodyGroup), 0) << p;
+        }
 
         const ChildResult child = runTestInChild(
             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + std::string(".") +

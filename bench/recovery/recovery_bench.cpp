@@ -1,0 +1,321 @@
+// Recovery records: key press cost at the end of a large page with and without a record, bytes written
+// in a minute of typing, and the time a large page takes to come back at the next start.
+//
+//   orvel_recovery_bench --page PAGE.htm --scratch DIR [--keys 200] [--runs 3] [--minute 60]
+//
+// Runs offscreen (QT_QPA_PLATFORM=offscreen); prints a table.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "common/SafeFile.h"
+#include "documents/DocumentList.h"
+#include "documents/DocumentManager.h"
+#include "documents/EditorFile.h"
+#include "editor/Editor.h"
+#include "editor/EditorSetup.h"
+#include "framework/AppContext.h"
+#include "framework/Prompter.h"
+#include "recovery/EditorRecording.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Sci = QsciScintillaBase;
+
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// CPU time of the calling thread: the user-interface thread's own work, which
+// other programs on a shared machine do not stretch.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "recovery_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+void settle(QWidget& w) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)w.grab();
+    QApplication::processEvents();
+}
+
+// A document window's control as the program makes it: HTML colouring, the
+// page loaded and styled, shown 1000 x 800, the caret at the end.
+std::unique_ptr<EditorControl> loadedControl(const std::string& page) {
+    auto ed = std::make_unique<EditorControl>(nullptr, DocumentList::firstControl);
+    ed->setColouredAsHtml(true);
+    ed->setColouring(true);
+    editor::setupEditor(*ed, EditorSettings{});
+    editor::connectColouring(*ed);
+    if (documents::readEditorFile(*ed, page) != documents::ReadResult::Loaded) fail("cannot read " + page);
+    ed->resize(1000, 800);
+    ed->show();
+    settle(*ed);
+    ed->send(Sci::SCI_COLOURISE, 0, -1);
+    ed->setFocus();
+    ed->send(Sci::SCI_DOCUMENTEND);
+    settle(*ed);
+    return ed;
+}
+
+struct Press {
+    double wall = 0, cpu = 0;
+};
+
+// One real key press through the control's key handling, then what the event
+// loop does next (the journal's step among it) and a repaint.
+Press pressX(EditorControl& ed) {
+    const auto t0 = Clock::now();
+    const double c0 = threadCpuMs();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&ed, &press);
+    QApplication::sendEvent(&ed, &release);
+    QApplication::processEvents();
+    (void)ed.grab();
+    QApplication::processEvents();
+    return {ms(t0, Clock::now()), threadCpuMs() - c0};
+}
+
+enum class Mode { Record, InsertedDeletedEvents };
+
+struct Attached {
+    std::unique_ptr<recovery::RecoveryWriter> writer;
+    std::unique_ptr<recovery::EditorRecording> recording;
+};
+
+Attached attach(EditorControl& ed, Mode mode, const std::string& page, const std::string& folder) {
+    Attached a;
+    if (mode == Mode::Record) {
+        a.writer = std::make_unique<recovery::RecoveryWriter>(folder);
+        const recovery::RecordInfo info{page, 1, false};
+        a.recording = std::make_unique<recovery::EditorRecording>(*a.writer, ed, [info] { return info; });
+        a.recording->journal().markSaved(info, true, recovery::identityOfFile(page));
+    } else if (mode == Mode::InsertedDeletedEvents) {
+        // The events the control's accessibility support acts on, with a listener.
+        ed.send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT);
+        QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed, [](int, int, const char*, int, int, int, int, int, int, int) {});
+    }
+    return a;
+}
+
+void finish(Attached& a) {
+    if (!a.recording) return;
+    while (a.recording->journal().hasWork()) QApplication::processEvents();
+    a.writer->flush();
+}
+
+struct KeyFigures {
+    double median = 0, mean = 0, cpuMedian = 0, cpuMean = 0, first = 0, worst = 0;
+};
+
+KeyFigures figures(const std::vector<Press>& p) {
+    std::vector<double> wall, cpu;
+    for (const Press& x : p) {
+        wall.push_back(x.wall);
+        cpu.push_back(x.cpu);
+    }
+    return {median(wall), mean(wall), median(cpu), mean(cpu), wall.front(), *std::max_element(wall.begin(), wall.end())};
+}
+
+// Two windows of the same page, one kept without a record and one with; the
+// key presses take turns between them, so that whatever else the machine does
+// weighs on both alike.
+std::pair<KeyFigures, KeyFigures> typeAtEnd(const std::string& page, const std::string& folder, int keys) {
+    auto plain = loadedControl(page);
+    auto recorded = loadedControl(page);
+    Attached a = attach(*recorded, Mode::Record, page, folder);
+    std::vector<Press> off, on;
+    for (int k = 0; k < keys; ++k) {
+        off.push_back(pressX(*plain));
+        on.push_back(pressX(*recorded));
+    }
+    finish(a);
+    if (a.writer->takeFailure()) fail("the record could not be written");
+    return {figures(off), figures(on)};
+}
+
+KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
+    auto ed = loadedControl(page);
+    attach(*ed, Mode::InsertedDeletedEvents, page, {});
+    std::vector<Press> p;
+    for (int k = 0; k < keys; ++k) p.push_back(pressX(*ed));
+    return figures(p);
+}
+
+// A minute of typing at ten keys a second; the record is copied to `keep`
+// afterwards, as a crash would leave it.
+std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep,
+                             int seconds) {
+    auto ed = loadedControl(page);
+    Attached a = attach(*ed, Mode::Record, page, folder);
+    const auto start = Clock::now();
+    for (int k = 0; k < seconds * 10; ++k) {
+        while (Clock::now() < start + std::chrono::milliseconds(100 * k))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Now and then a correction.
+        if (k % 10 == 9) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(ed.get(), &press);
+        } else {
+            pressX(*ed);
+        }
+    }
+    finish(a);
+    const std::uint64_t written = a.writer->bytesWritten();
+    std::filesystem::create_directories(keep);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        std::filesystem::copy_file(e.path(), keep + "/" + e.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    return written;
+}
+
+class YesPrompter : public Prompter {
+public:
+    int questions = 0;
+    Answer message(const std::string&, const std::string&, MessageIcon, MessageButtons,
+                   const std::function<void()>&) override {
+        ++questions;
+        return Answer::Yes;
+    }
+    std::optional<std::string> textInput(const std::string&, const std::string&, const std::string&, bool) override {
+        return std::nullopt;
+    }
+    std::string openFile(const std::string&, const std::string&, const std::string&, int) override { return {}; }
+    std::vector<std::string> openFiles(const std::string&, const std::string&, const std::string&, int) override {
+        return {};
+    }
+    std::string saveFile(const std::string&, const std::string&, const std::string&, int) override { return {}; }
+    std::string folder(const std::string&, const std::string&) override { return {}; }
+    std::optional<Colour> colour(Colour) override { return std::nullopt; }
+    std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
+};
+
+class NoOpener : public DesktopOpener {
+public:
+    bool open(const std::string&) override { return false; }
+};
+
+// Start-up time of the editor with the records of `folder` to give back.
+double startWith(const std::string& scratch, const std::string& folder, std::size_t expectLength, int& questions) {
+    std::filesystem::create_directories(scratch + "/prog");
+    AppContext ctx;
+    YesPrompter prompter;
+    NoOpener opener;
+    ctx.setProgramFolder(scratch + "/prog/");
+    ctx.prompter = &prompter;
+    ctx.opener = &opener;
+    ctx.recoveryFolder = folder;
+    Orvel orvel(ctx);
+    const auto t0 = Clock::now();
+    if (!orvel.start({})) fail("the editor did not start");
+    const double took = ms(t0, Clock::now());
+    questions = prompter.questions;
+    if (expectLength) {
+        if (ctx.documents->size() != 1) fail("the page did not come back in one window");
+        const auto length = static_cast<std::size_t>(
+            ctx.documents->editorOf(ctx.documents->at(0))->send(Sci::SCI_GETLENGTH));
+        if (length != expectLength) fail("the page came back with another length");
+        ctx.documents->markUnchanged(ctx.documents->at(0));
+    }
+    orvel.shutdown();
+    return took;
+}
+
+std::string argument(int argc, char** argv, const std::string& name, const std::string& fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (argv[i] == name) return argv[i + 1];
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string page = argument(argc, argv, "--page", "");
+    const std::string scratch = argument(argc, argv, "--scratch", "");
+    const int keys = std::stoi(argument(argc, argv, "--keys", "200"));
+    const int runs = std::stoi(argument(argc, argv, "--runs", "3"));
+    const int minute = std::stoi(argument(argc, argv, "--minute", "60"));
+    if (page.empty() || scratch.empty()) fail("usage: --page PAGE.htm --scratch DIR [--keys N] [--runs N] [--minute S]");
+    const auto pageSize = std::filesystem::file_size(page);
+
+    // Key presses at the end of the page, runs taking turns.
+    std::vector<KeyFigures> off, on;
+    for (int r = 0; r < runs; ++r) {
+        const auto [a, b] = typeAtEnd(page, scratch + "/keys", keys);
+        off.push_back(a);
+        on.push_back(b);
+    }
+    const KeyFigures slow = typeWithInsertedDeletedEvents(page, 5);
+    const auto pick = [](const std::vector<KeyFigures>& v, double KeyFigures::*f) {
+        std::vector<double> x;
+        for (const KeyFigures& k : v) x.push_back(k.*f);
+        return median(x);
+    };
+    std::printf("\nKey presses at the end of a %.0f MiB page (shown 1000 x 800, %d keys, median of %d runs), ms\n",
+                static_cast<double>(pageSize) / (1 << 20), keys, runs);
+    std::printf("  %-44s %10s %10s %8s\n", "", "no record", "record", "ratio");
+    for (const auto& [name, field] : {std::pair{"per key, median", &KeyFigures::median},
+                                      std::pair{"per key, mean", &KeyFigures::mean},
+                                      std::pair{"per key, UI thread CPU, median", &KeyFigures::cpuMedian},
+                                      std::pair{"per key, UI thread CPU, mean", &KeyFigures::cpuMean},
+                                      std::pair{"first key (the record starts)", &KeyFigures::first},
+                                      std::pair{"slowest key", &KeyFigures::worst}}) {
+        const double a = pick(off, field), b = pick(on, field);
+        std::printf("  %-44s %10.3f %10.3f %8.3f\n", name, a, b, b / a);
+    }
+    std::printf("  %-44s %10.1f\n", "inserted/deleted events instead, per key", slow.median);
+
+    // A minute of typing at ten keys a second.
+    const std::string kept = scratch + "/crashed";
+    const std::uint64_t written = typeForAMinute(page, scratch + "/minute", kept, minute);
+    std::printf("\n%d s of typing at 10 keys/s: %.2f MiB written to the record (page %.2f MiB, %.2f copies; "
+                "journal about %.0f bytes)\n",
+                minute, static_cast<double>(written) / (1 << 20), static_cast<double>(pageSize) / (1 << 20),
+                static_cast<double>(written) / static_cast<double>(pageSize),
+                static_cast<double>(written) - static_cast<double>(pageSize));
+
+    // Giving the page back at the next start.
+    int questions = 0;
+    // Nine keys of ten add an "x", the tenth takes one away.
+    const std::size_t expected = pageSize + static_cast<std::size_t>(minute) * 8;
+    std::filesystem::create_directories(scratch + "/empty");
+    std::vector<double> plain, back;
+    for (int r = 0; r < runs; ++r) {
+        plain.push_back(startWith(scratch + "/start", scratch + "/empty", 0, questions));
+        std::filesystem::remove_all(scratch + "/again");
+        std::filesystem::copy(kept, scratch + "/again");
+        back.push_back(startWith(scratch + "/start", scratch + "/again", expected, questions));
+        if (questions != 1) fail("no recovery question");
+    }
+    std::printf("\nStart-up, median of %d: %.0f ms with an empty recovery folder, %.0f ms giving the page back "
+                "(%.0f ms more; the text in its window and in a record of its own)\n",
+                runs, median(plain), median(back), median(back) - median(plain));
+    return 0;
+}

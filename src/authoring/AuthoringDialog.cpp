@@ -1,0 +1,141 @@
+// The authoring dialogs' window, loop and control makers.
+#include "authoring/AuthoringDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "common/DialogLook.h"
+#include "common/PathParts.h"
+#include "documents/DocumentManager.h"
+#include "framework/AppContext.h"
+#include "framework/MenuLayout.h"
+#include "framework/ModalDialog.h"
+#include "framework/Pictures.h"
+#include "framework/Prompter.h"
+
+namespace authoring {
+
+namespace {
+
+constexpr int placeholderNumber = 46;
+
+}  // namespace
+
+AuthoringDialog::AuthoringDialog(AppContext& ctx, const char* objectName, const QString& title, QPoint position,
+                                 QSize inner)
+    // A caption and a close box; neither minimise nor maximise, so the dialog
+    // cannot vanish while it holds every command.
+    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ctx_(ctx) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(inner);
+    move(position);
+}
+
+void AuthoringDialog::run() {
+    const int active = ctx_.documents ? ctx_.documents->activeChild() : -1;
+    runModalDialog(ctx_, *this);
+    // The main window gets the focus back where it last had it, which may lie
+    // in another document window than the one the dialog worked on; that one
+    // stays the current document, with the focus.
+    QMdiSubWindow* sub = ctx_.documents ? ctx_.documents->subWindowOf(active) : nullptr;
+    if (!sub || !sub->mdiArea()) return;
+    sub->mdiArea()->setActiveSubWindow(sub);
+    if (QWidget* content = sub->widget()) content->setFocus();
+}
+
+void AuthoringDialog::place(QWidget* control, int number, QRect geometry, const char* tooltip, const char* name) {
+    control->setObjectName(name);
+    control->setProperty(numberProperty, number);
+    control->setGeometry(geometry);
+    if (tooltip) control->setToolTip(tooltip);
+}
+
+QPushButton* AuthoringDialog::button(QWidget* parent, int number, QRect geometry, const char* caption,
+                                     const char* tooltip, const char* name) {
+    auto* b = new QPushButton(caption, parent);
+    place(b, number, geometry, tooltip, name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* AuthoringDialog::label(QWidget* parent, int number, QRect geometry, const char* caption, const char* name) {
+    auto* l = new QLabel(caption, parent);
+    place(l, number, geometry, nullptr, name);
+    return l;
+}
+
+QLineEdit* AuthoringDialog::field(QWidget* parent, int number, QRect geometry, const char* tooltip, const char* name,
+                                  bool digitsOnly) {
+    auto* f = new QLineEdit(parent);
+    place(f, number, geometry, tooltip, name);
+    if (digitsOnly) f->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), f));
+    return f;
+}
+
+QComboBox* AuthoringDialog::dropDown(QWidget* parent, int number, QRect geometry, const char* tooltip,
+                                     const char* name) {
+    auto* c = new QComboBox(parent);
+    place(c, number, geometry, tooltip, name);
+    // Lists of many names open without measuring every item.
+    if (auto* view = qobject_cast<QListView*>(c->view())) view->setUniformItemSizes(true);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+QCheckBox* AuthoringDialog::checkBox(QWidget* parent, int number, QRect geometry, const char* caption,
+                                     const char* tooltip, const char* name) {
+    auto* c = new QCheckBox(caption, parent);
+    place(c, number, geometry, tooltip, name);
+    return c;
+}
+
+QLabel* AuthoringDialog::pictureBox(QWidget* parent, int number, QRect geometry, const char* name) {
+    auto* box = new QLabel(parent);
+    place(box, number, geometry, nullptr, name);
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setScaledContents(false);
+    return box;
+}
+
+void AuthoringDialog::finish() { dialoglook::prepare(this); }
+
+void AuthoringDialog::showHelp(const std::string& topic) const { ctx_.showHelpTopic(topic); }
+
+std::string chooseFile(const AppContext& ctx, const std::string& documentFile, const char* title, const char* pattern,
+                       const char* filters, int filterIndex) {
+    return ctx.prompter->openFile(title, paths::folderPart(documentFile) + pattern, filters, filterIndex);
+}
+
+namespace {
+
+QPixmap builtinPicture(int number) {
+    Pictures pictures;
+    pictures.load();
+    return pictures.picture(number);
+}
+
+}  // namespace
+
+QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
+
+QPixmap toolbarPicture(int commandId) {
+    for (const ToolbarEntry& e : toolbarTable())
+        if (e.id == commandId && e.picture == ToolbarPicture::Builtin) return builtinPicture(e.builtinNumber);
+    return {};
+}
+
+}  // namespace authoring

@@ -1,0 +1,108 @@
+// Layout and actions of the "Bullet List Options" dialog.
+#include "authoring/BulletDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "authoring/InsertionText.h"
+#include "authoring/PageEditing.h"
+#include "authoring/PictureFile.h"
+#include "authoring/RelativePath.h"
+#include "common/QtText.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorText.h"
+#include "framework/AppContext.h"
+#include "framework/CommandIds.h"
+
+namespace authoring {
+
+using qttext::toBytes;
+using qttext::toQString;
+
+BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page)
+    : AuthoringDialog(ctx, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
+      settings_(settings),
+      window_(page.window),
+      documentFile_(page.fileName) {
+    if (settings_.customPicture.empty()) settings_ = BulletSettings{};
+
+    preview_ = pictureBox(this, 64, {10, 10, 30, 30}, "preview");
+    useCustom_ = checkBox(this, 65, {10, 50, 110, 30}, "Use Custom Bullet", "Use a custom image as a bullet", "useCustom");
+    load_ = button(this, 66, {50, 10, 70, 30}, "Load", "Load a custom bullet icon", "loadButton");
+    frame_ = checkBox(this, 67, {10, 90, 110, 30}, "Frame Bullet Icon", "Frame a custom bullet", "frameBullet");
+    auto* list = button(this, 68, {130, 10, 60, 30}, "List", "Insert a list of bullets", "listButton");
+    // The tooltip's misspelling is the program's own.
+    auto* item = button(this, 69, {130, 50, 60, 30}, "Item", "Insert 1 buttlet item", "itemButton");
+    item->setDefault(true);
+    auto* cancel = button(this, 70, {130, 90, 60, 30}, "Cancel", "Close without making bullets", "cancelButton");
+    auto* help = button(this, 71, {130, 130, 60, 30}, "Help", "Help about Bullets", "helpButton");
+    label(this, 17, {10, 140, 30, 20}, "Text", "textLabel");
+    text_ = field(this, 55, {40, 140, 80, 20}, "Alt text to show with custom bullets", "bulletText");
+    finish();
+
+    useCustom_->setChecked(settings_.useCustom);
+    frame_->setChecked(settings_.frame);
+    text_->setText(toQString(settings_.text));
+    useCustomToggled(settings_.useCustom);
+    showPreview();
+
+    connect(useCustom_, &QCheckBox::toggled, this, &BulletDialog::useCustomToggled);
+    connect(load_, &QPushButton::clicked, this, &BulletDialog::loadBullet);
+    connect(list, &QPushButton::clicked, this, [this] { insertBullets(true); });
+    connect(item, &QPushButton::clicked, this, [this] { insertBullets(false); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { showHelp("#bullet"); });
+}
+
+void BulletDialog::useCustomToggled(bool on) {
+    load_->setEnabled(on);
+    frame_->setEnabled(on);
+    text_->setEnabled(on);
+}
+
+void BulletDialog::showPreview() {
+    // Without a custom picture the preview is the toolbar's bullet list picture.
+    if (settings_.customPicture.empty()) {
+        preview_->setPixmap(toolbarPicture(cmd::BulletList));
+        return;
+    }
+    const std::optional<QImage> loaded = loadPicture(settings_.customPicture);
+    preview_->setPixmap(loaded ? QPixmap::fromImage(*loaded) : placeholderPicture());
+}
+
+void BulletDialog::loadBullet() {
+    const std::string file =
+        chooseFile(ctx_, documentFile_, "Select Bullet Icon", "*.bmp", pictureFilters, allImagesFilter);
+    if (file.empty()) return;
+    // Kept whether or not it loads: the page may be meant for a picture still to come.
+    settings_.customPicture = file;
+    showPreview();
+}
+
+void BulletDialog::insertBullets(bool list) {
+    settings_.useCustom = useCustom_->isChecked();
+    settings_.frame = frame_->isChecked();
+    settings_.text = toBytes(text_->text());
+    const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr;
+    EditorControl* ed = page ? editorOf(ctx_, *page) : nullptr;
+    if (ed) {
+        BulletOptions o;
+        o.useCustom = settings_.useCustom;
+        if (!settings_.customPicture.empty())
+            o.picture = relativePath(std::string_view(documentFile_), settings_.customPicture);
+        o.frame = settings_.frame;
+        o.text = settings_.text;
+        const long start = ed->send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const std::string selected = editor::rangeText(*ed, start, ed->send(QsciScintillaBase::SCI_GETSELECTIONEND));
+        const BulletInsertion insertion = list ? bulletList(o, selected) : bulletItem(o, selected);
+        // A picture item goes in front of the selected text, which stays.
+        if (insertion.beforeSelection) ed->send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), start);
+        insertAtSelection(ctx_, *page, insertion.text);
+    }
+    accept();
+}
+
+}  // namespace authoring

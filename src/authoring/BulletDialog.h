@@ -1,0 +1,49 @@
+// The "Bullet List Options" dialog: plain or picture bullets, one item or a list of six.
+#pragma once
+
+#include <string>
+
+#include "authoring/AuthoringDialog.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct DocumentRecord;
+
+namespace authoring {
+
+// What the bullet dialog keeps for the run (never saved).
+struct BulletSettings {
+    std::string customPicture;  // full path, from "Load"; empty until one is chosen
+    bool useCustom = false;
+    bool frame = false;         // written as the BORDER value
+    std::string text;           // written as ALT
+};
+
+class BulletDialog : public AuthoringDialog {
+    Q_OBJECT
+public:
+    static constexpr int windowNumber = 6;
+
+    // While no custom picture was ever chosen, opening resets the settings.
+    BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page);
+
+private:
+    void useCustomToggled(bool on);
+    void loadBullet();
+    void showPreview();
+    // "List" (true) or "Item" (false): keeps the dialog's values, inserts, closes.
+    void insertBullets(bool list);
+
+    BulletSettings& settings_;
+    int window_;
+    std::string documentFile_;
+    QLabel* preview_;
+    QCheckBox* useCustom_;
+    QPushButton* load_;
+    QCheckBox* frame_;
+    QLineEdit* text_;
+};
+
+}  // namespace authoring

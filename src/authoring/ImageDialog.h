@@ -1,0 +1,41 @@
+// The "Insert Image" dialog: the picture unscaled in a fixed box, and the pieces of its tag.
+#pragma once
+
+#include <string>
+
+#include "authoring/AuthoringDialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+struct DocumentRecord;
+
+namespace authoring {
+
+class ImageDialog : public AuthoringDialog {
+    Q_OBJECT
+public:
+    static constexpr int windowNumber = 5;
+
+    // The dialog for `picture` (a full path) on `page`.
+    ImageDialog(AppContext& ctx, const DocumentRecord& page, const std::string& picture);
+
+private:
+    void choosePicture();
+    void showPicture(const std::string& picture, bool fillSize);
+    void insertTag();
+
+    int window_;
+    std::string documentFile_;
+    std::string picture_;
+    QLabel* pictureBox_;
+    QLineEdit* width_;
+    QLineEdit* height_;
+    QLineEdit* text_;
+    QLineEdit* hspace_;
+    QLineEdit* vspace_;
+    QComboBox* alignment_;
+    QComboBox* border_;
+};
+
+}  // namespace authoring

@@ -1,0 +1,18 @@
+// The links and targets commands: the names per document, the dialog, Jump to Target and the help texts.
+#pragma once
+
+#include <memory>
+
+struct AppContext;
+class CommandTable;
+
+namespace authoring {
+
+struct PageNames;
+
+// Fills a document's names after every load and drops them when its window
+// closes; commands 45 (Page Link), 29 (Jump to Target), 39, 40 and 41 (Help
+// Page, Help Section, Help Contents).
+void registerLinkCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<PageNames>& names);
+
+}  // namespace authoring

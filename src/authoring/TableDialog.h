@@ -1,0 +1,49 @@
+// The "Table Settings" dialog: rows, columns, padding, spacing, framing and the heading row.
+#pragma once
+
+#include <QAbstractSpinBox>
+
+#include "authoring/AuthoringDialog.h"
+
+class QCheckBox;
+struct DocumentRecord;
+
+namespace authoring {
+
+// A number box with arrows: the arrows step its number from 0 to 10; typed
+// text is kept as typed (a typed 12 stays 12), so the box starts empty and
+// never rewrites what the user wrote.
+class NumberBox : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget* parent = nullptr);
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
+
+class TableDialog : public AuthoringDialog {
+    Q_OBJECT
+public:
+    static constexpr int windowNumber = 7;
+
+    TableDialog(AppContext& ctx, const DocumentRecord& page);
+
+private:
+    NumberBox* numberBox(int number, QRect geometry, const char* tooltip, const char* name);
+    void create();
+
+    int window_;
+    NumberBox* rows_;
+    NumberBox* columns_;
+    NumberBox* padding_;
+    NumberBox* spacing_;
+    NumberBox* framing_;
+    QCheckBox* heading_;
+    QCheckBox* bold_;
+    QCheckBox* underline_;
+};
+
+}  // namespace authoring

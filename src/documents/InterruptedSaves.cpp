@@ -1,0 +1,33 @@
+// The start-up message about saves that were cut off.
+#include "documents/InterruptedSaves.h"
+
+#include <string>
+#include <vector>
+
+#include "common/SafeFile.h"
+#include "framework/AppContext.h"
+#include "framework/Prompter.h"
+
+namespace documents {
+
+namespace {
+
+// Names each file whose save was cut off and the copy of its old bytes.
+std::string interruptedSavesText(const std::vector<safefile::InterruptedSave>& saves) {
+    std::string text;
+    for (const safefile::InterruptedSave& s : saves) {
+        if (!text.empty()) text += "\n\n";
+        text += "Saving " + s.file + " did not finish.\nIts old content is kept in\n" + s.copy;
+    }
+    return text;
+}
+
+}  // namespace
+
+void tellOfInterruptedSaves(AppContext& ctx) {
+    const std::vector<safefile::InterruptedSave> saves = safefile::takeInterruptedSaves();
+    if (saves.empty()) return;
+    ctx.prompter->message("Orvel v3", interruptedSavesText(saves), MessageIcon::Information, MessageButtons::Ok);
+}
+
+}  // namespace documents

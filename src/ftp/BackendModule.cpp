@@ -1,0 +1,16 @@
+// The FTP module's entry: sessions over libcurl and the secret store over QtKeychain.
+#include <QtGlobal>
+
+#include "ftp/Backend.h"
+#include "ftp/CurlSession.h"
+#include "ftp/KeychainStore.h"
+
+namespace {
+
+std::unique_ptr<ftp::SecretStore> makeKeychainStore() { return std::make_unique<ftp::KeychainStore>(); }
+
+const ftp::Backend backend{&ftp::openCurlSession, &makeKeychainStore};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT const ftp::Backend* orvelFtpBackend() { return &backend; }

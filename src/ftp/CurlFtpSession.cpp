@@ -1,0 +1,169 @@
+// The FTP connection of the transfer window: libcurl on a worker thread, one
+// easy handle kept logged in for the session's life.
+#include "ftp/CurlFtpSession.h"
+
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include "ftp/CertificateTrust.h"
+
+namespace ftp {
+
+namespace {
+
+bool hasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+
+int sslIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+}  // namespace
+
+CurlFtpSession::CurlFtpSession(SessionSettings settings) : CurlSession(std::move(settings)) {}
+
+CurlFtpSession::~CurlFtpSession() { stopWorker(); }
+
+int CurlFtpSession::verify(int preverified, X509_STORE_CTX* store) {
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* self = ssl ? static_cast<CurlFtpSession*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), sslIndex())) : nullptr;
+    if (!self) return preverified;
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!leaf || !X509_digest(leaf, EVP_sha256(), digest, &size)) return 0;
+    const std::string seen = formatFingerprint(digest, size);
+    {
+        std::lock_guard lock(self->fingerprintMutex_);
+        self->fingerprint_ = seen;
+    }
+    const std::string& trusted = self->settings_.trustedFingerprint;
+    if (trusted.empty()) return preverified;
+    // A trusted certificate is pinned: exactly this one, whatever the chain says.
+    if (seen == trusted) return 1;
+    self->fingerprintMismatch_ = true;
+    return 0;
+}
+
+CURLcode CurlFtpSession::sslContext(CURL*, void* context, void* self) {
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_ex_data(ctx, sslIndex(), self);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &CurlFtpSession::verify);
+    return CURLE_OK;
+}
+
+// Keeps the lines of the FEAT reply from everything the server says.
+std::size_t CurlFtpSession::header(char* data, std::size_t, std::size_t size, void* userdata) {
+    auto* self = static_cast<CurlFtpSession*>(userdata);
+    const std::string_view line(data, size);
+    if (line.substr(0, 4) == "211-") {
+        self->inFeatures_ = true;
+    } else if (self->inFeatures_) {
+        if (line.substr(0, 4) == "211 ") self->inFeatures_ = false;
+        else self->features_.append(line);
+    }
+    return size;
+}
+
+std::string CurlFtpSession::folderUrl(const RemoteFolder& folder) const {
+    // "%2F" makes the path absolute: libcurl sends it as one CWD to "/a/b".
+    std::string url = settings_.server.baseUrl() + "/%2F";
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (i) url += '/';
+        url += escapePathStep(folder[i]);
+    }
+    return url + "/";
+}
+
+void CurlFtpSession::protocolOptions() {
+    fingerprintMismatch_ = false;
+    const SessionSettings& s = settings_;
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(s.idleTimeoutSeconds));
+    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL,
+                     static_cast<long>(s.server.scheme == LinkScheme::Ftps ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const bool pinned = !s.trustedFingerprint.empty();
+    // A pinned certificate is checked by the callback alone; libcurl's own
+    // checks would refuse the self-signed certificate the user trusted.
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlFtpSession::sslContext);
+    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
+}
+
+Failure CurlFtpSession::protocolFailure(CURLcode code, bool connecting) const {
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+        return fingerprintMismatch_                      ? Failure::CertificateChanged
+               : code == CURLE_PEER_FAILED_VERIFICATION ? Failure::CertificateUntrusted
+                                                         : Failure::Connect;
+    default:
+        return CurlSession::protocolFailure(code, connecting);
+    }
+}
+
+std::vector<std::string> CurlFtpSession::renameCommands(const std::string& from, const std::string& to) const {
+    return {"RNFR " + from, "RNTO " + to};
+}
+
+std::string CurlFtpSession::commandFor(Verb verb, const std::string& path) const {
+    return (verb == Verb::DeleteFile ? "DELE " : verb == Verb::DeleteFolder ? "RMD " : "MKD ") + path;
+}
+
+std::string CurlFtpSession::certificateFingerprint() const {
+    std::lock_guard lock(fingerprintMutex_);
+    return fingerprint_;
+}
+
+void CurlFtpSession::beginConnect() {
+    start([this] {
+        if (settings_.server.scheme == LinkScheme::Sftp || hasLineBreak(settings_.user) ||
+            hasLineBreak(settings_.password))
+            return notStarted(Failure::Connect);
+        prepare(settings_.server.baseUrl() + "/");
+        inFeatures_ = false;
+        features_.clear();
+        CurlList quote{"*FEAT"};
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlFtpSession::header);
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+        OpResult r = perform(true);
+        if (!r.ok) return r;
+        const char* entry = nullptr;
+        curl_easy_getinfo(curl_, CURLINFO_FTP_ENTRY_PATH, &entry);
+        mlsd_.store(featuresOfferMlsd(features_));
+        setStartFolder(splitServerPath(entry ? entry : "/"));
+        return r;
+    });
+}
+
+void CurlFtpSession::beginList(const RemoteFolder& folder) {
+    start([this, folder] {
+        if (!isAddressableFolder(folder)) return notStarted(Failure::BadName);
+        for (;;) {
+            ListingParser parser(mlsd_.load() ? ListingForm::Mlsd : ListingForm::List, settings_.maxListingEntries);
+            prepare(folderUrl(folder));
+            listInto(parser);
+            if (mlsd_.load()) curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, "MLSD");
+            OpResult r = perform();
+            // A server that named MLSD in its features but refuses the command
+            // is asked with LIST from then on.
+            if (!r.ok && mlsd_.load() && r.serverCode >= 500 && r.serverCode <= 504) {
+                mlsd_.store(false);
+                continue;
+            }
+            if (r.ok) {
+                parser.finish();
+                r.entries = std::move(parser.entries());
+            }
+            return r;
+        }
+    });
+}
+
+}  // namespace ftp

@@ -1,0 +1,47 @@
+// The FTP connection of the transfer window: libcurl on a worker thread, one
+// easy handle kept logged in for the session's life.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "ftp/CurlSession.h"
+
+struct x509_store_ctx_st;  // OpenSSL's X509_STORE_CTX
+
+namespace ftp {
+
+class CurlFtpSession final : public CurlSession {
+public:
+    explicit CurlFtpSession(SessionSettings settings);
+    ~CurlFtpSession() override;
+
+    void beginConnect() override;
+    void beginList(const RemoteFolder& folder) override;
+    std::string certificateFingerprint() const override;
+
+    // Whether listings use MLSD (the server offered it after login).
+    bool usesMlsd() const { return mlsd_.load(); }
+
+private:
+    std::string folderUrl(const RemoteFolder& folder) const override;
+    void protocolOptions() override;
+    Failure protocolFailure(CURLcode code, bool connecting) const override;
+    std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
+    std::string commandFor(Verb verb, const std::string& path) const override;
+
+    static int verify(int preverified, ::x509_store_ctx_st* store);
+    static CURLcode sslContext(CURL*, void* context, void* self);
+    static std::size_t header(char* data, std::size_t, std::size_t size, void* self);
+
+    std::atomic<bool> mlsd_{false};
+    mutable std::mutex fingerprintMutex_;
+    std::string fingerprint_;  // of the certificate shown last
+    bool fingerprintMismatch_ = false;
+    // The FEAT reply, gathered from everything the server says at login.
+    bool inFeatures_ = false;
+    std::string features_;
+};
+
+}  // namespace ftp

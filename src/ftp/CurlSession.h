@@ -1,0 +1,139 @@
+// What the FTP and SFTP connections share: one libcurl easy handle on a worker
+// thread, the callbacks that move file and listing bytes, downloads that reach
+// their target only when complete and uploads that take their name only then.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ftp/RemoteSession.h"
+
+namespace ftp {
+
+// A list of strings for libcurl's quote options, freed with the object.
+struct CurlList {
+    curl_slist* list = nullptr;
+    CurlList() = default;
+    explicit CurlList(const std::vector<std::string>& items);
+    CurlList(std::initializer_list<std::string> items) : CurlList(std::vector<std::string>(items)) {}
+    ~CurlList();
+    CurlList(const CurlList&) = delete;
+    CurlList& operator=(const CurlList&) = delete;
+};
+
+class CurlSession : public RemoteSession {
+public:
+    ~CurlSession() override;
+    CurlSession(const CurlSession&) = delete;
+    CurlSession& operator=(const CurlSession&) = delete;
+
+    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) override;
+    void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) override;
+    void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
+    void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
+    void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
+    void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) override;
+
+    bool busy() const override { return busy_.load(); }
+    void setFinishedNotifier(std::function<void()> notify) override;
+    std::uint64_t bytesMoved() const override { return bytes_.load(); }
+    void abort() override { abort_.store(true); }
+    OpResult result() override;
+    RemoteFolder startFolder() const override;
+    std::string certificateFingerprint() const override { return {}; }
+
+protected:
+    explicit CurlSession(SessionSettings settings);
+    // Ends the worker. Each subclass calls it first in its destructor, so that
+    // no operation still runs while the subclass's members go.
+    void stopWorker();
+    // Runs job on the worker; only one at a time (a second start is ignored).
+    void start(std::function<OpResult()> job);
+
+    // The address of a folder, ending in "/".
+    virtual std::string folderUrl(const RemoteFolder& folder) const = 0;
+    std::string fileUrl(const RemoteFolder& folder, const std::string& name) const;
+    // The protocol's own options, set again after every reset of the handle.
+    virtual void protocolOptions() = 0;
+    // How a failure counts that the shared rules leave open (a refused
+    // certificate or host key, a refused login).
+    virtual Failure protocolFailure(CURLcode code, bool connecting) const;
+    // A name's full path as the server's commands take it.
+    virtual std::string commandPath(const RemoteFolder& folder, const std::string& name) const;
+    // The server's commands on a full path, and the ones that rename a file or folder.
+    enum class Verb { DeleteFile, DeleteFolder, MakeFolder };
+    virtual std::string commandFor(Verb verb, const std::string& path) const = 0;
+    virtual std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const = 0;
+    // Runs the commands in order on the logged-in connection.
+    OpResult command(const std::vector<std::string>& commands);
+
+    // Resets the handle, which keeps its connection, and sets what every request needs.
+    void prepare(const std::string& url, int connectTimeout, int idleTimeout);
+    void prepare(const std::string& url);
+    // The next request writes what it receives to fd, sends size bytes read
+    // from fd, or hands a listing to parser.
+    void receiveInto(int fd);
+    void sendFrom(int fd, std::uint64_t size);
+    void listInto(ListingParser& parser);
+    void useLargeBuffers();
+    // Runs the prepared request.
+    OpResult perform(bool connecting = false);
+    CURLcode lastCode() const { return lastCode_; }
+
+    void setStartFolder(RemoteFolder folder);
+
+    CURL* const curl_;
+    const SessionSettings settings_;
+    std::atomic<bool> abort_{false};
+
+private:
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static std::size_t writeFile(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t readFile(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t writeListing(char* data, std::size_t, std::size_t size, void* self);
+    void run();
+    void runCommand(const RemoteFolder& folder, const std::string& name, Verb verb);
+
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<OpResult()> job_;
+    std::function<void()> notify_;
+    OpResult result_;
+    bool stopping_ = false;
+    std::atomic<bool> busy_{false};
+    std::atomic<std::uint64_t> bytes_{0};
+    RemoteFolder startFolder_;
+    // State of the request being run, read by the callbacks.
+    int fd_ = -1;
+    ListingParser* parser_ = nullptr;
+    bool listingTooLong_ = false;
+    // When a byte last moved, for the idle limit; libcurl keeps none of its
+    // own while SFTP commands and listings wait for the server.
+    std::chrono::seconds idleLimit_{60};
+    std::uint64_t lastBytes_ = 0;
+    std::chrono::steady_clock::time_point lastMove_;
+    bool timedOut_ = false;
+    CURLcode lastCode_ = CURLE_OK;
+};
+
+// The session for a server link: SFTP for "sftp://", FTP otherwise.
+std::unique_ptr<RemoteSession> openCurlSession(const SessionSettings& settings);
+
+// The full remote path of a name in a folder: "/a/b/name".
+std::string remotePath(const RemoteFolder& folder, const std::string& name);
+bool isAddressableFolder(const RemoteFolder& folder);
+// A result for an operation refused before anything was sent.
+OpResult notStarted(Failure failure);
+
+}  // namespace ftp

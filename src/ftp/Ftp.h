@@ -1,0 +1,42 @@
+// The FTP commands of a running editor: "Accounts" and "Transfer Files".
+#pragma once
+
+#include <memory>
+
+#include "ftp/FtpAccounts.h"
+#include "ftp/TransferController.h"
+
+struct AppContext;
+class CommandTable;
+
+namespace ftp {
+
+class FtpCommands {
+public:
+    FtpCommands(AppContext& ctx, std::unique_ptr<SecretStore> store, SessionFactory sessions);
+    ~FtpCommands();
+    void registerCommands(CommandTable& table);
+
+    // Command 10: the account management window.
+    void openAccountManager();
+    // Command 11: confirm the selected account or ask for its password, then the transfer window.
+    void transferFilesCommand();
+
+    // The account chosen for transfers, for the whole run.
+    SelectedAccount& selected() { return selected_; }
+    SecretStore& store() { return *store_; }
+    // Tests put in sessions of their own (shorter time limits).
+    void setSessionFactory(SessionFactory sessions) { sessions_ = std::move(sessions); }
+
+private:
+    AppContext& ctx_;
+    std::unique_ptr<SecretStore> store_;
+    SessionFactory sessions_;
+    SelectedAccount selected_;
+};
+
+// Puts both commands into the table, with passwords in the desktop's secret
+// store and libcurl sessions.
+std::unique_ptr<FtpCommands> installFtp(AppContext& ctx, CommandTable& table);
+
+}  // namespace ftp

@@ -1,0 +1,76 @@
+// The texts of the account and transfer windows, and the ones built from account details.
+#include "ftp/FtpTexts.h"
+
+#include <cmath>
+
+namespace ftp::texts {
+
+std::string accountDetails(const SelectedAccount& a) {
+    return "User - " + a.user + "\n" + "Account - " + a.name + "\n" + "Link - " + a.link;
+}
+
+std::string passwordPrompt(const SelectedAccount& a) { return "Enter password for Account\n" + accountDetails(a); }
+
+std::string confirmAccount(const SelectedAccount& a) {
+    return "Is this the account you wish to access?\n" + accountDetails(a);
+}
+
+std::string uploadQuestion(std::size_t files, const std::string& folder) {
+    return "You have selected to upload " + std::to_string(files) + " to\n" + folder + "\n" +
+           "Do you wish to convert these filenames to lowercase?\n\n" + "Yes - convert names to lowercase\n" +
+           "No - do not change filenames\n" + "Cancel - do not upload any files";
+}
+
+std::string deleteFolderQuestion(const std::string& location) {
+    return "You have selected to delete directory\n" + location + "\n" + "But did not mark all files for deletion.\n" +
+           "Are you sure you want to delete all files in this directory?\n" + "Yes - Delete all files in Directory\n" +
+           "No - Do not delete this directory\n" + "Cancel - Do not delete anything";
+}
+
+std::string cannotDeleteFile(const std::string& name, const std::string& folder) {
+    return "Unable to delete file \n" + name + "\n" + "From " + folder;
+}
+
+std::string cannotDeleteFolder(const std::string& name, const std::string& folder) {
+    return "Unable to delete Directory \n" + name + "\n" + "From " + folder;
+}
+
+std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint) {
+    return "The server " + hostPort +
+           " offers encryption, but its certificate could not be verified.\n\n"
+           "SHA-256 fingerprint:\n" +
+           fingerprint +
+           "\n\nConnect only if this is the fingerprint of your server's certificate.\n"
+           "Do you trust this certificate? Yes remembers it for this server.";
+}
+
+std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint) {
+    return "The certificate of " + hostPort +
+           " is not the one you trusted before.\nSomeone may be impersonating the server, so no password was sent.\n\n"
+           "SHA-256 fingerprint now shown:\n" +
+           fingerprint;
+}
+
+std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
+    return "The SSH server " + host + ", port " + std::to_string(port) +
+           ", is not known yet: none of your known_hosts files lists its key.\n\n" + kind +
+           " key fingerprint:\n" + fingerprint +
+           "\n\nConnect only if this is the fingerprint of your server's host key.\n"
+           "Do you trust this server? Yes remembers its key in Orvel's known_hosts file.";
+}
+
+std::string hostKeyChanged(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
+    return "The identity of the SSH server " + host + ", port " + std::to_string(port) +
+           ", has changed: it shows a key that is not the one known for it.\n"
+           "Someone may be impersonating the server, so nothing was sent to it, not even the password.\n\n" +
+           kind + " key fingerprint now shown:\n" + fingerprint +
+           "\n\nIf the server's key really was replaced, remove its old key from the known_hosts file.";
+}
+
+int progressValue(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) return 0;
+    const double value = std::round(static_cast<double>(done) / static_cast<double>(total) * 100.1);
+    return value < 0 ? 0 : value > 100 ? 100 : static_cast<int>(value);
+}
+
+}  // namespace ftp::texts

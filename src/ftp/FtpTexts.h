@@ -1,0 +1,72 @@
+// The texts of the account and transfer windows, and the ones built from account details.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ftp/FtpAccounts.h"
+
+namespace ftp::texts {
+
+inline constexpr const char* manager = "FTP Manager";
+inline constexpr const char* managerError = "FTP Manager - Error";
+
+// The account window.
+inline constexpr const char* accountWindowTitle = "Internet File Transfer Account Management";
+inline constexpr const char* addUserPrompt = "Add a new User name";
+inline constexpr const char* addUserPreset = "NewUser";
+inline constexpr const char* addAccountPrompt = "Add a new Account name";
+inline constexpr const char* addAccountPreset = "MyAccount";
+inline constexpr const char* userRequired = "A User is required before creating an account";
+inline constexpr const char* passwordsNotStored =
+    "The passwords could not be kept in the desktop's secret store, and they are never written to the settings "
+    "file.\nYou will be asked for the password when you transfer files.";
+
+// The Transfer Files command. ("sellect" is the program's own spelling.)
+inline constexpr const char* selectAccountFirst = "You need to sellect an account first";
+// "User - u\nAccount - a\nLink - l"
+std::string accountDetails(const SelectedAccount& account);
+std::string passwordPrompt(const SelectedAccount& account);
+std::string confirmAccount(const SelectedAccount& account);
+
+// The transfer window.
+inline constexpr const char* transferWindowTitle = "File Transfers";
+inline constexpr const char* noConnection = "Unable to create a connection";
+inline constexpr const char* progressTitle = "Scanning";
+inline constexpr const char* scanningLabel = "Scanning Directory:";
+inline constexpr const char* findingFiles = "Finding Files:";
+inline constexpr const char* movingFile = "Moving File";
+inline constexpr const char* deletingFile = "Deleting File";
+inline constexpr const char* transferFailed = "Unable to send/receive file\n";
+inline constexpr const char* chooseUploadFiles = "Select File to Upload";
+inline constexpr const char* uploadFilters =
+    "Text File Files (*.txt;*.htm;*.html)|*.txt;*.htm;*.html|Image Files (*.gif,*.bmp,*.ico)|*.gif;*.bmp;*.ico|"
+    "Zip (*.zip)|*.zip|All Files (*.*)|*.*";
+inline constexpr const char* downloadTo = "Download files to...";
+inline constexpr const char* someNotDownloaded = "Some files could not be downloaded";
+inline constexpr const char* someNotUploaded = "Some files could not be uploaded";
+inline constexpr const char* selectDestination = "You need to select a destination";
+inline constexpr const char* confirmDirectory = "Confirm Directory Path and Name";
+inline constexpr const char* invalidDirectory = "Invalid directory Name";
+inline constexpr const char* cannotCreateDirectory = "Unable to create directory";
+inline constexpr const char* renameTo = "Change file name to";
+inline constexpr const char* cannotRename = "Unable to rename file to ";
+
+std::string uploadQuestion(std::size_t files, const std::string& folder);
+std::string deleteFolderQuestion(const std::string& location);
+std::string cannotDeleteFile(const std::string& name, const std::string& folder);
+std::string cannotDeleteFolder(const std::string& name, const std::string& folder);
+
+// The certificate of a server that offers TLS.
+std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint);
+std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint);
+
+// The host key of an SFTP server: one no known_hosts file knows, and one that
+// differs from the key known for that server. kind is "ED25519", "RSA", ...
+std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint);
+std::string hostKeyChanged(const std::string& host, int port, const std::string& kind, const std::string& fingerprint);
+
+// round(done / total * 100.1), kept within 0 to 100; 0 for an empty total.
+int progressValue(std::uint64_t done, std::uint64_t total);
+
+}  // namespace ftp::texts

@@ -1,0 +1,101 @@
+// One logged-in connection to a file server whose operations run in the
+// background: the transfer window starts one, polls it and may abort it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ftp/FtpLink.h"
+#include "ftp/FtpListing.h"
+#include "ftp/KnownHosts.h"
+#include "ftp/RemotePath.h"
+
+namespace ftp {
+
+struct SessionSettings {
+    ServerLink server;
+    std::string user;
+    std::string password;  // as sent: "-" already turned into ""
+    // The fingerprint the user trusted for this server; when set, only a
+    // certificate with exactly this fingerprint is accepted.
+    std::string trustedFingerprint;
+    // SFTP: the known_hosts files a server's key is looked up in (read, never
+    // written), a key the user has just accepted for this server, and the ways
+    // in tried after the password: the SSH agent, then each key file in turn.
+    std::vector<std::string> knownHostsFiles;
+    HostKey acceptedHostKey;
+    bool useAgent = false;
+    std::vector<std::string> identityFiles;
+    int connectTimeoutSeconds = 20;
+    int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
+    std::size_t maxListingEntries = 1000000;
+};
+
+enum class Failure {
+    None,
+    Connect,              // no connection, the login refused, or the link unusable
+    CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
+    CertificateChanged,   // it differs from the one remembered for this server
+    HostKeyUnknown,       // SFTP: no known_hosts file knows the server's key; see hostKey()
+    HostKeyChanged,       // SFTP: the key differs from the one known for the server (or is revoked)
+    Timeout,              // no connection or no data within the time limits
+    Aborted,
+    Refused,              // the server answered the command with an error
+    Transfer,             // the connection broke or the data could not be moved
+    Local,                // a local file could not be read or written
+    BadName,              // a name that cannot be used as one path step
+    ListingTooLong,
+};
+
+struct OpResult {
+    bool ok = false;
+    Failure failure = Failure::None;
+    // False when the operation failed before any byte was asked for (a local
+    // file that cannot be read, a name refused): "the transfer did not start".
+    bool started = true;
+    long serverCode = 0;
+    std::vector<RemoteEntry> entries;  // for listings
+};
+
+class RemoteSession {
+public:
+    virtual ~RemoteSession() = default;
+
+    // Each begin... starts one operation in the background; call result() once
+    // busy() is false. Only one operation runs at a time.
+    virtual void beginConnect() = 0;
+    virtual void beginList(const RemoteFolder& folder) = 0;
+    // Receives folder/name into localFolder/name through a temporary file
+    // renamed over the target only when complete.
+    virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) = 0;
+    // Sends a local file as folder/name; an aborted or failed upload leaves no
+    // partial file under that name.
+    virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) = 0;
+    virtual void beginDeleteFile(const RemoteFolder& folder, const std::string& name) = 0;
+    virtual void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) = 0;
+    virtual void beginMakeFolder(const RemoteFolder& folder, const std::string& name) = 0;
+    virtual void beginRename(const RemoteFolder& folder, const std::string& from, const std::string& to) = 0;
+
+    virtual bool busy() const = 0;
+    // Called on the session's own thread each time an operation has ended, so
+    // that a waiting window need not poll for the end.
+    virtual void setFinishedNotifier(std::function<void()> notify) = 0;
+    // Bytes moved so far by the running transfer.
+    virtual std::uint64_t bytesMoved() const = 0;
+    // Stops the running operation; it then ends with Failure::Aborted.
+    virtual void abort() = 0;
+    // The finished operation's result; it is handed over once (a listing is moved out).
+    virtual OpResult result() = 0;
+
+    // After a connect: the folder the login put us in.
+    virtual RemoteFolder startFolder() const = 0;
+    // The SHA-256 fingerprint of the certificate the server showed last
+    // ("AB:CD:..."), empty when it showed none.
+    virtual std::string certificateFingerprint() const = 0;
+    // SFTP: the host key the server showed last, empty when none.
+    virtual HostKey hostKey() const { return {}; }
+};
+
+}  // namespace ftp

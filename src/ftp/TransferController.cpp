@@ -1,0 +1,524 @@
+// What the buttons of the file transfer window do, over one background session.
+#include "ftp/TransferController.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "common/AsciiCase.h"
+#include "ftp/CertificateTrust.h"
+#include "ftp/FtpTexts.h"
+#include "ftp/KnownHosts.h"
+
+namespace ftp {
+
+namespace {
+
+std::string withoutBackslashes(std::string text) {
+    std::erase(text, '\\');
+    return text;
+}
+
+std::uint64_t localFileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+std::string withSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+// Where an SFTP login looks, as ssh does: the system's and the user's
+// known_hosts files (read only) and Orvel's own, the agent, the default keys.
+void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
+    const std::string ssh = homeFolder() + "/.ssh/";
+    settings.knownHostsFiles = {"/etc/ssh/ssh_known_hosts", ssh + "known_hosts", ownKnownHosts};
+    const char* agent = std::getenv("SSH_AUTH_SOCK");
+    settings.useAgent = agent && *agent;
+    settings.identityFiles = {ssh + "id_ed25519", ssh + "id_rsa"};
+}
+
+}  // namespace
+
+std::string ownKnownHostsPath(const std::string& settingsPath) {
+    const auto slash = settingsPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + "known_hosts";
+}
+
+TransferController::TransferController(TransferUi& ui, SelectedAccount account, std::string settingsPath,
+                                       std::string programFolder, SessionFactory factory)
+    : ui_(ui),
+      account_(std::move(account)),
+      settingsPath_(std::move(settingsPath)),
+      factory_(std::move(factory)),
+      localFolder_(withSlash(std::move(programFolder))) {}
+
+TransferController::~TransferController() = default;
+
+TransferController::Wait TransferController::run(const std::function<void()>& onTick) {
+    if (ui_.wait(*session_, onTick ? onTick : [] {})) return Wait::Done;
+    session_->abort();
+    ui_.wait(*session_, [] {});
+    return Wait::Closed;
+}
+
+bool TransferController::connect() {
+    const auto link = parseLink(account_.link);
+    if (link) {
+        SessionSettings settings;
+        settings.server = *link;
+        settings.user = account_.name;
+        settings.password = loginPassword(account_.password);
+        settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath_), link->hostPort());
+        const std::string ownKnownHosts = ownKnownHostsPath(settingsPath_);
+        if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
+        for (;;) {
+            session_ = factory_(settings);
+            // No session at all: the network part of the program could not be loaded.
+            if (!session_) break;
+            session_->beginConnect();
+            run();
+            const OpResult r = session_->result();
+            if (r.ok) {
+                startFolder_ = session_->startFolder();
+                changeFolder(startFolder_);
+                return true;
+            }
+            if (r.failure == Failure::HostKeyChanged) {
+                const HostKey key = session_->hostKey();
+                ui_.message(texts::manager,
+                            texts::hostKeyChanged(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
+                            Icon::Error, Buttons::Ok);
+                session_.reset();
+                return false;
+            }
+            if (r.failure == Failure::HostKeyUnknown) {
+                const HostKey key = session_->hostKey();
+                if (key.empty() || !settings.acceptedHostKey.empty() ||
+                    ui_.message(texts::manager,
+                                texts::trustHostKey(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
+                                Icon::Question, Buttons::YesNo) != Reply::Yes)
+                    break;
+                // Trusted for this connection even when the list cannot be written.
+                rememberHostKey(ownKnownHosts, link->host, link->port, key);
+                settings.acceptedHostKey = key;
+                continue;
+            }
+            const std::string fingerprint = session_->certificateFingerprint();
+            if (r.failure == Failure::CertificateChanged) {
+                ui_.message(texts::manager, texts::certificateChanged(link->hostPort(), fingerprint), Icon::Error,
+                            Buttons::Ok);
+                session_.reset();
+                return false;
+            }
+            if (r.failure != Failure::CertificateUntrusted || !settings.trustedFingerprint.empty() ||
+                fingerprint.empty())
+                break;
+            if (ui_.message(texts::manager, texts::trustCertificate(link->hostPort(), fingerprint), Icon::Question,
+                            Buttons::YesNo) != Reply::Yes)
+                break;
+            rememberFingerprint(settingsPath_, link->hostPort(), fingerprint);
+            settings.trustedFingerprint = fingerprint;
+        }
+    }
+    session_.reset();
+    ui_.message(texts::manager, texts::noConnection, Icon::Error, Buttons::Ok);
+    return false;
+}
+
+void TransferController::changeFolder(const RemoteFolder& folder) {
+    current_ = folder;
+    currentText_ = folderText(folder);
+}
+
+int TransferController::indexOf(std::uint64_t id) const {
+    for (std::size_t i = 0; i < tree_.size(); ++i)
+        if (tree_[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void TransferController::setChecked(std::size_t index, bool checked) {
+    if (index < tree_.size()) tree_[index].checked = checked;
+}
+
+std::size_t TransferController::subtreeEnd(std::size_t index) const {
+    std::size_t end = index + 1;
+    while (end < tree_.size() && tree_[end].level > tree_[index].level) ++end;
+    return end;
+}
+
+void TransferController::insertItem(std::size_t index, TreeItem item) {
+    item.id = nextId_++;
+    tree_.insert(tree_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    ui_.treeInserted(index);
+}
+
+void TransferController::removeItem(std::size_t index) {
+    ui_.treeRemoving(index);
+    tree_.erase(tree_.begin() + static_cast<std::ptrdiff_t>(index),
+                tree_.begin() + static_cast<std::ptrdiff_t>(subtreeEnd(index)));
+}
+
+void TransferController::scan() {
+    tree_.clear();
+    ui_.openProgress(texts::findingFiles);
+    session_->beginList(startFolder_);
+    const bool closed = run() == Wait::Closed;
+    OpResult top = session_->result();
+    if (closed || !top.ok) {
+        ui_.closeProgress();
+        ui_.treeReset();
+        return;
+    }
+    ui_.setProgressFolder(withoutBackslashes(folderText(startFolder_)));
+    bool stopped = false;
+    auto lastPump = std::chrono::steady_clock::now();
+    // Events are let through every few milliseconds rather than after every
+    // entry, so that a folder of 100,000 entries does not take a minute.
+    auto timeToPump = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump < std::chrono::milliseconds(20)) return false;
+        lastPump = now;
+        return true;
+    };
+    for (auto& listed : top.entries) {
+        if (timeToPump()) {
+            ui_.setProgressValue(static_cast<int>(std::min<std::size_t>(tree_.size(), 100)));
+            ui_.setProgressName(listed.name);
+            if (!ui_.pump()) {
+                stopped = true;
+                break;
+            }
+        }
+        TreeItem item;
+        item.id = nextId_++;
+        item.entry = {std::move(listed.name), listed.kind, startFolder_, {}, listed.size, listed.link,
+                      std::move(listed.unique)};
+        tree_.push_back(std::move(item));
+    }
+    ui_.setProgressValue(0);
+    std::uint64_t total = tree_.size();
+    std::set<std::string> visited;
+    for (std::size_t i = 0; i < tree_.size() && !stopped; ++i) {
+        // The window is brought up to date a few dozen times a second, not for
+        // every folder: repainting it would cost more than listing the folder.
+        const bool show = timeToPump();
+        if (show) {
+            ui_.setProgressValue(texts::progressValue(i, total));
+            if (!ui_.pump()) break;
+        }
+        const TreeItem& item = tree_[i];
+        // Links are shown but never followed; a folder the server marks as one
+        // already listed (MLSD's "unique" fact) is not listed again.
+        if (item.entry.kind != remoteFolder || item.entry.link || !isAddressableRemoteName(item.entry.name) ||
+            item.level + 1 >= maxDepth)
+            continue;
+        if (!item.entry.unique.empty() && !visited.insert(item.entry.unique).second) continue;
+        if (show) ui_.setProgressFolder(locationText(item.entry.folder, item.entry.name));
+        const RemoteFolder child = childFolder(item.entry.folder, item.entry.name);
+        const int level = item.level + 1;
+        session_->beginList(child);
+        if (run() == Wait::Closed) break;
+        OpResult listing = session_->result();
+        if (!listing.ok) continue;
+        changeFolder(child);
+        std::vector<TreeItem> children;
+        children.reserve(listing.entries.size());
+        for (auto& listed : listing.entries) {
+            total += listed.kind == remoteFolder ? 2 : 1;
+            TreeItem c;
+            c.id = nextId_++;
+            c.level = level;
+            c.entry = {std::move(listed.name), listed.kind, child, {}, listed.size, listed.link,
+                       std::move(listed.unique)};
+            children.push_back(std::move(c));
+        }
+        if (show && !children.empty()) {
+            ui_.setProgressName(children.back().entry.name);
+            ui_.setProgressValue(texts::progressValue(i + 1, total));
+        }
+        tree_.insert(tree_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(children.begin()),
+                     std::make_move_iterator(children.end()));
+    }
+    ui_.closeProgress();
+    ui_.treeReset();
+}
+
+TransferController::Outcome TransferController::waitForTransfer(std::uint64_t size, const std::string& shownName) {
+    ui_.openProgress(texts::movingFile);
+    ui_.setProgressFolder(currentText_);
+    ui_.setProgressName(shownName);
+    ui_.setProgressValue(0);
+    const Wait wait = run([&] { ui_.setProgressValue(texts::progressValue(session_->bytesMoved(), size)); });
+    const OpResult r = session_->result();
+    if (wait == Wait::Done && !r.ok && r.started)
+        ui_.message(texts::managerError, texts::transferFailed + shownName, Icon::Error, Buttons::Ok);
+    ui_.closeProgress();
+    if (wait == Wait::Closed) return Outcome::Failed;
+    if (r.ok) return Outcome::Done;
+    return r.started ? Outcome::Failed : Outcome::NotStarted;
+}
+
+void TransferController::download() {
+    const std::string chosen = ui_.chooseFolder(texts::downloadTo, localFolder_);
+    if (chosen.empty()) return;
+    localFolder_ = withSlash(chosen);
+    bool failed = false;
+    bool haveFolder = false;
+    for (std::size_t i = 0; i < tree_.size(); ++i) {
+        TreeItem& item = tree_[i];
+        if (!item.checked) continue;
+        if (item.entry.kind == remoteFolder) {
+            item.checked = false;
+            ui_.treeChanged(i);
+            continue;
+        }
+        if (!haveFolder || item.entry.folder != current_) {
+            haveFolder = true;
+            changeFolder(item.entry.folder);
+        }
+        session_->beginDownload(item.entry.folder, item.entry.name, localFolder_);
+        const Outcome outcome = waitForTransfer(item.entry.size, localFolder_ + item.entry.name);
+        if (outcome == Outcome::Done) {
+            tree_[i].checked = false;
+            ui_.treeChanged(i);
+            continue;
+        }
+        failed = true;
+        if (outcome == Outcome::Failed) break;
+    }
+    if (failed) ui_.message(texts::manager, texts::someNotDownloaded, Icon::None, Buttons::Ok);
+}
+
+bool TransferController::isKnownRemoteFile(const std::string& name, const RemoteFolder& folder) const {
+    return std::any_of(tree_.begin(), tree_.end(), [&](const TreeItem& item) {
+        return item.entry.name == name && item.entry.folder == folder;
+    });
+}
+
+void TransferController::upload(int selected) {
+    if (selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) {
+        ui_.message(texts::manager, texts::selectDestination, Icon::None, Buttons::Ok);
+        return;
+    }
+    const std::size_t d = static_cast<std::size_t>(selected);
+    RemoteFolder target = tree_[d].entry.folder;
+    int level = tree_[d].level;
+    if (tree_[d].entry.kind == remoteFolder) {
+        target = childFolder(target, tree_[d].entry.name);
+        ++level;
+    }
+    changeFolder(target);
+    const Reply answer = ui_.message(texts::manager, texts::uploadQuestion(queue_.size(), currentText_), Icon::None,
+                                     Buttons::YesNoCancel);
+    if (answer != Reply::Cancel) {
+        for (std::size_t k = queue_.size(); k-- > 0;) {
+            const FtpEntry local = queue_[k];
+            const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
+            const std::uint64_t size = localFileSize(local.localPath);
+            session_->beginUpload(local.localPath, target, name);
+            const Outcome outcome = waitForTransfer(size, name);
+            if (outcome == Outcome::Failed) break;
+            if (outcome == Outcome::NotStarted) continue;
+            queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(k));
+            ui_.queueChanged();
+            if (!isKnownRemoteFile(name, target)) {
+                TreeItem item;
+                item.level = level;
+                item.entry.name = name;
+                item.entry.kind = remoteFile;
+                item.entry.folder = target;
+                item.entry.size = size;
+                insertItem(d + 1, std::move(item));
+            }
+        }
+    }
+    if (!queue_.empty()) ui_.message(texts::manager, texts::someNotUploaded, Icon::None, Buttons::Ok);
+}
+
+void TransferController::deleteChecked() {
+    std::uint64_t count = 0;
+    for (const auto& item : tree_) count += item.checked ? 1 : 0;
+    // A checked folder whose direct contents are not all checked asks first.
+    for (std::size_t i = 0; i < tree_.size(); ++i) {
+        if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder) continue;
+        const int depth = tree_[i].level;
+        bool yes = false;
+        for (std::size_t j = i + 1; j < tree_.size() && tree_[j].level > depth; ++j) {
+            if (tree_[j].level != depth + 1 || tree_[j].checked) continue;
+            if (!yes) {
+                const Reply answer = ui_.message(
+                    texts::manager, texts::deleteFolderQuestion(locationText(tree_[i].entry.folder, tree_[i].entry.name)),
+                    Icon::Error, Buttons::YesNoCancel);
+                if (answer == Reply::Cancel) return;
+                if (answer == Reply::No) {
+                    tree_[i].checked = false;
+                    ui_.treeChanged(i);
+                    break;
+                }
+                yes = true;
+            }
+            tree_[j].checked = true;
+            ui_.treeChanged(j);
+        }
+    }
+    ui_.openProgress(texts::deletingFile);
+    std::uint64_t done = 0;
+    bool haveFolder = false;
+    // Backwards, so that a folder's contents go before the folder.
+    for (std::size_t i = tree_.size(); i-- > 0;) {
+        if (i >= tree_.size() || !tree_[i].checked) continue;
+        const FtpEntry entry = tree_[i].entry;
+        ui_.setProgressName(entry.name);
+        ui_.setProgressValue(texts::progressValue(done++, count));
+        if (!ui_.pump()) break;
+        const bool file = entry.kind != remoteFolder;
+        if (!haveFolder || entry.folder != current_) {
+            haveFolder = true;
+            changeFolder(entry.folder);
+            if (file) ui_.setProgressFolder(currentText_);
+        }
+        if (file) session_->beginDeleteFile(entry.folder, entry.name);
+        else session_->beginDeleteFolder(entry.folder, entry.name);
+        if (run() == Wait::Closed) break;
+        if (session_->result().ok) {
+            removeItem(i);
+        } else {
+            ui_.message(texts::manager,
+                        file ? texts::cannotDeleteFile(entry.name, currentText_)
+                             : texts::cannotDeleteFolder(entry.name, currentText_),
+                        Icon::Error, Buttons::Ok);
+        }
+    }
+    ui_.closeProgress();
+}
+
+void TransferController::addFolder(int selected) {
+    if (selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) return;
+    const std::size_t o = static_cast<std::size_t>(selected);
+    const TreeItem item = tree_[o];
+    const bool isFolder = item.entry.kind == remoteFolder;
+    const std::string parent = folderText(item.entry.folder) + "\\";
+    const std::string inside = parent + item.entry.name + "\\";
+    const auto answer = ui_.input(texts::manager, texts::confirmDirectory, isFolder ? inside : parent);
+    if (!answer || answer->empty()) return;
+    const auto cut = answer->rfind('\\');
+    const std::string prefix = cut == std::string::npos ? std::string() : answer->substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? *answer : answer->substr(cut + 1);
+    RemoteFolder where;
+    std::size_t index = 0;
+    int level = 0;
+    if (prefix == parent) {
+        where = item.entry.folder;
+        level = item.level;
+        index = subtreeEnd(o);
+    } else if (prefix == inside) {
+        if (!isFolder) {
+            ui_.message(texts::managerError, texts::invalidDirectory, Icon::Error, Buttons::Ok);
+            return;
+        }
+        where = childFolder(item.entry.folder, item.entry.name);
+        level = item.level + 1;
+        index = o + 1;
+    } else {
+        return;
+    }
+    changeFolder(where);
+    session_->beginMakeFolder(where, name);
+    run();
+    if (!session_->result().ok) {
+        ui_.message(texts::managerError, texts::cannotCreateDirectory, Icon::Error, Buttons::Ok);
+        return;
+    }
+    TreeItem created;
+    created.level = level;
+    created.entry.name = name;
+    created.entry.kind = remoteFolder;
+    created.entry.folder = where;
+    insertItem(index, std::move(created));
+}
+
+void TransferController::rename(int selected) {
+    if (selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) return;
+    const std::size_t i = static_cast<std::size_t>(selected);
+    const FtpEntry entry = tree_[i].entry;
+    const auto answer = ui_.input(texts::manager, texts::renameTo, entry.name);
+    if (!answer || answer->empty()) return;
+    changeFolder(entry.folder);
+    session_->beginRename(entry.folder, entry.name, *answer);
+    run();
+    if (!session_->result().ok) {
+        ui_.message(texts::managerError, texts::cannotRename + *answer, Icon::Error, Buttons::Ok);
+        return;
+    }
+    tree_[i].entry.name = *answer;
+    // The items inside a renamed folder now live under the new name.
+    const std::size_t step = entry.folder.size();
+    for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) tree_[j].entry.folder[step] = *answer;
+    ui_.treeChanged(i);
+}
+
+void TransferController::view(int selected) {
+    if (account_.access.empty() || selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) return;
+    const FtpEntry& entry = tree_[selected].entry;
+    if (entry.kind != remoteFile) return;
+    ui_.openAddress(publicAddress(account_.access, startFolder_, entry.folder, entry.name));
+}
+
+void TransferController::selectTreeItem(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < tree_.size())
+        ui_.showPath(lastCharacters(folderText(tree_[index].entry.folder), 20));
+}
+
+void TransferController::selectQueueItem(int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < queue_.size())
+        ui_.showPath(lastCharacters(queue_[row].localPath, 20));
+}
+
+void TransferController::addFiles() {
+    const auto files = ui_.chooseFiles(texts::chooseUploadFiles, localFolder_ + "*.html", texts::uploadFilters);
+    for (const auto& path : files) {
+        const auto slash = path.rfind('/');
+        FtpEntry entry;
+        entry.kind = localFile;
+        entry.localPath = path;
+        entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (slash != std::string::npos) localFolder_ = path.substr(0, slash + 1);
+        queue_.push_back(std::move(entry));
+    }
+    if (!files.empty()) ui_.queueChanged();
+    ui_.showPath(lastCharacters(localFolder_, 20));
+}
+
+void TransferController::removeQueued(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= queue_.size()) return;
+    queue_.erase(queue_.begin() + row);
+    ui_.queueChanged();
+}
+
+void TransferController::resetQueue() {
+    queue_.clear();
+    ui_.queueChanged();
+}
+
+void TransferController::uncheckAll() {
+    for (std::size_t i = 0; i < tree_.size(); ++i) {
+        if (!tree_[i].checked) continue;
+        tree_[i].checked = false;
+        ui_.treeChanged(i);
+    }
+}
+
+}  // namespace ftp

@@ -1,0 +1,139 @@
+// What the buttons of the file transfer window do: the remote tree, the upload
+// queue and every operation on them, over one background session. The window
+// shows the results and answers through TransferUi.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ftp/FtpAccounts.h"
+#include "ftp/RemoteSession.h"
+
+namespace ftp {
+
+struct FtpEntry {
+    std::string name;
+    std::int32_t kind = remoteFile;
+    RemoteFolder folder;    // kinds 1 and 2: the remote folder holding it
+    std::string localPath;  // kind 4: the full local path
+    std::uint64_t size = 0;
+    bool link = false;
+    std::string unique;
+};
+
+struct TreeItem {
+    std::uint64_t id = 0;  // stays with the item while indices shift
+    FtpEntry entry;
+    int level = 0;
+    bool checked = false;
+};
+
+enum class Icon { None, Error, Question, Information };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Reply { Ok, Yes, No, Cancel };
+
+class TransferUi {
+public:
+    virtual ~TransferUi() = default;
+    virtual Reply message(const std::string& title, const std::string& text, Icon icon, Buttons buttons) = 0;
+    virtual std::optional<std::string> input(const std::string& title, const std::string& prompt,
+                                             const std::string& preset) = 0;
+    virtual std::vector<std::string> chooseFiles(const std::string& title, const std::string& startName,
+                                                 const std::string& filters) = 0;
+    virtual std::string chooseFolder(const std::string& title, const std::string& start) = 0;
+    virtual void openAddress(const std::string& address) = 0;
+
+    // The progress window.
+    virtual void openProgress(const std::string& activity) = 0;
+    virtual void setProgressFolder(const std::string& text) = 0;
+    virtual void setProgressName(const std::string& text) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual void closeProgress() = 0;
+    // Lets waiting events run; false once the progress window was asked to close.
+    virtual bool pump() = 0;
+    // Runs events until the session's operation has ended, calling onTick at
+    // least five times a second; false when the progress window was asked to
+    // close meanwhile (the caller then aborts).
+    virtual bool wait(RemoteSession& session, const std::function<void()>& onTick) = 0;
+
+    // The tree and the queue changed: the whole tree, one item inserted at
+    // index, one item (with the items below it) about to go, one item's text or mark.
+    virtual void treeReset() = 0;
+    virtual void treeInserted(std::size_t index) = 0;
+    virtual void treeRemoving(std::size_t index) = 0;
+    virtual void treeChanged(std::size_t index) = 0;
+    virtual void queueChanged() = 0;
+    virtual void showPath(const std::string& text) = 0;
+};
+
+// Orvel's own known_hosts file, beside its settings file.
+std::string ownKnownHostsPath(const std::string& settingsPath);
+
+using SessionFactory = std::function<std::unique_ptr<RemoteSession>(const SessionSettings&)>;
+
+class TransferController {
+public:
+    TransferController(TransferUi& ui, SelectedAccount account, std::string settingsPath, std::string programFolder,
+                       SessionFactory factory);
+    ~TransferController();
+
+    // Logs in, asking about an unverified certificate; false after the
+    // connection message (the window then closes).
+    bool connect();
+    void scan();
+
+    const std::vector<TreeItem>& tree() const { return tree_; }
+    const std::vector<FtpEntry>& queue() const { return queue_; }
+    int indexOf(std::uint64_t id) const;
+    void setChecked(std::size_t index, bool checked);
+    const RemoteFolder& startFolder() const { return startFolder_; }
+    const std::string& localFolder() const { return localFolder_; }
+    const std::string& currentFolderText() const { return currentText_; }
+
+    void selectTreeItem(int index);
+    void selectQueueItem(int row);
+    void addFiles();
+    void removeQueued(int row);
+    void resetQueue();
+    void uncheckAll();
+    void download();
+    void upload(int selected);
+    void deleteChecked();
+    void addFolder(int selected);
+    void rename(int selected);
+    void view(int selected);
+
+    // Deeper folders than this are not listed: a server whose tree never ends
+    // (through links it does not show as links) cannot keep the scan going.
+    static constexpr int maxDepth = 64;
+
+private:
+    enum class Wait { Done, Closed };
+    Wait run(const std::function<void()>& onTick = {});
+    enum class Outcome { Done, Failed, NotStarted };
+    Outcome waitForTransfer(std::uint64_t size, const std::string& shownName);
+    void changeFolder(const RemoteFolder& folder);
+    bool isKnownRemoteFile(const std::string& name, const RemoteFolder& folder) const;
+    void insertItem(std::size_t index, TreeItem item);
+    void removeItem(std::size_t index);
+    std::size_t subtreeEnd(std::size_t index) const;
+
+    TransferUi& ui_;
+    SelectedAccount account_;
+    std::string settingsPath_;
+    SessionFactory factory_;
+    std::unique_ptr<RemoteSession> session_;
+    std::vector<TreeItem> tree_;
+    std::vector<FtpEntry> queue_;
+    std::uint64_t nextId_ = 1;
+    RemoteFolder startFolder_;
+    RemoteFolder current_;
+    std::string currentText_ = "/";
+    std::string localFolder_;
+};
+
+}  // namespace ftp

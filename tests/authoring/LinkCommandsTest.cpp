@@ -1,0 +1,162 @@
+// The names' life with their windows, Jump to Target, and Help Page, Help Section and Help Contents.
+#include "authoring/LinksDialog.h"
+#include "documents/DocumentManager.h"
+#include "editor/Editor.h"
+#include "framework/CommandTable.h"
+#include "support/AuthoringFixture.h"
+#include "DialogDriver.h"
+
+using namespace dialogdriver;
+using authoring::LinksDialog;
+using Names = std::vector<std::string>;
+
+class LinkCommandsTest : public AuthoringTest {
+protected:
+    // The four lists of the links dialog on the active document.
+    std::vector<Names> lists() {
+        std::vector<Names> out;
+        drive<LinksDialog>([this] { dispatch(cmd::PageLink); },
+                           [&](LinksDialog* d) {
+                               for (int n : {73, 74, 95, 97}) out.push_back(items(d, n));
+                               click(d, 93);
+                           });
+        return out;
+    }
+    // A name made with the dialog's New button (75 link, 76 target).
+    void newName(int button, const std::string& name) {
+        drive<LinksDialog>([this] { dispatch(cmd::PageLink); },
+                           [&](LinksDialog* d) {
+                               prompter.texts.push_back(name);
+                               click(d, button);
+                               click(d, 93);
+                           });
+    }
+};
+
+TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
+    openFile("one.htm", "<A NAME=\"A\"><A NAME=\"B\"><A HREF=\"#A\">");
+    const int one = ctx.documents->activeChild();
+    openFile("two.htm", "<A NAME=\"A\">");
+    const int two = ctx.documents->activeChild();
+    // Any kind of file is scanned.
+    openFile("notes.txt", "<A NAME=\"InText\">");
+    const int notes = ctx.documents->activeChild();
+
+    activate(one);
+    dispatch(cmd::Close);
+    activate(two);
+    EXPECT_EQ(lists(), (std::vector<Names>{{}, {"A"}, {}, {"A"}})) << "closing one window keeps the other's names";
+
+    openFile("one.htm", "<A NAME=\"A\"><A NAME=\"B\"><A HREF=\"#A\">");
+    EXPECT_EQ(lists(), (std::vector<Names>{{"A"}, {"A", "B"}, {}, {"B"}})) << "a new load scans afresh";
+
+    activate(notes);
+    prompter.texts.push_back("Notes");
+    EXPECT_EQ(lists().at(1), (Names{"InText"}));
+
+    prompter.answer(Answer::No);  // the framed notes are not saved
+    dispatch(cmd::CloseAll);
+    ASSERT_TRUE(ctx.documents->empty());
+    // The next window takes the first number again and must not inherit names.
+    openFile("three.htm", "<P>no names</P>");
+    ASSERT_EQ(ctx.documents->activeChild(), one);
+    EXPECT_EQ(lists(), (std::vector<Names>{{}, {}, {}, {}}));
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
+TEST_F(LinkCommandsTest, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
+    const std::string intro = "<A HREF=\"#Intro\">go</A> <A HREF=\"#Other\">x</A>\ntext\n";
+    const struct {
+        const char* what;
+        std::string text;
+        long caret;
+        long expected;
+    } rows[] = {
+        {"a prefix of a longer target", intro + "<A NAME=\"Introduction\"></A>\n", 3, 52},
+        {"the caret anywhere on the line", intro + "<A NAME=\"Intro\"></A>\n", 44, 52},
+        {"the second target of a line", intro + "<A NAME=\"Other\"></A><A NAME=\"Intro\"></A>\n", 0, 52},
+        {"the target on the last line without a line end", intro + "z\n<a name=\"Intro\">", 0, 54},
+        {"CR LF lines", "<A HREF=\"#End\">\r\n\r\n<A NAME=\"End\">\r\n", 2, 19},
+        {"the link's line holds the target", "<A NAME=\"Self\"> <A HREF=\"#Self\">\n", 20, 0},
+        {"a missing target", intro + "<A NAME=\"Outro\">\n", 5, 5},
+        {"one line whose target is missing", "<A HREF=\"#Missing\">", 4, 4},
+        {"no link on the caret's line", intro + "<A NAME=\"Intro\">\n", 48, 48},
+        {"a link without its closing quote", "<A HREF=\"#Intro\n<A NAME=\"Intro\">\n", 1, 1},
+        {"NUL bytes kept and passed", std::string("\0<A HREF=\"#N\">\n\0<A NAME=\"N\">", 28), 3, 15},
+    };
+    for (const auto& r : rows) {
+        EditorControl* ed = openFile("jump.htm", r.text);
+        select(*ed, r.caret, r.caret);
+        dispatch(cmd::JumpToTarget);
+        EXPECT_EQ(caret(*ed), r.expected) << r.what;
+        EXPECT_EQ(textOf(*ed), r.text) << r.what;
+        dispatch(cmd::Close);
+    }
+}
+
+TEST_F(LinkCommandsTest, JumpToTargetOnlyInPages) {
+    const std::string text = "<A HREF=\"#T\">\n<A NAME=\"T\">\n";
+    EditorControl* ed = openFile("plain.txt", text);
+    dispatch(cmd::JumpToTarget);
+    EXPECT_EQ(caret(*ed), 0);
+    EXPECT_TRUE(prompter.calls.empty()) << "no page title is asked for";
+    addPreview();
+    dispatch(cmd::JumpToTarget);
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(LinkCommandsTest, HelpTextsFromTheDocumentsTargets) {
+    const std::string page = "<A NAME=\"A\"><A NAME=\"B\">";
+    const std::string lines = "<A HREF = \"#A\" >A</A><BR>\n<A HREF = \"#B\" >B</A><BR>\n<BR><BR>\n";
+    const struct {
+        int id;
+        std::string inserted;
+    } rows[] = {
+        {cmd::HelpContents, lines},
+        {cmd::HelpSection,
+         "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about section.<BR><BR>\n" + lines},
+        {cmd::HelpPage, "<A NAME =\"A\"></A>\n<HR>\n<H2>New Section A</H2>\nInformation about A.<BR><BR>\n" + lines +
+                            "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" + lines},
+    };
+    for (const auto& r : rows) {
+        EditorControl* ed = openFile("help.htm", "[sel]" + page);
+        select(*ed, 0, 5);
+        dispatch(r.id);
+        EXPECT_EQ(textOf(*ed), r.inserted + page) << r.id;
+        // "NewTarget" is never listed; the targets are those of the loaded page.
+        EXPECT_EQ(lists().at(1), (Names{"A", "B"})) << r.id;
+        prompter.answer(Answer::No);
+        dispatch(cmd::Close);
+    }
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
+TEST_F(LinkCommandsTest, HelpPageMarksItsTargetsPlacedAndAnEmptyTextStillReplaces) {
+    openFile("page.htm", "<A HREF=\"#Made\">");
+    newName(76, "Made");
+    EXPECT_EQ(lists().at(2), (Names{"Made"})) << "a made target is not placed";
+    EditorControl* ed = activeEditor();
+    select(*ed, 0, 0);
+    dispatch(cmd::HelpPage);
+    EXPECT_EQ(lists().at(2), Names{}) << "Help Page wrote it";
+    EXPECT_EQ(textOf(*ed).substr(0, 23), "<A NAME =\"Made\"></A>\n<H");
+
+    EditorControl* empty = openFile("empty.htm", "keep[drop]keep");
+    select(*empty, 4, 10);
+    dispatch(cmd::HelpPage);
+    EXPECT_EQ(textOf(*empty), "keepkeep");
+}
+
+TEST_F(LinkCommandsTest, AHelpPageTooLargeToWriteIsRefused) {
+    std::string page;
+    for (int k = 0; k < 4000; ++k) page += "<A NAME=\"section" + std::to_string(k) + "\">\n";
+    EditorControl* ed = openFile("big.htm", page);
+    prompter.answer(Answer::Ok);
+    dispatch(cmd::HelpPage);
+    EXPECT_EQ(prompter.last().title, "Orvel v3");
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(textOf(*ed), page);
+    dispatch(cmd::HelpContents);  // one line per target still goes in
+    const std::size_t names = page.size() - 4000 * 12;
+    EXPECT_EQ(textOf(*ed).size(), page.size() + 4000 * 24 + 2 * names + 9);
+}

@@ -1,0 +1,132 @@
+// FTP servers on 127.0.0.1 started by the tests: pyftpdlib and the scripted hostile server.
+#include "FtpTestServers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef ORVEL_FTP_TEST_DIR
+#error "ORVEL_FTP_TEST_DIR must name the folder of the test servers"
+#endif
+
+namespace ftptest {
+
+namespace fs = std::filesystem;
+
+ServerProcess::ServerProcess(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    // Wait at most 20 s for the "PORT n" line.
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[256];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    close(out[0]);
+    if (std::sscanf(text.c_str(), "PORT %d", &port_) != 1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("test server " + argv[1] + " did not report its port within 20 s: " + text);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+namespace {
+std::vector<std::string> pyftpArgs(const std::string& root, const PyFtpOptions& o) {
+    std::vector<std::string> args{"/usr/bin/python3", std::string(ORVEL_FTP_TEST_DIR) + "/pyftpd_server.py", root,
+                                  PyFtpServer::user, o.password};
+    if (o.noMlsd) args.push_back("--no-mlsd");
+    if (!o.log.empty()) args.insert(args.end(), {"--log", o.log});
+    return args;
+}
+}  // namespace
+
+PyFtpServer::PyFtpServer(const std::string& root, PyFtpOptions options) : process_(pyftpArgs(root, options)) {}
+
+namespace {
+std::vector<std::string> hostileArgs(const std::string& mode, const std::string& extra) {
+    std::vector<std::string> args{"/usr/bin/python3", std::string(ORVEL_FTP_TEST_DIR) + "/hostile_server.py", mode};
+    if (!extra.empty()) args.push_back(extra);
+    return args;
+}
+}  // namespace
+
+HostileServer::HostileServer(const std::string& mode, const std::string& extra) : process_(hostileArgs(mode, extra)) {}
+
+std::string makeSelfSignedCertificate(const std::string& folder, const std::string& name) {
+    const std::string pem = folder + "/" + name + ".pem";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +
+                                pem + ".key' -out '" + pem + ".crt' >/dev/null 2>&1 && cat '" + pem + ".key' '" + pem +
+                                ".crt' > '" + pem + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+    return pem;
+}
+
+std::string opensslFingerprint(const std::string& pemFile) {
+    const std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + pemFile + "'";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {};
+    char buf[512] = {};
+    const std::size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    std::string text(buf, n);
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) return {};
+    text = text.substr(eq + 1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeBytes(path, bytes);
+}
+
+std::vector<std::string> listFolder(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string allByteValues(std::size_t repeat) {
+    std::string bytes;
+    for (std::size_t r = 0; r < repeat; ++r)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}
+
+}  // namespace ftptest

@@ -1,0 +1,106 @@
+// Remote folders as names, the texts shown for them, safe names and public addresses.
+#include <gtest/gtest.h>
+
+#include "ftp/FtpLink.h"
+#include "ftp/RemotePath.h"
+
+using namespace ftp;
+
+TEST(RemotePath, ServerPathsBecomeNamesAndBack) {
+    EXPECT_EQ(splitServerPath("/"), RemoteFolder{});
+    EXPECT_EQ(splitServerPath(""), RemoteFolder{});
+    EXPECT_EQ(splitServerPath("/public_html/images/"), (RemoteFolder{"public_html", "images"}));
+    EXPECT_EQ(splitServerPath("//a/./b"), (RemoteFolder{"a", "b"}));
+    EXPECT_EQ(folderText({}), "/");
+    EXPECT_EQ(folderText({"public_html", "images"}), "/public_html/images");
+    EXPECT_EQ(locationText({"public_html"}, "images"), "/public_html\\images");
+    EXPECT_EQ(locationText({}, "a"), "/\\a");
+    // A name holding a backslash stays one name.
+    EXPECT_EQ(childFolder({"a"}, "b\\c"), (RemoteFolder{"a", "b\\c"}));
+    EXPECT_EQ(lastCharacters("/public_html/images/gallery", 20), "_html/images/gallery");
+    EXPECT_EQ(lastCharacters("/short", 20), "/short");
+}
+
+TEST(RemotePath, NamesThatMayBecomePathSteps) {
+    const struct {
+        std::string name;
+        bool remote;
+        bool local;
+    } rows[] = {
+        {"index.htm", true, true},
+        {"my page.htm", true, true},
+        {"...", true, true},
+        {"back\\slash", true, false},
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"../x", false, false},
+        {"a/b", false, false},
+        {std::string("nul\0x", 5), false, false},
+        {"line\r\nDELE x", false, false},
+        {"tab\there", true, false},
+        {"del\x7f", true, false},
+        {"caf\xC3\xA9", true, true},
+        {std::string(255, 'n'), true, true},
+        {std::string(256, 'n'), true, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(isAddressableRemoteName(row.name), row.remote) << row.name;
+        EXPECT_EQ(isSafeLocalName(row.name), row.local) << row.name;
+    }
+}
+
+TEST(RemotePath, PublicAddressIsThePathBelowTheStartFolder) {
+    const RemoteFolder start{"public_html"};
+    EXPECT_EQ(publicAddress("http://example.org/", start, {"public_html", "img"}, "a.htm"),
+              "http://example.org/img/a.htm");
+    EXPECT_EQ(publicAddress("http://example.org/", start, start, "a.htm"), "http://example.org/a.htm");
+    // The start folder may be the root: the whole path is below it.
+    EXPECT_EQ(publicAddress("http://h/", {}, {"x"}, "a.htm"), "http://h/x/a.htm");
+    // Outside the start folder: the path from the root.
+    EXPECT_EQ(publicAddress("http://h/", start, {"other"}, "b.htm"), "http://h/other/b.htm");
+    EXPECT_EQ(publicAddress("http://h/", {}, {}, "my #1?.htm"), "http://h/my%20%231%3F.htm");
+}
+
+TEST(FtpLink, LinkForms) {
+    const struct {
+        const char* link;
+        bool ok;
+        LinkScheme scheme;
+        const char* host;
+        int port;
+    } rows[] = {
+        {"ftp.example.org", true, LinkScheme::Ftp, "ftp.example.org", 21},
+        {"ftp.example.org:2121", true, LinkScheme::Ftp, "ftp.example.org", 2121},
+        {"ftp://ftp.example.org/", true, LinkScheme::Ftp, "ftp.example.org", 21},
+        {"FTP://ftp.example.org:21/", true, LinkScheme::Ftp, "ftp.example.org", 21},
+        {"ftp://127.0.0.1:2121", true, LinkScheme::Ftp, "127.0.0.1", 2121},
+        {"ftp://host/some/path/", true, LinkScheme::Ftp, "host", 21},
+        {" host ", true, LinkScheme::Ftp, "host", 21},
+        {"ftps://secure.example.org/", true, LinkScheme::Ftps, "secure.example.org", 990},
+        {"ftps://secure.example.org:2990", true, LinkScheme::Ftps, "secure.example.org", 2990},
+        {"sftp://shell.example.org", true, LinkScheme::Sftp, "shell.example.org", 22},
+        {"[::1]:2121", true, LinkScheme::Ftp, "::1", 2121},
+        {"", false, LinkScheme::Ftp, "", 0},
+        {"ftp://", false, LinkScheme::Ftp, "", 0},
+        {"http://example.org/", false, LinkScheme::Ftp, "", 0},
+        {"host:", false, LinkScheme::Ftp, "", 0},
+        {"host:0", false, LinkScheme::Ftp, "", 0},
+        {"host:65536", false, LinkScheme::Ftp, "", 0},
+        {"host:21x", false, LinkScheme::Ftp, "", 0},
+        {"user:pw@host", false, LinkScheme::Ftp, "", 0},
+        {"ho st", false, LinkScheme::Ftp, "", 0},
+        {"host/a b", false, LinkScheme::Ftp, "", 0},
+        {"host\r\nUSER x", false, LinkScheme::Ftp, "", 0},
+    };
+    for (const auto& row : rows) {
+        const auto got = parseLink(row.link);
+        ASSERT_EQ(got.has_value(), row.ok) << row.link;
+        if (!row.ok) continue;
+        EXPECT_EQ(got->scheme, row.scheme) << row.link;
+        EXPECT_EQ(got->host, row.host) << row.link;
+        EXPECT_EQ(got->port, row.port) << row.link;
+    }
+    EXPECT_EQ(parseLink("[::1]:2121")->hostPort(), "[::1]:2121");
+    EXPECT_EQ(parseLink("ftps://h")->baseUrl(), "ftps://h:990");
+}

@@ -1,0 +1,110 @@
+// A screen for the transfer logic that answers from a script and records what
+// was shown; a prompt nobody scripted fails the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "ftp/TransferController.h"
+
+namespace ftptest {
+
+struct Shown {
+    std::string title;
+    std::string text;
+    ftp::Icon icon = ftp::Icon::None;
+    ftp::Buttons buttons = ftp::Buttons::Ok;
+};
+
+class ScriptedTransferUi : public ftp::TransferUi {
+public:
+    // Answers, in order, for message boxes and input boxes.
+    std::deque<ftp::Reply> replies;
+    std::deque<std::optional<std::string>> inputs;
+    std::vector<std::string> files;  // for the file chooser
+    std::string folder;              // for the folder chooser
+    std::vector<Shown> shown;        // every message box, in order
+    std::vector<Shown> asked;        // every input box (text = prompt, title, and preset in `presets`)
+    std::vector<std::string> presets;
+    std::vector<std::string> opened;
+    std::vector<std::string> activities;
+    std::string path;
+    int maxProgress = -1;
+    // Asks the progress window to close once the running transfer has moved bytes.
+    bool closeWhenMoving = false;
+
+    ftp::Reply message(const std::string& title, const std::string& text, ftp::Icon icon,
+                       ftp::Buttons buttons) override {
+        shown.push_back({title, text, icon, buttons});
+        if (replies.empty()) {
+            ADD_FAILURE() << "unscripted message box: " << title << " / " << text;
+            return buttons == ftp::Buttons::Ok ? ftp::Reply::Ok : ftp::Reply::Cancel;
+        }
+        const ftp::Reply r = replies.front();
+        replies.pop_front();
+        return r;
+    }
+    std::optional<std::string> input(const std::string& title, const std::string& prompt,
+                                     const std::string& preset) override {
+        asked.push_back({title, prompt});
+        presets.push_back(preset);
+        if (inputs.empty()) {
+            ADD_FAILURE() << "unscripted input box: " << prompt;
+            return std::nullopt;
+        }
+        auto r = inputs.front();
+        inputs.pop_front();
+        return r;
+    }
+    std::vector<std::string> chooseFiles(const std::string&, const std::string&, const std::string&) override {
+        return files;
+    }
+    std::string chooseFolder(const std::string&, const std::string&) override { return folder; }
+    void openAddress(const std::string& address) override { opened.push_back(address); }
+    void openProgress(const std::string& activity) override {
+        activities.push_back(activity);
+        progressOpen = true;
+    }
+    void setProgressFolder(const std::string&) override {}
+    void setProgressName(const std::string&) override {}
+    void setProgressValue(int value) override {
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 100);
+        maxProgress = std::max(maxProgress, value);
+    }
+    void closeProgress() override { progressOpen = false; }
+    // Asks the progress window to close at this pump (counting from 1); 0: never.
+    int closeAtPump = 0;
+    int pumps = 0;
+    bool pump() override { return ++pumps != closeAtPump; }
+    bool wait(ftp::RemoteSession& session, const std::function<void()>& onTick) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (session.busy()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "an operation did not end within 60 s";
+                return false;
+            }
+            onTick();
+            if (closeWhenMoving && progressOpen && session.bytesMoved() > 0) {
+                closeWhenMoving = false;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        onTick();
+        return true;
+    }
+    void treeReset() override {}
+    void treeInserted(std::size_t) override {}
+    void treeRemoving(std::size_t) override {}
+    void treeChanged(std::size_t) override {}
+    void queueChanged() override {}
+    void showPath(const std::string& text) override { path = text; }
+
+    bool progressOpen = false;
+};
+
+}  // namespace ftptest

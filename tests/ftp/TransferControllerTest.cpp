@@ -1,0 +1,375 @@
+// The transfer window's operations against a real FTP server, with a scripted screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FtpTestServers.h"
+#include "ScriptedTransferUi.h"
+#include "TransferSteps.h"
+#include "ftp/CurlFtpSession.h"
+#include "ftp/FtpTexts.h"
+
+using namespace ftp;
+using namespace ftptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+SessionFactory curlSessions() {
+    return [](const SessionSettings& s) { return std::make_unique<CurlFtpSession>(s); };
+}
+
+// "level:name" for every tree item, in order.
+class TransferTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string root = tmp / "root";
+    std::string local = tmp / "local";
+    std::string ini = tmp / "Orvel.ini";
+    ScriptedTransferUi ui;
+    std::unique_ptr<PyFtpServer> server;
+    std::unique_ptr<TransferController> controller;
+
+    void SetUp() override {
+        fs::create_directories(root);
+        fs::create_directories(local);
+    }
+    // Starts the server on the files made so far, connects and scans.
+    TransferController& open(PyFtpOptions options = {}, std::string access = "http://site.example/") {
+        server = std::make_unique<PyFtpServer>(root, options);
+        SelectedAccount account{"me", PyFtpServer::user, server->link(), options.password, std::move(access)};
+        controller = std::make_unique<TransferController>(ui, account, ini, tmp.path(), curlSessions());
+        EXPECT_TRUE(controller->connect());
+        controller->scan();
+        return *controller;
+    }
+    void check(const std::string& name) { controller->setChecked(static_cast<std::size_t>(find(*controller, name)), true); }
+};
+
+}  // namespace
+
+TEST_F(TransferTest, ScanListsTheWholeTreeDepthFirstWithLevels) {
+    writeFile(root + "/a/b/c.txt", "c");
+    writeFile(root + "/a/z.txt", "z");
+    writeFile(root + "/top.htm", "t");
+    // A link back up must not make the scan go round.
+    fs::create_directory_symlink("..", root + "/a/b/up");
+    for (bool mlsd : {true, false}) {
+        SCOPED_TRACE(mlsd ? "MLSD" : "LIST");
+        PyFtpOptions options;
+        options.noMlsd = !mlsd;
+        TransferController& c = open(options);
+        std::vector<std::string> got = shape(c);
+        // The listing order is the server's; compare each level's names as a set.
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, (std::vector<std::string>{"0:a", "0:top.htm", "1:b", "1:z.txt", "2:c.txt", "2:up"}));
+        const int b = find(c, "b");
+        EXPECT_EQ(c.tree()[b].entry.folder, RemoteFolder{"a"});
+        EXPECT_EQ(c.tree()[find(c, "c.txt")].entry.folder, (RemoteFolder{"a", "b"}));
+        EXPECT_LT(find(c, "a"), b);
+        EXPECT_LT(b, find(c, "c.txt"));
+        EXPECT_EQ(ui.activities.back(), texts::findingFiles);
+        EXPECT_TRUE(ui.shown.empty());
+        EXPECT_FALSE(ui.progressOpen);
+    }
+}
+
+TEST_F(TransferTest, UploadConvertsNamesInQueueOrderAndAddsNoSecondItem) {
+    fs::create_directories(root + "/site");
+    writeFile(root + "/site/keep.htm", "k");
+    writeFile(local + "/Index.HTM", "<html>");
+    writeFile(local + "/Logo.GIF", "GIF89a");
+    TransferController& c = open();
+    ui.files = {local + "/Index.HTM", local + "/Logo.GIF"};
+    c.addFiles();
+    EXPECT_EQ(c.localFolder(), local + "/");
+    ASSERT_EQ(c.queue().size(), 2u);
+    const int site = find(c, "site");
+    ui.replies = {Reply::Yes};
+    c.upload(site);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::uploadQuestion(2, "/site"));
+    EXPECT_EQ(ui.shown[0].buttons, Buttons::YesNoCancel);
+    EXPECT_TRUE(c.queue().empty());
+    EXPECT_EQ(shape(c), (std::vector<std::string>{"0:site", "1:index.htm", "1:logo.gif", "1:keep.htm"}));
+    EXPECT_EQ(readFile(root + "/site/index.htm"), "<html>");
+    EXPECT_EQ(readFile(root + "/site/logo.gif"), "GIF89a");
+
+    // Again, into a selected file's folder, without conversion: a known name adds no item.
+    ui.files = {local + "/Logo.GIF"};
+    c.addFiles();
+    ui.replies = {Reply::Yes};
+    c.upload(find(c, "keep.htm"));
+    EXPECT_EQ(shape(c).size(), 4u);
+
+    // An empty queue still asks, for 0 files, and says nothing afterwards.
+    ui.shown.clear();
+    ui.replies = {Reply::No};
+    c.upload(site);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::uploadQuestion(0, "/site"));
+
+    // Cancel sends nothing and says so; a file that cannot be read stays queued.
+    ui.files = {local + "/Index.HTM"};
+    c.addFiles();
+    ui.shown.clear();
+    ui.replies = {Reply::Cancel, Reply::Ok};
+    c.upload(site);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, texts::someNotUploaded);
+    fs::remove(local + "/Index.HTM");
+    ui.replies = {Reply::No, Reply::Ok};
+    c.upload(site);
+    EXPECT_EQ(c.queue().size(), 1u);
+
+    ui.shown.clear();
+    c.resetQueue();
+    ui.replies = {Reply::Ok};
+    c.upload(-1);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::selectDestination);
+}
+
+TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolder) {
+    const struct {
+        const char* what;
+        std::deque<Reply> answers;
+        std::vector<std::string> left;  // on the server, under d
+        bool folderGone;
+    } rows[] = {
+        {"Yes checks the other file; files go before the folder", {Reply::Yes}, {}, true},
+        {"No keeps the folder and deletes the checked file", {Reply::No}, {"f2.txt"}, false},
+        {"Cancel deletes nothing", {Reply::Cancel}, {"f1.txt", "f2.txt"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(root);
+        writeFile(root + "/d/f1.txt", "1");
+        writeFile(root + "/d/f2.txt", "2");
+        writeFile(root + "/other.txt", "o");
+        ui.shown.clear();
+        TransferController& c = open();
+        check("d");
+        check("f1.txt");
+        ui.replies = row.answers;
+        c.deleteChecked();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion("/\\d"));
+        EXPECT_EQ(ui.shown[0].icon, Icon::Error);
+        EXPECT_EQ(ui.shown.size(), 1u) << "asked once, no error afterwards";
+        EXPECT_EQ(fs::exists(root + "/d"), !row.folderGone);
+        if (!row.folderGone) EXPECT_EQ(listFolder(root + "/d"), row.left);
+        EXPECT_EQ(find(c, "other.txt") >= 0, true);
+        EXPECT_EQ(c.tree().size(), 1 + (row.folderGone ? 0 : 1 + row.left.size()));
+    }
+
+    // A file the server refuses to delete is reported and stays in the tree.
+    writeFile(root + "/x.txt", "x");
+    TransferController& c = open();
+    fs::remove(root + "/x.txt");
+    check("x.txt");
+    ui.shown.clear();
+    ui.replies = {Reply::Ok};
+    c.deleteChecked();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::cannotDeleteFile("x.txt", "/"));
+    EXPECT_GE(find(c, "x.txt"), 0);
+}
+
+TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
+    writeFile(root + "/a/in a.txt", "1");
+    writeFile(root + "/b.txt", "2");
+    TransferController& c = open(PyFtpOptions{true});
+    ASSERT_EQ(shape(c), (std::vector<std::string>{"0:a", "1:in a.txt", "0:b.txt"}));
+    const struct {
+        const char* what;
+        const char* on;
+        std::optional<std::string> answer;
+        const char* preset;
+        const char* message;
+        std::vector<std::string> tree;
+    } rows[] = {
+        {"inside a folder", "a", "/\\a\\new", "/\\a\\", nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:b.txt"}},
+        {"beside a folder goes after its contents", "a", "/\\side", "/\\a\\", nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt"}},
+        {"beside a file", "b.txt", "/\\z dir", "/\\", nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"inside a file", "b.txt", "/\\b.txt\\x", "/\\", texts::invalidDirectory,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"another path does nothing", "b.txt", "/elsewhere\\x", "/\\", nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"an existing folder", "a", "/\\a\\new", "/\\a\\", texts::cannotCreateDirectory,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"cancel", "a", std::nullopt, "/\\a\\", nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui.shown.clear();
+        ui.presets.clear();
+        ui.inputs = {row.answer};
+        if (row.message) ui.replies = {Reply::Ok};
+        c.addFolder(find(c, row.on));
+        ASSERT_EQ(ui.presets.size(), 1u);
+        EXPECT_EQ(ui.presets[0], row.preset);
+        EXPECT_EQ(ui.asked[0].text, texts::confirmDirectory);
+        if (row.message) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, row.message);
+            EXPECT_EQ(ui.shown[0].title, texts::managerError);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+        EXPECT_EQ(shape(c), row.tree);
+    }
+    EXPECT_TRUE(fs::is_directory(root + "/a/new"));
+    EXPECT_TRUE(fs::is_directory(root + "/side"));
+    EXPECT_TRUE(fs::is_directory(root + "/z dir"));
+    EXPECT_EQ(c.tree()[find(c, "new")].entry.folder, RemoteFolder{"a"});
+}
+
+TEST_F(TransferTest, RenameAndViewAndDownloadAfterARenamedFolder) {
+    writeFile(root + "/img/a.htm", "A");
+    writeFile(root + "/top.htm", "T");
+    TransferController& c = open();
+    ui.inputs = {std::string("pictures")};
+    c.rename(find(c, "img"));
+    EXPECT_EQ(ui.presets.back(), "img");
+    EXPECT_TRUE(fs::exists(root + "/pictures/a.htm"));
+    // The items inside follow the new folder name.
+    EXPECT_EQ(c.tree()[find(c, "a.htm")].entry.folder, RemoteFolder{"pictures"});
+
+    ui.inputs = {std::string("gone/x")};
+    ui.replies = {Reply::Ok};
+    c.rename(find(c, "top.htm"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, std::string(texts::cannotRename) + "gone/x");
+
+    c.view(find(c, "a.htm"));
+    c.view(find(c, "top.htm"));
+    c.view(find(c, "pictures"));  // a folder opens nothing
+    EXPECT_EQ(ui.opened, (std::vector<std::string>{"http://site.example/pictures/a.htm", "http://site.example/top.htm"}));
+
+    check("pictures");
+    check("a.htm");
+    check("top.htm");
+    ui.folder = local;
+    c.download();
+    EXPECT_EQ(readFile(local + "/a.htm"), "A");
+    EXPECT_EQ(readFile(local + "/top.htm"), "T");
+    for (const auto& item : c.tree()) EXPECT_FALSE(item.checked) << item.entry.name;
+    EXPECT_EQ(ui.shown.size(), 1u) << "no message after a complete download";
+
+    c.selectTreeItem(find(c, "a.htm"));
+    EXPECT_EQ(ui.path, "/pictures");
+}
+
+TEST_F(TransferTest, AbortedDownloadKeepsTheLocalFileAndStopsTheLoop) {
+    writeAbortFiles(root, local);
+    expectAbortKeepsTheLocalFile(open(), ui, local);
+}
+
+TEST_F(TransferTest, HostileNamesAreRefusedOnDownload) {
+    HostileServer hostile("names");
+    SelectedAccount account{"me", "x", "127.0.0.1:" + std::to_string(hostile.port()), "pw", ""};
+    TransferController c(ui, account, ini, tmp.path(), curlSessions());
+    ASSERT_TRUE(c.connect());
+    c.scan();
+    // "../up" is a folder by its listing but is never entered.
+    for (const auto& item : c.tree()) EXPECT_EQ(item.level, 0) << item.entry.name;
+    for (std::size_t i = 0; i < c.tree().size(); ++i) c.setChecked(i, true);
+    ui.folder = local;
+    ui.replies = {Reply::Ok};
+    c.download();
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shown[0].text;
+    EXPECT_EQ(ui.shown[0].text, texts::someNotDownloaded);
+    // Only the harmless names arrived, and nothing outside the chosen folder.
+    EXPECT_EQ(listFolder(local), std::vector<std::string>{"ok.txt"});
+    EXPECT_EQ(listFolder(tmp.path()), (std::vector<std::string>{"local", "root"}));
+}
+
+TEST_F(TransferTest, ScanOfAHostileTreeEndsAndCanBeStopped) {
+    const struct {
+        const char* mode;
+        int closeAtPump;
+        std::size_t atMost;
+        std::size_t atLeast;
+    } rows[] = {
+        // A folder "a" in every folder: the depth limit ends it.
+        {"loop", 0, TransferController::maxDepth, TransferController::maxDepth - 1},
+        // 100,000 entries, the scan stopped by closing its window: what was found stays.
+        {"many", 1, 99999, 0},
+        {"many", 0, 100000, 100000},
+        // A listing that drops or never ends leaves the tree empty.
+        {"drop-listing", 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        HostileServer hostile(row.mode);
+        SelectedAccount account{"me", "x", "127.0.0.1:" + std::to_string(hostile.port()), "pw", ""};
+        ui.closeAtPump = row.closeAtPump;
+        ui.pumps = 0;
+        TransferController c(ui, account, ini, tmp.path(), curlSessions());
+        ASSERT_TRUE(c.connect());
+        c.scan();
+        EXPECT_LE(c.tree().size(), row.atMost);
+        EXPECT_GE(c.tree().size(), row.atLeast);
+        EXPECT_FALSE(ui.progressOpen);
+        for (std::size_t i = 1; i < c.tree().size(); ++i) EXPECT_LE(c.tree()[i].level, c.tree()[i - 1].level + 1);
+    }
+}
+
+TEST_F(TransferTest, ConnectionMessagesAndTheDashPassword) {
+    // "-" logs in with an empty password.
+    {
+        PyFtpOptions options;
+        options.password = "";
+        server = std::make_unique<PyFtpServer>(root, options);
+        SelectedAccount account{"me", PyFtpServer::user, server->link(), "-", ""};
+        TransferController c(ui, account, ini, tmp.path(), curlSessions());
+        EXPECT_TRUE(c.connect());
+    }
+    for (const std::string link : {std::string("127.0.0.1:1"), std::string("http://nowhere/"), std::string("")}) {
+        ui.shown.clear();
+        ui.replies = {Reply::Ok};
+        SelectedAccount account{"me", "x", link, "pw", ""};
+        TransferController c(ui, account, ini, tmp.path(), curlSessions());
+        EXPECT_FALSE(c.connect());
+        ASSERT_EQ(ui.shown.size(), 1u) << link;
+        EXPECT_EQ(ui.shown[0].text, texts::noConnection);
+        EXPECT_EQ(ui.shown[0].icon, Icon::Error);
+    }
+}
+
+TEST_F(TransferTest, AnUnverifiedCertificateIsAskedAboutOnceAndRemembered) {
+    const std::string pem = makeSelfSignedCertificate(tmp.path(), "server");
+    const std::string fingerprint = opensslFingerprint(pem);
+    HostileServer tls("tls", pem);
+    const std::string hostPort = "127.0.0.1:" + std::to_string(tls.port());
+    SelectedAccount account{"me", "x", hostPort, "pw", ""};
+
+    ui.replies = {Reply::No, Reply::Ok};
+    EXPECT_FALSE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, texts::trustCertificate(hostPort, fingerprint));
+    EXPECT_EQ(ui.shown[1].text, texts::noConnection);
+    EXPECT_EQ(ini::readIniFile(ini).value("FTPCertificates", hostPort), std::nullopt);
+
+    ui.shown.clear();
+    ui.replies = {Reply::Yes};
+    EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ini::readIniFile(ini).value("FTPCertificates", hostPort), fingerprint);
+
+    ui.shown.clear();
+    EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+    EXPECT_TRUE(ui.shown.empty()) << "a remembered certificate is not asked about again";
+
+    ini::writeIniText(ini, "FTPCertificates", hostPort, opensslFingerprint(makeSelfSignedCertificate(tmp.path(), "o")));
+    ui.replies = {Reply::Ok};
+    EXPECT_FALSE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::certificateChanged(hostPort, fingerprint));
+    EXPECT_NE(ui.shown[0].text.find(hostPort), std::string::npos);
+}
