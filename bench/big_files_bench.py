@@ -38,18 +38,8 @@ def mem_available():
     return 0
 
 
-def kate_env(disp, scratch):
-    home = tempfile.mkdtemp(prefix="kate-home-", dir=scratch)
-    e = dict(os.environ, DISPLAY=disp, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-             XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-             XDG_RUNTIME_DIR=scratch)
-    for k in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
-        e.pop(k, None)
-    return e
-
-
 def run_kate(scr, disp, scratch, path, timeout):
-    env = kate_env(disp, scratch)
+    env = ob.featherpad_env(disp, scratch, prefix="kate-home-")
     scr.drain()
     t0 = time.monotonic()
     # A session bus of its own: Kate talks to itself over it.
@@ -154,9 +144,7 @@ def main():
         say("  (MiB/GB and B/B: peak memory growth per GB and per byte of the file; "
             "Kate's is its whole peak, start-up included)")
         if a.results:
-            with open(a.results, "a") as fh:
-                for k, v in sorted(results.items()):
-                    fh.write(f"{k} {v:.6g}\n")
+            ob.write_results(a.results, results)
     finally:
         ob.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -189,9 +189,7 @@ def main():
         row("featherpad: peak memory, MiB", lambda r: r[2]["hwm"] / 1024, "{:12.1f}")
         say("  keys, ms (one line): " + " ".join(f"{x:.0f}" for x in rows["one"][1]["key_ms"]))
         if a.results:
-            with open(a.results, "a") as fh:
-                for k, v in sorted(results.items()):
-                    fh.write(f"{k} {v:.6g}\n")
+            ob.write_results(a.results, results)
     finally:
         ob.stop_all()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -22,19 +22,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (close_box, ini_values, is_dialog, open_display, press, start_xvfb,  # noqa: E402
-                      wait_window, window_pid)
+from xsession import (check, close_box, exit_with_checks, ini_values, is_dialog, open_display,  # noqa: E402
+                      press, start_xvfb, wait_window, window_pid)
 
 APP_ID = "org.orvel.Orvel"
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
-
 def run_validators(prefix):
     share = os.path.join(prefix, "share")
     for cmd in (["desktop-file-validate", os.path.join(share, "applications", APP_ID + ".desktop")],
@@ -282,4 +273,4 @@ def main():
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_checks()

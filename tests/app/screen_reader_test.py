@@ -19,20 +19,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import open_display, press, start_xvfb, wait_window  # noqa: E402
+from xsession import check, exit_with_checks, open_display, press, start_xvfb, wait_window  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
-
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
 
 def screen_reader_on():
     subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
@@ -162,4 +153,4 @@ def main():
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_checks()

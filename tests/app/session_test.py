@@ -11,19 +11,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import close_box, geometry, ini_values, press, start_xvfb, wait_window  # noqa: E402
+from xsession import (check, close_box, exit_with_checks, geometry, ini_values, press,  # noqa: E402
+                      start_xvfb, wait_window)
 from Xlib import display  # noqa: E402
 
 ORVEL = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
-
 def main():
     xvfb, disp = start_xvfb()
     tmp = tempfile.mkdtemp(prefix="orvel-session-")
@@ -141,4 +133,4 @@ def main():
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_checks()

@@ -3,11 +3,26 @@ top-level windows by title, their owner and type, keys and the close box."""
 
 import os
 import subprocess
+import sys
 import time
 
 from Xlib import X, XK, display, protocol
 from Xlib.error import XError
 from Xlib.ext import xtest
+
+
+failures = []
+
+
+def check(cond, what):
+    """One line per check, "ok" or "FAIL"; the failures are kept for the exit code."""
+    print(("ok   " if cond else "FAIL ") + what, flush=True)
+    if not cond:
+        failures.append(what)
+
+
+def exit_with_checks():
+    sys.exit(1 if failures else 0)
 
 
 def start_xvfb():
