@@ -23,6 +23,7 @@
 #include "editor/AccessibleText.h"
 #include "editor/Colouring.h"
 #include "editor/Editor.h"
+#include "editor/EditorAccessible.h"
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
 #include "framework/IdleStep.h"
@@ -268,6 +269,7 @@ Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine,
 KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = false) {
     if (reader) {
         // Assistive technology is already there when the editor is made.
+        editor::followAssistiveTechnology();
         editor::setAccessibilityEventSink(screenReader);
         QAccessible::setActive(true);
     }
@@ -326,6 +328,7 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
     const int endKeys = std::max(3, keys / 4);
     const Typed e = pressKeys(ed, n, endKeys, endLine);
     f.msEndMedian = median(e.ms);
+    if (getenv("KEYDBG")) for (double m : e.ms) std::fprintf(stderr, "end key %.1f\n", m);
     f.bytesEndMax = *std::max_element(e.bytes.begin(), e.bytes.end());
     // Moving the caret there, without changing the text.
     f.msEndLeftMedian = median(pressKeys(ed, n, endKeys, endLine, Qt::Key_Left).ms);

@@ -67,13 +67,14 @@ void describeForAssistiveTechnology(EditorControl& editor) {
         auto& all = liveEditors();
         all.erase(std::remove(all.begin(), all.end(), e), all.end());
     });
-    // Nothing listens to modification events while no assistive technology
-    // does, and an event is delivered when any of its flags is in the mask (an
-    // insertion also carries "performed by the user"), so the mask is cleared whole.
-    if (listening)
-        editor.accessibleText().setActive(true);
-    else
-        editor.send(Sci::SCI_SETMODEVENTMASK, 0);
+    // The control starts out telling of every kind of change, and an event is
+    // delivered when any of its flags is in the mask (an insertion also carries
+    // "performed by the user"): the mask is cleared whole, and each listener
+    // adds the kinds it needs. Never the insertions and deletions after the
+    // fact: the control's own accessibility support would count the characters
+    // from the top for each.
+    editor.send(Sci::SCI_SETMODEVENTMASK, 0);
+    if (listening) editor.accessibleText().setActive(true);
 }
 
 EditorAccessible::EditorAccessible(EditorControl* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}

@@ -143,6 +143,8 @@ TEST_F(EditorAccessibleTest, AnEditorMadeBeforeAssistiveTechnologyIsReadWholeWhe
 TEST_F(EditorAccessibleTest, TypingIsHeardAsInsertionsRemovalsAndCaretMovesAtTheirOffsets) {
     QAccessible::setActive(true);
     EditorControl& ed = open(page);
+    EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK) & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT), 0)
+        << "an editor made while assistive technology listens is not told of changes after the fact either";
     ed.show();
     ed.setFocus();
     const long line2 = ed.send(Sci::SCI_POSITIONFROMLINE, 1);
