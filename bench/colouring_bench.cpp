@@ -328,7 +328,6 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
     const int endKeys = std::max(3, keys / 4);
     const Typed e = pressKeys(ed, n, endKeys, endLine);
     f.msEndMedian = median(e.ms);
-    if (getenv("KEYDBG")) for (double m : e.ms) std::fprintf(stderr, "end key %.1f\n", m);
     f.bytesEndMax = *std::max_element(e.bytes.begin(), e.bytes.end());
     // Moving the caret there, without changing the text.
     f.msEndLeftMedian = median(pressKeys(ed, n, endKeys, endLine, Qt::Key_Left).ms);

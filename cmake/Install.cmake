@@ -7,7 +7,7 @@ set(ORVEL_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the pro
 set(ORVEL_HOMEPAGE "https://orvel.org" CACHE STRING "The project's web site, for the metainfo")
 
 install(TARGETS orvel pathlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS orvel_browser pathlet_browser LIBRARY DESTINATION ${ORVEL_INSTALL_MODULEDIR})
+install(TARGETS orvel_browser pathlet_browser orvel_ftp_backend LIBRARY DESTINATION ${ORVEL_INSTALL_MODULEDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/orvel3hlp.htm DESTINATION ${ORVEL_INSTALL_DATADIR})
 
 set(_desktop ${CMAKE_BINARY_DIR}/desktop)

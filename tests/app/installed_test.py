@@ -37,6 +37,8 @@ def run_validators(prefix):
         check(os.path.exists(os.path.join(share, "icons/hicolor", size, "apps", APP_ID + ".png")), "icon " + size)
     check(os.path.exists(os.path.join(share, "icons/hicolor/scalable/apps", APP_ID + ".svg")), "scalable icon")
     check(os.path.exists(os.path.join(share, "orvel", "orvel3hlp.htm")), "help file in the data folder")
+    for module in ("orvel_browser.so", "pathlet-browser.so", "orvel_ftp.so"):
+        check(os.path.exists(os.path.join(prefix, "lib", "orvel", module)), module + " in the module folder")
 
 
 class Session:
@@ -217,7 +219,7 @@ def main():
         own = os.path.join(tmp, "own copy")
         os.makedirs(own)
         for f in [os.path.join(prefix, "bin", p) for p in ("orvel", "pathlet")] + \
-                 [os.path.join(prefix, "lib", "orvel", m) for m in ("orvel_browser.so", "pathlet-browser.so")] + \
+                 [os.path.join(prefix, "lib", "orvel", m) for m in ("orvel_browser.so", "pathlet-browser.so", "orvel_ftp.so")] + \
                  [os.path.join(prefix, "share", "orvel", "orvel3hlp.htm")]:
             shutil.copy(f, own)
         h = home("own")
