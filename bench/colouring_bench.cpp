@@ -4,6 +4,8 @@
 //   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]
 //
 // Prints a table; with --results also writes "key value" lines for bench/run.sh.
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -18,8 +20,10 @@
 #include "framework/Settings.h"
 #include "documents/DocumentList.h"
 #include "documents/EditorFile.h"
+#include "editor/AccessibleText.h"
 #include "editor/Colouring.h"
 #include "editor/Editor.h"
+#include "editor/EditorAccessible.h"
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
 #include "framework/IdleStep.h"
@@ -98,7 +102,7 @@ void throughput(const std::string& path, int runs) {
     editor::setupEditor(ours, EditorSettings{});
     editor::connectColouring(ours);
     const auto loadStart = Clock::now();
-    if (!documents::readEditorFile(ours, path)) fail("cannot read the large page");
+    if (documents::readEditorFile(ours, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
     const double loadSeconds = seconds(loadStart, Clock::now());
     const long length = lengthOf(ours);
     const std::string text(ours.textView());
@@ -176,6 +180,20 @@ void throughput(const std::string& path, int runs) {
 
 // ---------------------------------------------------------------- per keystroke
 
+// A screen reader's part: after every caret move it asks where the caret is
+// and for the line there, through the editor's accessible text interface, as
+// the accessibility bridge does for it; inserted text arrives with its event.
+long readerQueries = 0;
+void screenReader(QAccessibleEvent* e) {
+    if (e->type() != QAccessible::TextCaretMoved) return;
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(e->object());
+    QAccessibleTextInterface* t = acc ? acc->textInterface() : nullptr;
+    if (!t) return;
+    int start = 0, end = 0;
+    const int caret = t->cursorPosition();
+    if (!t->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).isEmpty()) ++readerQueries;
+}
+
 struct KeystrokeFigures {
     double bytesMean = 0;
     long bytesMax = 0;
@@ -248,7 +266,13 @@ Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine,
     return t;
 }
 
-KeystrokeFigures keystrokes(const std::string& path, int keys) {
+KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = false) {
+    if (reader) {
+        // Assistive technology is already there when the editor is made.
+        editor::followAssistiveTechnology();
+        editor::setAccessibilityEventSink(screenReader);
+        QAccessible::setActive(true);
+    }
     EditorControl ed(nullptr, DocumentList::firstControl);
     ed.setColouredAsHtml(true);
     ed.setColouring(true);
@@ -258,7 +282,7 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
 
     KeystrokeFigures f;
     const auto t0 = Clock::now();
-    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     f.loadSeconds = seconds(t0, Clock::now());
     ed.resize(1000, 800);
     ed.show();
@@ -308,6 +332,10 @@ KeystrokeFigures keystrokes(const std::string& path, int keys) {
     // Moving the caret there, without changing the text.
     f.msEndLeftMedian = median(pressKeys(ed, n, endKeys, endLine, Qt::Key_Left).ms);
     ed.hide();
+    if (reader) {
+        QAccessible::setActive(false);
+        editor::setAccessibilityEventSink(nullptr);
+    }
     return f;
 }
 
@@ -348,6 +376,21 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     note("keys.large_end_left_ms", b.msEndLeftMedian);
     note("load.small_s", a.loadSeconds);
     note("load.large_s", b.loadSeconds);
+
+    // The same keys while a screen reader asks after each one.
+    readerQueries = 0;
+    const KeystrokeFigures r = keystrokes(large, keys, true);
+    std::printf("\nThe same on the 50 MiB page with a screen reader asking for the caret and its line after every key\n");
+    std::printf("  %-46s %12.3f %12.3f\n", "key press on line 10, median ms (without)", r.msMedian, b.msMedian);
+    std::printf("  %-46s %12.3f %12.3f\n", "key press on the last line, median ms", r.msEndMedian, b.msEndMedian);
+    std::printf("  %-46s %12.3f %12.3f\n", "Left arrow on the last line, median ms", r.msEndLeftMedian,
+                b.msEndLeftMedian);
+    std::printf("  %-46s %12.3f %12.3f\n", "documents::readEditorFile, s", r.loadSeconds, b.loadSeconds);
+    std::printf("  %-46s %12ld\n", "screen reader queries answered", readerQueries);
+    if (readerQueries < keys) fail("the screen reader was not asked after every key");
+    note("keys.reader_ms", r.msMedian);
+    note("keys.reader_end_ms", r.msEndMedian);
+    note("keys.reader_end_left_ms", r.msEndLeftMedian);
 }
 
 // ---------------------------------------------------------------- in the background
@@ -365,7 +408,7 @@ void background(const std::string& path) {
     ed.resize(1000, 800);
     ed.show();
     settle(ed);
-    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     const auto t0 = Clock::now();
     (void)ed.grab();
     const double firstScreen = seconds(t0, Clock::now());
@@ -384,7 +427,7 @@ void background(const std::string& path) {
             fail("the background colouring differs from the state machine");
 
     // The jump: the same page again, Ctrl+End as soon as the first screen is painted.
-    if (!documents::readEditorFile(ed, path)) fail("cannot read a page");
+    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     (void)ed.grab();
     const auto t2 = Clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);

@@ -295,8 +295,9 @@ class Orvel:
         return e
 
 
-def featherpad_env(disp, scratch):
-    home = tempfile.mkdtemp(prefix="fp-home-", dir=scratch)
+def featherpad_env(disp, scratch, prefix="fp-home-"):
+    """A clean home and XDG folders for a reference editor (featherpad, Kate)."""
+    home = tempfile.mkdtemp(prefix=prefix, dir=scratch)
     e = dict(os.environ, DISPLAY=disp, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
              XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
              XDG_RUNTIME_DIR=scratch)
@@ -344,6 +345,13 @@ def open_featherpad(scr, disp, scratch, page, timeout):
     finally:
         stop(p)
         shutil.rmtree(env["HOME"], ignore_errors=True)
+
+
+def write_results(path, results):
+    """Adds the "key value" lines that bench/summarise.py reads."""
+    with open(path, "a") as f:
+        for k, v in sorted(results.items()):
+            f.write(f"{k} {v:.6g}\n")
 
 
 def startup(scr, launchers, runs):
@@ -467,9 +475,7 @@ def main():
         results["start.fp_anon_mib"] = statistics.median(f_anon)
 
         if a.results:
-            with open(a.results, "a") as f:
-                for k, v in sorted(results.items()):
-                    f.write(f"{k} {v:.6g}\n")
+            write_results(a.results, results)
     finally:
         stop_all()
         shutil.rmtree(scratch, ignore_errors=True)

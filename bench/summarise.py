@@ -51,6 +51,9 @@ def main():
                  f"{get('keys.small_end_ms'):.1f} / {get('keys.large_end_ms'):.1f}", "", "info"))
     rows.append(("Left arrow on the last line, ms (1 / 50 MiB)",
                  f"{get('keys.small_end_left_ms'):.1f} / {get('keys.large_end_left_ms'):.1f}", "", "info"))
+    rows.append(("with a screen reader: key on line 10 / last line / Left, ms (50 MiB)",
+                 f"{get('keys.reader_ms'):.1f} / {get('keys.reader_end_ms'):.1f} / {get('keys.reader_end_left_ms'):.1f}",
+                 "", "info"))
     rows.append(("readEditorFile 50 MiB, s (one append: s)",
                  f"{get('load.large_readfile_s'):.2f} ({get('load.large_oneappend_s'):.2f})", "", "info"))
 

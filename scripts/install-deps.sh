@@ -9,11 +9,15 @@ packages=(
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core
+  # the Debian package and the checks of its desktop entry and metainfo
+  dpkg-dev desktop-file-utils appstream
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
   xvfb xauth xdotool x11-utils openbox dbus-user-session gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-openssl openssl curl python3-xlib hunspell-en-us wamerican
   # tests: an SSH server for SFTP (the client tools make and read its keys)
   openssh-server openssh-client
+  # tests: an assistive technology client over AT-SPI
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
 )

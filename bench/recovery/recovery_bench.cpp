@@ -71,7 +71,7 @@ std::unique_ptr<EditorControl> loadedControl(const std::string& page) {
     ed->setColouring(true);
     editor::setupEditor(*ed, EditorSettings{});
     editor::connectColouring(*ed);
-    if (!documents::readEditorFile(*ed, page)) fail("cannot read " + page);
+    if (documents::readEditorFile(*ed, page) != documents::ReadResult::Loaded) fail("cannot read " + page);
     ed->resize(1000, 800);
     ed->show();
     settle(*ed);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/StartupSettings.h"
 #include "common/IniFile.h"
@@ -145,6 +146,9 @@ void MainWindow::buildToolbar(const Pictures& pictures) {
     toolbar_->setObjectName("toolBar");
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(24, 24));
+    // The toolkit's button for the tools that do not fit has no name of its own.
+    if (auto* more = toolbar_->findChild<QToolButton*>("qt_toolbar_ext_button"))
+        more->setAccessibleName(tr("More tools"));
     int button = 0;
     for (const ToolbarEntry& e : toolbarTable()) {
         if (e.picture == ToolbarPicture::Separator) {

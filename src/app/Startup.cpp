@@ -16,6 +16,7 @@
 #include "documents/DocumentManager.h"
 #include "documents/InterruptedSaves.h"
 #include "editor/Editor.h"
+#include "editor/EditorAccessible.h"
 #include "editor/Search.h"
 #include "frames/FrameDialog.h"
 #include "framework/AppContext.h"
@@ -70,6 +71,7 @@ DocumentManager* Orvel::documents() const { return ctx_.documents; }
 
 bool Orvel::start(const std::vector<std::string>& parameters) {
     tearDown();
+    editor::followAssistiveTechnology();
     pictures_ = std::make_unique<Pictures>();
     pictures_->load();
 
@@ -87,6 +89,13 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
                                MessageButtons::Ok);
         return false;
     }
+    // Without its settings folder the editor still works; the user learns at
+    // once that nothing of the settings will last.
+    if (!ctx_.settingsFolderProblem.empty())
+        ctx_.prompter->message("Orvel",
+                               ctx_.settingsFolderProblem +
+                                   "\nSettings and added words are not kept in this run, and help cannot be shown.",
+                               MessageIcon::Error, MessageButtons::Ok);
 
     help::writeHelpSettings(ctx_);
     helpLauncher_ = help::makeLauncher(ctx_);
@@ -126,7 +135,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     window_->show();
     documents::tellOfInterruptedSaves(ctx_);
 
-    ctx_.documentFolder = ctx_.programFolder;
+    ctx_.documentFolder = ctx_.firstDocumentFolder;
     openFromCommandLine(parameters);
     if (recovery_) recovery_->offerLeftRecords();
     spell_->startDictionaryLoad();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/Startup.h"
+#include "common/ProgramFolders.h"
 #include "common/QtText.h"
 #include "framework/AppContext.h"
 #include "framework/QtPrompter.h"
@@ -30,7 +31,14 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppContext ctx;
-    ctx.setProgramFolder(qttext::fromFileName(QCoreApplication::applicationDirPath()));
+    // Started through a link (~/bin/orvel), the program is still found in its own folder.
+    const programfolders::Surroundings around = programfolders::processSurroundings();
+    const programfolders::Folders folders =
+        programfolders::locate(qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
+    ctx.setFolders(folders, around.home);
+    if (folders.perUser)
+        ctx.settingsFolderProblem = programfolders::folderProblemText(
+            programfolders::prepareSettingsFolder(folders.settings), folders.settings);
     ctx.recoveryFolder = recovery::recoveryFolderPath();
     QtPrompter prompter(ctx);
     QtDesktopOpener opener;

@@ -186,12 +186,32 @@ bool readFileInChunks(const std::string& path,
                       const std::function<void(const char* data, std::size_t size)>& sink,
                       std::size_t chunkSize)
 {
+    return readFileInChunksWhile(
+        path,
+        [&](std::uint64_t size) {
+            if (onSize)
+                onSize(size);
+            return true;
+        },
+        [&](const char* data, std::size_t size) {
+            if (sink)
+                sink(data, size);
+            return true;
+        },
+        chunkSize);
+}
+
+bool readFileInChunksWhile(const std::string& path,
+                           const std::function<bool(std::uint64_t size)>& onSize,
+                           const std::function<bool(const char* data, std::size_t size)>& sink,
+                           std::size_t chunkSize)
+{
     Fd fd;
     struct stat st {};
     if (!openRegularForReading(path, fd, st))
         return false;
-    if (onSize)
-        onSize(static_cast<std::uint64_t>(st.st_size));
+    if (!onSize(static_cast<std::uint64_t>(st.st_size)))
+        return true;
     std::vector<char> buf(std::max<std::size_t>(chunkSize, 1));
     for (;;) {
         // Fill the whole chunk where the file allows, so short reads do not
@@ -208,8 +228,8 @@ bool readFileInChunks(const std::string& path,
             }
             used += static_cast<std::size_t>(n);
         }
-        if (used > 0 && sink)
-            sink(buf.data(), used);
+        if (used > 0 && !sink(buf.data(), used))
+            return true;
         if (atEnd)
             return true;
     }

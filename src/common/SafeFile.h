@@ -26,6 +26,13 @@ bool readFileInChunks(const std::string& path,
                       const std::function<void(const char* data, std::size_t size)>& sink,
                       std::size_t chunkSize = std::size_t{1} << 20);
 
+// The same, where onSize and sink answer whether to go on: reading stops as
+// soon as one says no (true is returned then; the caller knows why it stopped).
+bool readFileInChunksWhile(const std::string& path,
+                           const std::function<bool(std::uint64_t size)>& onSize,
+                           const std::function<bool(const char* data, std::size_t size)>& sink,
+                           std::size_t chunkSize = std::size_t{1} << 20);
+
 // What a symbolic link at the written name means.
 enum class Links {
     // The link is the user's: its target is written and the link stays.

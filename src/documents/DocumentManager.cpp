@@ -12,6 +12,7 @@
 #include "common/PathParts.h"
 #include "common/QtText.h"
 #include "documents/EditorFile.h"
+#include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "framework/AppContext.h"
@@ -27,6 +28,16 @@ const char* const documentFilters =
 const char* const windowNumberProperty = "windowNumber";
 
 using qttext::toQString;
+
+std::string loadFailureText(documents::ReadResult why, const std::string& path) {
+    std::string text = "Unable to load file\n" + path;
+    if (why == documents::ReadResult::TooLargeForMemory)
+        text += "\nIt is too large for the memory of this machine.";
+    else if (why == documents::ReadResult::LineTooLong)
+        text += "\nIt has a line longer than " + std::to_string(loadbudget::longestLine / loadbudget::MiB) +
+                " MB, more than the editor can show.";
+    return text;
+}
 
 }  // namespace
 
@@ -144,11 +155,13 @@ bool DocumentManager::openDocument(const std::string& path) {
     DocumentRecord& rec = list_.append(std::move(r));
     EditorControl* ed = createEditor(rec);
     // The text goes in before the window shows, so nothing is painted or styled twice.
-    if (!documents::readEditorFile(*ed, path)) {
+    const auto available = ctx_.availableMemory ? ctx_.availableMemory() : loadbudget::memAvailable();
+    const documents::ReadResult read = documents::readEditorFile(*ed, path, available);
+    if (read != documents::ReadResult::Loaded) {
         editors_.erase(rec.control);
         delete ed;
         list_.remove(n.window);
-        ctx_.prompter->message("Orvel3 Error", "Unable to load file\n" + path, MessageIcon::Error, MessageButtons::Ok);
+        ctx_.prompter->message("Orvel3 Error", loadFailureText(read, path), MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     addChildWindow(rec, ed, paths::filePart(path));

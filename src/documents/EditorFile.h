@@ -1,15 +1,28 @@
 // Moving a file's bytes into an editing control and back, unchanged.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class EditorControl;
 
 namespace documents {
 
+enum class ReadResult {
+    Loaded,
+    CannotOpen,         // missing, not a plain file, or unreadable
+    TooLargeForMemory,  // the control would need more memory than the machine has
+    LineTooLong,        // a line too long for the control to show
+};
+
 // Loads the whole file, every byte as it stands, without recording an undo step.
-// False when the file cannot be opened for reading.
-bool readEditorFile(EditorControl& control, const std::string& path);
+// With `available` (bytes of memory the machine has free), the file is refused
+// before anything is read when it cannot fit, and as soon as its lines show that
+// it cannot. A refused or failed load leaves text in the control that must not
+// be shown: the caller discards the control.
+ReadResult readEditorFile(EditorControl& control, const std::string& path,
+                          std::optional<std::uint64_t> available = std::nullopt);
 
 // Saves the control's text to path (safely: the old file survives a failed write).
 // False when the path has four characters or fewer or the file cannot be written.

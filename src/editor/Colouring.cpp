@@ -14,6 +14,7 @@
 
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
+#include "editor/WidePosition.h"
 #include "framework/IdleStep.h"
 
 namespace editor {
@@ -40,11 +41,14 @@ Colouring::Colouring(EditorControl& control, IdleStep* idle) : QObject(&control)
     waiting_.add(0, length_);
     ended_ = c_.send(Sci::SCI_GETENDSTYLED);
     connect(&c_, &Sci::SCN_STYLENEEDED, this, [this](int position) {
-        if (c_.colouring()) styleNeeded(position);
+        // The signal carries the position in 32 bits; past 2 GiB it is made whole again.
+        if (c_.colouring())
+            styleNeeded(wholePosition(position, c_.send(Sci::SCI_GETENDSTYLED), c_.send(Sci::SCI_GETLENGTH)));
     });
     connect(&c_, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                edited(position, type, length);
+                edited(wholePosition(position, c_.send(Sci::SCI_GETCURRENTPOS), c_.send(Sci::SCI_GETLENGTH)),
+                       type, length);
             });
 }
 
@@ -81,7 +85,7 @@ void Colouring::sync() {
     ended_ = ended;
 }
 
-void Colouring::edited(int position, int type, int length) {
+void Colouring::edited(long position, int type, int length) {
     if (!(type & editFlags) || length <= 0) return;
     sync();
     const long at = position;

@@ -1,44 +1,22 @@
-// Editing control wrapper: UTF-8 mode, a plain accessible interface while nobody listens, its styling buffer.
+// Editing control wrapper: large-text documents in UTF-8 mode, its text for assistive technology, its styling buffer.
 #include "editor/Editor.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <memory>
 
-namespace {
-
-// The control's own accessibility support turns every caret move and every
-// inserted or deleted piece of text into a count of the characters from the
-// start of the document: a quarter of a second per key press at the end of a
-// 50 MB page. While no assistive technology listens, the control is described
-// as a plain editable widget instead, and the control sends only the
-// modification events someone listens to.
-QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("EditorControl") && object && object->isWidgetType() && !QAccessible::isActive())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-    return nullptr;
-}
-
-void describeForAssistiveTechnology(EditorControl& c) {
-    static const bool installed = [] {
-        QAccessible::installFactory(plainEditorAccessible);
-        return true;
-    }();
-    (void)installed;
-    // An event is delivered when any of its flags is in the mask (an insertion
-    // also carries "performed by the user"), so the mask is cleared whole; a
-    // listener adds the kinds it needs (recovery adds the "before" kinds, which
-    // the accessibility support ignores).
-    if (!QAccessible::isActive()) c.send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
-}
-
-}  // namespace
+#include "editor/AccessibleText.h"
+#include "editor/EditorAccessible.h"
 
 EditorControl::EditorControl(QWidget* parent, int controlNumber) : QsciScintillaBase(parent), number_(controlNumber) {
     setObjectName(QString("editor%1").arg(controlNumber));
+    // The control's first document counts positions and line starts in 32 bits,
+    // which goes wrong past 2 GiB; a document made with large-text support does not.
+    const long doc = send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_TEXT_LARGE);
+    send(SCI_SETDOCPOINTER, 0, doc);
+    send(SCI_RELEASEDOCUMENT, 0, doc);  // the control now holds the only reference
     // Bytes are never converted: the control shows UTF-8 and stores what it is given.
     send(SCI_SETCODEPAGE, SC_CP_UTF8);
-    describeForAssistiveTechnology(*this);
+    access_ = std::make_unique<editor::AccessibleText>(*this);
+    editor::describeForAssistiveTechnology(*this);
 }
 
 EditorControl::~EditorControl() = default;

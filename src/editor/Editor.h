@@ -6,6 +6,10 @@
 #include <memory>
 #include <string_view>
 
+namespace editor {
+class AccessibleText;
+}
+
 class EditorControl : public QsciScintillaBase {
     Q_OBJECT
 public:
@@ -41,12 +45,16 @@ public:
     static constexpr std::size_t styleChunk = 64 * 1024;
     unsigned char* styleBuffer();
 
+    // The text as assistive technology reads it.
+    editor::AccessibleText& accessibleText() const { return *access_; }
+
 private:
     int number_;
     bool html_ = false;
     bool colouring_ = false;
     bool loading_ = false;
     std::unique_ptr<unsigned char[]> styles_;
+    std::unique_ptr<editor::AccessibleText> access_;
 };
 
 // Whether an editing control can be made and answers a message; start-up refuses

@@ -2,13 +2,25 @@
 #include "framework/AppContext.h"
 
 #include "common/IniFile.h"
+#include "common/ProgramFolders.h"
 #include "framework/SettingsKeys.h"
 
 void AppContext::setProgramFolder(const std::string& folder) {
-    programFolder = folder;
-    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
-    settingsFile = programFolder + settingskeys::fileName;
-    documentFolder = programFolder;
+    programfolders::Folders f;
+    f.program = folder;
+    if (f.program.empty() || f.program.back() != '/') f.program += '/';
+    f.settings = f.data = f.program;
+    setFolders(f, {});
+}
+
+void AppContext::setFolders(const programfolders::Folders& f, const std::string& homeFolder) {
+    programFolder = f.program;
+    settingsFolder = f.settings;
+    dataFolder = f.data;
+    settingsFile = settingsFolder + settingskeys::fileName;
+    firstDocumentFolder = f.perUser && !homeFolder.empty() ? homeFolder : programFolder;
+    if (firstDocumentFolder.back() != '/') firstDocumentFolder += '/';
+    documentFolder = firstDocumentFolder;
 }
 
 void AppContext::writeSettingNumber(const std::string& group, const std::string& key, std::int32_t value) const {

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "framework/HelpService.h"
 #include "framework/LoopGuard.h"
 #include "framework/Settings.h"
 
+namespace programfolders {
+struct Folders;
+}
 class CommandTable;
 class DesktopOpener;
 class DocumentManager;
@@ -20,10 +24,20 @@ class SpellChecker;
 }
 
 struct AppContext {
-    // Folders end with "/".
+    // Folders end with "/". The program folder holds both programs; the
+    // settings folder "Orvel.ini", "user.dic" and "Pathlet.ini" (the program
+    // folder itself in a copy of its own, a per-user folder in an installed
+    // copy); the data folder the help file.
     std::string programFolder;
+    std::string settingsFolder;
+    std::string dataFolder;
     std::string settingsFile;
     std::string documentFolder;
+    // Where documentFolder starts: the program folder, or the home folder when
+    // the settings are kept per user.
+    std::string firstDocumentFolder;
+    // Why the settings folder cannot be used, told at start; empty when it can.
+    std::string settingsFolderProblem;
     // Where records of unsaved text are kept for after a crash (no "/" at the
     // end); empty keeps none. The entry sets it, tests that need it too.
     std::string recoveryFolder;
@@ -43,6 +57,9 @@ struct AppContext {
     HelpService* help = nullptr;
     // Checks that an editing control can be made; start-up ends without one.
     std::function<bool()> editorCheck;
+    // Bytes of memory the machine has free, asked before each file is loaded;
+    // unset: the system's own figure. Tests plug in a small machine.
+    std::function<std::optional<std::uint64_t>()> availableMemory;
 
     // The running program's parts, set by start-up.
     QWidget* mainWindow = nullptr;
@@ -60,7 +77,11 @@ struct AppContext {
         if (help) help->showTopic(topic);
     }
 
+    // A copy of its own: every file in the one folder.
     void setProgramFolder(const std::string& folder);
+    // The folders found by the folder rule; documents start in the home folder
+    // when the settings are kept per user.
+    void setFolders(const programfolders::Folders& folders, const std::string& homeFolder);
 
     // One-key writers of the settings file; each write reaches the disk at once.
     // A failed write leaves the value changed in memory only.

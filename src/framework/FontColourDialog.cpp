@@ -4,10 +4,37 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The toolkit's font chooser names only some of its fields and lists, through
+// the labels over their columns: every control there takes the caption of the
+// label at the head of its column.
+void nameByColumnHeads(QWidget* chooser) {
+    for (QGridLayout* grid : chooser->findChildren<QGridLayout*>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* w = grid->itemAt(i)->widget();
+            if (!w || qobject_cast<QLabel*>(w) || !w->accessibleName().isEmpty()) continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            for (int above = 0; above < row; ++above) {
+                QLayoutItem* head = grid->itemAtPosition(above, column);
+                if (auto* label = head ? qobject_cast<QLabel*>(head->widget()) : nullptr) {
+                    w->setAccessibleName(label->text().remove('&'));
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
 
 FontColourDialog::FontColourDialog(QWidget* parent, const QFont& font, const QColor& colour)
     : QDialog(parent), colour_(colour) {
@@ -18,6 +45,10 @@ FontColourDialog::FontColourDialog(QWidget* parent, const QFont& font, const QCo
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
     fonts_->setCurrentFont(font);
+    nameByColumnHeads(fonts_);
+    // The size field takes typed sizes but is left to the mouse: Tab reaches it too.
+    for (QLineEdit* field : fonts_->findChildren<QLineEdit*>())
+        if (!field->isReadOnly() && !(field->focusPolicy() & Qt::TabFocus)) field->setFocusPolicy(Qt::StrongFocus);
 
     colourButton_ = new QPushButton(tr("Colour..."), this);
     colourButton_->setObjectName("colourButton");

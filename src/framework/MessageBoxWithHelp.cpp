@@ -1,6 +1,8 @@
 // Message box with an optional Help button that does not close it.
 #include "framework/MessageBoxWithHelp.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -52,11 +54,33 @@ QString wrapped(const QString& text, const QFontMetrics& m, int limit) {
     return out.join('\n');
 }
 
+// Assistive technology meets the box as the toolkit's own message box presents
+// itself: an alert whose description is the message.
+class AlertAccessible : public QAccessibleWidget {
+public:
+    explicit AlertAccessible(MessageBoxWithHelp* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<MessageBoxWithHelp*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* alertAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("MessageBoxWithHelp") && object && object->isWidgetType())
+        return new AlertAccessible(static_cast<MessageBoxWithHelp*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, const QString& text,
                                        MessageIcon icon, MessageButtons buttons, std::function<void()> onHelp)
-    : QDialog(parent), onHelp_(std::move(onHelp)) {
+    : QDialog(parent), text_(text), onHelp_(std::move(onHelp)) {
+    static const bool described = [] {
+        QAccessible::installFactory(alertAccessible);
+        return true;
+    }();
+    (void)described;
     setObjectName("messageBox");
     setWindowTitle(title);
     setModal(true);
@@ -114,6 +138,12 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMaximumWidth(room);
+}
+
+void MessageBoxWithHelp::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MessageBoxWithHelp::finishWith(Answer a) {

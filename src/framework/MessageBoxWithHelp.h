@@ -14,12 +14,16 @@ public:
     MessageBoxWithHelp(QWidget* parent, const QString& title, const QString& text, MessageIcon icon,
                        MessageButtons buttons, std::function<void()> onHelp);
     Answer answer() const { return answer_; }
+    // The message, whole (the label shows it wrapped).
+    const QString& text() const { return text_; }
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void finishWith(Answer a);
     Answer answer_;
+    QString text_;
     std::function<void()> onHelp_;
 };

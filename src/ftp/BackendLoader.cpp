@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include "common/ProgramFolders.h"
 #include "common/QtText.h"
 
 namespace ftp {
@@ -51,7 +52,10 @@ const Backend* loadBackend(std::string& error) {
     if (!loaded.tried) {
         loaded.tried = true;
         // Never unloaded: sessions and stores made by it live until the program ends.
-        QLibrary lib(QCoreApplication::applicationDirPath() + "/" + backendModuleName);
+        // Beside the program in a copy of its own, in the module folder when installed.
+        QLibrary lib(qttext::toFileName(
+            programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                       backendModuleName, programfolders::processSurroundings())));
         if (lib.load())
             if (auto entry = reinterpret_cast<BackendEntry>(lib.resolve(backendEntrySymbol))) loaded.backend = entry();
         if (!loaded.backend) loaded.error = qttext::toBytes(lib.errorString());

@@ -34,10 +34,10 @@ std::string aboutAddress(const std::string& programFolder, const std::string& co
     return qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
 }
 
-void writeHelpSettings(AppContext& ctx) { recordHelpFile(ctx.programFolder, helpFileName, viewerTitle, programName()); }
+void writeHelpSettings(AppContext& ctx) { recordHelpFile(ctx.settingsFolder, helpFileName, viewerTitle, programName()); }
 
 std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx) {
-    return std::make_unique<HelpLauncher>(ctx.programFolder, programName(), ctx.prompter);
+    return std::make_unique<HelpLauncher>(ctx.programFolder, ctx.settingsFolder, programName(), ctx.prompter);
 }
 
 void registerHelpCommands(AppContext& ctx, CommandTable& table) {
@@ -56,7 +56,7 @@ void registerHelpCommands(AppContext& ctx, CommandTable& table) {
     table.add(cmd::About, Needs::Nothing, [&ctx](int) {
         LoopGuard guard(ctx);
         showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0",
-                     aboutAddress(ctx.programFolder, makerAddress), ctx.opener);
+                     aboutAddress(ctx.dataFolder, makerAddress), ctx.opener);
     });
 }
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ProgramFolders.h"
+
 namespace help {
 
-inline constexpr const char* helpFileName = "orvel3hlp.htm";
+inline constexpr const char* helpFileName = programfolders::helpFileName;
 inline constexpr const char* viewerTitle = "Orvel V3.0";
 // The viewer's program file, beside the editor's.
 inline constexpr const char* viewerProgram = "pathlet";

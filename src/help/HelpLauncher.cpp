@@ -18,14 +18,16 @@ using qttext::toFileName;
 
 }  // namespace
 
-HelpLauncher::HelpLauncher(std::string folder, std::string programName, Prompter* prompter)
+HelpLauncher::HelpLauncher(std::string folder, std::string settingsFolder, std::string programName,
+                           Prompter* prompter)
     : folder_(std::move(folder)),
+      settingsFolder_(std::move(settingsFolder)),
       programName_(std::move(programName)),
       viewerProgram_(viewerProgram),
       prompter_(prompter) {}
 
 void HelpLauncher::showTopic(const std::string& topic) {
-    const RequestFound found = recordRequest(folder_, topic, programName_);
+    const RequestFound found = recordRequest(settingsFolder_, topic, programName_);
     {
         const ViewerWindows windows;
         if (windows.isViewerWindow(found.handle)) {
@@ -46,7 +48,7 @@ void HelpLauncher::showTopic(const std::string& topic) {
 }
 
 void HelpLauncher::release() {
-    const std::uint32_t handle = recordQuit(folder_);
+    const std::uint32_t handle = recordQuit(settingsFolder_);
     const ViewerWindows windows;
     if (windows.isViewerWindow(handle)) windows.minimise(handle);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "framework/HelpService.h"
 
@@ -14,8 +15,11 @@ namespace help {
 class HelpLauncher : public HelpService {
 public:
     // folder: the editor's program folder (ending with "/"), where the viewer
-    // and "Pathlet.ini" lie; programName: the editor's own program file name.
-    HelpLauncher(std::string folder, std::string programName, Prompter* prompter);
+    // lies; settingsFolder: where "Pathlet.ini" lies (the same folder in a copy
+    // of its own); programName: the editor's own program file name.
+    HelpLauncher(std::string folder, std::string settingsFolder, std::string programName, Prompter* prompter);
+    HelpLauncher(const std::string& folder, std::string programName, Prompter* prompter)
+        : HelpLauncher(folder, folder, std::move(programName), prompter) {}
 
     // Writes the request; brings a running viewer forward and pauses, or starts
     // the viewer, or tells that it cannot be started.
@@ -34,6 +38,7 @@ public:
 
 private:
     std::string folder_;
+    std::string settingsFolder_;
     std::string programName_;
     std::string viewerProgram_;
     Prompter* prompter_;

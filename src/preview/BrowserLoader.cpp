@@ -6,6 +6,7 @@
 #include <QLibrary>
 
 #include "common/BrowserView.h"
+#include "common/ProgramFolders.h"
 #include "common/QtText.h"
 #include "preview/SharedGlContext.h"
 
@@ -25,7 +26,9 @@ Module& module() {
         m.tried = true;
         provideSharedGlContext();
         // Never unloaded: views made by it may live until the program ends.
-        QLibrary lib(QCoreApplication::applicationDirPath() + "/" + browserModuleName);
+        QLibrary lib(qttext::toFileName(
+            programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                       browserModuleName, programfolders::processSurroundings())));
         if (lib.load())
             m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
         if (!m.create) m.error = qttext::toBytes(lib.errorString());

@@ -10,7 +10,7 @@ class BrowserView;
 
 namespace preview {
 
-// The browser module beside the program, and the function it exports.
+// The browser module (beside the program, or in the installed module folder), and the function it exports.
 inline constexpr const char* browserModuleName = "orvel_browser.so";
 inline constexpr const char* createBrowserViewSymbol = "orvelCreateBrowserView";
 

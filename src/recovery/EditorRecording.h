@@ -43,7 +43,7 @@ public:
     void settle();
 
 private:
-    void modified(int position, int type, int length);
+    void modified(long position, int type, int length);
     void step();
 
     EditorControl& control_;

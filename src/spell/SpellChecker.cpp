@@ -89,7 +89,7 @@ void SpellChecker::registerCommands(CommandTable& table) {
 
 void SpellChecker::startDictionaryLoad() {
     if (ctx_.dictionary == "None" || loader_.loading() || loader_.loaded()) return;
-    if (!loader_.start(dictionaryFilePath(ctx_.programFolder, ctx_.dictionary), ctx_.programFolder + userListName))
+    if (!loader_.start(dictionaryFilePath(ctx_.settingsFolder, ctx_.dictionary), ctx_.settingsFolder + userListName))
         return;
     ctx_.dictionaryLoading = true;
     if (ctx_.idle) ctx_.idle->start([this] { dictionaryIdleStep(); });
@@ -119,12 +119,12 @@ bool SpellChecker::ensureDictionary() {
                                      MessageIcon::Question, MessageButtons::YesNo, help);
         if (a != Answer::Yes) return false;
         const std::string chosen =
-            ask.openFile("Open Dictionary", ctx_.programFolder + "*.dic", dictionaryFilters, 0);
+            ask.openFile("Open Dictionary", ctx_.settingsFolder + "*.dic", dictionaryFilters, 0);
         if (chosen.empty()) return false;
-        name = dictionaryNameFor(ctx_.programFolder, chosen);
+        name = dictionaryNameFor(ctx_.settingsFolder, chosen);
     }
     WordListReader reader;
-    if (!reader.open(dictionaryFilePath(ctx_.programFolder, name))) {
+    if (!reader.open(dictionaryFilePath(ctx_.settingsFolder, name))) {
         ask.message("Dictionary", "Unable to open file\n" + name, MessageIcon::Error, MessageButtons::Ok, help);
         return false;
     }
@@ -164,7 +164,7 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
 }
 
 bool SpellChecker::appendUserWord(const std::string& word) {
-    const std::string path = ctx_.programFolder + userListName;
+    const std::string path = ctx_.settingsFolder + userListName;
     // The store takes the word only once the list holds it too, so both agree.
     if (!spell::appendUserWord(path, word)) {
         ctx_.prompter->message("Orvel v3 Add Word", "Unable to save file\n" + path, MessageIcon::Error,

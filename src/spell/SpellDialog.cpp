@@ -37,6 +37,8 @@ SpellDialog::SpellDialog(QWidget* parent)
 
     list_ = new QListWidget(this);
     list_->setObjectName("suggestionList");
+    // The list has no caption on screen; a screen reader still names it.
+    list_->setAccessibleName("Suggested words");
     list_->setGeometry(10, 70, 150, 150);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_, &QListWidget::itemClicked, this, &SpellDialog::takeItem);

@@ -72,7 +72,8 @@ Viewer::StartResult Viewer::start() {
         return StartResult::NoHelpFile;
     }
     helpAddress_ =
-        QUrl::fromLocalFile(qttext::toFileName(options_.programFolder + settings_.helpFile));
+        QUrl::fromLocalFile(qttext::toFileName(
+            (options_.dataFolder.empty() ? options_.programFolder : options_.dataFolder) + settings_.helpFile));
     topic_ = settings_.topic;
 
     const WindowGeometry g = usableGeometry(settings_.geometry, screenAreas());

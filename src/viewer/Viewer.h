@@ -26,7 +26,8 @@ class ViewerPrompts;
 class ViewerWindow;
 
 struct ViewerOptions {
-    // The folder of the viewer's program file, ending with "/"; "Pathlet.ini" and the help file lie there.
+    // The folder of the viewer's program file, ending with "/"; "Pathlet.ini" and the help file lie there
+    // unless the two folders below say otherwise (an installed copy).
     std::string programFolder;
     // The browser module to load.
     std::string browserModule;
@@ -34,6 +35,9 @@ struct ViewerOptions {
     std::string makerAddress;
     // The longest time between two polls of the file.
     int pollIntervalMs = 1000;
+    // Where "Pathlet.ini" lies, and where the help file does; empty: the program folder.
+    std::string settingsFolder;
+    std::string dataFolder;
 };
 
 class Viewer : public QObject {
@@ -56,7 +60,10 @@ public:
     void end();
     bool ended() const { return ended_; }
 
-    std::string settingsFile() const { return options_.programFolder + pathletini::fileName; }
+    std::string settingsFile() const {
+        return (options_.settingsFolder.empty() ? options_.programFolder : options_.settingsFolder) +
+               pathletini::fileName;
+    }
     // The file URL of the help file.
     QUrl helpAddress() const { return helpAddress_; }
     // The help address followed directly by a topic.

@@ -56,6 +56,8 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
     stop_ = button("Stop", "stopButton", &ViewerWindow::onStop);
     address_ = new QLineEdit(client_);
     address_->setObjectName("addressBox");
+    // It has no caption on screen; a screen reader still names it.
+    address_->setAccessibleName("Address");
     go_ = button("Go", "goButton", &ViewerWindow::onGo);
     separator_ = new QFrame(client_);
     separator_->setObjectName("separatorLine");

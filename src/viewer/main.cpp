@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ViewerConfig.h"
+#include "common/ProgramFolders.h"
 #include "common/QtText.h"
 #include "viewer/Viewer.h"
 #include "viewer/ViewerPrompts.h"
@@ -22,11 +23,28 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    viewer::ViewerOptions options;
-    options.programFolder = qttext::fromFileName(QCoreApplication::applicationDirPath()) + "/";
-    options.browserModule = options.programFolder + viewer::browserModuleName;
-    options.makerAddress = viewer::makerAddress;
+    // The editor's folder rule, so that both programs meet in one "Pathlet.ini";
+    // started through a link, the program is still found in its own folder.
+    const programfolders::Surroundings around = programfolders::processSurroundings();
+    const programfolders::Folders folders =
+        programfolders::locate(qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
     viewer::MessageBoxPrompts prompts;
+    if (folders.perUser) {
+        const programfolders::FolderUse use = programfolders::prepareSettingsFolder(folders.settings);
+        if (use != programfolders::FolderUse::Ready) {
+            prompts.message(nullptr, "Pathlet",
+                            qttext::toQString(programfolders::folderProblemText(use, folders.settings) +
+                                              "\nThe help cannot be shown."),
+                            viewer::PromptIcon::Error);
+            return 1;
+        }
+    }
+    viewer::ViewerOptions options;
+    options.programFolder = folders.program;
+    options.settingsFolder = folders.settings;
+    options.dataFolder = folders.data;
+    options.browserModule = programfolders::moduleFile(folders.program, viewer::browserModuleName, around);
+    options.makerAddress = viewer::makerAddress;
     viewer::Viewer viewer(options, prompts);
     if (viewer.start() != viewer::Viewer::StartResult::Running) return 1;
     QObject::connect(&viewer, &viewer::Viewer::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);

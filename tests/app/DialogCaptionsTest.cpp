@@ -1,10 +1,23 @@
-// Every dialog of the editor, walked: each label, check box and button caption fits its control.
+// Every dialog of the editor, walked: each label, check box and button caption fits its control,
+// every control has a name for screen readers and the Tab key reaches it.
 //
 // The dialogs keep the positions and sizes the program gives them; the font is
 // chosen so the captions fit (common/DialogLook.h). A dialog added to the
 // program gets a row here.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
 #include <functional>
 #include <memory>
 
@@ -52,11 +65,54 @@ protected:
     frames::FramePages framePages;
 };
 
-TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<QWidget>()> make;
-    } dialogs[] = {
+struct DialogRow {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// The controls a user works: they need a name a screen reader can say.
+bool isControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const EditorControl*>(w);
+}
+
+// Whether Tab stops at the control (a field that only shows need not): at it
+// or at the widget it hands its focus to; a button of an exclusive group is reached where Tab stops in the group
+// (the arrow keys go on from there, as among radio buttons).
+bool reachedByTab(const QWidget* w) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->isReadOnly()) return true;  // shows only
+    if (const QWidget* proxy = w->focusProxy()) w = proxy;
+    if (w->focusPolicy() & Qt::TabFocus) return true;
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (const QButtonGroup* g = b ? b->group() : nullptr; g && g->exclusive())
+        for (const QAbstractButton* other : g->buttons())
+            if (other->focusPolicy() & Qt::TabFocus) return true;
+    return false;
+}
+
+// Every visible control without a name, and (with keyboard) every enabled one
+// the Tab key cannot reach, as "objectName (class)" lines.
+std::string unreachable(const QWidget* top, bool keyboard) {
+    std::string out;
+    for (const QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !isControl(w)) continue;
+        // A scroll bar belongs to its view, and the field inside a number box
+        // to the box: those are reached and named.
+        if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) continue;
+        const QString what = w->objectName() + " (" + w->metaObject()->className() + ")";
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        if (!acc || acc->text(QAccessible::Name).trimmed().isEmpty()) out += "\n  no name: " + what.toStdString();
+        if (keyboard && w->isEnabled() && !reachedByTab(w))
+            out += "\n  not reached by Tab: " + what.toStdString();
+    }
+    return out;
+}
+
+TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndReachedByTab) {
+    const DialogRow dialogs[] = {
         {"Search and Replace",
          [&] { return std::make_unique<search::SearchDialog>(ctx, searchState, *activeEditor()); }},
         {"Spell Check", [&] { return std::make_unique<spell::SpellDialog>(ctx.mainWindow); }},
@@ -102,6 +158,16 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControl) {
         std::string cut;
         for (const QString& c : dialoglook::captionsCutOff(w.get())) cut += "\n  " + c.toStdString();
         EXPECT_TRUE(cut.empty()) << "captions wider than their controls:" << cut;
+        EXPECT_EQ(unreachable(w.get(), true), "");
         w->hide();
     }
+}
+
+// The main window's toolbar buttons are named by their tooltips (their
+// commands are reached by keyboard through the menus), the document windows by
+// their files.
+TEST_F(DialogCaptionsTest, EveryControlOfTheMainWindowIsNamed) {
+    ctx.mainWindow->show();
+    settle();
+    EXPECT_EQ(unreachable(ctx.mainWindow, false), "");
 }

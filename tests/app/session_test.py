@@ -10,95 +10,12 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, XK, display, protocol
-from Xlib.ext import xtest
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import (check, close_box, exit_with_checks, geometry, ini_values, press,  # noqa: E402
+                      start_xvfb, wait_window)
+from Xlib import display  # noqa: E402
 
 ORVEL = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what, flush=True)
-    if not cond:
-        failures.append(what)
-
-
-def start_xvfb():
-    r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(w,), stderr=subprocess.DEVNULL)
-    os.close(w)
-    num = b""
-    while not num.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        num += chunk
-    os.close(r)
-    return proc, ":" + num.decode().strip()
-
-
-def windows_named(d, title):
-    found = []
-    stack = [d.screen().root]
-    while stack:
-        w = stack.pop()
-        try:
-            name = w.get_wm_name()
-            attrs = w.get_attributes()
-            if name == title and attrs.map_state == X.IsViewable:
-                found.append(w)
-            stack.extend(w.query_tree().children)
-        except Exception:
-            pass
-    return found
-
-
-def wait_window(d, title, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = windows_named(d, title)
-        if found:
-            return found[0]
-        time.sleep(0.05)
-    return None
-
-
-def geometry(d, w):
-    g = w.get_geometry()
-    t = w.translate_coords(d.screen().root, 0, 0)
-    return (-t.x, -t.y, g.width, g.height)
-
-
-def close_box(d, w):
-    wm_protocols = d.intern_atom("WM_PROTOCOLS")
-    delete = d.intern_atom("WM_DELETE_WINDOW")
-    ev = protocol.event.ClientMessage(window=w, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    w.send_event(ev)
-    d.flush()
-
-
-def press(d, w, keysym_name):
-    w.set_input_focus(X.RevertToParent, X.CurrentTime)
-    d.sync()
-    time.sleep(0.2)
-    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
-    xtest.fake_input(d, X.KeyPress, code)
-    xtest.fake_input(d, X.KeyRelease, code)
-    d.sync()
-
-
-def ini_values(path):
-    values = {}
-    if not os.path.exists(path):
-        return values
-    for line in open(path, "rb").read().decode("utf-8", "replace").splitlines():
-        if "=" in line:
-            k, v = line.split("=", 1)
-            values[k.strip()] = v.strip()
-    return values
-
-
 def main():
     xvfb, disp = start_xvfb()
     tmp = tempfile.mkdtemp(prefix="orvel-session-")
@@ -216,4 +133,4 @@ def main():
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_checks()

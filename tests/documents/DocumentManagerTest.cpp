@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
 #include "documents/DocumentManager.h"
+#include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/ChildProcesses.h"
@@ -129,6 +130,47 @@ TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
     EXPECT_TRUE(ctx.documents->empty());
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
+}
+
+// A file the machine has no memory for, or with a line longer than the control
+// can lay out, is refused with a message naming it and why; nothing opens and
+// the recent files stay as they were.
+TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
+    const std::string page = file("page.htm", std::string(100000, 'x') + "\n<P>end\n");
+    const std::string longLine = file("minified.htm", std::string(loadbudget::longestLine + 1, 'x'));
+    const std::string small = file("small.txt", "small");
+    std::uint64_t free = 0;
+    ctx.availableMemory = [&free] { return std::optional<std::uint64_t>(free); };
+    const struct {
+        const char* name;
+        std::string path;
+        std::uint64_t free;
+        std::string why;
+    } rows[] = {
+        {"nothing to spare beside the reserve", small, loadbudget::reserve, "\nIt is too large for the memory of this machine."},
+        {"short of what the page needs", page, loadbudget::reserve + loadbudget::bytesNeeded(100008) - 1,
+         "\nIt is too large for the memory of this machine."},
+        {"a line too long for the control", longLine, UINT64_MAX,
+         "\nIt has a line longer than 32 MB, more than the editor can show."},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        free = r.free;
+        prompter.calls.clear();
+        prompter.answer(Answer::Ok);
+        EXPECT_FALSE(docs->openDocument(r.path));
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text, "Unable to load file\n" + r.path + r.why);
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_TRUE(ctx.documents->empty());
+        EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
+    }
+    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
+    // With just enough memory the page opens whole.
+    free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
+    EXPECT_TRUE(docs->openDocument(page));
+    EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
 }
 
 TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {

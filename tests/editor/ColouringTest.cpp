@@ -37,13 +37,15 @@ struct Shown {
         ed.setColouring(true);
         colouring = &editor::connectColouring(ed, &idle);
         colouring->setLimits({jumpDistance, std::chrono::microseconds(200)});
+        // The window's rows do not depend on whether a horizontal scroll bar shows.
+        ed.send(Sci::SCI_SETHSCROLLBAR, 0);
         ed.resize(500, 300);
         ed.show();
     }
     // Loads the page the way a document is opened.
     void load(const std::string& page) {
         writeBytes(folder.path() + "p.htm", page);
-        ASSERT_TRUE(documents::readEditorFile(ed, folder.path() + "p.htm"));
+        ASSERT_EQ(documents::readEditorFile(ed, folder.path() + "p.htm"), documents::ReadResult::Loaded);
     }
     long length() const { return ed.send(Sci::SCI_GETLENGTH); }
     long endStyled() const { return ed.send(Sci::SCI_GETENDSTYLED); }

@@ -1,5 +1,6 @@
 // The program's own dialogs: the message box with a Help button, the font chooser
 // with a colour, the idle step and the built-in pictures.
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -64,6 +65,26 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
+    }
+}
+
+// Assistive technology meets the box as the toolkit's own message box: an
+// alert, its whole message as description, with Help or without.
+TEST(MessageBoxWithHelp, PresentsItselfAsAnAlertWithItsText) {
+    const std::string longText = "Unable to load file\n/a/very/long/path/" + std::string(300, 'x') + ".txt";
+    for (bool withHelp : {false, true}) {
+        SCOPED_TRACE(withHelp ? "with Help" : "without Help");
+        MessageBoxWithHelp box(nullptr, "Orvel3 Error", QString::fromStdString(longText), MessageIcon::Error,
+                               MessageButtons::Ok, withHelp ? std::function<void()>([] {}) : nullptr);
+        box.show();
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(&box);
+        ASSERT_NE(acc, nullptr);
+        EXPECT_EQ(acc->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(acc->text(QAccessible::Name), "Orvel3 Error");
+        EXPECT_EQ(acc->text(QAccessible::Description).toStdString(), longText) << "whole, not as wrapped on screen";
+        for (QPushButton* b : box.findChildren<QPushButton*>())
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name).isEmpty());
+        box.hide();
     }
 }
 

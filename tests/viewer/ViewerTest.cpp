@@ -1,4 +1,5 @@
 // The running help viewer with its real browser view: start, polls, requests, the window, the Help menu and the end.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -290,6 +291,11 @@ TEST_F(ViewerTest, ControlsFollowEveryResize) {
     EXPECT_EQ(window().stopButton()->text(), "Stop");
     EXPECT_EQ(window().goButton()->text(), "Go");
     EXPECT_TRUE(window().addressBox()->text().isEmpty());
+    // A screen reader can name every control of the strip.
+    for (QWidget* w : {static_cast<QWidget*>(window().backButton()), static_cast<QWidget*>(window().nextButton()),
+                       static_cast<QWidget*>(window().stopButton()), static_cast<QWidget*>(window().addressBox()),
+                       static_cast<QWidget*>(window().goButton())})
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
 }
 
 TEST_F(ViewerTest, EnterAnywhereDoesWhatGoDoesAndNavigationLeavesTheAddressBox) {

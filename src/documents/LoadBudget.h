@@ -1,0 +1,56 @@
+// How much memory a file needs once it is in an editing control, and whether the machine has it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace loadbudget {
+
+inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+// Memory the control holds per byte of text: the text and its styles once
+// each, the room kept for typing and the table of line starts. Logs of 80-byte
+// lines from 1 to 3 GB took 2.2 to 2.3 bytes per byte at their peak, opened,
+// typed in and saved (bench/big_files_bench.py); the rest is a margin.
+inline constexpr double bytesPerByte = 2.5;
+// The control lays a line out whole (its characters, styles and the position
+// of each character) and does so again after every change to it.
+inline constexpr double layoutBytesPerByte = 6.0;
+// Longer lines are refused: laying one out takes the toolkit about half a
+// microsecond per byte here, so a longer line would take more than about 15 s to
+// show, and as long again after each key.
+inline constexpr std::uint64_t longestLine = 32 * MiB;
+// Left to the rest of the machine whatever the file needs.
+inline constexpr std::uint64_t reserve = 256 * MiB;
+
+// Memory needed for a file of `size` bytes whose longest line has `longestLine` bytes.
+std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longestLine = 0);
+
+// Whether that much fits in `available` bytes, the reserve kept aside.
+bool fits(std::uint64_t needed, std::uint64_t available);
+
+// The room kept free in the control's buffers after a load, so that the first
+// keys typed do not make it copy the whole text into a larger buffer.
+std::uint64_t typingRoom(std::uint64_t size);
+
+// The length of the longest line of a text handed over in pieces, line ends
+// (CR, LF or both) not counted.
+class LongestLine {
+public:
+    void feed(const char* data, std::size_t size);
+    std::uint64_t longest() const { return longest_ > current_ ? longest_ : current_; }
+
+private:
+    std::uint64_t current_ = 0;  // bytes of the line not yet ended
+    std::uint64_t longest_ = 0;
+};
+
+// MemAvailable of a /proc/meminfo text, in bytes; nothing when it is missing.
+std::optional<std::uint64_t> memAvailableFrom(std::string_view meminfo);
+
+// This machine's MemAvailable now; nothing when it cannot be told.
+std::optional<std::uint64_t> memAvailable();
+
+}  // namespace loadbudget

@@ -1,0 +1,71 @@
+// An editing control's text in the offsets assistive technology counts, and
+// the events that tell it of changes, caret moves and selections.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class EditorControl;
+
+class QAccessibleEvent;
+
+namespace editor {
+
+// Where the events for assistive technology go: the toolkit's accessibility
+// bridge, unless a test or benchmark takes them (nullptr gives them back).
+using AccessibilityEventSink = void (*)(QAccessibleEvent* event);
+void setAccessibilityEventSink(AccessibilityEventSink sink);
+
+// Offsets are UTF-16 code units from the start of the document, as Qt's
+// accessibility interfaces count them. Each is found from the control's index
+// of line starts in those units (kept up by the control itself while this is
+// active) plus a count within one line, so no offset costs a count from the
+// top of the document; within a long line the last place found is kept, so a
+// caret moving along it is counted from where it was.
+class AccessibleText {
+public:
+    explicit AccessibleText(EditorControl& control);
+    ~AccessibleText();
+    AccessibleText(const AccessibleText&) = delete;
+    AccessibleText& operator=(const AccessibleText&) = delete;
+
+    // Assistive technology came or went: the character index and the
+    // notifications of changes are kept only while it is there.
+    void setActive(bool on);
+    bool active() const { return active_; }
+
+    long offsetOf(long position) const;
+    long positionOf(long offset) const;
+    long length() const;  // in offsets
+    // The text between two byte positions.
+    QString text(long start, long end) const;
+
+    // Sends the event of the last change, now that it has been made.
+    void flush();
+
+private:
+    void beforeChange(int lowPosition, int type, int length);
+    void uiUpdated();
+    void ensureIndex() const;
+    long lineUnits(long start, long end) const;
+
+    EditorControl& c_;
+    bool active_ = false;
+    mutable bool indexed_ = false;
+    // The last position found in a line and its offset.
+    mutable long cacheLine_ = -1, cachePosition_ = 0, cacheOffset_ = 0;
+    // A change made, its event not yet sent: inserted text is read once it is
+    // in, removed text before it goes.
+    struct Change {
+        bool insert = false;
+        long position = 0;
+        long length = 0;
+        long offset = 0;
+        QString removed;
+    };
+    std::optional<Change> pending_;
+    long caretOffset_ = -1;
+    long selectionStart_ = -1, selectionEnd_ = -1;
+};
+
+}  // namespace editor
