@@ -14,6 +14,7 @@ namespace qscitextwidths {
 namespace {
 
 inline bool printableAscii(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
+inline bool asciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
 // Whether a character keeps the text around it in its order on screen: left to
 // right letters, numbers, marks, separators and neutrals. Right-to-left
@@ -157,15 +158,26 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
             i = j;
             continue;
         }
-        // A run of other bytes, laid out with the character before it, whose
-        // marks and clusters may reach back to it.
+        // A run of other bytes, laid out with the text before it back to an
+        // ASCII letter: characters common to all scripts (punctuation, many
+        // symbols) belong to the script of the letters before them, and the
+        // script decides which font stands in for a character the font lacks.
+        // Without such a letter the piece is laid out whole.
         int j = i;
         while (j < len && !printableAscii(s[j])) ++j;
-        const int context = i > 0 ? 1 : 0;
-        run.resize(size_t(j - i + context));
-        measureByLayout(font, pd, s + i - context, j - i + context, run.data());
-        const double base = context ? run[0] : 0;
-        for (int k = i; k < j; ++k) positions[k] = float(x + (run[size_t(k - i + context)] - base));
+        int from = i;
+        while (from > 0 && printableAscii(s[from - 1]) && !asciiLetter(s[from - 1])) --from;
+        if (from == 0 || !asciiLetter(s[from - 1])) {
+            measureByLayout(font, pd, s, len, positions);
+            return;
+        }
+        --from;
+        // The layout gives the context its positions too: a combining mark
+        // after an ASCII character moves the position after that character.
+        run.resize(size_t(j - from));
+        measureByLayout(font, pd, s + from, j - from, run.data());
+        const double base = from > 0 ? double(positions[from - 1]) : 0.0;
+        for (int k = from; k < j; ++k) positions[k] = float(base + run[size_t(k - from)]);
         x = positions[j - 1];
         i = j;
     }
