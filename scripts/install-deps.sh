@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev qt6-webengine-dev qtkeychain-qt6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core

@@ -32,6 +32,10 @@ void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
     c.send(QsciScintillaBase::SCI_SETVIEWWS, static_cast<unsigned long>(s.viewSpace));
     c.send(QsciScintillaBase::SCI_SETVIEWEOL, static_cast<unsigned long>(s.viewEol));
     c.send(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(s.lineWrap));
+    // The layouts of the lines on screen are kept, not only the caret's: a long
+    // line is laid out again only where it changes, which needs its layout
+    // kept while the lines around it are drawn.
+    c.send(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
 }
 
 editor::Colouring& editor::connectColouring(EditorControl& c, IdleStep* idle) { return *new Colouring(c, idle); }

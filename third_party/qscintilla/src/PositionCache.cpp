@@ -54,6 +54,7 @@ LineLayout::LineLayout(int maxLineLength_) :
 	numCharsInLine(0),
 	numCharsBeforeEOL(0),
 	validity(llInvalid),
+	positionsKept(false),
 	xHighlightGuide(0),
 	highlightColumn(false),
 	containsCaret(false),
@@ -72,17 +73,36 @@ LineLayout::~LineLayout() {
 
 void LineLayout::Resize(int maxLineLength_) {
 	if (maxLineLength_ > maxLineLength) {
-		Free();
-		chars.reset(new char[maxLineLength_ + 1]);
-		styles.reset(new unsigned char[maxLineLength_ + 1]);
+		// Orvel: a long line gets room to grow, and its layout is kept, so
+		// that typing at its end neither allocates it again at every key nor
+		// lays the whole line out again.
+		int room = maxLineLength_;
+		if (maxLineLength_ >= (1 << 16))
+			room = static_cast<int>(std::min<long long>(0x7ffffff0LL, maxLineLength_ + maxLineLength_ / 8LL));
+		std::unique_ptr<char[]> newChars(new char[room + 1]);
+		std::unique_ptr<unsigned char[]> newStyles(new unsigned char[room + 1]);
 		// Extra position allocated as sometimes the Windows
 		// GetTextExtentExPoint API writes an extra element.
-		positions.reset(new XYPOSITION[maxLineLength_ + 1 + 1]);
-		maxLineLength = maxLineLength_;
+		std::unique_ptr<XYPOSITION[]> newPositions(new XYPOSITION[room + 1 + 1]);
+		if (positionsKept && chars && maxLineLength_ >= (1 << 16) && numCharsInLine <= maxLineLength) {
+			std::copy(chars.get(), chars.get() + numCharsInLine + 1, newChars.get());
+			std::copy(styles.get(), styles.get() + numCharsInLine + 1, newStyles.get());
+			std::copy(positions.get(), positions.get() + numCharsInLine + 1, newPositions.get());
+		} else {
+			positionsKept = false;
+		}
+		const bool kept = positionsKept;
+		Free();
+		positionsKept = kept;
+		chars = std::move(newChars);
+		styles = std::move(newStyles);
+		positions = std::move(newPositions);
+		maxLineLength = room;
 	}
 }
 
 void LineLayout::Free() {
+	positionsKept = false;
 	chars.reset();
 	styles.reset();
 	positions.reset();
@@ -92,6 +112,8 @@ void LineLayout::Free() {
 void LineLayout::Invalidate(validLevel validity_) {
 	if (validity > validity_)
 		validity = validity_;
+	if (validity_ == llInvalid)
+		positionsKept = false;
 }
 
 int LineLayout::LineStart(int line) const {
@@ -334,9 +356,11 @@ LineLayout *LineLayoutCache::Retrieve(Sci::Line lineNumber, Sci::Line lineCaret,
 		PLATFORM_ASSERT(useCount == 0);
 		if (!cache.empty() && (pos < static_cast<int>(cache.size()))) {
 			if (cache[pos]) {
-				if ((cache[pos]->lineNumber != lineNumber) ||
-				        (cache[pos]->maxLineLength < maxChars)) {
+				if (cache[pos]->lineNumber != lineNumber) {
 					cache[pos].reset();
+				} else if (cache[pos]->maxLineLength < maxChars) {
+					// Orvel: the same line grown; what was laid out of it may be kept.
+					cache[pos]->Resize(maxChars);
 				}
 			}
 			if (!cache[pos]) {

@@ -61,6 +61,9 @@ public:
 	int numCharsInLine;
 	int numCharsBeforeEOL;
 	enum validLevel { llInvalid, llCheckTextAndStyle, llPositions, llLines } validity;
+	// Orvel: chars, styles and positions still hold a whole layout of the
+	// text they hold, even when validity says it must be checked.
+	bool positionsKept;
 	int xHighlightGuide;
 	bool highlightColumn;
 	bool containsCaret;
