@@ -22,7 +22,7 @@ step() { printf '\n== %s\n' "$*"; }
 
 step "packages"
 packages=(cmake g++ xvfb xdotool x11-utils featherpad python3-xlib imagemagick libbenchmark-dev
-          libqscintilla2-qt6-dev qt6-base-dev)
+          qt6-base-dev)
 if [ -f "$BUILD/CMakeCache.txt" ] && grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$BUILD/CMakeCache.txt"; then
     packages+=(ninja-build)
 fi
