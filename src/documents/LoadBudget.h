@@ -15,13 +15,15 @@ inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // lines from 1 to 3 GB took 2.2 to 2.3 bytes per byte at their peak, opened,
 // typed in and saved (bench/big_files_bench.py); the rest is a margin.
 inline constexpr double bytesPerByte = 2.5;
-// The control lays a line out whole (its characters, styles and the position
-// of each character) and does so again after every change to it.
-inline constexpr double layoutBytesPerByte = 6.0;
-// Longer lines are refused: laying one out takes the toolkit about half a
-// microsecond per byte here, so a longer line would take more than about 15 s to
-// show, and as long again after each key.
-inline constexpr std::uint64_t longestLine = 32 * MiB;
+// The control keeps a layout of each line on screen: its characters, styles
+// and the position of each character in double precision (10 bytes a byte),
+// with an eighth more room on a long line for typing. A long line is laid out whole when it is first shown and again
+// only where it changes afterwards.
+inline constexpr double layoutBytesPerByte = 11.5;
+// Longer lines are refused: laying one out whole takes about 20 ns a byte here
+// (bench/long_line_bench.py), so a longer line would take more than a few
+// seconds to show, and each key on it tens of milliseconds.
+inline constexpr std::uint64_t longestLine = 128 * MiB;
 // Left to the rest of the machine whatever the file needs.
 inline constexpr std::uint64_t reserve = 256 * MiB;
 

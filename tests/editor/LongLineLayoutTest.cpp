@@ -142,3 +142,16 @@ TEST_F(LongLineLayoutTest, TypingAtRandomPlacesKeepsTheLayout) {
         expectSameLayout(std::min(at, length()), "edit " + std::to_string(i));
     }
 }
+
+TEST_F(LongLineLayoutTest, FarAlongALongLineEachCharacterKeepsItsOwnPlace) {
+    // 20 MB on one line puts its end some 200 million pixels along, where
+    // single precision would only tell positions 16 pixels apart.
+    const std::string line(20'000'000, 'x');
+    edited.send(Sci::SCI_ADDTEXT, line.size(), reinterpret_cast<long>(line.data()));
+    const long end = edited.send(Sci::SCI_GETLENGTH);
+    const long atStart = x(edited, 100) - x(edited, 0);
+    edited.send(Sci::SCI_GOTOPOS, end);
+    const long atEnd = x(edited, end) - x(edited, end - 100);
+    EXPECT_NEAR(atEnd, atStart, 1);
+    for (long p = end - 10; p < end; ++p) EXPECT_GT(x(edited, p + 1), x(edited, p)) << "position " << p;
+}

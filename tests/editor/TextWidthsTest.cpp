@@ -26,14 +26,14 @@ QFont font(const QString& family, qreal points, bool bold = false, bool italic =
 
 QString fixedFamily() { return QFontDatabase::systemFont(QFontDatabase::FixedFont).family(); }
 
-std::vector<float> byLayout(const QFont& f, QPaintDevice* pd, const std::string& s) {
-    std::vector<float> p(s.size());
+std::vector<double> byLayout(const QFont& f, QPaintDevice* pd, const std::string& s) {
+    std::vector<double> p(s.size());
     qscitextwidths::measureByLayout(f, pd, s.data(), static_cast<int>(s.size()), p.data());
     return p;
 }
 
-std::vector<float> measured(const QFont& f, QPaintDevice* pd, qreal advance, const std::string& s) {
-    std::vector<float> p(s.size());
+std::vector<double> measured(const QFont& f, QPaintDevice* pd, qreal advance, const std::string& s) {
+    std::vector<double> p(s.size());
     qscitextwidths::measure(f, pd, advance, s.data(), static_cast<int>(s.size()), p.data());
     return p;
 }
@@ -80,7 +80,7 @@ TEST_F(TextWidthsTest, OnlyFixedPitchFontsThatAdvanceEvenlyUseTheArithmetic) {
         EXPECT_EQ(advance > 0, c.even) << c.what << ": advance " << advance;
         if (advance > 0) {
             const std::string s = "<p class=\"x\">Hello, world!</p>";
-            EXPECT_EQ(byLayout(c.f, pd, s).back(), static_cast<float>(s.size() * advance)) << c.what;
+            EXPECT_EQ(byLayout(c.f, pd, s).back(), static_cast<double>(s.size()) * advance) << c.what;
         }
     }
 }

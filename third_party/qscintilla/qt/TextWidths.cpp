@@ -81,7 +81,7 @@ qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd) {
     return known.advance;
 }
 
-void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len, float *positions) {
+void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len, double *positions) {
     const QString qs = QString::fromUtf8(s, len);
     QTextLayout text_layout(qs, font, pd);
     text_layout.beginLayout();
@@ -105,16 +105,16 @@ void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len
                 nbytes = 1;
             code_units = 1;
         }
-        const float position = text_line.cursorToX(i_char + code_units);
+        const double position = text_line.cursorToX(i_char + code_units);
         // Set the same position for each byte of the character.
         for (int i = 0; i < nbytes && i_byte < len; ++i) positions[i_byte++] = position;
         i_char += code_units;
     }
-    const float last_position = i_byte > 0 ? positions[i_byte - 1] : 0;
+    const double last_position = i_byte > 0 ? positions[i_byte - 1] : 0;
     while (i_byte < len) positions[i_byte++] = last_position;
 }
 
-void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, float *positions) {
+void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, double *positions) {
     if (!(advance > 0)) {
         measureByLayout(font, pd, s, len, positions);
         return;
@@ -142,7 +142,7 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
         }
     }
 
-    std::vector<float> run;
+    std::vector<double> run;
     double x = 0;
     int i = 0;
     while (i < len) {
@@ -153,7 +153,7 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
             int j = i;
             while (j < len && printableAscii(s[j])) ++j;
             const double start = x;
-            for (int k = i; k < j; ++k) positions[k] = float(start + (k - i + 1) * advance);
+            for (int k = i; k < j; ++k) positions[k] = (start + (k - i + 1) * advance);
             x = start + (j - i) * advance;
             i = j;
             continue;
@@ -177,7 +177,7 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
         run.resize(size_t(j - from));
         measureByLayout(font, pd, s + from, j - from, run.data());
         const double base = from > 0 ? double(positions[from - 1]) : 0.0;
-        for (int k = from; k < j; ++k) positions[k] = float(base + run[size_t(k - from)]);
+        for (int k = from; k < j; ++k) positions[k] = (base + run[size_t(k - from)]);
         x = positions[j - 1];
         i = j;
     }

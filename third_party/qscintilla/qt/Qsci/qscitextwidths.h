@@ -32,13 +32,13 @@ qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd);
 // The x position after each byte of `len` bytes of UTF-8 text (every byte of a
 // character gets the position after the character), as the toolkit lays the
 // text out as one line.
-void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len, float *positions);
+void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len, double *positions);
 
 // The same positions: printable ASCII from `advance` (when > 0), the rest laid
 // out by the toolkit a run at a time, with the character before a run as its
 // context. Text in a right-to-left script is laid out whole, since its order
 // on screen depends on the whole piece.
-void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, float *positions);
+void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, double *positions);
 
 }  // namespace qscitextwidths
 
