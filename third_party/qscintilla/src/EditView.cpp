@@ -402,11 +402,11 @@ namespace {
 constexpr int longLineLength = 1 << 16;
 constexpr int compareChunk = 1 << 14;
 
-// The first index below n where the laid-out text or styles differ from the document's.
-int CommonPrefix(const Document *pdoc, const LineLayout *ll, Sci::Position posLineStart, int n) {
+// The first index in [from, n) where the laid-out text or styles differ from the document's.
+int CommonPrefix(const Document *pdoc, const LineLayout *ll, Sci::Position posLineStart, int from, int n) {
 	char chars[compareChunk];
 	unsigned char styles[compareChunk];
-	for (int done = 0; done < n;) {
+	for (int done = from; done < n;) {
 		const int len = std::min(compareChunk, n - done);
 		pdoc->GetCharRange(chars, posLineStart + done, len);
 		pdoc->GetStyleRange(styles, posLineStart + done, len);
@@ -467,7 +467,12 @@ bool EditView::RelayoutChanged(const EditModel &model, Sci::Line line, Surface *
 	const unsigned char styleByteLast = (lineLength > 0) ? model.pdoc->StyleIndexAt(posLineStart + lineLength - 1) : 0;
 
 	const int common = std::min(oldLength, newLength);
-	const int prefix = CommonPrefix(model.pdoc, ll, posLineStart, common);
+	// The text before the first change the document told of is as laid out;
+	// the rest is compared.
+	int unchanged = 0;
+	if (ll->changedFrom >= posLineStart)
+		unchanged = static_cast<int>(std::min<Sci::Position>(ll->changedFrom - posLineStart, common));
+	const int prefix = CommonPrefix(model.pdoc, ll, posLineStart, unchanged, common);
 	if (prefix == common && oldLength == newLength) {
 		// Nothing shown has changed (what follows the line's text may have).
 		model.pdoc->GetCharRange(&ll->chars[newLength], posLineStart + newLength, lineLength - newLength);
@@ -475,6 +480,7 @@ bool EditView::RelayoutChanged(const EditModel &model, Sci::Line line, Surface *
 		ll->styles[newLength] = styleByteLast;
 		ll->numCharsBeforeEOL = numCharsBeforeEOL;
 		ll->validity = LineLayout::llPositions;
+		ll->changedFrom = LineLayout::changeNone;
 		return true;
 	}
 	const int suffix = CommonSuffix(model.pdoc, ll, posLineStart, oldLength, newLength, common - prefix);
@@ -532,6 +538,7 @@ bool EditView::RelayoutChanged(const EditModel &model, Sci::Line line, Surface *
 		ll->positions[newLength] += vstyle.lastSegItalicsOffset;
 	}
 	ll->validity = LineLayout::llPositions;
+	ll->changedFrom = LineLayout::changeNone;
 	return true;
 }
 
@@ -588,6 +595,7 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 			allSame = allSame && (ll->styles[numCharsInLine] == styleByte);	// For eolFilled
 			if (allSame) {
 				ll->validity = LineLayout::llPositions;
+				ll->changedFrom = LineLayout::changeNone;
 			} else {
 				ll->validity = LineLayout::llInvalid;
 			}
@@ -654,6 +662,7 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 		ll->numCharsBeforeEOL = numCharsBeforeEOL;
 		ll->validity = LineLayout::llPositions;
 		ll->positionsKept = true;
+		ll->changedFrom = LineLayout::changeNone;
 	}
 	// Hard to cope when too narrow, so just assume there is space
 	if (width < 20) {

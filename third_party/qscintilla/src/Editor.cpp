@@ -2541,6 +2541,9 @@ static inline Sci::Position MovePositionForDeletion(Sci::Position position, Sci:
 }
 
 void Editor::NotifyModified(Document *, DocModification mh, void *) {
+	// Orvel: kept layouts learn where their text may have changed.
+	if (mh.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_CHANGESTYLE))
+		view.llc.NoteChange(mh.position);
 	ContainerNeedsUpdate(SC_UPDATE_CONTENT);
 	if (paintState == painting) {
 		CheckForChangeOutsidePaint(Range(mh.position, mh.position + mh.length));

@@ -55,6 +55,7 @@ LineLayout::LineLayout(int maxLineLength_) :
 	numCharsBeforeEOL(0),
 	validity(llInvalid),
 	positionsKept(false),
+	changedFrom(0),
 	xHighlightGuide(0),
 	highlightColumn(false),
 	containsCaret(false),
@@ -328,6 +329,13 @@ void LineLayoutCache::SetLevel(int level_) {
 	if ((level_ != -1) && (level != level_)) {
 		level = level_;
 		Deallocate();
+	}
+}
+
+void LineLayoutCache::NoteChange(Sci::Position position) noexcept {
+	for (const std::unique_ptr<LineLayout> &ll : cache) {
+		if (ll)
+			ll->NoteChange(position);
 	}
 }
 

@@ -64,6 +64,15 @@ public:
 	// Orvel: chars, styles and positions still hold a whole layout of the
 	// text they hold, even when validity says it must be checked.
 	bool positionsKept;
+	// Orvel: the first document position where text or styles changed since
+	// the line was laid out (its text before that is as laid out); changeNone
+	// when nothing changed.
+	static constexpr Sci::Position changeNone = static_cast<Sci::Position>(~static_cast<size_t>(0) >> 1);
+	Sci::Position changedFrom;
+	void NoteChange(Sci::Position position) noexcept {
+		if (position < changedFrom)
+			changedFrom = position;
+	}
 	int xHighlightGuide;
 	bool highlightColumn;
 	bool containsCaret;
@@ -132,6 +141,8 @@ public:
 		llcDocument=SC_CACHE_DOCUMENT
 	};
 	void Invalidate(LineLayout::validLevel validity_);
+	// Orvel: tells every kept layout where the document changed.
+	void NoteChange(Sci::Position position) noexcept;
 	void SetLevel(int level_);
 	int GetLevel() const { return level; }
 	LineLayout *Retrieve(Sci::Line lineNumber, Sci::Line lineCaret, int maxChars, int styleClock_,
