@@ -290,8 +290,10 @@ class Orvel:
         for k in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             e.pop(k, None)
         e["XDG_RUNTIME_DIR"] = self.scratch
-        # Records of unsaved text go to the scratch folder, not the user's state.
-        e["XDG_STATE_HOME"] = os.path.join(self.scratch, "state")
+        # Records of unsaved text go to the scratch folder, not the user's state,
+        # a fresh one for each start: a run stopped with typed text in it leaves a
+        # record, and the next start would ask about it.
+        e["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="state-", dir=self.scratch)
         return e
 
 
