@@ -32,9 +32,10 @@ std::vector<double> byLayout(const QFont& f, QPaintDevice* pd, const std::string
     return p;
 }
 
-std::vector<double> measured(const QFont& f, QPaintDevice* pd, qreal advance, const std::string& s) {
+std::vector<double> measured(const QFont& f, QPaintDevice* pd, qscitextwidths::AsciiAdvance& known,
+                             const std::string& s) {
     std::vector<double> p(s.size());
-    qscitextwidths::measure(f, pd, advance, s.data(), static_cast<int>(s.size()), p.data());
+    qscitextwidths::measure(f, pd, known, s.data(), static_cast<int>(s.size()), p.data());
     return p;
 }
 
@@ -90,14 +91,16 @@ TEST_F(TextWidthsTest, EveryPieceGetsThePositionsOfALayoutOfTheWholePiece) {
                            font("DejaVu Sans", 10)};
     std::mt19937 random(7);
     for (const QFont& f : fonts) {
+        // One record of what is known for all pieces, so that runs measured
+        // once and kept are used again.
         qscitextwidths::AsciiAdvance known;
-        const qreal advance = qscitextwidths::asciiAdvance(known, f, pd);
+        qscitextwidths::asciiAdvance(known, f, pd);
         for (int round = 0; round < 400; ++round) {
             // Pieces as long as those the control measures (up to a few hundred bytes).
             std::string s;
             const int n = 1 + static_cast<int>(random() % 30);
             for (int i = 0; i < n; ++i) s += pieces[random() % pieces.size()];
-            ASSERT_EQ(measured(f, pd, advance, s), byLayout(f, pd, s))
+            ASSERT_EQ(measured(f, pd, known, s), byLayout(f, pd, s))
                 << f.family().toStdString() << " " << f.pointSizeF() << ": [" << s << "]";
         }
     }

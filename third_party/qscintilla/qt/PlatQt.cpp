@@ -568,7 +568,8 @@ void SurfaceImpl::MeasureWidths(Font &font_, const char *s, int len,
     {
         // Orvel: printable ASCII in a fixed-pitch font by arithmetic, the rest
         // laid out as before.
-        qscitextwidths::measure(*f, pd, qscitextwidths::asciiAdvance(f->ascii, *f, pd), s, len, positions);
+        qscitextwidths::asciiAdvance(f->ascii, *f, pd);
+        qscitextwidths::measure(*f, pd, f->ascii, s, len, positions);
         return;
     }
 

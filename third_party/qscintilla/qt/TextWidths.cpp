@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace qscitextwidths {
@@ -15,6 +16,33 @@ namespace {
 
 inline bool printableAscii(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
 inline bool asciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// Runs kept per font: up to this many, each up to this many bytes.
+constexpr size_t maxKeptRuns = 4096;
+constexpr size_t maxKeptRun = 32;
+
+// Whether UTF-8 text starts with a letter of a script of its own (not one of
+// the characters common to all scripts, not a mark that joins the character
+// before it).
+bool startsOwnScript(const char *s, int len) {
+    const QString first = QString::fromUtf8(s, std::min(len, 4));
+    if (first.isEmpty()) return false;
+    char32_t c = first[0].unicode();
+    if (first[0].isHighSurrogate() && first.size() > 1 && first[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(first[0], first[1]);
+    if (c == QChar::ReplacementCharacter) return false;
+    const QChar::Script script = QChar::script(c);
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // Whether a character keeps the text around it in its order on screen: left to
 // right letters, numbers, marks, separators and neutrals. Right-to-left
@@ -77,6 +105,7 @@ qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd) {
         known.measured = true;
         known.dpi = dpi;
         known.advance = measureAsciiAdvance(font, pd);
+        known.runs.clear();
     }
     return known.advance;
 }
@@ -114,7 +143,8 @@ void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len
     while (i_byte < len) positions[i_byte++] = last_position;
 }
 
-void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, double *positions) {
+void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const char *s, int len, double *positions) {
+    const qreal advance = known.advance;
     if (!(advance > 0)) {
         measureByLayout(font, pd, s, len, positions);
         return;
@@ -158,13 +188,38 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
             i = j;
             continue;
         }
-        // A run of other bytes, laid out with the text before it back to an
-        // ASCII letter: characters common to all scripts (punctuation, many
-        // symbols) belong to the script of the letters before them, and the
-        // script decides which font stands in for a character the font lacks.
-        // Without such a letter the piece is laid out whole.
+        // A run of other bytes. One that starts with a letter of its own script
+        // is laid out alone: it begins a piece of that script in a layout of
+        // the whole piece too, and nothing in it reaches back.
         int j = i;
         while (j < len && !printableAscii(s[j])) ++j;
+        if (startsOwnScript(s + i, j - i)) {
+            const std::vector<double> *widths = nullptr;
+            std::vector<double> measured;
+            std::string key(s + i, size_t(j - i));
+            const auto found = known.runs.find(key);
+            if (found != known.runs.end()) {
+                widths = &found->second;
+            } else {
+                measured.resize(key.size());
+                measureByLayout(font, pd, key.data(), int(key.size()), measured.data());
+                widths = &measured;
+                if (key.size() <= maxKeptRun) {
+                    if (known.runs.size() >= maxKeptRuns) known.runs.clear();
+                    widths = &known.runs.emplace(std::move(key), std::move(measured)).first->second;
+                }
+            }
+            for (int k = i; k < j; ++k) positions[k] = x + (*widths)[size_t(k - i)];
+            x = positions[j - 1];
+            i = j;
+            continue;
+        }
+        // Otherwise it is laid out with the text before it back to an ASCII
+        // letter: characters common to all scripts (punctuation, many
+        // symbols) belong to the script of the letters before them, and the
+        // script decides which font stands in for a character the font lacks;
+        // a combining mark moves the character before it. Without such a
+        // letter the piece is laid out whole.
         int from = i;
         while (from > 0 && printableAscii(s[from - 1]) && !asciiLetter(s[from - 1])) --from;
         if (from == 0 || !asciiLetter(s[from - 1])) {
@@ -172,8 +227,7 @@ void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, 
             return;
         }
         --from;
-        // The layout gives the context its positions too: a combining mark
-        // after an ASCII character moves the position after that character.
+        // The layout gives the context its positions too.
         run.resize(size_t(j - from));
         measureByLayout(font, pd, s + from, j - from, run.data());
         const double base = from > 0 ? double(positions[from - 1]) : 0.0;

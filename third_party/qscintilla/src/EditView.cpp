@@ -359,8 +359,11 @@ bool EditView::LayoutSegments(const EditModel &model, Sci::Line line, Surface *s
 
 		const TextSegment ts = bfLayout.Next();
 
-		std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
-		if (vstyle.styles[ll->styles[ts.start]].visible) {
+		// Orvel: a shown segment has each of its positions written below, so
+		// only a hidden one is cleared.
+		if (!vstyle.styles[ll->styles[ts.start]].visible) {
+			std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
+		} else {
 			if (ts.representation) {
 				XYPOSITION representationWidth = vstyle.controlCharWidth;
 				if (ll->chars[ts.start] == '\t') {

@@ -15,6 +15,7 @@
 #include <vector>
 #include <map>
 #include <algorithm>
+#include <sys/mman.h>
 #include <iterator>
 #include <memory>
 
@@ -72,6 +73,25 @@ LineLayout::~LineLayout() {
 	Free();
 }
 
+template <typename T>
+void LayoutArrayRelease<T>::operator()(T *p) const noexcept {
+	if (mappedBytes)
+		munmap(p, mappedBytes);
+	else
+		delete[] p;
+}
+
+template <typename T>
+LineLayout::LayoutArray<T> LineLayout::AllocateArray(size_t count) {
+	const size_t bytes = count * sizeof(T);
+	if (bytes >= (size_t(8) << 20)) {
+		void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+		if (p != MAP_FAILED)
+			return LayoutArray<T>(static_cast<T *>(p), LayoutArrayRelease<T>{bytes});
+	}
+	return LayoutArray<T>(new T[count]);
+}
+
 void LineLayout::Resize(int maxLineLength_) {
 	if (maxLineLength_ > maxLineLength) {
 		// Orvel: a long line gets room to grow, and its layout is kept, so
@@ -80,11 +100,11 @@ void LineLayout::Resize(int maxLineLength_) {
 		int room = maxLineLength_;
 		if (maxLineLength_ >= (1 << 16))
 			room = static_cast<int>(std::min<long long>(0x7ffffff0LL, maxLineLength_ + maxLineLength_ / 8LL));
-		std::unique_ptr<char[]> newChars(new char[room + 1]);
-		std::unique_ptr<unsigned char[]> newStyles(new unsigned char[room + 1]);
+		LayoutArray<char> newChars = AllocateArray<char>(room + 1);
+		LayoutArray<unsigned char> newStyles = AllocateArray<unsigned char>(room + 1);
 		// Extra position allocated as sometimes the Windows
 		// GetTextExtentExPoint API writes an extra element.
-		std::unique_ptr<XYPOSITION[]> newPositions(new XYPOSITION[room + 1 + 1]);
+		LayoutArray<XYPOSITION> newPositions = AllocateArray<XYPOSITION>(room + 1 + 1);
 		if (positionsKept && chars && maxLineLength_ >= (1 << 16) && numCharsInLine <= maxLineLength) {
 			std::copy(chars.get(), chars.get() + numCharsInLine + 1, newChars.get());
 			std::copy(styles.get(), styles.get() + numCharsInLine + 1, newStyles.get());
@@ -536,13 +556,19 @@ TextSegment BreakFinder::Next() {
 		const int prev = nextBreak;
 		while (nextBreak < lineRange.end) {
 			int charWidth = 1;
-			if (encodingFamily == efUnicode)
-				charWidth = UTF8DrawBytes(reinterpret_cast<unsigned char *>(&ll->chars[nextBreak]),
-					static_cast<int>(lineRange.end - nextBreak));
-			else if (encodingFamily == efDBCS)
+			// Orvel: an ASCII byte is one character; the lookups are made only
+			// where they can find something.
+			const unsigned char startByte = ll->chars[nextBreak];
+			if (encodingFamily == efUnicode) {
+				if (startByte >= 0x80)
+					charWidth = UTF8DrawBytes(reinterpret_cast<unsigned char *>(&ll->chars[nextBreak]),
+						static_cast<int>(lineRange.end - nextBreak));
+			} else if (encodingFamily == efDBCS) {
 				charWidth = pdoc->DBCSDrawBytes(
 					&ll->chars[nextBreak], static_cast<int>(lineRange.end - nextBreak));
-			const Representation *repr = preprs->RepresentationFromCharacter(&ll->chars[nextBreak], charWidth);
+			}
+			const Representation *repr = preprs->MayHaveRepresentation(startByte) ?
+				preprs->RepresentationFromCharacter(&ll->chars[nextBreak], charWidth) : nullptr;
 			if (((nextBreak > 0) && (ll->styles[nextBreak] != ll->styles[nextBreak - 1])) ||
 					repr ||
 					(nextBreak == saeNext)) {

@@ -46,6 +46,13 @@ enum PointEnd {
 
 /**
  */
+// Orvel: frees an array of a line layout, mapped or allocated.
+template <typename T>
+struct LayoutArrayRelease {
+	size_t mappedBytes = 0;
+	void operator()(T *p) const noexcept;
+};
+
 class LineLayout {
 private:
 	friend class LineLayoutCache;
@@ -77,9 +84,16 @@ public:
 	bool highlightColumn;
 	bool containsCaret;
 	int edgeColumn;
-	std::unique_ptr<char[]> chars;
-	std::unique_ptr<unsigned char[]> styles;
-	std::unique_ptr<XYPOSITION[]> positions;
+	// Orvel: the arrays of a long line are mapped with their pages filled in
+	// at once, which costs the system far less than a fault every 4 KiB while
+	// the line is first laid out.
+	template <typename T>
+	using LayoutArray = std::unique_ptr<T[], LayoutArrayRelease<T>>;
+	template <typename T>
+	static LayoutArray<T> AllocateArray(size_t count);
+	LayoutArray<char> chars;
+	LayoutArray<unsigned char> styles;
+	LayoutArray<XYPOSITION> positions;
 	char bracePreviousStyles[2];
 
 	// Hotspot support
@@ -189,6 +203,10 @@ public:
 	void SetRepresentation(const char *charBytes, const char *value);
 	void ClearRepresentation(const char *charBytes);
 	const Representation *RepresentationFromCharacter(const char *charBytes, size_t len) const;
+	// Orvel: whether a character starting with this byte may have a representation.
+	bool MayHaveRepresentation(unsigned char startByte) const noexcept {
+		return startByteHasReprs[startByte] != 0;
+	}
 	bool Contains(const char *charBytes, size_t len) const;
 	void Clear();
 };

@@ -12,13 +12,20 @@
 #include <QFont>
 #include <QPaintDevice>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace qscitextwidths {
 
-// What is known of a font's advance for printable ASCII on one paint device.
+// What is known of a font's widths on one paint device.
 struct AsciiAdvance {
     bool measured = false;
     int dpi = 0;          // the logical resolution it was measured for
     qreal advance = 0;    // > 0: every printable ASCII character advances this much, wherever it stands
+    // Short runs of other characters that need no context, as laid out: the
+    // same few accented letters and symbols come back all over a page.
+    std::unordered_map<std::string, std::vector<double>> runs;
 };
 
 // The advance, found by laying out every pair of printable ASCII characters
@@ -34,11 +41,11 @@ qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd);
 // text out as one line.
 void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len, double *positions);
 
-// The same positions: printable ASCII from `advance` (when > 0), the rest laid
-// out by the toolkit a run at a time, with the character before a run as its
-// context. Text in a right-to-left script is laid out whole, since its order
+// The same positions: printable ASCII from the font's advance (when `known`
+// has one, see asciiAdvance()), the rest laid out by the toolkit a run at a
+// time, with the text before a run as its context where it needs one. Text in a right-to-left script is laid out whole, since its order
 // on screen depends on the whole piece.
-void measure(const QFont &font, QPaintDevice *pd, qreal advance, const char *s, int len, double *positions);
+void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const char *s, int len, double *positions);
 
 }  // namespace qscitextwidths
 
