@@ -67,7 +67,11 @@ int Scintilla_LinkLexers() {
 		return 0;
 	initialised = 1;
 
-// This build carries no lexers: the program styles its text itself (the container lexer).
+// This build carries one lexer, the HTML one, which the colouring benchmark
+// measures the program's own colouring against; the program styles its text
+// itself (the container lexer).
+	extern LexerModule lmHTML;
+	Catalogue::AddLexerModule(&lmHTML);
 
 	return 1;
 }
