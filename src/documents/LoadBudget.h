@@ -20,10 +20,11 @@ inline constexpr double bytesPerByte = 2.5;
 // with an eighth more room on a long line for typing. A long line is laid out whole when it is first shown and again
 // only where it changes afterwards.
 inline constexpr double layoutBytesPerByte = 11.5;
-// Longer lines are refused: laying one out whole takes about 20 ns a byte here
-// (bench/long_line_bench.py), so a longer line would take more than a few
-// seconds to show, and each key on it tens of milliseconds.
-inline constexpr std::uint64_t longestLine = 128 * MiB;
+// Longer lines are refused: the control keeps its horizontal scroll offset and
+// the width of the widest line in int pixels, which a longer line would pass
+// in a large font (up to 64 pixels a character stay within them). Laying a
+// line of this length out whole takes about half a second here.
+inline constexpr std::uint64_t longestLine = 32 * MiB;
 // Left to the rest of the machine whatever the file needs.
 inline constexpr std::uint64_t reserve = 256 * MiB;
 

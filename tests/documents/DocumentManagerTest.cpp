@@ -151,7 +151,7 @@ TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         {"short of what the page needs", page, loadbudget::reserve + loadbudget::bytesNeeded(100008) - 1,
          "\nIt is too large for the memory of this machine."},
         {"a line too long for the control", longLine, UINT64_MAX,
-         "\nIt has a line longer than 128 MB, more than the editor can show."},
+         "\nIt has a line longer than 32 MB, more than the editor can show."},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
