@@ -230,7 +230,7 @@ struct StyleCounter {
 
 void connectCounted(EditorControl& ed, StyleCounter& n) {
     n.colouring = &editor::connectColouring(ed);
-    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](int) { ++n.requests; });
+    QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](long) { ++n.requests; });
 }
 
 struct Typed {

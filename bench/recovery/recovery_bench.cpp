@@ -118,7 +118,7 @@ Attached attach(EditorControl& ed, Mode mode, const std::string& page, const std
     } else if (mode == Mode::InsertedDeletedEvents) {
         // The events the control's accessibility support acts on, with a listener.
         ed.send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT);
-        QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed, [](int, int, const char*, int, int, int, int, int, int, int) {});
+        QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed, [](long, int, const char*, long, long, long, int, int, int, int) {});
     }
     return a;
 }

@@ -8,7 +8,6 @@
 
 #include "editor/Editor.h"
 #include "editor/Utf16Text.h"
-#include "editor/WidePosition.h"
 
 namespace editor {
 
@@ -34,7 +33,7 @@ void setAccessibilityEventSink(AccessibilityEventSink sink) { eventSink = sink; 
 
 AccessibleText::AccessibleText(EditorControl& control) : c_(control) {
     QObject::connect(&c_, &Sci::SCN_MODIFIED, &c_,
-                     [this](int position, int type, const char*, int length) { beforeChange(position, type, length); });
+                     [this](long position, int type, const char*, long length) { beforeChange(position, type, length); });
     QObject::connect(&c_, &Sci::SCN_UPDATEUI, &c_, [this](int) { uiUpdated(); });
 }
 
@@ -136,13 +135,13 @@ QString AccessibleText::text(long start, long end) const {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
-void AccessibleText::beforeChange(int lowPosition, int type, int length) {
+void AccessibleText::beforeChange(long position, int type, long length) {
     if (!active_ || !(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
     flush();
     cacheLine_ = -1;
     Change ch;
     ch.insert = (type & Sci::SC_MOD_BEFOREINSERT) != 0;
-    ch.position = wholePosition(lowPosition, c_.send(Sci::SCI_GETCURRENTPOS), c_.send(Sci::SCI_GETLENGTH));
+    ch.position = position;
     ch.length = length;
     ch.offset = offsetOf(ch.position);
     if (!ch.insert) ch.removed = text(ch.position, ch.position + length);

@@ -44,7 +44,7 @@ public:
     void flush();
 
 private:
-    void beforeChange(int lowPosition, int type, int length);
+    void beforeChange(long position, int type, long length);
     void uiUpdated();
     void ensureIndex() const;
     long lineUnits(long start, long end) const;

@@ -14,7 +14,6 @@
 
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
-#include "editor/WidePosition.h"
 #include "framework/IdleStep.h"
 
 namespace editor {
@@ -40,15 +39,12 @@ Colouring::Colouring(EditorControl& control, IdleStep* idle) : QObject(&control)
     html_ = c_.colouredAsHtml();
     waiting_.add(0, length_);
     ended_ = c_.send(Sci::SCI_GETENDSTYLED);
-    connect(&c_, &Sci::SCN_STYLENEEDED, this, [this](int position) {
-        // The signal carries the position in 32 bits; past 2 GiB it is made whole again.
-        if (c_.colouring())
-            styleNeeded(wholePosition(position, c_.send(Sci::SCI_GETENDSTYLED), c_.send(Sci::SCI_GETLENGTH)));
+    connect(&c_, &Sci::SCN_STYLENEEDED, this, [this](long position) {
+        if (c_.colouring()) styleNeeded(position);
     });
     connect(&c_, &Sci::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                edited(wholePosition(position, c_.send(Sci::SCI_GETCURRENTPOS), c_.send(Sci::SCI_GETLENGTH)),
-                       type, length);
+            [this](long position, int type, const char*, long length, long, long, int, int, int, int) {
+                edited(position, type, length);
             });
 }
 
@@ -85,7 +81,7 @@ void Colouring::sync() {
     ended_ = ended;
 }
 
-void Colouring::edited(long position, int type, int length) {
+void Colouring::edited(long position, int type, long length) {
     if (!(type & editFlags) || length <= 0) return;
     sync();
     const long at = position;

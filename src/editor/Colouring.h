@@ -52,7 +52,7 @@ public:
 
 private:
     void sync();
-    void edited(long position, int type, int length);
+    void edited(long position, int type, long length);
     void styleWaiting(long from, long to);
     void writeStyles(long from, long to, int state);
     int stateBefore(long pos);

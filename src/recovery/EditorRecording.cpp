@@ -2,7 +2,6 @@
 #include "recovery/EditorRecording.h"
 
 #include "editor/Editor.h"
-#include "editor/WidePosition.h"
 
 namespace recovery {
 
@@ -37,11 +36,8 @@ EditorRecording::EditorRecording(RecoveryWriter& writer, EditorControl& control,
                   static_cast<unsigned long>(control_.send(QsciScintillaBase::SCI_GETMODEVENTMASK)) |
                       QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     connect(&control_, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                // The signal carries the position in 32 bits; past 2 GiB it is made whole again.
-                modified(editor::wholePosition(position, control_.send(QsciScintillaBase::SCI_GETCURRENTPOS),
-                                               control_.send(QsciScintillaBase::SCI_GETLENGTH)),
-                         type, length);
+            [this](long position, int type, const char*, long length, long, long, int, int, int, int) {
+                modified(position, type, length);
             });
     // Back at the save point (Undo, or changes declared unchanged): nothing is unsaved.
     connect(&control_, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { journal_.markUnchanged(); });
@@ -53,7 +49,7 @@ EditorRecording::~EditorRecording()
     disconnect(&control_, nullptr, this, nullptr);
 }
 
-void EditorRecording::modified(long position, int type, int length)
+void EditorRecording::modified(long position, int type, long length)
 {
     if (control_.loading() || position < 0 || length <= 0)
         return;

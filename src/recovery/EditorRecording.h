@@ -43,7 +43,7 @@ public:
     void settle();
 
 private:
-    void modified(long position, int type, int length);
+    void modified(long position, int type, long length);
     void step();
 
     EditorControl& control_;

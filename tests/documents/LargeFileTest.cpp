@@ -151,6 +151,21 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
     typed.size = size + 1;
     typed.tail += "!";
     EXPECT_EQ(firstDifference(typed, big.path), "");
+
+    // Deleting nearly all of it at once: those who follow the text (colouring,
+    // the recovery record, assistive technology) are told the whole length.
+    long told = -1;
+    QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed,
+                     [&told](long, int type, const char*, long length, long, long, int, int, int, int) {
+                         if (type & Sci::SC_MOD_BEFOREDELETE) told = length;
+                     });
+    ed.send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    const long whole = ed.send(Sci::SCI_GETLENGTH);
+    ed.send(Sci::SCI_DELETERANGE, 1, whole - 2);
+    EXPECT_EQ(told, whole - 2);
+    EXPECT_EQ(ed.send(Sci::SCI_GETLENGTH), 2);
+    // Declared unchanged, so that closing asks nothing; the saved file stays as checked.
+    ed.send(Sci::SCI_SETSAVEPOINT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeFileTest,
