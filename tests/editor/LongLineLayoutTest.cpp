@@ -2,6 +2,8 @@
 // is edited, every position on it stays where a layout of the whole line puts it.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <random>
 #include <string>
 
@@ -26,13 +28,14 @@ std::string minifiedPage(std::size_t size, std::mt19937& random) {
 class LongLineLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A small font keeps the line short enough on screen for its
-        // positions to be exact in single precision, so both layouts must
-        // agree to the pixel.
-        EditorSettings settings;
-        settings.fontSize = 2;
         for (EditorControl* e : {&edited, &reference}) {
-            editor::setupEditor(*e, settings);
+            editor::setupEditor(*e, EditorSettings{});
+            // Only the text is compared on screen: no caret, no caret line.
+            e->send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_INVISIBLE);
+            e->send(Sci::SCI_SETCARETLINEVISIBLE, 0);
+            // Both may scroll anywhere along the line, whatever each has measured.
+            e->send(Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
+            e->send(Sci::SCI_SETSCROLLWIDTH, 1 << 30);
             e->setColouredAsHtml(true);
             e->setColouring(true);
             e->resize(800, 300);
@@ -60,6 +63,18 @@ protected:
             p = edited.send(Sci::SCI_POSITIONBEFORE, edited.send(Sci::SCI_POSITIONAFTER, p));
             ASSERT_EQ(x(edited, p), x(reference, p)) << what << ", position " << p << " of line " << line;
         }
+        // What is drawn there: the kept layout's text, not only its positions
+        // (in a fixed-pitch font other text of the same length has the same).
+        edited.send(Sci::SCI_GOTOPOS, around);
+        edited.send(Sci::SCI_SCROLLCARET);
+        (void)edited.viewport()->grab();  // a paint settles where the view is scrolled to
+        reference.send(Sci::SCI_SETFIRSTVISIBLELINE, edited.send(Sci::SCI_GETFIRSTVISIBLELINE));
+        reference.send(Sci::SCI_SETXOFFSET, edited.send(Sci::SCI_GETXOFFSET));
+        const QImage drawn = edited.viewport()->grab().toImage();
+        const QImage whole = reference.viewport()->grab().toImage();
+        ASSERT_EQ(edited.send(Sci::SCI_GETXOFFSET), reference.send(Sci::SCI_GETXOFFSET)) << what;
+        ASSERT_TRUE(drawn == whole)
+            << what << ": the text drawn around position " << around;
     }
 
     void insert(long at, const std::string& text) {
