@@ -218,6 +218,7 @@ private:
 
     bool unicodeMode;
     QPaintDevice *pd;
+    int dpiX;  // Orvel: pd's logical resolution, asked once, -1 until then
     QPainter *painter;
     bool my_resources;
     int pen_x, pen_y;
@@ -229,7 +230,7 @@ Surface *Surface::Allocate(int)
 }
 
 SurfaceImpl::SurfaceImpl()
-    : unicodeMode(false), pd(0), painter(0), my_resources(false), pen_x(0),
+    : unicodeMode(false), pd(0), dpiX(-1), painter(0), my_resources(false), pen_x(0),
       pen_y(0)
 {
 }
@@ -244,6 +245,7 @@ void SurfaceImpl::Init(WindowID wid)
     Release();
 
     pd = reinterpret_cast<QWidget *>(wid);
+    dpiX = -1;
 }
 
 void SurfaceImpl::Init(SurfaceID sid, WindowID)
@@ -256,6 +258,7 @@ void SurfaceImpl::Init(SurfaceID sid, WindowID)
     QPainter *p = reinterpret_cast<QPainter *>(sid);
 
     pd = p->device();
+    dpiX = -1;
     painter = p;
 }
 
@@ -264,6 +267,7 @@ void SurfaceImpl::Init(QPainter *p)
     Release();
 
     pd = p->device();
+    dpiX = -1;
     painter = p;
 }
 
@@ -276,6 +280,7 @@ void SurfaceImpl::InitPixMap(int width, int height, Surface *sid, WindowID wid)
     pixmap->setDevicePixelRatio(dpr);
 
     pd = pixmap;
+    dpiX = -1;
 
     painter = new QPainter(pd);
     my_resources = true;
@@ -298,6 +303,7 @@ void SurfaceImpl::Release()
 
     painter = 0;
     pd = 0;
+    dpiX = -1;
 }
 
 void SurfaceImpl::MoveTo(int x_, int y_)
@@ -568,7 +574,9 @@ void SurfaceImpl::MeasureWidths(Font &font_, const char *s, int len,
     {
         // Orvel: printable ASCII in a fixed-pitch font by arithmetic, the rest
         // laid out as before.
-        qscitextwidths::asciiAdvance(f->ascii, *f, pd);
+        if (dpiX < 0)
+            dpiX = pd ? pd->logicalDpiX() : 0;
+        qscitextwidths::asciiAdvance(f->ascii, *f, pd, dpiX);
         qscitextwidths::measure(*f, pd, f->ascii, s, len, positions);
         return;
     }

@@ -100,7 +100,10 @@ qreal measureAsciiAdvance(const QFont &font, QPaintDevice *pd) {
 }
 
 qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd) {
-    const int dpi = pd ? pd->logicalDpiX() : 0;
+    return asciiAdvance(known, font, pd, pd ? pd->logicalDpiX() : 0);
+}
+
+qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd, int dpi) {
     if (!known.measured || known.dpi != dpi) {
         known.measured = true;
         known.dpi = dpi;

@@ -35,6 +35,8 @@ qreal measureAsciiAdvance(const QFont &font, QPaintDevice *pd);
 
 // The advance for `font` on `pd`, measured the first time and kept in `known`.
 qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd);
+// The same, with the paint device's logical resolution already known.
+qreal asciiAdvance(AsciiAdvance &known, const QFont &font, QPaintDevice *pd, int dpi);
 
 // The x position after each byte of `len` bytes of UTF-8 text (every byte of a
 // character gets the position after the character), as the toolkit lays the
