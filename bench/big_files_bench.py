@@ -20,7 +20,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -92,17 +91,9 @@ def main():
     ap.add_argument("--no-kate", action="store_true")
     ap.add_argument("--results")
     a = ap.parse_args()
-    scratch = tempfile.mkdtemp(prefix="orvel-big-files-")
-    os.chmod(scratch, 0o700)
     results = {}
-
-    def say(line=""):
-        print(line, flush=True)
-
-    try:
-        _, disp = ob.start_xvfb()
-        scr = ob.Screen(disp)
-        orvel = ob.Orvel(os.path.abspath(a.orvel), scratch)
+    say = ob.say
+    with ob.session("orvel-big-files-", a.orvel) as (scratch, disp, scr, orvel):
         say("\nLogs of 80-byte lines under Xvfb (Orvel from Ctrl+1, Kate from launch)")
         say(f"  {'':16} {'open, s':>8} {'MiB/GB':>8} {'B/B':>6} {'Ctrl+End, s':>11} {'key, ms':>9} "
             f"{'key CPU, ms':>11} {'save, s':>8}  saved")
@@ -145,9 +136,6 @@ def main():
             "Kate's is its whole peak, start-up included)")
         if a.results:
             ob.write_results(a.results, results)
-    finally:
-        ob.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

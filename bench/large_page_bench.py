@@ -50,7 +50,6 @@ import select
 import shutil
 import statistics
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -329,17 +328,9 @@ def main():
     if a.frames:
         os.makedirs(a.frames, exist_ok=True)
 
-    scratch = tempfile.mkdtemp(prefix="orvel-large-bench-")
-    os.chmod(scratch, 0o700)
     results = {}
-
-    def say(line=""):
-        print(line, flush=True)
-
-    try:
-        _, disp = ob.start_xvfb()
-        scr = ob.Screen(disp)
-        orvel = ob.Orvel(os.path.abspath(a.orvel), scratch)
+    say = ob.say
+    with ob.session("orvel-large-bench-", a.orvel) as (scratch, disp, scr, orvel):
         page = a.page50
         ob.log("references ...")
         top, end = references(scr, disp, orvel, page)
@@ -413,12 +404,7 @@ def main():
         results["open200.size_mib"] = s200
 
         if a.results:
-            with open(a.results, "a") as f:
-                for k, v in sorted(results.items()):
-                    f.write(f"{k} {v:.6g}\n")
-    finally:
-        ob.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
+            ob.write_results(a.results, results)
 
 
 if __name__ == "__main__":

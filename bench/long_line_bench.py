@@ -27,7 +27,6 @@ import shutil
 import signal
 import statistics
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -141,18 +140,9 @@ def main():
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--results")
     a = ap.parse_args()
-    scratch = tempfile.mkdtemp(prefix="orvel-long-line-")
-    os.chmod(scratch, 0o700)
-    out, results = [], {}
-
-    def say(line=""):
-        out.append(line)
-        print(line, flush=True)
-
-    try:
-        _, disp = ob.start_xvfb()
-        scr = ob.Screen(disp)
-        orvel = ob.Orvel(os.path.abspath(a.orvel), scratch)
+    results = {}
+    say = ob.say
+    with ob.session("orvel-long-line-", a.orvel) as (scratch, disp, scr, orvel):
         rows = {}
         for label, page in (("lines", os.path.abspath(a.lines)), ("one", os.path.abspath(a.one))):
             ob.log(f"Orvel, the page {label} ...")
@@ -190,9 +180,6 @@ def main():
         say("  keys, ms (one line): " + " ".join(f"{x:.0f}" for x in rows["one"][1]["key_ms"]))
         if a.results:
             ob.write_results(a.results, results)
-    finally:
-        ob.stop_all()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

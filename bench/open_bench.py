@@ -34,6 +34,7 @@ on one Xvfb started with -noreset; RssAnon from /proc/PID/status 2 s after the m
 """
 
 import argparse
+import contextlib
 import hashlib
 import os
 import select
@@ -347,6 +348,26 @@ def open_featherpad(scr, disp, scratch, page, timeout):
     finally:
         stop(p)
         shutil.rmtree(env["HOME"], ignore_errors=True)
+
+
+def say(line=""):
+    """A line of a benchmark's table, printed at once."""
+    print(line, flush=True)
+
+
+@contextlib.contextmanager
+def session(prefix, orvel_binary):
+    """One benchmark run's private scratch folder, X server and Orvel program:
+    yields (scratch, display, screen, orvel); everything started is stopped and
+    the scratch folder removed on the way out."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(scratch, 0o700)
+    try:
+        _, disp = start_xvfb()
+        yield scratch, disp, Screen(disp), Orvel(os.path.abspath(orvel_binary), scratch)
+    finally:
+        stop_all()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def write_results(path, results):

@@ -26,7 +26,7 @@ TEST(ViewerStart, NoHelpFileNamedShowsTheRefusalAndWritesNothing) {
         if (r.fileExists) folder.setIni(r.ini);
         const ino_t inode = folder.iniInode();
         RecordedPrompts prompts;
-        Viewer v({folder.path, PATHLET_BROWSER_MODULE, "", 1000}, prompts);
+        Viewer v({folder.path, PATHLET_BROWSER_MODULE, "", 1000, "", ""}, prompts);
         EXPECT_EQ(v.start(), Viewer::StartResult::NoHelpFile) << r.name;
         ASSERT_EQ(prompts.calls.size(), 1u) << r.name;
         EXPECT_EQ(prompts.calls[0].title, "Pathlet");
@@ -60,7 +60,7 @@ TEST(ViewerStart, BrowserViewThatCannotBeMadeShowsTheRefusalAndWritesNothing) {
         folder.setIni(ini);
         const ino_t inode = folder.iniInode();
         RecordedPrompts prompts;
-        Viewer v({folder.path, r.module, "", 1000}, prompts);
+        Viewer v({folder.path, r.module, "", 1000, "", ""}, prompts);
         EXPECT_EQ(v.start(), Viewer::StartResult::NoBrowser) << r.name;
         ASSERT_EQ(prompts.calls.size(), 1u) << r.name;
         EXPECT_EQ(prompts.calls[0].title, "Error");

@@ -21,15 +21,23 @@ inline bool asciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20
 constexpr size_t maxKeptRuns = 4096;
 constexpr size_t maxKeptRun = 32;
 
+// The character at `i` of UTF-16 text; `i` moves to its last unit.
+char32_t characterAt(const QString &text, qsizetype &i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+        return QChar::surrogateToUcs4(text[i - 1], text[i]);
+    }
+    return text[i].unicode();
+}
+
 // Whether UTF-8 text starts with a letter of a script of its own (not one of
 // the characters common to all scripts, not a mark that joins the character
 // before it).
 bool startsOwnScript(const char *s, int len) {
     const QString first = QString::fromUtf8(s, std::min(len, 4));
     if (first.isEmpty()) return false;
-    char32_t c = first[0].unicode();
-    if (first[0].isHighSurrogate() && first.size() > 1 && first[1].isLowSurrogate())
-        c = QChar::surrogateToUcs4(first[0], first[1]);
+    qsizetype at = 0;
+    const char32_t c = characterAt(first, at);
     if (c == QChar::ReplacementCharacter) return false;
     const QChar::Script script = QChar::script(c);
     if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
@@ -64,6 +72,14 @@ bool keepsOrder(char32_t c) {
     default:
         return false;
     }
+}
+
+// Whether every character of UTF-8 text keeps the order of the text around it.
+bool keepsOrder(const char *s, int len) {
+    const QString text = QString::fromUtf8(s, len);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!keepsOrder(characterAt(text, i))) return false;
+    return true;
 }
 
 }  // namespace
@@ -152,50 +168,33 @@ void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const cha
         measureByLayout(font, pd, s, len, positions);
         return;
     }
-    // Runs other than printable ASCII go to the toolkit; first make sure none
-    // of them changes the order of the piece on screen.
-    bool plain = true;
-    for (int i = 0; i < len; ++i)
-        if (!printableAscii(s[i])) {
-            plain = false;
-            break;
-        }
-    if (!plain) {
-        const QString qs = QString::fromUtf8(s, len);
-        for (qsizetype i = 0; i < qs.size(); ++i) {
-            char32_t c = qs[i].unicode();
-            if (qs[i].isHighSurrogate() && i + 1 < qs.size() && qs[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(qs[i], qs[i + 1]);
-                ++i;
-            }
-            if (!keepsOrder(c)) {
-                measureByLayout(font, pd, s, len, positions);
-                return;
-            }
-        }
-    }
-
     std::vector<double> run;
     double x = 0;
     int i = 0;
     while (i < len) {
         if (printableAscii(s[i])) {
-            // The position after character n is n advances, as a layout of the
-            // whole piece gives it (counted from the piece's start, not summed,
-            // so that no rounding gathers).
+            // The position after the n-th character of the run is n advances
+            // after the run's start, as a layout of the whole piece gives it
+            // (multiplied, not summed, so that no rounding gathers).
             int j = i;
             while (j < len && printableAscii(s[j])) ++j;
-            const double start = x;
-            for (int k = i; k < j; ++k) positions[k] = (start + (k - i + 1) * advance);
-            x = start + (j - i) * advance;
+            for (int k = i; k < j; ++k) positions[k] = x + (k - i + 1) * advance;
+            x += (j - i) * advance;
             i = j;
             continue;
         }
-        // A run of other bytes. One that starts with a letter of its own script
-        // is laid out alone: it begins a piece of that script in a layout of
-        // the whole piece too, and nothing in it reaches back.
+        // A run of other bytes, measured by the toolkit. Where it holds
+        // right-to-left text, the order of the whole piece on screen depends on
+        // it: the piece is laid out whole.
         int j = i;
         while (j < len && !printableAscii(s[j])) ++j;
+        if (!keepsOrder(s + i, j - i)) {
+            measureByLayout(font, pd, s, len, positions);
+            return;
+        }
+        // One that starts with a letter of its own script is laid out alone: it
+        // begins a piece of that script in a layout of the whole piece too, and
+        // nothing in it reaches back.
         if (startsOwnScript(s + i, j - i)) {
             const std::vector<double> *widths = nullptr;
             std::vector<double> measured;
@@ -233,8 +232,8 @@ void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const cha
         // The layout gives the context its positions too.
         run.resize(size_t(j - from));
         measureByLayout(font, pd, s + from, j - from, run.data());
-        const double base = from > 0 ? double(positions[from - 1]) : 0.0;
-        for (int k = from; k < j; ++k) positions[k] = (base + run[size_t(k - from)]);
+        const double base = from > 0 ? positions[from - 1] : 0.0;
+        for (int k = from; k < j; ++k) positions[k] = base + run[size_t(k - from)];
         x = positions[j - 1];
         i = j;
     }

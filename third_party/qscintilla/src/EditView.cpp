@@ -401,8 +401,7 @@ bool EditView::LayoutSegments(const EditModel &model, Sci::Line line, Surface *s
 
 namespace {
 
-// Orvel: lines at least this long are laid out again only where they changed.
-constexpr int longLineLength = 1 << 16;
+// Orvel: how much of the document is read at a time to compare it with a layout.
 constexpr int compareChunk = 1 << 14;
 
 // The first index in [from, n) where the laid-out text or styles differ from the document's.
@@ -465,7 +464,8 @@ bool EditView::RelayoutChanged(const EditModel &model, Sci::Line line, Surface *
 	const int numCharsBeforeEOL = static_cast<int>(model.pdoc->LineEnd(line) - posLineStart);
 	const int newLength = (vstyle.viewEOL) ? lineLength : numCharsBeforeEOL;
 	const int oldLength = ll->numCharsInLine;
-	if (newLength < longLineLength || oldLength < longLineLength || lineLength > ll->maxLineLength)
+	if (newLength < LineLayout::longLineLength || oldLength < LineLayout::longLineLength ||
+		lineLength > ll->maxLineLength)
 		return false;
 	const unsigned char styleByteLast = (lineLength > 0) ? model.pdoc->StyleIndexAt(posLineStart + lineLength - 1) : 0;
 

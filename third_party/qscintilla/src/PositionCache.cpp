@@ -98,14 +98,14 @@ void LineLayout::Resize(int maxLineLength_) {
 		// that typing at its end neither allocates it again at every key nor
 		// lays the whole line out again.
 		int room = maxLineLength_;
-		if (maxLineLength_ >= (1 << 16))
+		if (maxLineLength_ >= longLineLength)
 			room = static_cast<int>(std::min<long long>(0x7ffffff0LL, maxLineLength_ + maxLineLength_ / 8LL));
 		LayoutArray<char> newChars = AllocateArray<char>(room + 1);
 		LayoutArray<unsigned char> newStyles = AllocateArray<unsigned char>(room + 1);
 		// Extra position allocated as sometimes the Windows
 		// GetTextExtentExPoint API writes an extra element.
 		LayoutArray<XYPOSITION> newPositions = AllocateArray<XYPOSITION>(room + 1 + 1);
-		if (positionsKept && chars && maxLineLength_ >= (1 << 16) && numCharsInLine <= maxLineLength) {
+		if (positionsKept && chars && maxLineLength_ >= longLineLength && numCharsInLine <= maxLineLength) {
 			std::copy(chars.get(), chars.get() + numCharsInLine + 1, newChars.get());
 			std::copy(styles.get(), styles.get() + numCharsInLine + 1, newStyles.get());
 			std::copy(positions.get(), positions.get() + numCharsInLine + 1, newPositions.get());

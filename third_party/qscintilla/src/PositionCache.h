@@ -68,6 +68,9 @@ public:
 	int numCharsInLine;
 	int numCharsBeforeEOL;
 	enum validLevel { llInvalid, llCheckTextAndStyle, llPositions, llLines } validity;
+	// Orvel: lines at least this long get room to grow, keep their layout as
+	// they grow and are laid out again only where they changed.
+	static constexpr int longLineLength = 1 << 16;
 	// Orvel: chars, styles and positions still hold a whole layout of the
 	// text they hold, even when validity says it must be checked.
 	bool positionsKept;
