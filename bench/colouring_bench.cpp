@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/Settings.h"
 #include "documents/DocumentList.h"
 #include "documents/EditorFile.h"
 #include "editor/AccessibleText.h"
@@ -27,6 +26,7 @@
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
 #include "framework/IdleStep.h"
+#include "framework/Settings.h"
 
 namespace {
 
@@ -200,14 +200,14 @@ struct KeystrokeFigures {
     long bytesMin = 0;
     long requests = 0;  // style-needed requests per keystroke (the last one)
     long firstStyledLine = 0, lastStyledLine = 0;
-    long line10 = 0;          // bytes of line 10 with its line end
-    long onScreen = 0;        // bytes of the lines drawn (partly drawn ones included)
+    long line10 = 0;    // bytes of line 10 with its line end
+    long onScreen = 0;  // bytes of the lines drawn (partly drawn ones included)
     long linesOnScreen = 0;
-    double msMedian = 0;      // key event to repainted control, on line 10
-    double msEndMedian = 0;   // the same on the last line of the page
-    long bytesEndMax = 0;     // bytes styled per key press on the last line
+    double msMedian = 0;         // key event to repainted control, on line 10
+    double msEndMedian = 0;      // the same on the last line of the page
+    long bytesEndMax = 0;        // bytes styled per key press on the last line
     double msEndLeftMedian = 0;  // Left arrow on the last line
-    double loadSeconds = 0;   // documents::readEditorFile
+    double loadSeconds = 0;      // documents::readEditorFile
 };
 
 void settle(QWidget& w) {
@@ -312,9 +312,8 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
     f.linesOnScreen = (height + lineHeight - 1) / lineHeight;
     const long lines = ed.send(Sci::SCI_GETLINECOUNT);
     const long lastShown = std::min(first + f.linesOnScreen, lines);
-    const long screenEnd = lastShown == lines
-                               ? lengthOf(ed)
-                               : ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown));
+    const long screenEnd =
+        lastShown == lines ? lengthOf(ed) : ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastShown));
     f.onScreen = screenEnd - ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
     f.line10 = ed.send(Sci::SCI_LINELENGTH, 10);
 
@@ -380,7 +379,8 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     // The same keys while a screen reader asks after each one.
     readerQueries = 0;
     const KeystrokeFigures r = keystrokes(large, keys, true);
-    std::printf("\nThe same on the 50 MiB page with a screen reader asking for the caret and its line after every key\n");
+    std::printf(
+        "\nThe same on the 50 MiB page with a screen reader asking for the caret and its line after every key\n");
     std::printf("  %-46s %12.3f %12.3f\n", "key press on line 10, median ms (without)", r.msMedian, b.msMedian);
     std::printf("  %-46s %12.3f %12.3f\n", "key press on the last line, median ms", r.msEndMedian, b.msEndMedian);
     std::printf("  %-46s %12.3f %12.3f\n", "Left arrow on the last line, median ms", r.msEndLeftMedian,
@@ -462,11 +462,16 @@ int main(int argc, char** argv) {
     int runs = 5, keys = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
-        if (k == "--small") small = v;
-        else if (k == "--large") large = v;
-        else if (k == "--runs") runs = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--keys") keys = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--results") resultsFile = v;
+        if (k == "--small")
+            small = v;
+        else if (k == "--large")
+            large = v;
+        else if (k == "--runs")
+            runs = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--keys")
+            keys = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--results")
+            resultsFile = v;
     }
     if (small.empty() || large.empty()) {
         std::fprintf(stderr, "usage: %s --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]\n",

@@ -14,13 +14,26 @@ int main(int argc, char** argv) {
     std::string s = argv[2];
     unsigned long long unit = 1;
     switch (s.empty() ? ' ' : s.back()) {
-    case 'K': unit = 1ull << 10; break;
-    case 'M': unit = 1ull << 20; break;
-    case 'G': unit = 1ull << 30; break;
-    case 'k': unit = 1000ull; break;
-    case 'm': unit = 1000ull * 1000; break;
-    case 'g': unit = 1000ull * 1000 * 1000; break;
-    default: break;
+    case 'K':
+        unit = 1ull << 10;
+        break;
+    case 'M':
+        unit = 1ull << 20;
+        break;
+    case 'G':
+        unit = 1ull << 30;
+        break;
+    case 'k':
+        unit = 1000ull;
+        break;
+    case 'm':
+        unit = 1000ull * 1000;
+        break;
+    case 'g':
+        unit = 1000ull * 1000 * 1000;
+        break;
+    default:
+        break;
     }
     if (unit != 1) s.pop_back();
     const unsigned long long size = std::strtoull(s.c_str(), nullptr, 10) * unit;
@@ -36,8 +49,9 @@ int main(int argc, char** argv) {
         block.clear();
         for (int i = 0; i < 100000 && written + block.size() < size; ++i, ++n) {
             char line[96];
-            std::snprintf(line, sizeof line, "%010llu 2024-05-01 12:%02llu:%02llu GET /pages/%06llu.html HTTP/1.1 200 %5llu host",
-                          n, n / 60 % 60, n % 60, n % 1000000, 100 + n % 90000);
+            std::snprintf(line, sizeof line,
+                          "%010llu 2024-05-01 12:%02llu:%02llu GET /pages/%06llu.html HTTP/1.1 200 %5llu host", n,
+                          n / 60 % 60, n % 60, n % 1000000, 100 + n % 90000);
             std::string l(line);
             l.resize(79, '.');
             l += '\n';

@@ -43,35 +43,42 @@ private:
 };
 
 const char* const words[] = {
-    "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by", "on",
-    "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had", "they",
-    "you", "were", "their", "one", "all", "we", "can", "her", "has", "there", "been", "if", "more", "when",
-    "will", "would", "who", "so", "no", "garden", "river", "village", "station", "church", "market",
-    "harbour", "valley", "bridge", "meadow", "orchard", "cottage", "lane", "hill", "castle", "mill",
-    "walk", "route", "path", "map", "guide", "visitor", "season", "summer", "winter", "spring", "autumn",
-    "weather", "rain", "sunshine", "morning", "evening", "afternoon", "holiday", "weekend", "family",
-    "children", "dog", "bicycle", "train", "bus", "car", "parking", "ticket", "entrance", "museum",
-    "gallery", "library", "school", "club", "society", "meeting", "members", "committee", "secretary",
-    "newsletter", "photographs", "pictures", "history", "records", "century", "old", "new", "small",
-    "large", "beautiful", "quiet", "busy", "famous", "local", "early", "late", "open", "closed", "free",
-    "cheap", "good", "best", "fine", "long", "short", "steep", "gentle", "easy", "hard", "north", "south",
-    "east", "west", "left", "right", "along", "across", "through", "beyond", "behind", "near", "past",
-    "towards", "above", "below", "between", "around", "about", "after", "before", "during", "until",
-    "every", "some", "many", "few", "each", "other", "another", "first", "second", "third", "last",
-    "next", "often", "always", "never", "sometimes", "usually", "perhaps", "certainly", "really",
-    "recipe", "bread", "cake", "tea", "coffee", "cheese", "apples", "pears", "honey", "jam", "soup",
-    "page", "link", "site", "email", "address", "telephone", "details", "information", "contact",
-    "update", "changes", "notes", "list", "table", "index", "contents", "section", "chapter", "story",
-    "caf\xC3\xA9", "na\xC3\xAFve", "&amp;", "&nbsp;", "don't", "isn't", "we've", "it's",
+    "the",          "of",          "and",       "to",          "in",        "a",        "is",        "that",
+    "for",          "it",          "as",        "was",         "with",      "be",       "by",        "on",
+    "not",          "he",          "this",      "are",         "or",        "his",      "from",      "at",
+    "which",        "but",         "have",      "an",          "had",       "they",     "you",       "were",
+    "their",        "one",         "all",       "we",          "can",       "her",      "has",       "there",
+    "been",         "if",          "more",      "when",        "will",      "would",    "who",       "so",
+    "no",           "garden",      "river",     "village",     "station",   "church",   "market",    "harbour",
+    "valley",       "bridge",      "meadow",    "orchard",     "cottage",   "lane",     "hill",      "castle",
+    "mill",         "walk",        "route",     "path",        "map",       "guide",    "visitor",   "season",
+    "summer",       "winter",      "spring",    "autumn",      "weather",   "rain",     "sunshine",  "morning",
+    "evening",      "afternoon",   "holiday",   "weekend",     "family",    "children", "dog",       "bicycle",
+    "train",        "bus",         "car",       "parking",     "ticket",    "entrance", "museum",    "gallery",
+    "library",      "school",      "club",      "society",     "meeting",   "members",  "committee", "secretary",
+    "newsletter",   "photographs", "pictures",  "history",     "records",   "century",  "old",       "new",
+    "small",        "large",       "beautiful", "quiet",       "busy",      "famous",   "local",     "early",
+    "late",         "open",        "closed",    "free",        "cheap",     "good",     "best",      "fine",
+    "long",         "short",       "steep",     "gentle",      "easy",      "hard",     "north",     "south",
+    "east",         "west",        "left",      "right",       "along",     "across",   "through",   "beyond",
+    "behind",       "near",        "past",      "towards",     "above",     "below",    "between",   "around",
+    "about",        "after",       "before",    "during",      "until",     "every",    "some",      "many",
+    "few",          "each",        "other",     "another",     "first",     "second",   "third",     "last",
+    "next",         "often",       "always",    "never",       "sometimes", "usually",  "perhaps",   "certainly",
+    "really",       "recipe",      "bread",     "cake",        "tea",       "coffee",   "cheese",    "apples",
+    "pears",        "honey",       "jam",       "soup",        "page",      "link",     "site",      "email",
+    "address",      "telephone",   "details",   "information", "contact",   "update",   "changes",   "notes",
+    "list",         "table",       "index",     "contents",    "section",   "chapter",  "story",     "caf\xC3\xA9",
+    "na\xC3\xAFve", "&amp;",       "&nbsp;",    "don't",       "isn't",     "we've",    "it's",
 };
 constexpr unsigned wordCount = sizeof words / sizeof words[0];
 
 const char* const colours[] = {"#000080", "#800000", "#008000", "#FF0000", "#0000FF", "#808080", "#993366"};
 const char* const aligns[] = {"left", "center", "right"};
-const char* const pictures[] = {"images/bridge.gif", "images/mill.jpg", "images/map1.gif", "images/arrow.gif",
-                                "photos/church.jpg", "photos/harbour.jpg"};
-const char* const otherPages[] = {"index.htm", "walks.htm", "history.htm", "contact.htm", "recipes.htm",
-                                  "news/1999.htm", "members.htm"};
+const char* const pictures[] = {"images/bridge.gif", "images/mill.jpg",   "images/map1.gif",
+                                "images/arrow.gif",  "photos/church.jpg", "photos/harbour.jpg"};
+const char* const otherPages[] = {"index.htm",   "walks.htm",     "history.htm", "contact.htm",
+                                  "recipes.htm", "news/1999.htm", "members.htm"};
 
 class PageWriter {
 public:
@@ -133,8 +140,8 @@ public:
         w_.line("<P ALIGN=\"center\"><IMG SRC=\"images/logo.gif\" WIDTH=\"120\" HEIGHT=\"80\" "
                 "ALT=\"Society logo\" BORDER=\"0\"></P>");
         w_.open("<P>");
-        w_.text(sentence() + " " + sentence() + " See <A HREF=\"#s1\">the first walk</A> or the " +
-                "<A HREF=\"" + std::string(otherPages[0]) + "\">main index</A>.");
+        w_.text(sentence() + " " + sentence() + " See <A HREF=\"#s1\">the first walk</A> or the " + "<A HREF=\"" +
+                std::string(otherPages[0]) + "\">main index</A>.");
         w_.close("</P>");
         w_.line("<HR WIDTH=\"80%\">");
     }
@@ -164,8 +171,8 @@ public:
         else if (extra < 5)
             pre();
         if (r_.chance(40)) {
-            w_.line("<P ALIGN=\"right\"><A HREF=\"#top\">Back to top</A> | <A HREF=\"#s" +
-                    std::to_string(n + 1) + "\">Next</A></P>");
+            w_.line("<P ALIGN=\"right\"><A HREF=\"#top\">Back to top</A> | <A HREF=\"#s" + std::to_string(n + 1) +
+                    "\">Next</A></P>");
         }
     }
 
@@ -251,8 +258,7 @@ private:
                 const unsigned target = r_.chance(80) ? r_.between(1, sections_) : sections_ + 1;
                 s += "<A HREF=\"#s" + std::to_string(target) + "\">" + phrase(1, 4) + "</A> " + sentence();
             } else if (k == 4) {
-                s += "<A HREF=\"" + std::string(otherPages[r_.below(7)]) + "\">" + phrase(1, 3) + "</A>. " +
-                     sentence();
+                s += "<A HREF=\"" + std::string(otherPages[r_.below(7)]) + "\">" + phrase(1, 3) + "</A>. " + sentence();
             } else if (k == 5) {
                 s += "<FONT COLOR=\"" + std::string(colours[r_.below(7)]) + "\" SIZE=\"+1\">" + phrase(2, 5) +
                      "</FONT> " + sentence();

@@ -55,16 +55,17 @@ std::string realisticPage(std::size_t size) {
     std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<HTML>\r\n<HEAD>\r\n"
                        "<TITLE>Village Walks</TITLE>\r\n" +
                        styles::buildStyleBlock(set, "", styles::defaultBlockTail) + "</HEAD>\r\n<BODY>\r\n";
-    static const char* const words[] = {"the", "river", "Meadow", "walk", "Bridge", "and", "of", "Summer", "path",
-                                        "to", "Castle", "mill", "a", "lane", "Church", "visitors", "map", "hill"};
+    static const char* const words[] = {"the", "river",  "Meadow", "walk",     "Bridge", "and",
+                                        "of",  "Summer", "path",   "to",       "Castle", "mill",
+                                        "a",   "lane",   "Church", "visitors", "map",    "hill"};
     Random random(5);
     unsigned section = 0;
     return fill(head, size, [&](std::string& page) {
         switch (random.below(8)) {
         case 0:
             ++section;
-            page += "<H2><A NAME=\"S" + std::to_string(section) + "\">Section " + std::to_string(section) +
-                    "</A></H2>\r\n";
+            page +=
+                "<H2><A NAME=\"S" + std::to_string(section) + "\">Section " + std::to_string(section) + "</A></H2>\r\n";
             break;
         case 1:
             page += "<A HREF=\"Walks/Route" + std::to_string(random.below(90)) + ".HTM\">Route</A> <A HREF=\"#S" +
@@ -109,8 +110,9 @@ std::string oneEnormousLine(std::size_t size) {
 }
 
 std::string emptyBlockNoSelectors(std::size_t size) {
-    return fill("<HTML><HEAD><TITLE>T</TITLE>\r\n<STYLE TYPE=\"TEXT/CSS\">\r\n</STYLE>\r\n</HEAD>\r\n", size,
-                [](std::string& page) { page += "<P>Plain words and more plain words.</P>\r\n<B>Bold</B> <I>it</I>\r\n"; });
+    return fill(
+        "<HTML><HEAD><TITLE>T</TITLE>\r\n<STYLE TYPE=\"TEXT/CSS\">\r\n</STYLE>\r\n</HEAD>\r\n", size,
+        [](std::string& page) { page += "<P>Plain words and more plain words.</P>\r\n<B>Bold</B> <I>it</I>\r\n"; });
 }
 
 struct PageKind {
@@ -118,8 +120,10 @@ struct PageKind {
     std::string (*make)(std::size_t);
 };
 const PageKind pages[] = {
-    {"realistic", realisticPage},          {"manyTagsNoQuotes", manyTagsNoQuotes},
-    {"lowerCaseLinksOnly", lowerCaseLinksOnly}, {"oneEnormousLine", oneEnormousLine},
+    {"realistic", realisticPage},
+    {"manyTagsNoQuotes", manyTagsNoQuotes},
+    {"lowerCaseLinksOnly", lowerCaseLinksOnly},
+    {"oneEnormousLine", oneEnormousLine},
     {"emptyBlockNoSelectors", emptyBlockNoSelectors},
 };
 
@@ -185,8 +189,8 @@ int main(int argc, char** argv) {
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->Repetitions(9)
-                    ->ComputeStatistics("min",
-                                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+                    ->ComputeStatistics(
+                        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
                     ->ReportAggregatesOnly(true)
                     ->MinTime(0.1);
             }

@@ -45,8 +45,8 @@ std::string nameHeavyPage(std::size_t size, int pairs) {
     std::string section;
     for (int k = 0; k < pairs; ++k) {
         const std::string n = std::to_string(k);
-        section = "<H2><A NAME=\"t" + n + "\">Part " + n + "</A></H2>\r\n<P>See <A HREF=\"#t" + n + "\">part " + n +
-                  "</A>";
+        section =
+            "<H2><A NAME=\"t" + n + "\">Part " + n + "</A></H2>\r\n<P>See <A HREF=\"#t" + n + "\">part " + n + "</A>";
         const std::size_t room = per > section.size() + 6 ? per - section.size() - 6 : 0;
         section.append(room, ' ');
         section += "</P>\r\n";
@@ -98,10 +98,14 @@ int main(int argc, char** argv) {
     const char* saveFolder = nullptr;
     int runs = 7;
     for (int k = 1; k + 1 < argc; k += 2) {
-        if (!std::strcmp(argv[k], "--page25")) page25 = argv[k + 1];
-        else if (!std::strcmp(argv[k], "--page50")) page50 = argv[k + 1];
-        else if (!std::strcmp(argv[k], "--runs")) runs = std::max(1, std::atoi(argv[k + 1]));
-        else if (!std::strcmp(argv[k], "--save")) saveFolder = argv[k + 1];
+        if (!std::strcmp(argv[k], "--page25"))
+            page25 = argv[k + 1];
+        else if (!std::strcmp(argv[k], "--page50"))
+            page50 = argv[k + 1];
+        else if (!std::strcmp(argv[k], "--runs"))
+            runs = std::max(1, std::atoi(argv[k + 1]));
+        else if (!std::strcmp(argv[k], "--save"))
+            saveFolder = argv[k + 1];
     }
     if (!page25 || !page50) {
         std::fprintf(stderr, "usage: %s --page25 PAGE_25M --page50 PAGE_50M [--runs N]\n", argv[0]);
@@ -136,8 +140,8 @@ int main(int argc, char** argv) {
             volatile bool found = authoring::findTargetLine(*page, last).has_value();
             (void)found;
         });
-        std::printf("%-38s %5zu MiB %9.1f ms (missing target), %.1f ms (last target \"%s\")\n",
-                    "findTargetLine", page->size() / mebibyte, missing, atEnd, last.c_str());
+        std::printf("%-38s %5zu MiB %9.1f ms (missing target), %.1f ms (last target \"%s\")\n", "findTargetLine",
+                    page->size() / mebibyte, missing, atEnd, last.c_str());
     }
 
     // Closing a window of the name-heavy 20 MiB page.

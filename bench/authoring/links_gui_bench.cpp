@@ -47,11 +47,15 @@ public:
                                          bool) override {
         asked(title);
     }
-    std::string openFile(const std::string& title, const std::string&, const std::string&, int) override { asked(title); }
+    std::string openFile(const std::string& title, const std::string&, const std::string&, int) override {
+        asked(title);
+    }
     std::vector<std::string> openFiles(const std::string& title, const std::string&, const std::string&, int) override {
         asked(title);
     }
-    std::string saveFile(const std::string& title, const std::string&, const std::string&, int) override { asked(title); }
+    std::string saveFile(const std::string& title, const std::string&, const std::string&, int) override {
+        asked(title);
+    }
     std::string folder(const std::string& title, const std::string&) override { asked(title); }
     std::optional<Colour> colour(Colour) override { asked("colour"); }
     std::optional<FontChoice> font(const FontChoice&) override { asked("font"); }
@@ -112,9 +116,12 @@ int main(int argc, char** argv) {
     std::string page50;
     int runs = 5;
     for (int k = 1; k + 1 < argc; k += 2) {
-        if (!std::strcmp(argv[k], "--names")) names = argv[k + 1];
-        else if (!std::strcmp(argv[k], "--page50")) page50 = argv[k + 1];
-        else if (!std::strcmp(argv[k], "--runs")) runs = std::max(1, std::atoi(argv[k + 1]));
+        if (!std::strcmp(argv[k], "--names"))
+            names = argv[k + 1];
+        else if (!std::strcmp(argv[k], "--page50"))
+            page50 = argv[k + 1];
+        else if (!std::strcmp(argv[k], "--runs"))
+            runs = std::max(1, std::atoi(argv[k + 1]));
     }
     if (names.empty() || page50.empty()) {
         std::fprintf(stderr, "usage: %s --names NAMES_10M --page50 PAGE_50M [--runs N]\n", argv[0]);
@@ -164,7 +171,8 @@ int main(int argc, char** argv) {
             settle();
             gone.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
-        std::printf("%-52s %8.1f ms  (target < 500 ms)\n", "Links and Targets, 100,000 + 100,000 names, first", median(first));
+        std::printf("%-52s %8.1f ms  (target < 500 ms)\n", "Links and Targets, 100,000 + 100,000 names, first",
+                    median(first));
         std::printf("%-52s %8.1f ms\n", "Links and Targets, the same again", median(again));
         std::printf("%-52s %8.1f ms  (target < 50 ms)\n", "Close of that window", median(close));
         std::printf("%-52s %8.1f ms\n", "  and its control deleted afterwards", median(gone));
@@ -183,13 +191,15 @@ int main(int argc, char** argv) {
             ctx.commands->dispatch(cmd::JumpToTarget);
             jump.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
-        const long line = ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed->send(Sci::SCI_GETCURRENTPOS)));
+        const long line =
+            ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed->send(Sci::SCI_GETCURRENTPOS)));
         std::printf("%-52s %8.1f ms  (target < 200 ms; caret now on line %ld)\n",
                     (std::string("Jump to Target, 50 MiB page, to ") + what).c_str(), median(jump), line);
         QElapsedTimer clock;
         clock.start();
         ctx.documents->closeDocument(*ctx.documents->activeRecord());
-        std::printf("%-52s %8.1f ms  (target < 50 ms)\n", "Close of the 50 MiB window", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        std::printf("%-52s %8.1f ms  (target < 50 ms)\n", "Close of the 50 MiB window",
+                    static_cast<double>(clock.nsecsElapsed()) / 1e6);
         settle();
     }
     orvel.shutdown();

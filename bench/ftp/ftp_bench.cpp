@@ -123,7 +123,8 @@ void benchmark(const Target& target, AppContext& ctx, BenchPrompter& prompter, c
             window.treeReset();
             std::printf("filling the tree widget alone: %.3f s\n", seconds(Clock::now() - start));
         }
-        if (window.controller().tree().size() != 10101) std::fprintf(stderr, "tree has %zu items\n", window.controller().tree().size());
+        if (window.controller().tree().size() != 10101)
+            std::fprintf(stderr, "tree has %zu items\n", window.controller().tree().size());
         curlScans.push_back(timeCommand(listAll));
 
         // Download: check big.bin only.
@@ -164,8 +165,10 @@ void benchmark(const Target& target, AppContext& ctx, BenchPrompter& prompter, c
             stall = std::max(stall, r.longestStall);
         }
         const double ours = mb / median(t), theirs = mb / median(curl);
-        std::printf("%-4s %-9s Orvel %7.1f MB/s   curl %7.1f MB/s   ratio %.2f   progress updates >= %d/s   longest event-loop stall %lld ms\n",
-                    target.protocol, what, ours, theirs, ours / theirs, updatesPerSecond, static_cast<long long>(stall));
+        std::printf("%-4s %-9s Orvel %7.1f MB/s   curl %7.1f MB/s   ratio %.2f   progress updates >= %d/s   longest "
+                    "event-loop stall %lld ms\n",
+                    target.protocol, what, ours, theirs, ours / theirs, updatesPerSecond,
+                    static_cast<long long>(stall));
     };
     std::printf("%-4s scan of 10,000 entries in 100 folders: Orvel %.3f s   curl %.3f s   ratio %.2f (median of 3)\n",
                 target.protocol, median(scans), median(curlScans), median(scans) / median(curlScans));
@@ -203,7 +206,8 @@ int main(int argc, char** argv) {
     {
         ftptest::PyFtpServer server(root);
         const std::string link = "127.0.0.1:" + std::to_string(server.port());
-        benchmark({"FTP", {"bench", ftptest::PyFtpServer::user, link, ftptest::PyFtpServer::password, ""},
+        benchmark({"FTP",
+                   {"bench", ftptest::PyFtpServer::user, link, ftptest::PyFtpServer::password, ""},
                    "ftp://" + link,
                    std::string("curl -s -u ") + ftptest::PyFtpServer::user + ":" + ftptest::PyFtpServer::password},
                   ctx, prompter, local);
@@ -214,12 +218,14 @@ int main(int argc, char** argv) {
     }
     ftptest::SshServer server(root);
     // The server is known to both programs: Orvel through its own list, curl by the key's fingerprint.
-    ftptest::writeFile(tmp / "known_hosts", "[127.0.0.1]:" + std::to_string(server.port()) + " " +
-                                                server.hostPublicKey("ed25519") + "\n");
-    const std::string curl = "curl -s -u " + server.user() + ":" + ftptest::SshServer::password +
-                             " --hostpubsha256 " + server.fingerprint("ed25519").substr(7);
-    benchmark({"SFTP", {"bench", server.user(), server.link(), ftptest::SshServer::password, ""},
-               server.link() + fs::canonical(root).string(), curl},
+    ftptest::writeFile(tmp / "known_hosts",
+                       "[127.0.0.1]:" + std::to_string(server.port()) + " " + server.hostPublicKey("ed25519") + "\n");
+    const std::string curl = "curl -s -u " + server.user() + ":" + ftptest::SshServer::password + " --hostpubsha256 " +
+                             server.fingerprint("ed25519").substr(7);
+    benchmark({"SFTP",
+               {"bench", server.user(), server.link(), ftptest::SshServer::password, ""},
+               server.link() + fs::canonical(root).string(),
+               curl},
               ctx, prompter, local);
     return 0;
 }

@@ -118,7 +118,8 @@ Attached attach(EditorControl& ed, Mode mode, const std::string& page, const std
     } else if (mode == Mode::InsertedDeletedEvents) {
         // The events the control's accessibility support acts on, with a listener.
         ed.send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT);
-        QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed, [](long, int, const char*, long, long, long, int, int, int, int) {});
+        QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed,
+                         [](long, int, const char*, long, long, long, int, int, int, int) {});
     }
     return a;
 }
@@ -139,7 +140,8 @@ KeyFigures figures(const std::vector<Press>& p) {
         wall.push_back(x.wall);
         cpu.push_back(x.cpu);
     }
-    return {median(wall), mean(wall), median(cpu), mean(cpu), wall.front(), *std::max_element(wall.begin(), wall.end())};
+    return {median(wall), mean(wall),   median(cpu),
+            mean(cpu),    wall.front(), *std::max_element(wall.begin(), wall.end())};
 }
 
 // Two windows of the same page, one kept without a record and one with; the
@@ -169,8 +171,7 @@ KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
 
 // A minute of typing at ten keys a second; the record is copied to `keep`
 // afterwards, as a crash would leave it.
-std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep,
-                             int seconds) {
+std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep, int seconds) {
     auto ed = loadedControl(page);
     Attached a = attach(*ed, Mode::Record, page, folder);
     const auto start = Clock::now();
@@ -237,8 +238,8 @@ double startWith(const std::string& scratch, const std::string& folder, std::siz
     questions = prompter.questions;
     if (expectLength) {
         if (ctx.documents->size() != 1) fail("the page did not come back in one window");
-        const auto length = static_cast<std::size_t>(
-            ctx.documents->editorOf(ctx.documents->at(0))->send(Sci::SCI_GETLENGTH));
+        const auto length =
+            static_cast<std::size_t>(ctx.documents->editorOf(ctx.documents->at(0))->send(Sci::SCI_GETLENGTH));
         if (length != expectLength) fail("the page came back with another length");
         ctx.documents->markUnchanged(ctx.documents->at(0));
     }
@@ -262,7 +263,8 @@ int main(int argc, char** argv) {
     const int keys = std::stoi(argument(argc, argv, "--keys", "200"));
     const int runs = std::stoi(argument(argc, argv, "--runs", "3"));
     const int minute = std::stoi(argument(argc, argv, "--minute", "60"));
-    if (page.empty() || scratch.empty()) fail("usage: --page PAGE.htm --scratch DIR [--keys N] [--runs N] [--minute S]");
+    if (page.empty() || scratch.empty())
+        fail("usage: --page PAGE.htm --scratch DIR [--keys N] [--runs N] [--minute S]");
     const auto pageSize = std::filesystem::file_size(page);
 
     // Key presses at the end of the page, runs taking turns.
@@ -281,12 +283,12 @@ int main(int argc, char** argv) {
     std::printf("\nKey presses at the end of a %.0f MiB page (shown 1000 x 800, %d keys, median of %d runs), ms\n",
                 static_cast<double>(pageSize) / (1 << 20), keys, runs);
     std::printf("  %-44s %10s %10s %8s\n", "", "no record", "record", "ratio");
-    for (const auto& [name, field] : {std::pair{"per key, median", &KeyFigures::median},
-                                      std::pair{"per key, mean", &KeyFigures::mean},
-                                      std::pair{"per key, UI thread CPU, median", &KeyFigures::cpuMedian},
-                                      std::pair{"per key, UI thread CPU, mean", &KeyFigures::cpuMean},
-                                      std::pair{"first key (the record starts)", &KeyFigures::first},
-                                      std::pair{"slowest key", &KeyFigures::worst}}) {
+    for (const auto& [name, field] :
+         {std::pair{"per key, median", &KeyFigures::median}, std::pair{"per key, mean", &KeyFigures::mean},
+          std::pair{"per key, UI thread CPU, median", &KeyFigures::cpuMedian},
+          std::pair{"per key, UI thread CPU, mean", &KeyFigures::cpuMean},
+          std::pair{"first key (the record starts)", &KeyFigures::first},
+          std::pair{"slowest key", &KeyFigures::worst}}) {
         const double a = pick(off, field), b = pick(on, field);
         std::printf("  %-44s %10.3f %10.3f %8.3f\n", name, a, b, b / a);
     }

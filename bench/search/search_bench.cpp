@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/Settings.h"
 #include "documents/DocumentList.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "editor/SearchActions.h"
 #include "editor/SearchText.h"
+#include "framework/Settings.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     std::size_t megabytes = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--megabytes") == 0) megabytes = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
+        if (std::strcmp(argv[i], "--megabytes") == 0)
+            megabytes = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
     }
     QApplication app(argc, argv);
     QWidget host;

@@ -1,5 +1,6 @@
 // Prints the idle steps of the background load of a word list (count, total, longest) and the foreground load's time.
 // A Hunspell list loads with the affix file beside it.
+#include <stdlib.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -99,13 +99,14 @@ void backgroundLoad(const std::string& list) {
     for (double s : steps) total += s;
     std::vector<double> sorted = steps;
     std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))]; };
+    const auto at = [&](double q) {
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
+    };
     std::printf("Background load of %s\n", list.c_str());
     std::printf("  %-32s %12zu\n", "words stored", checker.store().size());
-    std::printf("  %-32s %12s\n", "affix file beside it", spell::affixFileFor(list).empty() ||
-                                                               !std::filesystem::exists(spell::affixFileFor(list))
-                                                           ? "no"
-                                                           : "yes");
+    std::printf(
+        "  %-32s %12s\n", "affix file beside it",
+        spell::affixFileFor(list).empty() || !std::filesystem::exists(spell::affixFileFor(list)) ? "no" : "yes");
     std::printf("  %-32s %12.3f ms\n", "start (open, affix file read)", opening);
     std::printf("  %-32s %12zu\n", "idle steps", steps.size());
     std::printf("  %-32s %12.2f ms\n", "time inside the steps", total / 1000.0);

@@ -25,7 +25,8 @@ const spell::DictionaryStore& store() {
     static bool loaded = false;
     if (!loaded) {
         spell::DictionaryLoader loader(s);
-        if (!loader.start(listPath, "/nonexistent/user.dic")) std::fprintf(stderr, "cannot open %s\n", listPath.c_str());
+        if (!loader.start(listPath, "/nonexistent/user.dic"))
+            std::fprintf(stderr, "cannot open %s\n", listPath.c_str());
         while (loader.loading()) loader.step();
         loaded = true;
     }
@@ -99,8 +100,8 @@ void BM_ContainsWordOnly(benchmark::State& state) {
         for (const std::string& w : words) known += s.containsWord(w) ? 1 : 0;
         benchmark::DoNotOptimize(known);
     }
-    state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words.size() * state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words.size() * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ContainsWordOnly)->Unit(benchmark::kMillisecond);
 

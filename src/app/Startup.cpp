@@ -1,9 +1,9 @@
 // The start-up sequence, the command-line file and the shutdown sequence.
 #include "app/Startup.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <cerrno>
-#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -24,10 +24,10 @@
 #include "framework/IdleStep.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
+#include "ftp/Ftp.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "preview/Preview.h"
-#include "ftp/Ftp.h"
 #include "recovery/Recovery.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"

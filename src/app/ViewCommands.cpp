@@ -54,9 +54,9 @@ void registerEditCommands(CommandTable& table) {
         int id;
         unsigned int message;
     } edits[] = {
-        {cmd::Cut, QsciScintillaBase::SCI_CUT},         {cmd::Copy, QsciScintillaBase::SCI_COPY},
-        {cmd::Paste, QsciScintillaBase::SCI_PASTE},     {cmd::SelectAll, QsciScintillaBase::SCI_SELECTALL},
-        {cmd::Undo, QsciScintillaBase::SCI_UNDO},       {cmd::Redo, QsciScintillaBase::SCI_REDO},
+        {cmd::Cut, QsciScintillaBase::SCI_CUT},     {cmd::Copy, QsciScintillaBase::SCI_COPY},
+        {cmd::Paste, QsciScintillaBase::SCI_PASTE}, {cmd::SelectAll, QsciScintillaBase::SCI_SELECTALL},
+        {cmd::Undo, QsciScintillaBase::SCI_UNDO},   {cmd::Redo, QsciScintillaBase::SCI_REDO},
     };
     for (const auto& e : edits) {
         const unsigned int message = e.message;

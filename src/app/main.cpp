@@ -1,7 +1,7 @@
 // Orvel's entry: platform set-up, the program context, start-up, loop and shutdown.
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
-#include <unistd.h>
 
 #include "app/Startup.h"
 #include "common/ProgramFolders.h"

@@ -30,7 +30,8 @@ BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const Docu
     if (settings_.customPicture.empty()) settings_ = BulletSettings{};
 
     preview_ = pictureBox(this, 64, {10, 10, 30, 30}, "preview");
-    useCustom_ = checkBox(this, 65, {10, 50, 110, 30}, "Use Custom Bullet", "Use a custom image as a bullet", "useCustom");
+    useCustom_ =
+        checkBox(this, 65, {10, 50, 110, 30}, "Use Custom Bullet", "Use a custom image as a bullet", "useCustom");
     load_ = button(this, 66, {50, 10, 70, 30}, "Load", "Load a custom bullet icon", "loadButton");
     frame_ = checkBox(this, 67, {10, 90, 110, 30}, "Frame Bullet Icon", "Frame a custom bullet", "frameBullet");
     auto* list = button(this, 68, {130, 10, 60, 30}, "List", "Insert a list of bullets", "listButton");
@@ -99,7 +100,8 @@ void BulletDialog::insertBullets(bool list) {
         const std::string selected = editor::rangeText(*ed, start, ed->send(QsciScintillaBase::SCI_GETSELECTIONEND));
         const BulletInsertion insertion = list ? bulletList(o, selected) : bulletItem(o, selected);
         // A picture item goes in front of the selected text, which stays.
-        if (insertion.beforeSelection) ed->send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), start);
+        if (insertion.beforeSelection)
+            ed->send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), start);
         insertAtSelection(ctx_, *page, insertion.text);
     }
     accept();

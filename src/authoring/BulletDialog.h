@@ -17,8 +17,8 @@ namespace authoring {
 struct BulletSettings {
     std::string customPicture;  // full path, from "Load"; empty until one is chosen
     bool useCustom = false;
-    bool frame = false;         // written as the BORDER value
-    std::string text;           // written as ALT
+    bool frame = false;  // written as the BORDER value
+    std::string text;    // written as ALT
 };
 
 class BulletDialog : public AuthoringDialog {

@@ -104,10 +104,11 @@ inline std::size_t findUpperElseLowerFast(std::string_view text, std::string_vie
     for (; at + 16 <= lastStart + 1; at += 16) {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + n - 1));
-        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(head, first),
-                                          _mm_or_si128(_mm_cmpeq_epi8(tail, lastUpper), _mm_cmpeq_epi8(tail, lastLower)));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_or_si128(_mm_cmpeq_epi8(tail, lastUpper),
+                                                                                    _mm_cmpeq_epi8(tail, lastLower)));
         for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)); m; m &= m - 1)
-            if (check(at + static_cast<std::size_t>(__builtin_ctz(m)))) return at + static_cast<std::size_t>(__builtin_ctz(m));
+            if (check(at + static_cast<std::size_t>(__builtin_ctz(m))))
+                return at + static_cast<std::size_t>(__builtin_ctz(m));
     }
 #endif
     for (; at <= lastStart; ++at)
@@ -132,9 +133,9 @@ inline std::size_t findLinkOpening(std::string_view text, std::size_t from) {
         const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
         const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 2));
         // Setting bit 5 maps 'A' and 'a' alike to 'a' and no other byte to it.
-        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(c0, lt),
-                                          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(c1, caseBit), a),
-                                                        _mm_cmpeq_epi8(c2, blank)));
+        const __m128i hit =
+            _mm_and_si128(_mm_cmpeq_epi8(c0, lt),
+                          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(c1, caseBit), a), _mm_cmpeq_epi8(c2, blank)));
         if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)))
             return at + static_cast<std::size_t>(__builtin_ctz(m));
     }

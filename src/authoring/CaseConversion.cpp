@@ -24,9 +24,9 @@ void convertDocument(AppContext& ctx, const DocumentRecord& r, int mode) {
 
 void convert(AppContext& ctx, int activeChild, bool ask, const char* title, int mode) {
     if (ask) {
-        const Answer a = ctx.prompter->message(title, "Do you wish to apply this setting to all windows?",
-                                               MessageIcon::Question, MessageButtons::YesNoCancel,
-                                               help::helpButton(ctx, help::topics::tagMenu));
+        const Answer a =
+            ctx.prompter->message(title, "Do you wish to apply this setting to all windows?", MessageIcon::Question,
+                                  MessageButtons::YesNoCancel, help::helpButton(ctx, help::topics::tagMenu));
         if (a == Answer::Yes) {
             for (std::size_t i = 0; i < ctx.documents->size(); ++i) convertDocument(ctx, ctx.documents->at(i), mode);
             return;

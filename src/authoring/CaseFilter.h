@@ -14,8 +14,8 @@ struct CaseOptions {
 
 // Which passes applyCaseSettings runs (each only while its option is on).
 enum CaseMode : int {
-    bothPasses = 0,     // every insertion
-    tagPassOnly = 1,    // converting a whole document's tags
+    bothPasses = 0,        // every insertion
+    tagPassOnly = 1,       // converting a whole document's tags
     fileNamePassOnly = 2,  // converting a whole document's file names
 };
 

@@ -110,7 +110,8 @@ bool tableSizeAccepted(const TableOptions& o) {
 std::string tableText(const TableOptions& o) {
     const long long rows = boxNumber(o.rows).value_or(0);
     const long long columns = boxNumber(o.columns).value_or(0);
-    std::string text = "<TABLE BORDER=" + o.framing + " CELLSPACING=" + o.spacing + " CELLPADDING=" + o.padding + " >\n";
+    std::string text =
+        "<TABLE BORDER=" + o.framing + " CELLSPACING=" + o.spacing + " CELLPADDING=" + o.padding + " >\n";
     if (o.heading) {
         text += "<TR>";
         for (long long i = 1; i <= columns; ++i) {

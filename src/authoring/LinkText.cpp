@@ -132,7 +132,8 @@ unsigned long long helpPageLength(const std::vector<std::string>& targets) {
     if (n == 0) return 0;
     const unsigned long long lines = n * helpLinkLine("").size() + 2 * names + std::string_view("<BR><BR>\n").size();
     const unsigned long long sections =
-        n * (std::string_view("<A NAME =\"\"></A>\n<HR>\n<H2>New Section </H2>\nInformation about .<BR><BR>\n").size()) +
+        n * (std::string_view("<A NAME =\"\"></A>\n<HR>\n<H2>New Section </H2>\nInformation about .<BR><BR>\n")
+                 .size()) +
         3 * names;
     return sections + n * lines;
 }

@@ -2,9 +2,9 @@
 #include "authoring/PictureFile.h"
 
 #include <fcntl.h>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <QBuffer>
 #include <QByteArray>

@@ -61,7 +61,8 @@ void registerTagCommands(AppContext& ctx, CommandTable& table, const std::shared
         const std::optional<FontChoice> chosen =
             ctx.prompter->font({ctx.editor.fontName, ctx.editor.fontSize, ctx.editor.textColour});
         if (!chosen) return;
-        wrapSelection(ctx, *page, fontStartTag({chosen->face, chosen->size, chosen->colour, chosen->italic, chosen->bold}),
+        wrapSelection(ctx, *page,
+                      fontStartTag({chosen->face, chosen->size, chosen->colour, chosen->italic, chosen->bold}),
                       fontEndTag);
     });
 }

@@ -41,7 +41,8 @@ inline Room roomFor(const QWidget* w, const QFont& f) {
         if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return {};
         const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
         int widest = 0;
-        for (const QString& line : shown(label->text()).split('\n')) widest = std::max(widest, m.horizontalAdvance(line));
+        for (const QString& line : shown(label->text()).split('\n'))
+            widest = std::max(widest, m.horizontalAdvance(line));
         return {widest + margins, label->width()};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {

@@ -1,12 +1,12 @@
 // flock() on a lock file, tried without blocking until a deadline.
 #include "common/FileLock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <thread>
 
 #include "common/RegularFile.h"
 

@@ -3,9 +3,9 @@
 
 #include "common/SafeFile.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <limits>
-#include <sys/stat.h>
 
 namespace ini {
 
@@ -14,70 +14,56 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kNewLineEnd = "\r\n";
 
-std::string_view trimBlanks(std::string_view s)
-{
+std::string_view trimBlanks(std::string_view s) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-bool holdsLineBreak(std::string_view s)
-{
-    return s.find_first_of("\r\n") != std::string_view::npos;
-}
+bool holdsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // What one stored line means to the reader.
 struct LineMeaning {
     enum Kind { Other, Group, Key } kind = Other;  // Other: comment, blank or junk
-    std::string_view name;   // group or key name
-    std::string_view value;  // key value
+    std::string_view name;                         // group or key name
+    std::string_view value;                        // key value
 };
 
 // Classifies a line. The first line of the file may start with a byte order
 // mark, which is not part of its content; it stays in the stored line so a
 // write gives it back unchanged.
-LineMeaning classify(std::string_view raw, bool firstLine)
-{
-    if (firstLine && raw.substr(0, kBom.size()) == kBom)
-        raw.remove_prefix(kBom.size());
+LineMeaning classify(std::string_view raw, bool firstLine) {
+    if (firstLine && raw.substr(0, kBom.size()) == kBom) raw.remove_prefix(kBom.size());
     const std::string_view line = trimBlanks(raw);
     LineMeaning meaning;
-    if (line.empty() || line.front() == ';')
-        return meaning;
+    if (line.empty() || line.front() == ';') return meaning;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
         meaning.kind = LineMeaning::Group;
         meaning.name = trimBlanks(line.substr(1, line.size() - 2));
         return meaning;
     }
     const auto eq = raw.find('=');
-    if (eq == std::string_view::npos)
-        return meaning;
+    if (eq == std::string_view::npos) return meaning;
     const std::string_view key = trimBlanks(raw.substr(0, eq));
-    if (key.empty())
-        return meaning;
+    if (key.empty()) return meaning;
     meaning.kind = LineMeaning::Key;
     meaning.name = key;
     // A value is stored as it stands after " = ": only the one blank of that
     // separator is not part of it, so leading and trailing blanks of a value
     // read back as written. A hand-written "key=value" reads the same.
     std::string_view value = raw.substr(eq + 1);
-    if (!value.empty() && value.front() == ' ')
-        value.remove_prefix(1);
+    if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     meaning.value = value;
     return meaning;
 }
 
 }  // namespace
 
-std::int32_t parseNumber(std::string_view value)
-{
+std::int32_t parseNumber(std::string_view value) {
     std::size_t i = 0;
     // Blanks before the number (a hand-written "key =  5") are not part of it.
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
-        ++i;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
         negative = value[i] == '-';
@@ -89,19 +75,15 @@ std::int32_t parseNumber(std::string_view value)
     std::int64_t magnitude = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
         magnitude = magnitude * 10 + (value[i] - '0');
-        if (magnitude > limit)
-            magnitude = limit;
+        if (magnitude > limit) magnitude = limit;
     }
     const std::int64_t result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (result < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
+    if (result > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (result < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(result);
 }
 
-IniDocument IniDocument::parse(std::string_view bytes)
-{
+IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -121,26 +103,22 @@ IniDocument IniDocument::parse(std::string_view bytes)
     return doc;
 }
 
-bool IniDocument::hasGroup(std::string_view group) const
-{
+bool IniDocument::hasGroup(std::string_view group) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const LineMeaning m = classify(lines_[i].raw, i == 0);
-        if (m.kind == LineMeaning::Group && m.name == group)
-            return true;
+        if (m.kind == LineMeaning::Group && m.name == group) return true;
     }
     return false;
 }
 
-std::optional<std::string> IniDocument::value(std::string_view group, std::string_view key) const
-{
+std::optional<std::string> IniDocument::value(std::string_view group, std::string_view key) const {
     // Only the first group of a name counts; its section ends at the next group header.
     bool inGroup = false;
     bool seenGroup = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const LineMeaning m = classify(lines_[i].raw, i == 0);
         if (m.kind == LineMeaning::Group) {
-            if (inGroup)
-                return std::nullopt;
+            if (inGroup) return std::nullopt;
             inGroup = !seenGroup && m.name == group;
             seenGroup = seenGroup || inGroup;
         } else if (inGroup && m.kind == LineMeaning::Key && m.name == key) {
@@ -150,30 +128,24 @@ std::optional<std::string> IniDocument::value(std::string_view group, std::strin
     return std::nullopt;
 }
 
-std::string IniDocument::text(std::string_view group, std::string_view key, std::string_view fallback) const
-{
+std::string IniDocument::text(std::string_view group, std::string_view key, std::string_view fallback) const {
     auto v = value(group, key);
     return v ? std::move(*v) : std::string(fallback);
 }
 
-std::int32_t IniDocument::number(std::string_view group, std::string_view key, std::int32_t fallback) const
-{
+std::int32_t IniDocument::number(std::string_view group, std::string_view key, std::int32_t fallback) const {
     const auto v = value(group, key);
     return v ? parseNumber(*v) : fallback;
 }
 
-bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& values)
-{
+bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& values) {
     // Refuse before touching anything: a line break would split the line and
     // change the meaning of the file.
-    if (holdsLineBreak(group))
-        return false;
+    if (holdsLineBreak(group)) return false;
     for (const auto& [key, val] : values) {
-        if (holdsLineBreak(key) || holdsLineBreak(val))
-            return false;
+        if (holdsLineBreak(key) || holdsLineBreak(val)) return false;
     }
-    if (values.empty())
-        return true;
+    if (values.empty()) return true;
 
     for (const auto& [key, val] : values) {
         std::string newRaw = key;
@@ -188,10 +160,8 @@ bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& value
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             const LineMeaning m = classify(lines_[i].raw, i == 0);
             if (m.kind == LineMeaning::Group) {
-                if (header)
-                    break;
-                if (m.name == group)
-                    header = i;
+                if (header) break;
+                if (m.name == group) header = i;
             } else if (header && m.kind == LineMeaning::Key) {
                 lastKeyLine = i;
                 if (m.name == key) {
@@ -208,8 +178,7 @@ bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& value
         }
 
         const auto insertAfter = [this](std::size_t index, std::string raw) {
-            if (lines_[index].ending.empty())
-                lines_[index].ending = kNewLineEnd;
+            if (lines_[index].ending.empty()) lines_[index].ending = kNewLineEnd;
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                           Line{std::move(raw), std::string(kNewLineEnd)});
         };
@@ -219,8 +188,7 @@ bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& value
             continue;
         }
 
-        if (!lines_.empty() && lines_.back().ending.empty())
-            lines_.back().ending = kNewLineEnd;
+        if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = kNewLineEnd;
         std::string headerRaw = "[";
         headerRaw += group;
         headerRaw += ']';
@@ -230,11 +198,9 @@ bool IniDocument::set(std::string_view group, const std::vector<KeyValue>& value
     return true;
 }
 
-std::string IniDocument::serialize() const
-{
+std::string IniDocument::serialize() const {
     std::size_t total = 0;
-    for (const auto& line : lines_)
-        total += line.raw.size() + line.ending.size();
+    for (const auto& line : lines_) total += line.raw.size() + line.ending.size();
     std::string out;
     out.reserve(total);
     for (const auto& line : lines_) {
@@ -244,40 +210,33 @@ std::string IniDocument::serialize() const
     return out;
 }
 
-IniDocument readIniFile(const std::string& path)
-{
+IniDocument readIniFile(const std::string& path) {
     std::string bytes;
-    if (!safefile::readWholeFile(path, bytes))
-        return {};
+    if (!safefile::readWholeFile(path, bytes)) return {};
     return IniDocument::parse(bytes);
 }
 
-bool writeIniValues(const std::string& path, std::string_view group, const std::vector<KeyValue>& values)
-{
+bool writeIniValues(const std::string& path, std::string_view group, const std::vector<KeyValue>& values) {
     std::string bytes;
     if (!safefile::readWholeFile(path, bytes)) {
         // Only a file that is not there starts empty. One that exists but
         // cannot be read (a folder, no permission) must not be replaced by a
         // file holding just the new keys.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT)
-            return false;
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
         bytes.clear();
     }
     IniDocument doc = IniDocument::parse(bytes);
-    if (!doc.set(group, values))
-        return false;
+    if (!doc.set(group, values)) return false;
     const std::string out = doc.serialize();
     return safefile::writeFileSafely(path, out.data(), out.size());
 }
 
-bool writeIniText(const std::string& path, std::string_view group, std::string_view key, std::string_view text)
-{
+bool writeIniText(const std::string& path, std::string_view group, std::string_view key, std::string_view text) {
     return writeIniValues(path, group, {KeyValue{std::string(key), std::string(text)}});
 }
 
-bool writeIniNumber(const std::string& path, std::string_view group, std::string_view key, std::int32_t value)
-{
+bool writeIniNumber(const std::string& path, std::string_view group, std::string_view key, std::int32_t value) {
     return writeIniValues(path, group, {KeyValue{std::string(key), std::to_string(value)}});
 }
 

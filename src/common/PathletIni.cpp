@@ -1,8 +1,8 @@
 // The top-level keys of "Pathlet.ini" on the shared INI form, and its atomic rewrite.
 #include "common/PathletIni.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "common/FileLock.h"
 #include "common/SafeFile.h"
@@ -28,11 +28,8 @@ std::optional<FileStamp> stampOf(const std::string& path) {
         if (errno == ENOENT) return FileStamp{};
         return std::nullopt;
     }
-    return FileStamp{true,
-                     static_cast<std::uint64_t>(st.st_dev),
-                     static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::int64_t>(st.st_size),
-                     nanoseconds(st.st_mtim)};
+    return FileStamp{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim)};
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The folder rule both programs follow, so that they meet in one "Pathlet.ini".
 #include "common/ProgramFolders.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include "ProgramFoldersConfig.h"
 

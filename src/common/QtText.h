@@ -1,4 +1,5 @@
-// The one way bytes cross into the toolkit's strings and back (header only, for both programs' Qt code): UTF-8 for texts, the file-name encoding for paths.
+// The one way bytes cross into the toolkit's strings and back (header only, for both programs' Qt code): UTF-8 for
+// texts, the file-name encoding for paths.
 #pragma once
 
 #include <QByteArray>

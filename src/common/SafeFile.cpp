@@ -3,15 +3,15 @@
 
 #include "common/SafeFileParts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 #include <vector>
 
 namespace safefile {
@@ -24,20 +24,16 @@ namespace {
 
 // Opens a regular file for reading. O_NONBLOCK keeps a FIFO from blocking the
 // open; it is cleared again once fstat has shown the file is regular.
-bool openRegularForReading(const std::string& path, Fd& fd, struct stat& st)
-{
+bool openRegularForReading(const std::string& path, Fd& fd, struct stat& st) {
     fd.adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid())
-        return false;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (!fd.valid()) return false;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return detail::makeBlocking(fd.get());
 }
 
 // Follows symbolic links (also dangling ones) to the path that is finally
 // written. Fails on a link loop or an unreadable link.
-bool resolveLinks(const std::string& path, std::string& target)
-{
+bool resolveLinks(const std::string& path, std::string& target) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
@@ -45,11 +41,9 @@ bool resolveLinks(const std::string& path, std::string& target)
             return true;  // not a link (or not there): this is the file to write
         std::vector<char> buf(static_cast<std::size_t>(std::max<off_t>(st.st_size, PATH_MAX)) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= buf.size())
-            return false;
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return false;
         std::string link(buf.data(), static_cast<std::size_t>(n));
-        if (link.empty())
-            return false;
+        if (link.empty()) return false;
         if (link.front() == '/')
             target = std::move(link);
         else
@@ -61,8 +55,7 @@ bool resolveLinks(const std::string& path, std::string& target)
 
 // The process umask, read without changing it (umask() can only be read by
 // setting it, which races with other threads creating files).
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     if (FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
@@ -82,31 +75,23 @@ mode_t currentUmask()
 // Folder errors after which writing in place is the only way left to save:
 // no permission to add a file beside the target. Other errors (a full disk,
 // a vanished folder) fail the save.
-bool tempRefusedByFolder(int err)
-{
-    return err == EACCES || err == EPERM || err == EROFS;
-}
+bool tempRefusedByFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 // The file is overwritten where it is, so that it stays the same file (its
 // other names, its owner and group). The room for the new length is reserved
 // and a whole copy of the old bytes is kept before the first byte changes; a
 // failed write puts the old bytes back. The copy is removed once the new
 // bytes are on disk.
-bool writeInPlace(const std::string& target, const char* data, std::size_t size, Links links)
-{
+bool writeInPlace(const std::string& target, const char* data, std::size_t size, Links links) {
     // Read and write: the old bytes are copied before they are overwritten.
     Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (!fd.valid())
-        return false;
+    if (!fd.valid()) return false;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !detail::makeBlocking(fd.get()))
-        return false;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !detail::makeBlocking(fd.get())) return false;
     // A name the program picks itself never writes into a file other names share.
-    if (links == Links::Replace && st.st_nlink != 1)
-        return false;
+    if (links == Links::Replace && st.st_nlink != 1) return false;
     const auto oldSize = static_cast<off_t>(st.st_size);
-    if (!detail::reserveSpace(fd.get(), size))
-        return false;
+    if (!detail::reserveSpace(fd.get(), size)) return false;
     detail::KeptCopy copy;
     if (!copy.make(fd.get(), static_cast<std::uint64_t>(oldSize), target)) {
         // Give back what the reservation took past the end; the bytes are untouched.
@@ -117,8 +102,7 @@ bool writeInPlace(const std::string& target, const char* data, std::size_t size,
     }
     bool written = detail::pwriteAll(fd.get(), data, size, 0);
     while (written && ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
-        if (errno != EINTR)
-            written = false;
+        if (errno != EINTR) written = false;
     }
     if (written && detail::fsyncRetrying(fd.get())) {
         // The flush is the commit: the new bytes are on disk.
@@ -127,53 +111,42 @@ bool writeInPlace(const std::string& target, const char* data, std::size_t size,
     }
     const int err = errno;
     // Where the old bytes cannot be put back, the copy stays for the user.
-    if (copy.restoreInto(fd.get()))
-        copy.remove();
+    if (copy.restoreInto(fd.get())) copy.remove();
     errno = err;
     return false;
 }
 
 // Gives the new file the old one's owner and group. True when they already
 // match or could be given; false when this user may not give them away.
-bool keepOwner(int fd, const struct stat& old)
-{
+bool keepOwner(int fd, const struct stat& old) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    if (st.st_uid == old.st_uid && st.st_gid == old.st_gid)
-        return true;
+    if (::fstat(fd, &st) != 0) return false;
+    if (st.st_uid == old.st_uid && st.st_gid == old.st_gid) return true;
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> regularFileSize(const std::string& path)
-{
+std::optional<std::uint64_t> regularFileSize(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool readWholeFile(const std::string& path, std::string& out)
-{
+bool readWholeFile(const std::string& path, std::string& out) {
     out.clear();
     Fd fd;
     struct stat st {};
-    if (!openRegularForReading(path, fd, st))
-        return false;
+    if (!openRegularForReading(path, fd, st)) return false;
     // The size is a hint only: read until the end, however long the file really is.
     std::string data;
     std::size_t used = 0;
     data.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
+        if (used == data.size()) data.resize(data.size() * 2);
         const ssize_t n = detail::readSome(fd.get(), data.data() + used, data.size() - used);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
+        if (n < 0) return false;
+        if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }
     data.resize(used);
@@ -181,37 +154,27 @@ bool readWholeFile(const std::string& path, std::string& out)
     return true;
 }
 
-bool readFileInChunks(const std::string& path,
-                      const std::function<void(std::uint64_t size)>& onSize,
-                      const std::function<void(const char* data, std::size_t size)>& sink,
-                      std::size_t chunkSize)
-{
+bool readFileInChunks(const std::string& path, const std::function<void(std::uint64_t size)>& onSize,
+                      const std::function<void(const char* data, std::size_t size)>& sink, std::size_t chunkSize) {
     return readFileInChunksWhile(
         path,
         [&](std::uint64_t size) {
-            if (onSize)
-                onSize(size);
+            if (onSize) onSize(size);
             return true;
         },
         [&](const char* data, std::size_t size) {
-            if (sink)
-                sink(data, size);
+            if (sink) sink(data, size);
             return true;
         },
         chunkSize);
 }
 
-bool readFileInChunksWhile(const std::string& path,
-                           const std::function<bool(std::uint64_t size)>& onSize,
-                           const std::function<bool(const char* data, std::size_t size)>& sink,
-                           std::size_t chunkSize)
-{
+bool readFileInChunksWhile(const std::string& path, const std::function<bool(std::uint64_t size)>& onSize,
+                           const std::function<bool(const char* data, std::size_t size)>& sink, std::size_t chunkSize) {
     Fd fd;
     struct stat st {};
-    if (!openRegularForReading(path, fd, st))
-        return false;
-    if (!onSize(static_cast<std::uint64_t>(st.st_size)))
-        return true;
+    if (!openRegularForReading(path, fd, st)) return false;
+    if (!onSize(static_cast<std::uint64_t>(st.st_size))) return true;
     std::vector<char> buf(std::max<std::size_t>(chunkSize, 1));
     for (;;) {
         // Fill the whole chunk where the file allows, so short reads do not
@@ -220,29 +183,23 @@ bool readFileInChunksWhile(const std::string& path,
         bool atEnd = false;
         while (used < buf.size()) {
             const ssize_t n = detail::readSome(fd.get(), buf.data() + used, buf.size() - used);
-            if (n < 0)
-                return false;
+            if (n < 0) return false;
             if (n == 0) {
                 atEnd = true;
                 break;
             }
             used += static_cast<std::size_t>(n);
         }
-        if (used > 0 && !sink(buf.data(), used))
-            return true;
-        if (atEnd)
-            return true;
+        if (used > 0 && !sink(buf.data(), used)) return true;
+        if (atEnd) return true;
     }
 }
 
-bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links)
-{
-    if (path.empty() || (data == nullptr && size > 0))
-        return false;
+bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links) {
+    if (path.empty() || (data == nullptr && size > 0)) return false;
 
     std::string target = path;
-    if (links == Links::Follow && !resolveLinks(path, target))
-        return false;
+    if (links == Links::Follow && !resolveLinks(path, target)) return false;
 
     struct stat old {};
     bool exists = false;
@@ -250,8 +207,7 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         // Only with Links::Replace can the name still be a symbolic link: the
         // link itself is then replaced, as if nothing were there.
         if (!S_ISLNK(old.st_mode)) {
-            if (!S_ISREG(old.st_mode))
-                return false;  // never replace a folder, device or FIFO
+            if (!S_ISREG(old.st_mode)) return false;  // never replace a folder, device or FIFO
             exists = true;
         }
     } else if (errno != ENOENT) {
@@ -260,21 +216,18 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
 
     // Refused where opening the file for writing would be refused: replacing
     // it through its folder must not get round its own permissions.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
     // A file with several names must keep being one file: replacing it would
     // split the other names off, so it is written in place. A scratch name of
     // the program's own is split off instead, so nothing outside is changed.
     const bool shared = exists && old.st_nlink > 1;
-    if (shared && links == Links::Follow)
-        return writeInPlace(target, data, size, links);
+    if (shared && links == Links::Follow) return writeInPlace(target, data, size, links);
 
     const std::string folder = folderOf(target);
     detail::Temporary temp;
     if (!temp.create(folder, nameOf(target))) {
-        if (exists && !shared && tempRefusedByFolder(errno))
-            return writeInPlace(target, data, size, links);
+        if (exists && !shared && tempRefusedByFolder(errno)) return writeInPlace(target, data, size, links);
         return false;
     }
 
@@ -290,11 +243,10 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         }
         mode = old.st_mode & 07777;
     }
-    if (!detail::reserveSpace(temp.fd(), size) || !detail::writeAll(temp.fd(), data, size)
-        || ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
+    if (!detail::reserveSpace(temp.fd(), size) || !detail::writeAll(temp.fd(), data, size) ||
+        ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return false;
-    if (!temp.replace(target))
-        return false;
+    if (!temp.replace(target)) return false;
     // The rename is the commit; a close error after fsync does not undo it.
     temp.takeDescriptor().close();
     detail::syncFolder(folder);

@@ -21,15 +21,13 @@ bool readWholeFile(const std::string& path, std::string& out);
 // Reads a regular file in chunks of at most chunkSize bytes, handing each to
 // sink in order; the size (known before the first chunk) goes to onSize first.
 // False when the file cannot be opened or read.
-bool readFileInChunks(const std::string& path,
-                      const std::function<void(std::uint64_t size)>& onSize,
+bool readFileInChunks(const std::string& path, const std::function<void(std::uint64_t size)>& onSize,
                       const std::function<void(const char* data, std::size_t size)>& sink,
                       std::size_t chunkSize = std::size_t{1} << 20);
 
 // The same, where onSize and sink answer whether to go on: reading stops as
 // soon as one says no (true is returned then; the caller knows why it stopped).
-bool readFileInChunksWhile(const std::string& path,
-                           const std::function<bool(std::uint64_t size)>& onSize,
+bool readFileInChunksWhile(const std::string& path, const std::function<bool(std::uint64_t size)>& onSize,
                            const std::function<bool(const char* data, std::size_t size)>& sink,
                            std::size_t chunkSize = std::size_t{1} << 20);
 

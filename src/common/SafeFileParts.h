@@ -1,11 +1,11 @@
 // Pieces the safe writer is built from: descriptors, whole writes, temporary files and kept copies.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace safefile::detail {
 
@@ -17,10 +17,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other)
-            adopt(other.fd_);
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) adopt(other.fd_);
         other.fd_ = -1;
         return *this;
     }

@@ -15,9 +15,8 @@ inline std::size_t find(std::string_view text, std::string_view needle, std::siz
     if (from > text.size() || needle.size() > text.size() - from) return none;
     if (needle.empty()) return from;
     const char* base = text.data();
-    const void* hit = needle.size() == 1
-                          ? std::memchr(base + from, needle[0], text.size() - from)
-                          : memmem(base + from, text.size() - from, needle.data(), needle.size());
+    const void* hit = needle.size() == 1 ? std::memchr(base + from, needle[0], text.size() - from)
+                                         : memmem(base + from, text.size() - from, needle.data(), needle.size());
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : none;
 }
 

@@ -41,6 +41,4 @@ void DocumentList::remove(std::int32_t window) {
     records_.erase(it);
 }
 
-void DocumentList::clear() {
-    records_.clear();
-}
+void DocumentList::clear() { records_.clear(); }

@@ -23,8 +23,7 @@
 
 namespace {
 
-const char* const documentFilters =
-    "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
+const char* const documentFilters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
 const char* const windowNumberProperty = "windowNumber";
 
 using qttext::toQString;

@@ -4,7 +4,10 @@
 bool RecentFiles::note(std::string_view path) {
     int found = 0;
     for (int i = 1; i <= count; ++i)
-        if (entries_[i - 1] == path) { found = i; break; }
+        if (entries_[i - 1] == path) {
+            found = i;
+            break;
+        }
     if (found == 1) return false;
     // Close the gap of the old copy, or drop the oldest entry.
     const int from = found ? found : count;
@@ -13,6 +16,4 @@ bool RecentFiles::note(std::string_view path) {
     return true;
 }
 
-std::string RecentFiles::caption(int n) const {
-    return std::to_string(n) + " - " + entry(n);
-}
+std::string RecentFiles::caption(int n) const { return std::to_string(n) + " - " + entry(n); }

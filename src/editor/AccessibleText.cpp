@@ -32,8 +32,9 @@ void send(QAccessibleEvent& e) {
 void setAccessibilityEventSink(AccessibilityEventSink sink) { eventSink = sink; }
 
 AccessibleText::AccessibleText(EditorControl& control) : c_(control) {
-    QObject::connect(&c_, &Sci::SCN_MODIFIED, &c_,
-                     [this](long position, int type, const char*, long length) { beforeChange(position, type, length); });
+    QObject::connect(&c_, &Sci::SCN_MODIFIED, &c_, [this](long position, int type, const char*, long length) {
+        beforeChange(position, type, length);
+    });
     QObject::connect(&c_, &Sci::SCN_UPDATEUI, &c_, [this](int) { uiUpdated(); });
 }
 
@@ -52,9 +53,9 @@ void AccessibleText::setActive(bool on) {
         // characters from the top, and would do so for every key. Others (the
         // colouring, recovery) ask for the same, so they are added, and left
         // when assistive technology goes.
-        c_.send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(c_.send(Sci::SCI_GETMODEVENTMASK) |
-                                                                     Sci::SC_MOD_BEFOREINSERT |
-                                                                     Sci::SC_MOD_BEFOREDELETE));
+        c_.send(Sci::SCI_SETMODEVENTMASK,
+                static_cast<unsigned long>(c_.send(Sci::SCI_GETMODEVENTMASK) | Sci::SC_MOD_BEFOREINSERT |
+                                           Sci::SC_MOD_BEFOREDELETE));
     } else {
         if (indexed_) c_.send(Sci::SCI_RELEASELINECHARACTERINDEX, utf16Index);
         indexed_ = false;

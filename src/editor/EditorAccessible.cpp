@@ -103,8 +103,7 @@ QString EditorAccessible::text(QAccessible::Text t) const {
     QString s = QAccessibleWidget::text(t);
     // Unnamed, the editor takes the name of its document window.
     if (t == QAccessible::Name && s.isEmpty())
-        for (const QWidget* w = widget()->parentWidget(); w && s.isEmpty(); w = w->parentWidget())
-            s = w->windowTitle();
+        for (const QWidget* w = widget()->parentWidget(); w && s.isEmpty(); w = w->parentWidget()) s = w->windowTitle();
     return s;
 }
 
@@ -123,7 +122,8 @@ int EditorAccessible::selectionCount() const {
 void EditorAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
 
 void EditorAccessible::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0) editor()->send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(editor()->send(Sci::SCI_GETCURRENTPOS)));
+    if (selectionIndex == 0)
+        editor()->send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(editor()->send(Sci::SCI_GETCURRENTPOS)));
 }
 
 void EditorAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
@@ -242,7 +242,8 @@ QRect EditorAccessible::characterRect(int offset) const {
     const int y = static_cast<int>(c.send(Sci::SCI_POINTYFROMPOSITION, 0, position));
     const long line = c.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     int width = static_cast<int>(c.send(Sci::SCI_POINTXFROMPOSITION, 0, after)) - x;
-    if (width <= 0 || after == position) width = static_cast<int>(c.send(Sci::SCI_TEXTWIDTH, 0, reinterpret_cast<long>(" ")));
+    if (width <= 0 || after == position)
+        width = static_cast<int>(c.send(Sci::SCI_TEXTWIDTH, 0, reinterpret_cast<long>(" ")));
     const int height = static_cast<int>(c.send(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
     return QRect(c.viewport()->mapToGlobal(QPoint(x, y)), QSize(width, height));
 }

@@ -23,19 +23,17 @@ using namespace htmlstyle;
 // transitions[state][class]
 constexpr unsigned char transitions[styleCount][classCount] = {
     //            other     <    >       "         !
-    /* Plain */  {Plain,    Tag, TagEnd, Plain,    Plain},
-    /* Comment*/ {Comment,  Tag, TagEnd, Comment,  Comment},
-    /* Tag */    {Tag,      Tag, TagEnd, Quote,    Comment},
-    /* TagEnd */ {Plain,    Tag, TagEnd, TagEnd,   TagEnd},
-    /* Quote */  {Quote,    Tag, TagEnd, QuoteEnd, Quote},
-    /* QuoteEnd*/{Tag,      Tag, TagEnd, QuoteEnd, QuoteEnd},
+    /* Plain */ {Plain, Tag, TagEnd, Plain, Plain},
+    /* Comment*/ {Comment, Tag, TagEnd, Comment, Comment},
+    /* Tag */ {Tag, Tag, TagEnd, Quote, Comment},
+    /* TagEnd */ {Plain, Tag, TagEnd, TagEnd, TagEnd},
+    /* Quote */ {Quote, Tag, TagEnd, QuoteEnd, Quote},
+    /* QuoteEnd*/ {Tag, Tag, TagEnd, QuoteEnd, QuoteEnd},
 };
 
 }  // namespace
 
-int htmlstyle::nextState(int s, unsigned char c) {
-    return transitions[s][byteClass[c]];
-}
+int htmlstyle::nextState(int s, unsigned char c) { return transitions[s][byteClass[c]]; }
 
 int htmlstyle::styleRange(const char* text, std::size_t len, int state, unsigned char* out) {
     unsigned s = static_cast<unsigned>(state);

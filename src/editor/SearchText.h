@@ -42,10 +42,10 @@ private:
 // text just put in, so a replacement that contains needle is not searched again.
 // Text before the selection is never touched.
 struct TailReplacement {
-    std::size_t start = 0;     // first byte replaced: the selection's start
-    std::size_t end = 0;       // one past the last byte replaced (the last match's end)
-    std::string text;          // what takes the place of [start, end)
-    std::size_t matches = 0;   // occurrences replaced after the selection
+    std::size_t start = 0;    // first byte replaced: the selection's start
+    std::size_t end = 0;      // one past the last byte replaced (the last match's end)
+    std::string text;         // what takes the place of [start, end)
+    std::size_t matches = 0;  // occurrences replaced after the selection
     // Where the caret ends, in the changed text: after the last text put in.
     std::size_t caret() const { return start + text.size(); }
 };

@@ -29,19 +29,22 @@ std::size_t classify(const unsigned char* s, std::size_t n) {
         return 3;  // U+FFFE, U+FFFF and U+FDD0..U+FDEF count as one character too
     }
     if (!trail(s[2]) || !trail(s[3])) return 1;
-    if (s[0] == 0xF4 && s[1] > 0x8F) return 1;                // past U+10FFFF
-    if (s[0] == 0xF0 && (s[1] & 0xF0) == 0x80) return 1;      // overlong
+    if (s[0] == 0xF4 && s[1] > 0x8F) return 1;            // past U+10FFFF
+    if (s[0] == 0xF0 && (s[1] & 0xF0) == 0x80) return 1;  // overlong
     return 4;
 }
 
 char32_t decode(const unsigned char* s, std::size_t len) {
     switch (len) {
-    case 2: return (char32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F);
-    case 3: return (char32_t(s[0] & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+    case 2:
+        return (char32_t(s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+    case 3:
+        return (char32_t(s[0] & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
     case 4:
         return (char32_t(s[0] & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) | (char32_t(s[2] & 0x3F) << 6) |
                (s[3] & 0x3F);
-    default: return s[0];
+    default:
+        return s[0];
     }
 }
 

@@ -115,12 +115,13 @@ FrameDialog::FrameDialog(AppContext& ctx, FramePages& pages, std::string baseFil
     }
     for (int k = 1; k <= panelCount; ++k) {
         const QString n = QString::number(k);
-        panel(k).scroll = checkBox(this, "scroll" + n, "Scroll", "Add Scroll bars to Panel " + n, {70, rowY(k), 50, 20});
+        panel(k).scroll =
+            checkBox(this, "scroll" + n, "Scroll", "Add Scroll bars to Panel " + n, {70, rowY(k), 50, 20});
     }
     for (int k = 1; k <= panelCount; ++k) {
         // "Pixcel" is the caption as the program has always spelled it.
-        panel(k).pixels = checkBox(this, "pixels" + QString::number(k), "Pixcel", "Size is in Pixcels instead of Percent",
-                                   {230, rowY(k), 50, 20});
+        panel(k).pixels = checkBox(this, "pixels" + QString::number(k), "Pixcel",
+                                   "Size is in Pixcels instead of Percent", {230, rowY(k), 50, 20});
     }
     for (int k = 1; k <= panelCount; ++k) {
         auto* size = new QSpinBox(this);
@@ -209,7 +210,8 @@ void FrameDialog::rebalance(int k) {
 }
 
 void FrameDialog::choosePage(int k) {
-    const std::string file = ctx_.prompter->openFile("External Link", chooserFolder_ + "*.htm", pageFilters, htmlFilter);
+    const std::string file =
+        ctx_.prompter->openFile("External Link", chooserFolder_ + "*.htm", pageFilters, htmlFilter);
     if (file.empty()) return;
     chooserFolder_ = paths::folderPart(file);
     pages_[static_cast<std::size_t>(k - 1)] = authoring::relativePath(baseFile_, file);

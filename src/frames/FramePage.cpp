@@ -16,11 +16,16 @@ struct Partners {
 // so a change to it is balanced in the rows line.
 Partners partnersOf(int k) {
     switch (k) {
-    case 1: return {2, 3};
-    case 2: return {1, 3};
-    case 3: return {1, 2};
-    case 4: return {2, 5};
-    default: return {2, 4};
+    case 1:
+        return {2, 3};
+    case 2:
+        return {1, 3};
+    case 3:
+        return {1, 2};
+    case 4:
+        return {2, 5};
+    default:
+        return {2, 4};
     }
 }
 
@@ -101,8 +106,8 @@ std::string buildFramePage(const FrameOptions& o) {
         const char* inner;
         int innerFirst, innerLast;
     };
-    const Arrangement a = o.layout == Layout::rows ? Arrangement{"ROWS", 1, 3, "COLS", 4, 5}
-                                                   : Arrangement{"COLS", 4, 5, "ROWS", 1, 3};
+    const Arrangement a =
+        o.layout == Layout::rows ? Arrangement{"ROWS", 1, 3, "COLS", 4, 5} : Arrangement{"COLS", 4, 5, "ROWS", 1, 3};
     auto enabled = [&o](int k) { return o.panel(k).enabled; };
     const bool nested = enabled(a.innerFirst) || enabled(a.innerLast);
     // The middle row of the rows layout takes panel 2's own size; a middle place
@@ -114,7 +119,9 @@ std::string buildFramePage(const FrameOptions& o) {
     std::string page = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
                        "<HTML>\n"
                        "<HEAD>\n"
-                       "<TITLE>" + o.title + "</TITLE>\n"
+                       "<TITLE>" +
+                       o.title +
+                       "</TITLE>\n"
                        "</HEAD>\n"
                        "<!-- Page Made With Orvel v3 -->\n";
     page += std::string("<FRAMESET ") + a.outer + " = \"" +

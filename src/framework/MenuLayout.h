@@ -24,8 +24,16 @@ const std::vector<ShortcutEntry>& shortcutTable();
 
 enum class ToolbarPicture {
     Separator,
-    StandardNew, StandardOpen, StandardSave, StandardDelete,
-    StandardCut, StandardCopy, StandardPaste, StandardFind, StandardReplace, StandardHelp,
+    StandardNew,
+    StandardOpen,
+    StandardSave,
+    StandardDelete,
+    StandardCut,
+    StandardCopy,
+    StandardPaste,
+    StandardFind,
+    StandardReplace,
+    StandardHelp,
     Builtin,  // one of pictures 0 to 15
 };
 

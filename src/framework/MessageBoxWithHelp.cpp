@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -17,10 +17,14 @@ namespace {
 
 QStyle::StandardPixmap pixmapFor(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Error: return QStyle::SP_MessageBoxCritical;
-    case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    case MessageIcon::Information: return QStyle::SP_MessageBoxInformation;
-    case MessageIcon::None: break;
+    case MessageIcon::Error:
+        return QStyle::SP_MessageBoxCritical;
+    case MessageIcon::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    case MessageIcon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case MessageIcon::None:
+        break;
     }
     return QStyle::SP_CustomBase;
 }
@@ -73,8 +77,8 @@ QAccessibleInterface* alertAccessible(const QString& className, QObject* object)
 
 }  // namespace
 
-MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, const QString& text,
-                                       MessageIcon icon, MessageButtons buttons, std::function<void()> onHelp)
+MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, const QString& text, MessageIcon icon,
+                                       MessageButtons buttons, std::function<void()> onHelp)
     : QDialog(parent), text_(text), onHelp_(std::move(onHelp)) {
     static const bool described = [] {
         QAccessible::installFactory(alertAccessible);
@@ -84,7 +88,9 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
     setObjectName("messageBox");
     setWindowTitle(title);
     setModal(true);
-    answer_ = buttons == MessageButtons::Ok ? Answer::Ok : buttons == MessageButtons::YesNo ? Answer::No : Answer::Cancel;
+    answer_ = buttons == MessageButtons::Ok      ? Answer::Ok
+              : buttons == MessageButtons::YesNo ? Answer::No
+                                                 : Answer::Cancel;
 
     auto* top = new QHBoxLayout;
     if (icon != MessageIcon::None) {

@@ -10,8 +10,7 @@ void Pictures::load() {
     for (int n = 0; n <= 15; ++n) pictures_[n] = QPixmap(QString(":/toolbar/pic%1.png").arg(n, 2, 10, QChar('0')));
     for (int n = 42; n <= 45; ++n) pictures_[n] = QPixmap(QString(":/frames/layout%1.png").arg(n));
     pictures_[46] = QPixmap(":/placeholder46.png");
-    for (int n : {44, 45})
-        pictures_[n] = pictures_[n].scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int n : {44, 45}) pictures_[n] = pictures_[n].scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QPixmap Pictures::picture(int number) const {
@@ -24,18 +23,30 @@ QIcon Pictures::toolbarIcon(const ToolbarEntry& e) const {
         return QIcon::fromTheme(theme, QIcon(QString(":/standard/%1.png").arg(file)));
     };
     switch (e.picture) {
-    case ToolbarPicture::StandardNew: return standard("document-new", "new");
-    case ToolbarPicture::StandardOpen: return standard("document-open", "open");
-    case ToolbarPicture::StandardSave: return standard("document-save", "save");
-    case ToolbarPicture::StandardDelete: return standard("edit-delete", "delete");
-    case ToolbarPicture::StandardCut: return standard("edit-cut", "cut");
-    case ToolbarPicture::StandardCopy: return standard("edit-copy", "copy");
-    case ToolbarPicture::StandardPaste: return standard("edit-paste", "paste");
-    case ToolbarPicture::StandardFind: return standard("edit-find", "find");
-    case ToolbarPicture::StandardReplace: return standard("edit-find-replace", "replace");
-    case ToolbarPicture::StandardHelp: return standard("help-contents", "help");
-    case ToolbarPicture::Builtin: return QIcon(picture(e.builtinNumber));
-    case ToolbarPicture::Separator: break;
+    case ToolbarPicture::StandardNew:
+        return standard("document-new", "new");
+    case ToolbarPicture::StandardOpen:
+        return standard("document-open", "open");
+    case ToolbarPicture::StandardSave:
+        return standard("document-save", "save");
+    case ToolbarPicture::StandardDelete:
+        return standard("edit-delete", "delete");
+    case ToolbarPicture::StandardCut:
+        return standard("edit-cut", "cut");
+    case ToolbarPicture::StandardCopy:
+        return standard("edit-copy", "copy");
+    case ToolbarPicture::StandardPaste:
+        return standard("edit-paste", "paste");
+    case ToolbarPicture::StandardFind:
+        return standard("edit-find", "find");
+    case ToolbarPicture::StandardReplace:
+        return standard("edit-find-replace", "replace");
+    case ToolbarPicture::StandardHelp:
+        return standard("help-contents", "help");
+    case ToolbarPicture::Builtin:
+        return QIcon(picture(e.builtinNumber));
+    case ToolbarPicture::Separator:
+        break;
     }
     return {};
 }

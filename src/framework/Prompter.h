@@ -27,8 +27,8 @@ public:
     // A message box. With onHelp set it gets a Help button that calls onHelp and
     // leaves the box open. Closing the box without a choice answers Cancel (or
     // No / Ok when the box has no Cancel button).
-    virtual Answer message(const std::string& title, const std::string& text, MessageIcon icon,
-                           MessageButtons buttons, const std::function<void()>& onHelp = {}) = 0;
+    virtual Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
+                           const std::function<void()>& onHelp = {}) = 0;
 
     // A text-input box; nothing when cancelled.
     virtual std::optional<std::string> textInput(const std::string& title, const std::string& prompt,
@@ -38,12 +38,12 @@ public:
     // string ("Text (*.txt)|*.txt|All Files (*.*)|*.*"); filterIndex counts from 0.
     // startName gives the start folder and, for open choosers, a pattern such
     // as "*.txt"; for the save chooser it is the proposed file. Cancel gives "".
-    virtual std::string openFile(const std::string& title, const std::string& startName,
-                                 const std::string& filters, int filterIndex) = 0;
+    virtual std::string openFile(const std::string& title, const std::string& startName, const std::string& filters,
+                                 int filterIndex) = 0;
     virtual std::vector<std::string> openFiles(const std::string& title, const std::string& startName,
                                                const std::string& filters, int filterIndex) = 0;
-    virtual std::string saveFile(const std::string& title, const std::string& proposedName,
-                                 const std::string& filters, int filterIndex) = 0;
+    virtual std::string saveFile(const std::string& title, const std::string& proposedName, const std::string& filters,
+                                 int filterIndex) = 0;
     virtual std::string folder(const std::string& title, const std::string& start) = 0;
 
     // Colour chooser starting at initial; nothing when cancelled.

@@ -43,8 +43,8 @@ QWidget* QtPrompter::parent() const {
     return ctx_.mainWindow;
 }
 
-Answer QtPrompter::message(const std::string& title, const std::string& text, MessageIcon icon,
-                           MessageButtons buttons, const std::function<void()>& onHelp) {
+Answer QtPrompter::message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
+                           const std::function<void()>& onHelp) {
     MessageBoxWithHelp box(parent(), q(title), q(text), icon, buttons, onHelp);
     LoopGuard guard(ctx_, &box);
     box.exec();
@@ -89,8 +89,8 @@ std::vector<std::string> QtPrompter::openFiles(const std::string& title, const s
     return out;
 }
 
-std::string QtPrompter::saveFile(const std::string& title, const std::string& proposedName,
-                                 const std::string& filters, int filterIndex) {
+std::string QtPrompter::saveFile(const std::string& title, const std::string& proposedName, const std::string& filters,
+                                 int filterIndex) {
     QFileDialog d(parent());
     prepare(d, title, proposedName, filters, filterIndex);
     d.setAcceptMode(QFileDialog::AcceptSave);
@@ -128,12 +128,12 @@ std::optional<Colour> QtPrompter::colour(Colour initial) {
 std::optional<FontChoice> QtPrompter::font(const FontChoice& initial) {
     QFont f(q(initial.face));
     if (initial.size > 0) f.setPointSize(initial.size);
-    FontColourDialog d(parent(), f,
-                       QColor(colour::red(initial.colour), colour::green(initial.colour), colour::blue(initial.colour)));
+    FontColourDialog d(
+        parent(), f, QColor(colour::red(initial.colour), colour::green(initial.colour), colour::blue(initial.colour)));
     LoopGuard guard(ctx_, &d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = d.selectedFont();
     const QColor c = d.selectedColour();
-    return FontChoice{qttext::toBytes(chosen.family()), chosen.pointSize(), colour::fromRgb(c.red(), c.green(), c.blue()),
-                      chosen.italic(), chosen.bold()};
+    return FontChoice{qttext::toBytes(chosen.family()), chosen.pointSize(),
+                      colour::fromRgb(c.red(), c.green(), c.blue()), chosen.italic(), chosen.bold()};
 }

@@ -14,8 +14,8 @@ public:
 
     Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                    const std::function<void()>& onHelp) override;
-    std::optional<std::string> textInput(const std::string& title, const std::string& prompt,
-                                         const std::string& preset, bool masked) override;
+    std::optional<std::string> textInput(const std::string& title, const std::string& prompt, const std::string& preset,
+                                         bool masked) override;
     std::string openFile(const std::string& title, const std::string& startName, const std::string& filters,
                          int filterIndex) override;
     std::vector<std::string> openFiles(const std::string& title, const std::string& startName,

@@ -40,7 +40,7 @@ inline constexpr const char* windowHeight = "DefHeight";
 
 // FTP users and accounts, and the certificates the user chose to trust.
 namespace ftp {
-inline constexpr const char* ftpUsers = "FTPUsers";   // the account chosen for transfers
+inline constexpr const char* ftpUsers = "FTPUsers";  // the account chosen for transfers
 inline constexpr const char* users = "Users";
 inline constexpr const char* accounts = "Accounts";
 inline constexpr const char* certificates = "FTPCertificates";

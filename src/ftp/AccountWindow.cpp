@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/DialogLook.h"
 #include "common/QtText.h"
 #include "framework/AppContext.h"
-#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/Prompter.h"
 #include "ftp/FtpTexts.h"
@@ -150,8 +150,7 @@ void AccountWindow::okPressed() {
     const SaveOutcome saved = editor_.save(ctx_.settingsFile, store_, selected_);
     if (!saved.secretsStored) {
         OnTopPause pause(this);
-        ctx_.prompter->message(texts::manager, texts::passwordsNotStored, MessageIcon::Information,
-                               MessageButtons::Ok);
+        ctx_.prompter->message(texts::manager, texts::passwordsNotStored, MessageIcon::Information, MessageButtons::Ok);
     }
     accept();
 }

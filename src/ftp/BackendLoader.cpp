@@ -53,9 +53,9 @@ const Backend* loadBackend(std::string& error) {
         loaded.tried = true;
         // Never unloaded: sessions and stores made by it live until the program ends.
         // Beside the program in a copy of its own, in the module folder when installed.
-        QLibrary lib(qttext::toFileName(
-            programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
-                                       backendModuleName, programfolders::processSurroundings())));
+        QLibrary lib(
+            qttext::toFileName(programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                                          backendModuleName, programfolders::processSurroundings())));
         if (lib.load())
             if (auto entry = reinterpret_cast<BackendEntry>(lib.resolve(backendEntrySymbol))) loaded.backend = entry();
         if (!loaded.backend) loaded.error = qttext::toBytes(lib.errorString());

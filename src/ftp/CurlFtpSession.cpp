@@ -60,8 +60,10 @@ std::size_t CurlFtpSession::header(char* data, std::size_t, std::size_t size, vo
     if (line.substr(0, 4) == "211-") {
         self->inFeatures_ = true;
     } else if (self->inFeatures_) {
-        if (line.substr(0, 4) == "211 ") self->inFeatures_ = false;
-        else self->features_.append(line);
+        if (line.substr(0, 4) == "211 ")
+            self->inFeatures_ = false;
+        else
+            self->features_.append(line);
     }
     return size;
 }
@@ -98,9 +100,9 @@ Failure CurlFtpSession::protocolFailure(CURLcode code, bool connecting) const {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
-        return fingerprintMismatch_                      ? Failure::CertificateChanged
+        return fingerprintMismatch_                     ? Failure::CertificateChanged
                : code == CURLE_PEER_FAILED_VERIFICATION ? Failure::CertificateUntrusted
-                                                         : Failure::Connect;
+                                                        : Failure::Connect;
     default:
         return CurlSession::protocolFailure(code, connecting);
     }

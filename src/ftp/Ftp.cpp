@@ -26,8 +26,7 @@ void FtpCommands::openAccountManager() { ftp::openAccountManager(ctx_, *store_, 
 void FtpCommands::transferFilesCommand() {
     if (selected_.link.empty()) selected_ = readSelectedAccount(ini::readIniFile(ctx_.settingsFile), *store_);
     if (selected_.link.empty()) {
-        ctx_.prompter->message(texts::manager, texts::selectAccountFirst, MessageIcon::Information,
-                               MessageButtons::Ok);
+        ctx_.prompter->message(texts::manager, texts::selectAccountFirst, MessageIcon::Information, MessageButtons::Ok);
         return;
     }
     if (selected_.password.empty()) {

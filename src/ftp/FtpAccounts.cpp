@@ -12,9 +12,12 @@ namespace {
 std::string escapePart(const std::string& part) {
     std::string out;
     for (char c : part) {
-        if (c == '%') out += "%25";
-        else if (c == '|') out += "%7C";
-        else out += c;
+        if (c == '%')
+            out += "%25";
+        else if (c == '|')
+            out += "%7C";
+        else
+            out += c;
     }
     return out;
 }

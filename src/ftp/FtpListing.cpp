@@ -63,13 +63,11 @@ std::vector<Token> tokens(std::string_view line, std::size_t maxTokens) {
 bool isMonth(std::string_view t) {
     static constexpr std::array<std::string_view, 12> months = {"jan", "feb", "mar", "apr", "may", "jun",
                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
-    return t.size() == 3 && std::any_of(months.begin(), months.end(),
-                                        [&](std::string_view m) { return equalsNoCase(t, m); });
+    return t.size() == 3 &&
+           std::any_of(months.begin(), months.end(), [&](std::string_view m) { return equalsNoCase(t, m); });
 }
 
-bool isDay(std::string_view t) {
-    return !t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), isDigit);
-}
+bool isDay(std::string_view t) { return !t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), isDigit); }
 
 // "12:34" or a year such as "2019".
 bool isTimeOrYear(std::string_view t) {

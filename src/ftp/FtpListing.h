@@ -16,9 +16,9 @@ struct RemoteEntry {
     std::string name;
     std::int32_t kind = remoteFile;
     std::uint64_t size = 0;
-    bool link = false;        // a symbolic link; never descended
-    std::string linkTarget;   // as the listing gives it, when it does
-    std::string unique;       // MLSD's "unique" fact: the same for one folder met twice
+    bool link = false;       // a symbolic link; never descended
+    std::string linkTarget;  // as the listing gives it, when it does
+    std::string unique;      // MLSD's "unique" fact: the same for one folder met twice
 };
 
 enum class ListingForm { List, Mlsd };

@@ -53,8 +53,8 @@ std::string certificateChanged(const std::string& hostPort, const std::string& f
 
 std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
     return "The SSH server " + host + ", port " + std::to_string(port) +
-           ", is not known yet: none of your known_hosts files lists its key.\n\n" + kind +
-           " key fingerprint:\n" + fingerprint +
+           ", is not known yet: none of your known_hosts files lists its key.\n\n" + kind + " key fingerprint:\n" +
+           fingerprint +
            "\n\nConnect only if this is the fingerprint of your server's host key.\n"
            "Do you trust this server? Yes remembers its key in Orvel's known_hosts file.";
 }

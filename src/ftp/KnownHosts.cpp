@@ -1,7 +1,6 @@
 // SSH host keys: their fingerprints, and what OpenSSH's known_hosts files say of them.
 #include "ftp/KnownHosts.h"
 
-
 #include <array>
 #include <cstdint>
 
@@ -197,7 +196,8 @@ std::string base64Encode(std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
-                                static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+                                static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                static_cast<unsigned char>(bytes[i + 2]);
         for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(v >> shift) & 63];
     }
     if (i < bytes.size()) {

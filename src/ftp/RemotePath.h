@@ -40,7 +40,7 @@ std::string escapePathStep(std::string_view step);
 // The web address at which a remote file is seen: the public address followed
 // by the file's path below the start folder, each step percent-encoded. A file
 // outside the start folder keeps its whole path from the root.
-std::string publicAddress(std::string_view access, const RemoteFolder& startFolder,
-                          const RemoteFolder& folder, std::string_view name);
+std::string publicAddress(std::string_view access, const RemoteFolder& startFolder, const RemoteFolder& folder,
+                          std::string_view name);
 
 }  // namespace ftp

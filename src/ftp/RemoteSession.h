@@ -35,17 +35,17 @@ struct SessionSettings {
 
 enum class Failure {
     None,
-    Connect,              // no connection, the login refused, or the link unusable
+    Connect,               // no connection, the login refused, or the link unusable
     CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
-    CertificateChanged,   // it differs from the one remembered for this server
-    HostKeyUnknown,       // SFTP: no known_hosts file knows the server's key; see hostKey()
-    HostKeyChanged,       // SFTP: the key differs from the one known for the server (or is revoked)
-    Timeout,              // no connection or no data within the time limits
+    CertificateChanged,    // it differs from the one remembered for this server
+    HostKeyUnknown,        // SFTP: no known_hosts file knows the server's key; see hostKey()
+    HostKeyChanged,        // SFTP: the key differs from the one known for the server (or is revoked)
+    Timeout,               // no connection or no data within the time limits
     Aborted,
-    Refused,              // the server answered the command with an error
-    Transfer,             // the connection broke or the data could not be moved
-    Local,                // a local file could not be read or written
-    BadName,              // a name that cannot be used as one path step
+    Refused,   // the server answered the command with an error
+    Transfer,  // the connection broke or the data could not be moved
+    Local,     // a local file could not be read or written
+    BadName,   // a name that cannot be used as one path step
     ListingTooLong,
 };
 

@@ -68,7 +68,9 @@ TransferController::TransferController(TransferUi& ui, SelectedAccount account, 
 TransferController::~TransferController() = default;
 
 TransferController::Wait TransferController::run(const std::function<void()>& onTick) {
-    if (ui_.wait(*session_, onTick ? onTick : [] {})) return Wait::Done;
+    if (ui_.wait(
+            *session_, onTick ? onTick : [] {}))
+        return Wait::Done;
     session_->abort();
     ui_.wait(*session_, [] {});
     return Wait::Closed;
@@ -204,7 +206,7 @@ void TransferController::scan() {
         }
         TreeItem item;
         item.id = nextId_++;
-        item.entry = {std::move(listed.name), listed.kind, startFolder_, {}, listed.size, listed.link,
+        item.entry = {std::move(listed.name),  listed.kind, startFolder_, {}, listed.size, listed.link,
                       std::move(listed.unique)};
         tree_.push_back(std::move(item));
     }
@@ -241,7 +243,7 @@ void TransferController::scan() {
             TreeItem c;
             c.id = nextId_++;
             c.level = level;
-            c.entry = {std::move(listed.name), listed.kind, child, {}, listed.size, listed.link,
+            c.entry = {std::move(listed.name),  listed.kind, child, {}, listed.size, listed.link,
                        std::move(listed.unique)};
             children.push_back(std::move(c));
         }
@@ -303,9 +305,8 @@ void TransferController::download() {
 }
 
 bool TransferController::isKnownRemoteFile(const std::string& name, const RemoteFolder& folder) const {
-    return std::any_of(tree_.begin(), tree_.end(), [&](const TreeItem& item) {
-        return item.entry.name == name && item.entry.folder == folder;
-    });
+    return std::any_of(tree_.begin(), tree_.end(),
+                       [&](const TreeItem& item) { return item.entry.name == name && item.entry.folder == folder; });
 }
 
 void TransferController::upload(int selected) {
@@ -359,9 +360,10 @@ void TransferController::deleteChecked() {
         for (std::size_t j = i + 1; j < tree_.size() && tree_[j].level > depth; ++j) {
             if (tree_[j].level != depth + 1 || tree_[j].checked) continue;
             if (!yes) {
-                const Reply answer = ui_.message(
-                    texts::manager, texts::deleteFolderQuestion(locationText(tree_[i].entry.folder, tree_[i].entry.name)),
-                    Icon::Error, Buttons::YesNoCancel);
+                const Reply answer =
+                    ui_.message(texts::manager,
+                                texts::deleteFolderQuestion(locationText(tree_[i].entry.folder, tree_[i].entry.name)),
+                                Icon::Error, Buttons::YesNoCancel);
                 if (answer == Reply::Cancel) return;
                 if (answer == Reply::No) {
                     tree_[i].checked = false;
@@ -390,8 +392,10 @@ void TransferController::deleteChecked() {
             changeFolder(entry.folder);
             if (file) ui_.setProgressFolder(currentText_);
         }
-        if (file) session_->beginDeleteFile(entry.folder, entry.name);
-        else session_->beginDeleteFolder(entry.folder, entry.name);
+        if (file)
+            session_->beginDeleteFile(entry.folder, entry.name);
+        else
+            session_->beginDeleteFolder(entry.folder, entry.name);
         if (run() == Wait::Closed) break;
         if (session_->result().ok) {
             removeItem(i);

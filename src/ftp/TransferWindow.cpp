@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "common/DialogLook.h"
 #include "common/QtText.h"
 #include "framework/AppContext.h"
-#include "common/DialogLook.h"
 #include "framework/LoopGuard.h"
 #include "framework/Prompter.h"
 #include "ftp/FtpTexts.h"
@@ -36,29 +36,40 @@ QLabel* sunkenLabel(QWidget* parent, const char* text, const char* name, QRect w
 
 MessageIcon iconOf(Icon icon) {
     switch (icon) {
-        case Icon::Error: return MessageIcon::Error;
-        case Icon::Question: return MessageIcon::Question;
-        case Icon::Information: return MessageIcon::Information;
-        case Icon::None: break;
+    case Icon::Error:
+        return MessageIcon::Error;
+    case Icon::Question:
+        return MessageIcon::Question;
+    case Icon::Information:
+        return MessageIcon::Information;
+    case Icon::None:
+        break;
     }
     return MessageIcon::None;
 }
 
 MessageButtons buttonsOf(Buttons buttons) {
     switch (buttons) {
-        case Buttons::YesNo: return MessageButtons::YesNo;
-        case Buttons::YesNoCancel: return MessageButtons::YesNoCancel;
-        case Buttons::Ok: break;
+    case Buttons::YesNo:
+        return MessageButtons::YesNo;
+    case Buttons::YesNoCancel:
+        return MessageButtons::YesNoCancel;
+    case Buttons::Ok:
+        break;
     }
     return MessageButtons::Ok;
 }
 
 Reply replyOf(Answer a) {
     switch (a) {
-        case Answer::Yes: return Reply::Yes;
-        case Answer::No: return Reply::No;
-        case Answer::Cancel: return Reply::Cancel;
-        case Answer::Ok: break;
+    case Answer::Yes:
+        return Reply::Yes;
+    case Answer::No:
+        return Reply::No;
+    case Answer::Cancel:
+        return Reply::Cancel;
+    case Answer::Ok:
+        break;
     }
     return Reply::Ok;
 }
@@ -140,8 +151,8 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     tree_->setGeometry(10, 40, 230, 280);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
-    auto* download = button(">>Download", "downloadButton", "Download Checked  files to selected path",
-                            {170, 330, 70, 30});
+    auto* download =
+        button(">>Download", "downloadButton", "Download Checked  files to selected path", {170, 330, 70, 30});
     auto* upload = button("<<Upload", "uploadButton", "Upload selected files to current directory", {250, 330, 70, 30});
     queue_ = new QListWidget(this);
     queue_->setObjectName("uploadQueue");
@@ -166,8 +177,8 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     centreOnScreen(this);
     progress_ = std::make_unique<ProgressWindow>(this);
 
-    controller_ = std::make_unique<TransferController>(*this, account, ctx.settingsFile, ctx.programFolder,
-                                                       std::move(sessions));
+    controller_ =
+        std::make_unique<TransferController>(*this, account, ctx.settingsFile, ctx.programFolder, std::move(sessions));
 
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { controller_->selectTreeItem(indexOfItem(item)); });
@@ -178,7 +189,8 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     });
     connect(queue_, &QListWidget::currentRowChanged, this, [this](int row) { controller_->selectQueueItem(row); });
     connect(addFiles, &QPushButton::clicked, this, [this] { act([&] { controller_->addFiles(); }); });
-    connect(remove, &QPushButton::clicked, this, [this] { act([&] { controller_->removeQueued(queue_->currentRow()); }); });
+    connect(remove, &QPushButton::clicked, this,
+            [this] { act([&] { controller_->removeQueued(queue_->currentRow()); }); });
     connect(reset, &QPushButton::clicked, this, [this] { act([&] { controller_->resetQueue(); }); });
     connect(uncheck, &QPushButton::clicked, this, [this] { act([&] { controller_->uncheckAll(); }); });
     connect(download, &QPushButton::clicked, this, [this] { act([&] { controller_->download(); }); });
@@ -240,8 +252,10 @@ void TransferWindow::treeReset() {
     for (const TreeItem& item : controller_->tree()) {
         QTreeWidgetItem* widget = makeItem(item);
         parents.resize(static_cast<std::size_t>(item.level));
-        if (item.level == 0 || parents.empty() || !parents.back()) top.append(widget);
-        else parents.back()->addChild(widget);
+        if (item.level == 0 || parents.empty() || !parents.back())
+            top.append(widget);
+        else
+            parents.back()->addChild(widget);
         parents.push_back(widget);
     }
     tree_->addTopLevelItems(top);
@@ -265,8 +279,10 @@ void TransferWindow::treeInserted(std::size_t index) {
     }
     filling_ = true;
     QTreeWidgetItem* widget = makeItem(item);
-    if (parent) parent->insertChild(position, widget);
-    else tree_->insertTopLevelItem(position, widget);
+    if (parent)
+        parent->insertChild(position, widget);
+    else
+        tree_->insertTopLevelItem(position, widget);
     filling_ = false;
 }
 
@@ -345,7 +361,12 @@ bool TransferWindow::wait(RemoteSession& session, const std::function<void()>& o
     // The session ends the wait at once when it is done; the timer keeps the
     // progress moving meanwhile.
     session.setFinishedNotifier([this] {
-        QMetaObject::invokeMethod(this, [this] { if (waitLoop_) waitLoop_->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (waitLoop_) waitLoop_->quit();
+            },
+            Qt::QueuedConnection);
     });
     QTimer ticks;
     ticks.setInterval(50);

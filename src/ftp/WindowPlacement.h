@@ -45,8 +45,8 @@ inline QPushButton* makeButton(QWidget* parent, const char* text, const char* na
 }
 
 // Window flags of the FTP windows: a title and a system menu with a close box, no minimise.
-inline constexpr Qt::WindowFlags dialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
+inline constexpr Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                               Qt::WindowStaysOnTopHint;
 
 }  // namespace ftp

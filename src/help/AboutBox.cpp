@@ -158,8 +158,7 @@ void AboutBox::openLink() {
 
 void showAboutBox(QWidget* parent, const std::string& maker, const std::string& description, const std::string& version,
                   const std::string& address, DesktopOpener* opener) {
-    const std::string programFile =
-        qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const std::string programFile = qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     const AboutTexts texts = aboutTexts(programFile, maker, description, version, buildDate(), address);
     const QIcon icon = parent ? parent->windowIcon() : QApplication::windowIcon();
     {

@@ -34,7 +34,9 @@ std::string aboutAddress(const std::string& programFolder, const std::string& co
     return qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
 }
 
-void writeHelpSettings(AppContext& ctx) { recordHelpFile(ctx.settingsFolder, helpFileName, viewerTitle, programName()); }
+void writeHelpSettings(AppContext& ctx) {
+    recordHelpFile(ctx.settingsFolder, helpFileName, viewerTitle, programName());
+}
 
 std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx) {
     return std::make_unique<HelpLauncher>(ctx.programFolder, ctx.settingsFolder, programName(), ctx.prompter);

@@ -1,8 +1,8 @@
 // Reads and writes of "Pathlet.ini" done by the editor, each in one open-change-close pass.
 #include "help/HelpExchange.h"
 
-#include "common/PathletIni.h"
 #include "common/PathParts.h"
+#include "common/PathletIni.h"
 
 namespace help {
 

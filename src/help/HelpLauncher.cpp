@@ -18,8 +18,7 @@ using qttext::toFileName;
 
 }  // namespace
 
-HelpLauncher::HelpLauncher(std::string folder, std::string settingsFolder, std::string programName,
-                           Prompter* prompter)
+HelpLauncher::HelpLauncher(std::string folder, std::string settingsFolder, std::string programName, Prompter* prompter)
     : folder_(std::move(folder)),
       settingsFolder_(std::move(settingsFolder)),
       programName_(std::move(programName)),

@@ -1,12 +1,12 @@
 // X11 requests on the viewer's window over xcb, each checked so an error never reaches Qt's own handler.
 #include "help/ViewerWindows.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace help {
 

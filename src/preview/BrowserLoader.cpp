@@ -26,11 +26,10 @@ Module& module() {
         m.tried = true;
         provideSharedGlContext();
         // Never unloaded: views made by it may live until the program ends.
-        QLibrary lib(qttext::toFileName(
-            programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
-                                       browserModuleName, programfolders::processSurroundings())));
-        if (lib.load())
-            m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
+        QLibrary lib(
+            qttext::toFileName(programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                                          browserModuleName, programfolders::processSurroundings())));
+        if (lib.load()) m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
         if (!m.create) m.error = qttext::toBytes(lib.errorString());
     }
     return m;

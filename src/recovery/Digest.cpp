@@ -1,10 +1,10 @@
 // The 128-bit digest and a table-driven CRC-32 (the zlib polynomial).
 #include "recovery/Digest.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace recovery {
@@ -16,21 +16,15 @@ constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87u, kP2 = 0xC2B2AE3D27D4EB4Fu, kP
 
 constexpr std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
-std::uint64_t read64(const unsigned char* p)
-{
+std::uint64_t read64(const unsigned char* p) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
     return v;
 }
 
-std::uint64_t round(std::uint64_t acc, std::uint64_t input)
-{
-    return rotl(acc + input * kP2, 31) * kP1;
-}
+std::uint64_t round(std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * kP2, 31) * kP1; }
 
-std::uint64_t avalanche(std::uint64_t h, std::uint64_t m1, std::uint64_t m2)
-{
+std::uint64_t avalanche(std::uint64_t h, std::uint64_t m1, std::uint64_t m2) {
     h ^= h >> 33;
     h *= m1;
     h ^= h >> 29;
@@ -39,13 +33,11 @@ std::uint64_t avalanche(std::uint64_t h, std::uint64_t m1, std::uint64_t m2)
     return h;
 }
 
-std::array<std::uint32_t, 256> makeCrcTable()
-{
+std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         table[i] = c;
     }
     return table;
@@ -55,14 +47,11 @@ std::array<std::uint32_t, 256> makeCrcTable()
 
 DigestBuilder::DigestBuilder() : lanes_{kP1 + kP2, kP2, 0, 0 - kP1}, held_{} {}
 
-void DigestBuilder::stripe(const unsigned char* p)
-{
-    for (int i = 0; i < 4; ++i)
-        lanes_[i] = round(lanes_[i], read64(p + 8 * i));
+void DigestBuilder::stripe(const unsigned char* p) {
+    for (int i = 0; i < 4; ++i) lanes_[i] = round(lanes_[i], read64(p + 8 * i));
 }
 
-void DigestBuilder::add(std::string_view bytes)
-{
+void DigestBuilder::add(std::string_view bytes) {
     auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     total_ += n;
@@ -72,19 +61,16 @@ void DigestBuilder::add(std::string_view bytes)
         heldSize_ += take;
         p += take;
         n -= take;
-        if (heldSize_ < sizeof held_)
-            return;
+        if (heldSize_ < sizeof held_) return;
         stripe(held_);
         heldSize_ = 0;
     }
-    for (; n >= 32; p += 32, n -= 32)
-        stripe(p);
+    for (; n >= 32; p += 32, n -= 32) stripe(p);
     std::memcpy(held_, p, n);
     heldSize_ = n;
 }
 
-Digest DigestBuilder::finish() const
-{
+Digest DigestBuilder::finish() const {
     // Two halves mixed differently from the same lanes, each closed by the
     // bytes left over and the length.
     std::uint64_t lo = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
@@ -115,39 +101,33 @@ Digest DigestBuilder::finish() const
     return out;
 }
 
-Digest digestOf(std::string_view bytes)
-{
+Digest digestOf(std::string_view bytes) {
     DigestBuilder b;
     b.add(bytes);
     return b.finish();
 }
 
-std::optional<Digest> digestOfFile(int fd)
-{
+std::optional<Digest> digestOfFile(int fd) {
     DigestBuilder b;
     std::vector<char> buffer(std::size_t{1} << 20);
     off_t offset = 0;
     for (;;) {
         const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         b.add(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         offset += n;
     }
     return b.finish();
 }
 
-std::uint32_t crc32(std::string_view bytes)
-{
+std::uint32_t crc32(std::string_view bytes) {
     static const std::array<std::uint32_t, 256> table = makeCrcTable();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : bytes)
-        c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    for (const char ch : bytes) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

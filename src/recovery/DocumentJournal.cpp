@@ -6,40 +6,28 @@
 
 namespace recovery {
 
-std::int64_t wallClockMs()
-{
+std::int64_t wallClockMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 DocumentJournal::DocumentJournal(RecoveryWriter& writer, const TextSource& text, RecordInfo info,
                                  std::uint64_t stepBytes)
-    : writer_(writer), text_(text), info_(std::move(info)), stepBytes_(std::max<std::uint64_t>(stepBytes, 1))
-{
-}
+    : writer_(writer), text_(text), info_(std::move(info)), stepBytes_(std::max<std::uint64_t>(stepBytes, 1)) {}
 
-DocumentJournal::~DocumentJournal()
-{
-    dropRecord();
-}
+DocumentJournal::~DocumentJournal() { dropRecord(); }
 
-void DocumentJournal::markSaved(const RecordInfo& info, bool madeOnFile, std::optional<FileIdentity> file)
-{
+void DocumentJournal::markSaved(const RecordInfo& info, bool madeOnFile, std::optional<FileIdentity> file) {
     dropRecord();
     info_ = info;
     madeOnFile_ = madeOnFile;
     file_ = file;
 }
 
-void DocumentJournal::markUnchanged()
-{
-    dropRecord();
-}
+void DocumentJournal::markUnchanged() { dropRecord(); }
 
-void DocumentJournal::setInfo(const RecordInfo& info)
-{
-    if (info == info_)
-        return;
+void DocumentJournal::setInfo(const RecordInfo& info) {
+    if (info == info_) return;
     info_ = info;
     // While the first copy is made, the base carries the new name.
     if (state_ == State::Journaling) {
@@ -48,60 +36,45 @@ void DocumentJournal::setInfo(const RecordInfo& info)
     }
 }
 
-void DocumentJournal::beginChange()
-{
-    if (state_ == State::Saved)
-        startRecord();
+void DocumentJournal::beginChange() {
+    if (state_ == State::Saved) startRecord();
     flushPending();
     lastChangeMs_ = wallClockMs();
 }
 
-void DocumentJournal::beforeInsert(std::uint64_t position, std::uint64_t length)
-{
-    if (length == 0)
-        return;
+void DocumentJournal::beforeInsert(std::uint64_t position, std::uint64_t length) {
+    if (length == 0) return;
     beginChange();
     pending_ = Pending{position, length, lastChangeMs_};
 }
 
-void DocumentJournal::beforeDelete(std::uint64_t position, std::uint64_t length)
-{
-    if (length == 0)
-        return;
+void DocumentJournal::beforeDelete(std::uint64_t position, std::uint64_t length) {
+    if (length == 0) return;
     beginChange();
-    if (state_ == State::Journaling)
-        appendDelete(entries_, lastChangeMs_, position, length);
-    if (copying())
-        applyToCopy(false, position, {}, length);
+    if (state_ == State::Journaling) appendDelete(entries_, lastChangeMs_, position, length);
+    if (copying()) applyToCopy(false, position, {}, length);
 }
 
-void DocumentJournal::flushPending()
-{
-    if (!pending_)
-        return;
+void DocumentJournal::flushPending() {
+    if (!pending_) return;
     const Pending p = *pending_;
     pending_.reset();
     const std::string_view bytes = text_.range(p.position, p.length);
-    if (state_ == State::Journaling)
-        appendInsert(entries_, p.timeMs, p.position, bytes);
-    if (copying())
-        applyToCopy(true, p.position, bytes, p.length);
+    if (state_ == State::Journaling) appendInsert(entries_, p.timeMs, p.position, bytes);
+    if (copying()) applyToCopy(true, p.position, bytes, p.length);
 }
 
 // Keeps copy_ equal to the start of the text: an edit inside the part already
 // copied is made on the copy too; one beyond it will be copied later.
-void DocumentJournal::applyToCopy(bool insert, std::uint64_t position, std::string_view bytes, std::uint64_t length)
-{
-    if (position >= copy_.size())
-        return;
+void DocumentJournal::applyToCopy(bool insert, std::uint64_t position, std::string_view bytes, std::uint64_t length) {
+    if (position >= copy_.size()) return;
     if (insert)
         copy_.insert(position, bytes);
     else
         copy_.erase(position, std::min<std::uint64_t>(length, copy_.size() - position));
 }
 
-bool DocumentJournal::step()
-{
+bool DocumentJournal::step() {
     flushPending();
     if (copying()) {
         std::uint64_t budget = stepBytes_;
@@ -114,8 +87,7 @@ bool DocumentJournal::step()
             copy_.append(text_.range(at, n));
             budget -= n;
         }
-        if (copy_.size() == end)
-            finishCopy();
+        if (copy_.size() == end) finishCopy();
     }
     if (state_ == State::Journaling && !entries_.empty()) {
         journalBytes_ += entries_.size();
@@ -129,8 +101,7 @@ bool DocumentJournal::step()
     return hasWork();
 }
 
-void DocumentJournal::startRecord()
-{
+void DocumentJournal::startRecord() {
     id_ = writer_.begin(info_.fileName, madeOnFile_, file_);
     state_ = State::Copying;
     journalBytes_ = 0;
@@ -138,17 +109,14 @@ void DocumentJournal::startRecord()
     startCopy();
 }
 
-void DocumentJournal::startCopy()
-{
-    if (state_ == State::Journaling)
-        copyingAgain_ = true;
+void DocumentJournal::startCopy() {
+    if (state_ == State::Journaling) copyingAgain_ = true;
     copy_.clear();
     const std::uint64_t n = text_.length();
     copy_.reserve(n + n / 8 + 4096);
 }
 
-void DocumentJournal::finishCopy()
-{
+void DocumentJournal::finishCopy() {
     writer_.setBase(id_, info_, lastChangeMs_, std::move(copy_));
     copy_ = std::string();
     state_ = State::Journaling;
@@ -159,10 +127,8 @@ void DocumentJournal::finishCopy()
     journalBytes_ = 0;
 }
 
-void DocumentJournal::dropRecord()
-{
-    if (state_ != State::Saved)
-        writer_.remove(id_);
+void DocumentJournal::dropRecord() {
+    if (state_ != State::Saved) writer_.remove(id_);
     state_ = State::Saved;
     pending_.reset();
     copy_ = std::string();

@@ -97,8 +97,8 @@ private:
     std::optional<Pending> pending_;
     // The base copy being made: copy_ equals the text's first copy_.size() bytes.
     std::string copy_;
-    bool copyingAgain_ = false;  // a fresh base while the journal goes on
-    std::string entries_;  // journal entries not yet handed to the writer
+    bool copyingAgain_ = false;       // a fresh base while the journal goes on
+    std::string entries_;             // journal entries not yet handed to the writer
     std::uint64_t journalBytes_ = 0;  // in the record since its base
 };
 

@@ -11,10 +11,10 @@ namespace recovery {
 
 // How the file a recovered text was made on compares with the file now.
 enum class FileState {
-    NoFile,  // the text never had a file (a new document)
+    NoFile,     // the text never had a file (a new document)
     Unchanged,  // the file holds the bytes the unsaved text started from
-    Changed,  // the file was changed since (or could not be read then or now)
-    Missing,  // no file has that name any more
+    Changed,    // the file was changed since (or could not be read then or now)
+    Missing,    // no file has that name any more
 };
 
 struct FoundRecord {

@@ -13,8 +13,8 @@ constexpr char kMagic[8] = {'O', 'R', 'V', 'E', 'L', 'R', 'C', 'V'};
 constexpr std::uint32_t kVersion = 1;
 // Where the header's fields lie: magic, version, name length, kind, flags,
 // two spare bytes, time, file digest, base length, base digest, then the name.
-constexpr std::size_t kVersionAt = 8, kNameLengthAt = 12, kKindAt = 16, kFlagsAt = 17, kTimeAt = 20,
-                      kFileDigestAt = 28, kBaseLengthAt = 44, kBaseDigestAt = 52, kFixedHeader = 68;
+constexpr std::size_t kVersionAt = 8, kNameLengthAt = 12, kKindAt = 16, kFlagsAt = 17, kTimeAt = 20, kFileDigestAt = 28,
+                      kBaseLengthAt = 44, kBaseDigestAt = 52, kFixedHeader = 68;
 constexpr std::uint32_t kMaxName = 1u << 16;
 // type, time, position, length.
 constexpr std::size_t kEntryHead = 1 + 8 + 8 + 8;
@@ -23,46 +23,32 @@ constexpr std::size_t kCrc = 4;
 constexpr unsigned char kNeedsName = 1, kMadeOnFile = 2, kDigestKnown = 4;
 constexpr char kInsert = 'I', kDelete = 'D', kInfo = 'N';
 
-void putU32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void putU64(std::string& out, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void putU64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-std::uint64_t getLE(const char* p, int bytes)
-{
+std::uint64_t getLE(const char* p, int bytes) {
     std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
     return v;
 }
 
-void putDigest(std::string& out, const Digest& d)
-{
-    out.append(reinterpret_cast<const char*>(d.data()), d.size());
-}
+void putDigest(std::string& out, const Digest& d) { out.append(reinterpret_cast<const char*>(d.data()), d.size()); }
 
-Digest getDigest(const char* p)
-{
+Digest getDigest(const char* p) {
     Digest d{};
     std::memcpy(d.data(), p, d.size());
     return d;
 }
 
-void closeWithCrc(std::string& out, std::size_t from)
-{
-    putU32(out, crc32(std::string_view(out).substr(from)));
-}
+void closeWithCrc(std::string& out, std::size_t from) { putU32(out, crc32(std::string_view(out).substr(from))); }
 
 void appendEntry(std::string& out, char type, std::int64_t timeMs, std::uint64_t position, std::string_view payload,
-                 std::uint64_t length)
-{
+                 std::uint64_t length) {
     const std::size_t start = out.size();
     out.push_back(type);
     putU64(out, static_cast<std::uint64_t>(timeMs));
@@ -76,8 +62,7 @@ void appendEntry(std::string& out, char type, std::int64_t timeMs, std::uint64_t
 // time), so moving the gap costs about as much as the edits themselves.
 class GapText {
 public:
-    explicit GapText(std::string_view base) : buf_(base.size() + kSpare)
-    {
+    explicit GapText(std::string_view base) : buf_(base.size() + kSpare) {
         std::memcpy(buf_.data(), base.data(), base.size());
         gapStart_ = base.size();
         gapEnd_ = buf_.size();
@@ -85,23 +70,19 @@ public:
 
     std::uint64_t size() const { return buf_.size() - (gapEnd_ - gapStart_); }
 
-    void insert(std::uint64_t pos, std::string_view bytes)
-    {
-        if (gapEnd_ - gapStart_ < bytes.size())
-            grow(bytes.size());
+    void insert(std::uint64_t pos, std::string_view bytes) {
+        if (gapEnd_ - gapStart_ < bytes.size()) grow(bytes.size());
         moveGap(pos);
         std::memcpy(buf_.data() + gapStart_, bytes.data(), bytes.size());
         gapStart_ += bytes.size();
     }
 
-    void erase(std::uint64_t pos, std::uint64_t length)
-    {
+    void erase(std::uint64_t pos, std::uint64_t length) {
         moveGap(pos);
         gapEnd_ += length;
     }
 
-    std::string take()
-    {
+    std::string take() {
         std::string out;
         out.reserve(size());
         out.append(buf_.data(), gapStart_);
@@ -112,8 +93,7 @@ public:
 private:
     static constexpr std::size_t kSpare = 1 << 16;
 
-    void moveGap(std::uint64_t pos)
-    {
+    void moveGap(std::uint64_t pos) {
         if (pos < gapStart_) {
             const std::size_t n = gapStart_ - pos;
             std::memmove(buf_.data() + gapEnd_ - n, buf_.data() + pos, n);
@@ -127,8 +107,7 @@ private:
         }
     }
 
-    void grow(std::size_t needed)
-    {
+    void grow(std::size_t needed) {
         const std::size_t tail = buf_.size() - gapEnd_;
         const std::size_t newSize = buf_.size() + std::max(needed, buf_.size() / 2) + kSpare;
         buf_.resize(newSize);
@@ -143,8 +122,7 @@ private:
 
 // Applies the journal that follows the base; stops at the first entry that is
 // cut, fails its checksum or could not have been made on the text.
-void replayJournal(std::string_view journal, GapText& text, RecoveredText& out)
-{
+void replayJournal(std::string_view journal, GapText& text, RecoveredText& out) {
     std::size_t at = 0;
     while (at < journal.size()) {
         const std::string_view rest = journal.substr(at);
@@ -187,19 +165,15 @@ void replayJournal(std::string_view journal, GapText& text, RecoveredText& out)
 
 }  // namespace
 
-std::string encodeHeader(const RecordHeader& header, std::string_view base)
-{
+std::string encodeHeader(const RecordHeader& header, std::string_view base) {
     std::string out(kMagic, sizeof kMagic);
     putU32(out, kVersion);
     putU32(out, static_cast<std::uint32_t>(header.info.fileName.size()));
     out.push_back(static_cast<char>(header.info.kind));
     unsigned char flags = 0;
-    if (header.info.needsName)
-        flags |= kNeedsName;
-    if (header.basis.madeOnFile)
-        flags |= kMadeOnFile;
-    if (header.basis.digestKnown)
-        flags |= kDigestKnown;
+    if (header.info.needsName) flags |= kNeedsName;
+    if (header.basis.madeOnFile) flags |= kMadeOnFile;
+    if (header.basis.digestKnown) flags |= kDigestKnown;
     out.push_back(static_cast<char>(flags));
     out.append(2, '\0');
     putU64(out, static_cast<std::uint64_t>(header.lastChangeMs));
@@ -211,18 +185,15 @@ std::string encodeHeader(const RecordHeader& header, std::string_view base)
     return out;
 }
 
-void appendInsert(std::string& out, std::int64_t timeMs, std::uint64_t position, std::string_view bytes)
-{
+void appendInsert(std::string& out, std::int64_t timeMs, std::uint64_t position, std::string_view bytes) {
     appendEntry(out, kInsert, timeMs, position, bytes, bytes.size());
 }
 
-void appendDelete(std::string& out, std::int64_t timeMs, std::uint64_t position, std::uint64_t length)
-{
+void appendDelete(std::string& out, std::int64_t timeMs, std::uint64_t position, std::uint64_t length) {
     appendEntry(out, kDelete, timeMs, position, {}, length);
 }
 
-void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info)
-{
+void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info) {
     std::string payload;
     payload.push_back(static_cast<char>(info.kind));
     payload.push_back(info.needsName ? 1 : 0);
@@ -230,8 +201,7 @@ void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info)
     appendEntry(out, kInfo, timeMs, 0, payload, payload.size());
 }
 
-std::string describe(RecordFault fault)
-{
+std::string describe(RecordFault fault) {
     switch (fault) {
     case RecordFault::None:
         return "no fault";
@@ -253,32 +223,23 @@ std::string describe(RecordFault fault)
     return "unknown fault";
 }
 
-RecordFault readRecord(std::string_view bytes, RecoveredText& out)
-{
+RecordFault readRecord(std::string_view bytes, RecoveredText& out) {
     out = RecoveredText{};
-    if (bytes.size() > maxRecordBytes)
-        return RecordFault::TooLarge;
+    if (bytes.size() > maxRecordBytes) return RecordFault::TooLarge;
     if (bytes.size() < sizeof kMagic)
         return std::memcmp(bytes.data(), kMagic, bytes.size()) == 0 ? RecordFault::CutHeader : RecordFault::NotARecord;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return RecordFault::NotARecord;
-    if (bytes.size() < kFixedHeader)
-        return RecordFault::CutHeader;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return RecordFault::NotARecord;
+    if (bytes.size() < kFixedHeader) return RecordFault::CutHeader;
     const char* p = bytes.data();
-    if (getLE(p + kVersionAt, 4) != kVersion)
-        return RecordFault::UnknownVersion;
+    if (getLE(p + kVersionAt, 4) != kVersion) return RecordFault::UnknownVersion;
     const std::uint64_t nameLength = getLE(p + kNameLengthAt, 4);
-    if (nameLength > kMaxName)
-        return RecordFault::DamagedHeader;
+    if (nameLength > kMaxName) return RecordFault::DamagedHeader;
     const std::size_t headerSize = kFixedHeader + nameLength + kCrc;
-    if (bytes.size() < headerSize)
-        return RecordFault::CutHeader;
-    if (getLE(p + headerSize - kCrc, 4) != crc32(bytes.substr(0, headerSize - kCrc)))
-        return RecordFault::DamagedHeader;
+    if (bytes.size() < headerSize) return RecordFault::CutHeader;
+    if (getLE(p + headerSize - kCrc, 4) != crc32(bytes.substr(0, headerSize - kCrc))) return RecordFault::DamagedHeader;
     const auto kind = static_cast<unsigned char>(p[kKindAt]);
     const auto flags = static_cast<unsigned char>(p[kFlagsAt]);
-    if (kind > 1 || (flags & ~(kNeedsName | kMadeOnFile | kDigestKnown)) != 0)
-        return RecordFault::DamagedHeader;
+    if (kind > 1 || (flags & ~(kNeedsName | kMadeOnFile | kDigestKnown)) != 0) return RecordFault::DamagedHeader;
     out.info.kind = kind;
     out.info.needsName = (flags & kNeedsName) != 0;
     out.info.fileName = std::string(bytes.substr(kFixedHeader, nameLength));
@@ -287,11 +248,9 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out)
     out.basis.digest = getDigest(p + kFileDigestAt);
     out.lastChangeMs = static_cast<std::int64_t>(getLE(p + kTimeAt, 8));
     const std::uint64_t baseLength = getLE(p + kBaseLengthAt, 8);
-    if (baseLength > bytes.size() - headerSize)
-        return RecordFault::CutBase;
+    if (baseLength > bytes.size() - headerSize) return RecordFault::CutBase;
     const std::string_view base = bytes.substr(headerSize, baseLength);
-    if (digestOf(base) != getDigest(p + kBaseDigestAt))
-        return RecordFault::DamagedBase;
+    if (digestOf(base) != getDigest(p + kBaseDigestAt)) return RecordFault::DamagedBase;
 
     GapText text(base);
     replayJournal(bytes.substr(headerSize + baseLength), text, out);

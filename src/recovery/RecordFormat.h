@@ -20,16 +20,16 @@ namespace recovery {
 // renamed or becomes an HTML page.
 struct RecordInfo {
     std::string fileName;
-    std::int32_t kind = 0;  // the document's kind: 0 plain text, 1 HTML page
+    std::int32_t kind = 0;   // the document's kind: 0 plain text, 1 HTML page
     bool needsName = false;  // the next save asks for a file name first
     bool operator==(const RecordInfo&) const = default;
 };
 
 // What the record knows of the file the unsaved text started from.
 struct FileBasis {
-    bool madeOnFile = false;  // the text was loaded from or saved to fileName
+    bool madeOnFile = false;   // the text was loaded from or saved to fileName
     bool digestKnown = false;  // the file was read back unchanged when the record began
-    Digest digest{};  // of the file's bytes, when digestKnown
+    Digest digest{};           // of the file's bytes, when digestKnown
     bool operator==(const FileBasis&) const = default;
 };
 

@@ -14,8 +14,7 @@ namespace {
 
 // The recovered text becomes the document's, as one Undo step: Undo shows the
 // file as it was saved.
-void replaceAsOneStep(EditorControl& ed, const std::string& text)
-{
+void replaceAsOneStep(EditorControl& ed, const std::string& text) {
     ed.send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ed.send(QsciScintillaBase::SCI_SETTARGETSTART, 0);
     ed.send(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(ed.send(QsciScintillaBase::SCI_GETLENGTH)));
@@ -27,8 +26,7 @@ void replaceAsOneStep(EditorControl& ed, const std::string& text)
 // empty the window), and the window counts as modified until it is saved: the
 // save point is moved to a state Undo cannot reach any more (a step made after
 // undoing past the save point drops it) and the one step left changes nothing.
-void fillAsUnsaved(EditorControl& ed, const std::string& text)
-{
+void fillAsUnsaved(EditorControl& ed, const std::string& text) {
     ed.send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     ed.send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
     ed.sendPointer(QsciScintillaBase::SCI_APPENDTEXT, text.size(), text.data());
@@ -46,10 +44,7 @@ void fillAsUnsaved(EditorControl& ed, const std::string& text)
 
 }  // namespace
 
-std::int32_t kindNumber(const DocumentRecord& record)
-{
-    return record.kind == DocumentKind::Html ? 1 : 0;
-}
+std::int32_t kindNumber(const DocumentRecord& record) { return record.kind == DocumentKind::Html ? 1 : 0; }
 
 RecoveryKeeper::RecoveryKeeper(AppContext& ctx, DocumentManager& documents, const std::string& folder)
     : ctx_(ctx),
@@ -57,71 +52,58 @@ RecoveryKeeper::RecoveryKeeper(AppContext& ctx, DocumentManager& documents, cons
       // The writer's thread ends inside the writer's destructor, before this
       // object is gone; a message it posted and nobody took goes with the object.
       writer_(folder, std::chrono::milliseconds(250), [this](const std::string& why) {
-          QMetaObject::invokeMethod(this, [this, why] { reportFailure(why); }, Qt::QueuedConnection);
-      })
-{
+          QMetaObject::invokeMethod(
+              this, [this, why] { reportFailure(why); }, Qt::QueuedConnection);
+      }) {
     connect(&documents_, &DocumentManager::editorCreated, this, &RecoveryKeeper::attach);
     connect(&documents_, &DocumentManager::windowClosing, this, &RecoveryKeeper::detach);
     connect(&documents_, &DocumentManager::documentLoaded, this, &RecoveryKeeper::fileMatchesText);
     connect(&documents_, &DocumentManager::documentSaved, this, &RecoveryKeeper::fileMatchesText);
 }
 
-RecoveryKeeper::~RecoveryKeeper()
-{
+RecoveryKeeper::~RecoveryKeeper() {
     // Every record goes with its document; the writer finishes before it ends.
     recordings_.clear();
 }
 
-EditorRecording* RecoveryKeeper::recordingOf(int window) const
-{
+EditorRecording* RecoveryKeeper::recordingOf(int window) const {
     const auto it = recordings_.find(window);
     return it == recordings_.end() ? nullptr : it->second.get();
 }
 
-RecordInfo RecoveryKeeper::infoOf(int window) const
-{
+RecordInfo RecoveryKeeper::infoOf(int window) const {
     const DocumentRecord* r = documents_.find(window);
     return r ? RecordInfo{r->fileName, kindNumber(*r), r->needsName != 0} : RecordInfo{};
 }
 
-void RecoveryKeeper::attach(int window)
-{
+void RecoveryKeeper::attach(int window) {
     const DocumentRecord* r = documents_.find(window);
     EditorControl* ed = r ? documents_.editorOf(*r) : nullptr;
-    if (!ed)
-        return;
+    if (!ed) return;
     recordings_[window] = std::make_unique<EditorRecording>(writer_, *ed, [this, window] { return infoOf(window); });
     // A control that goes without its window closing (a file that failed to load).
     connect(ed, &QObject::destroyed, this, [this, window] { detach(window); });
 }
 
-void RecoveryKeeper::detach(int window)
-{
-    recordings_.erase(window);
-}
+void RecoveryKeeper::detach(int window) { recordings_.erase(window); }
 
-void RecoveryKeeper::fileMatchesText(int window)
-{
+void RecoveryKeeper::fileMatchesText(int window) {
     if (EditorRecording* rec = recordingOf(window)) {
         const RecordInfo info = infoOf(window);
         rec->journal().markSaved(info, true, identityOfFile(info.fileName));
     }
 }
 
-void RecoveryKeeper::reportFailure(const std::string& why)
-{
-    if (failureShown_)
-        return;
+void RecoveryKeeper::reportFailure(const std::string& why) {
+    if (failureShown_) return;
     failureShown_ = true;
     ctx_.prompter->message("Orvel3 Error", "Unsaved changes cannot be kept for recovery\n" + why, MessageIcon::Error,
                            MessageButtons::Ok);
 }
 
-void RecoveryKeeper::offerLeftRecords()
-{
+void RecoveryKeeper::offerLeftRecords() {
     OrphanRecords found(writer_.folder());
-    if (found.records().empty())
-        return;
+    if (found.records().empty()) return;
     const Answer a = ctx_.prompter->message(questionTitle, recoveryQuestion(found.records()), MessageIcon::Question,
                                             MessageButtons::YesNoCancel);
     if (a == Answer::Cancel) {
@@ -130,18 +112,15 @@ void RecoveryKeeper::offerLeftRecords()
     }
     if (a == Answer::Yes) {
         std::map<std::string, bool> usedWindows;
-        for (const FoundRecord& r : found.records())
-            recover(r, usedWindows);
+        for (const FoundRecord& r : found.records()) recover(r, usedWindows);
         // The old records go only once the texts are in records of their own.
-        for (auto& [window, rec] : recordings_)
-            rec->settle();
+        for (auto& [window, rec] : recordings_) rec->settle();
         writer_.flush();
     }
     found.discardAll();
 }
 
-void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows)
-{
+void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows) {
     const RecoveredText& content = found.content;
     const DocumentKind kind = content.info.kind == 1 ? DocumentKind::Html : DocumentKind::Text;
     // A file opened unchanged (named on the command line) takes its text as one Undo step.
@@ -149,8 +128,7 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
         for (std::size_t i = 0; i < documents_.size(); ++i) {
             DocumentRecord& r = documents_.at(i);
             EditorControl* ed = r.kind == DocumentKind::Preview ? nullptr : documents_.editorOf(r);
-            if (!ed || r.fileName != content.info.fileName || documents_.isModified(r))
-                continue;
+            if (!ed || r.fileName != content.info.fileName || documents_.isModified(r)) continue;
             usedWindows[content.info.fileName] = true;
             replaceAsOneStep(*ed, content.text);
             documents_.setKind(r, kind);
@@ -167,8 +145,7 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
     }
     documents_.setKind(r, kind);
     EditorControl* ed = documents_.editorOf(r);
-    if (!ed)
-        return;
+    if (!ed) return;
     if (EditorRecording* rec = recordingOf(r.window)) {
         const bool madeOnFile = found.file == FileState::Unchanged;
         rec->journal().markSaved(infoOf(r.window), madeOnFile,
@@ -177,10 +154,8 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
     fillAsUnsaved(*ed, content.text);
 }
 
-std::unique_ptr<RecoveryKeeper> installRecovery(AppContext& ctx, DocumentManager& documents)
-{
-    if (ctx.recoveryFolder.empty())
-        return nullptr;
+std::unique_ptr<RecoveryKeeper> installRecovery(AppContext& ctx, DocumentManager& documents) {
+    if (ctx.recoveryFolder.empty()) return nullptr;
     return std::make_unique<RecoveryKeeper>(ctx, documents, ctx.recoveryFolder);
 }
 

@@ -1,64 +1,49 @@
 // Locating, making and opening the recovery folder on plain POSIX calls.
 #include "recovery/RecoveryFolder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace recovery {
 
-void UniqueFd::reset(int fd)
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
 }
 
-std::string recoveryFolderPath(const char* xdgStateHome, const char* home)
-{
+std::string recoveryFolderPath(const char* xdgStateHome, const char* home) {
     std::string base;
     if (xdgStateHome && xdgStateHome[0] == '/') {
         base = xdgStateHome;
     } else {
         std::string h = home && home[0] ? home : "";
         if (h.empty()) {
-            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
-                h = pw->pw_dir;
+            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
         }
-        if (h.empty())
-            return {};
+        if (h.empty()) return {};
         base = h + "/.local/state";
     }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
     return base + "/orvel/recovery";
 }
 
-std::string recoveryFolderPath()
-{
-    return recoveryFolderPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-}
+std::string recoveryFolderPath() { return recoveryFolderPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
 
-std::string systemError(const std::string& path)
-{
-    return path + ": " + std::strerror(errno);
-}
+std::string systemError(const std::string& path) { return path + ": " + std::strerror(errno); }
 
 namespace {
 
 // mkdir -p with mode 0700 for every folder it makes.
-bool makeFolders(const std::string& path, std::string& error)
-{
+bool makeFolders(const std::string& path, std::string& error) {
     for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/')
-            continue;
+        if (at != path.size() && path[at] != '/') continue;
         const std::string prefix = path.substr(0, at);
-        if (::mkdir(prefix.c_str(), 0700) == 0)
-            continue;
+        if (::mkdir(prefix.c_str(), 0700) == 0) continue;
         if (errno != EEXIST) {
             error = systemError(prefix);
             return false;
@@ -76,15 +61,13 @@ bool makeFolders(const std::string& path, std::string& error)
 
 }  // namespace
 
-OpenedFolder openRecoveryFolder(const std::string& path, bool create)
-{
+OpenedFolder openRecoveryFolder(const std::string& path, bool create) {
     OpenedFolder out;
     if (path.empty() || path[0] != '/') {
         out.error = "no home folder to keep recovery records in";
         return out;
     }
-    if (create && !makeFolders(path, out.error))
-        return out;
+    if (create && !makeFolders(path, out.error)) return out;
     out.fd.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!out.fd.valid()) {
         out.missing = errno == ENOENT;
@@ -99,15 +82,13 @@ OpenedFolder openRecoveryFolder(const std::string& path, bool create)
     } else if ((st.st_mode & 07777) != 0700 && ::fchmod(out.fd.get(), 0700) != 0) {
         out.error = systemError(path);
     }
-    if (!out.error.empty())
-        out.fd.reset();
+    if (!out.error.empty()) out.fd.reset();
     return out;
 }
 
 namespace {
 
-FileIdentity identityFrom(const struct stat& st)
-{
+FileIdentity identityFrom(const struct stat& st) {
     FileIdentity id;
     id.device = st.st_dev;
     id.inode = st.st_ino;
@@ -119,19 +100,15 @@ FileIdentity identityFrom(const struct stat& st)
 
 }  // namespace
 
-std::optional<FileIdentity> identityOfFile(const std::string& path)
-{
+std::optional<FileIdentity> identityOfFile(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return identityFrom(st);
 }
 
-std::optional<FileIdentity> identityOfFile(int fd)
-{
+std::optional<FileIdentity> identityOfFile(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return identityFrom(st);
 }
 

@@ -15,10 +15,8 @@ public:
     explicit UniqueFd(int fd) : fd_(fd) {}
     ~UniqueFd() { reset(); }
     UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept
-    {
-        if (this != &other)
-            reset(other.release());
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) reset(other.release());
         return *this;
     }
     UniqueFd(const UniqueFd&) = delete;
@@ -26,8 +24,7 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    int release()
-    {
+    int release() {
         const int fd = fd_;
         fd_ = -1;
         return fd;
@@ -47,7 +44,7 @@ std::string recoveryFolderPath();  // from this process's environment
 // An open descriptor of the recovery folder, or why it cannot be used.
 struct OpenedFolder {
     UniqueFd fd;
-    std::string error;  // empty on success
+    std::string error;     // empty on success
     bool missing = false;  // the folder does not exist (only without `create`)
 };
 

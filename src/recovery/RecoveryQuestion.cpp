@@ -5,23 +5,19 @@
 
 namespace recovery {
 
-std::string documentLabel(const RecoveredText& text)
-{
+std::string documentLabel(const RecoveredText& text) {
     return !text.basis.madeOnFile && text.info.needsName ? "Untitled" : text.info.fileName;
 }
 
-std::string localTimeText(std::int64_t ms)
-{
+std::string localTimeText(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm local{};
-    if (!::localtime_r(&seconds, &local))
-        return "an unknown time";
+    if (!::localtime_r(&seconds, &local)) return "an unknown time";
     char out[32];
     return std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local) ? out : "an unknown time";
 }
 
-std::string recoveryQuestion(const std::vector<FoundRecord>& records)
-{
+std::string recoveryQuestion(const std::vector<FoundRecord>& records) {
     std::string text = records.size() == 1 ? "Orvel ended without saving the changes to this document:\n\n"
                                            : "Orvel ended without saving the changes to these documents:\n\n";
     for (const FoundRecord& r : records) {
@@ -30,8 +26,7 @@ std::string recoveryQuestion(const std::vector<FoundRecord>& records)
             text += "; its file has changed since, so the text opens as a new Untitled document";
         else if (r.file == FileState::Missing)
             text += "; its file no longer exists";
-        if (r.content.endLost)
-            text += "; the last changes before the end were lost";
+        if (r.content.endLost) text += "; the last changes before the end were lost";
         text += ")\n";
     }
     text += "\nRecover the changes? Yes opens each document in a window of its own, No discards the changes, "

@@ -1,24 +1,22 @@
 // The recovery writer's thread: record files made beside their final name, renamed into place, appended and synced.
 #include "recovery/RecoveryWriter.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <random>
 
 namespace recovery {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes)
-{
+bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -28,15 +26,12 @@ bool writeAll(int fd, std::string_view bytes)
 
 // The digest of the file the text was made on, when the file still has the
 // identity it had when the text was loaded or saved.
-FileBasis basisOf(const std::string& fileName, bool madeOnFile, const std::optional<FileIdentity>& file)
-{
+FileBasis basisOf(const std::string& fileName, bool madeOnFile, const std::optional<FileIdentity>& file) {
     FileBasis basis;
     basis.madeOnFile = madeOnFile;
-    if (!madeOnFile || !file)
-        return basis;
+    if (!madeOnFile || !file) return basis;
     UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid() || identityOfFile(fd.get()) != file)
-        return basis;
+    if (!fd.valid() || identityOfFile(fd.get()) != file) return basis;
     const std::optional<Digest> digest = digestOfFile(fd.get());
     // A write while it was being read leaves the digest unknown as well.
     if (digest && identityOfFile(fd.get()) == file) {
@@ -46,8 +41,7 @@ FileBasis basisOf(const std::string& fileName, bool madeOnFile, const std::optio
     return basis;
 }
 
-std::string uniqueStem(std::uint64_t id)
-{
+std::string uniqueStem(std::uint64_t id) {
     static std::mt19937_64 random{std::random_device{}()};
     return std::to_string(::getpid()) + "-" + std::to_string(id) + "-" + std::to_string(random() % 1000000000);
 }
@@ -56,14 +50,10 @@ std::string uniqueStem(std::uint64_t id)
 
 RecoveryWriter::RecoveryWriter(std::string folder, std::chrono::milliseconds syncDelay,
                                std::function<void(const std::string& why)> onFailure)
-    : folder_(std::move(folder)), syncDelay_(syncDelay), onFailure_(std::move(onFailure))
-{
-}
+    : folder_(std::move(folder)), syncDelay_(syncDelay), onFailure_(std::move(onFailure)) {}
 
-RecoveryWriter::~RecoveryWriter()
-{
-    if (!thread_.joinable())
-        return;
+RecoveryWriter::~RecoveryWriter() {
+    if (!thread_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -73,8 +63,7 @@ RecoveryWriter::~RecoveryWriter()
 }
 
 RecoveryWriter::RecordId RecoveryWriter::begin(const std::string& fileName, bool madeOnFile,
-                                               std::optional<FileIdentity> file)
-{
+                                               std::optional<FileIdentity> file) {
     const RecordId id = nextId_++;
     Op op;
     op.kind = Op::Begin;
@@ -86,8 +75,7 @@ RecoveryWriter::RecordId RecoveryWriter::begin(const std::string& fileName, bool
     return id;
 }
 
-void RecoveryWriter::setBase(RecordId id, const RecordInfo& info, std::int64_t lastChangeMs, std::string base)
-{
+void RecoveryWriter::setBase(RecordId id, const RecordInfo& info, std::int64_t lastChangeMs, std::string base) {
     Op op;
     op.kind = Op::Base;
     op.id = id;
@@ -97,10 +85,8 @@ void RecoveryWriter::setBase(RecordId id, const RecordInfo& info, std::int64_t l
     enqueue(std::move(op));
 }
 
-void RecoveryWriter::append(RecordId id, std::string entries)
-{
-    if (entries.empty())
-        return;
+void RecoveryWriter::append(RecordId id, std::string entries) {
+    if (entries.empty()) return;
     Op op;
     op.kind = Op::Append;
     op.id = id;
@@ -108,80 +94,65 @@ void RecoveryWriter::append(RecordId id, std::string entries)
     enqueue(std::move(op));
 }
 
-void RecoveryWriter::remove(RecordId id)
-{
+void RecoveryWriter::remove(RecordId id) {
     Op op;
     op.kind = Op::Remove;
     op.id = id;
     enqueue(std::move(op));
 }
 
-void RecoveryWriter::enqueue(Op op)
-{
+void RecoveryWriter::enqueue(Op op) {
     // A run that never changes a document never starts the thread.
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     bool wasEmpty = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         wasEmpty = queue_.empty();
-        if (wasEmpty)
-            firstQueued_ = std::chrono::steady_clock::now();
+        if (wasEmpty) firstQueued_ = std::chrono::steady_clock::now();
         queue_.push_back(std::move(op));
     }
-    if (wasEmpty)
-        wake_.notify_one();
+    if (wasEmpty) wake_.notify_one();
 }
 
-void RecoveryWriter::flush()
-{
-    if (!thread_.joinable())
-        return;
+void RecoveryWriter::flush() {
+    if (!thread_.joinable()) return;
     std::unique_lock<std::mutex> lock(mutex_);
     const std::uint64_t ticket = ++flushAsked_;
     wake_.notify_one();
     done_.wait(lock, [&] { return flushDone_ >= ticket; });
 }
 
-std::optional<std::string> RecoveryWriter::takeFailure()
-{
+std::optional<std::string> RecoveryWriter::takeFailure() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::optional<std::string> out = std::move(failure_);
     failure_.reset();
     return out;
 }
 
-std::uint64_t RecoveryWriter::bytesWritten() const
-{
+std::uint64_t RecoveryWriter::bytesWritten() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return bytesWritten_;
 }
 
-void RecoveryWriter::run()
-{
+void RecoveryWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty() || flushAsked_ > flushDone_; });
-        if (stop_ && queue_.empty())
-            break;
+        if (stop_ && queue_.empty()) break;
         // Gather what follows the first change for a moment: a burst of
         // keystrokes then costs one write and one sync.
-        wake_.wait_until(lock, firstQueued_ + syncDelay_,
-                         [&] { return stop_ || flushAsked_ > flushDone_; });
+        wake_.wait_until(lock, firstQueued_ + syncDelay_, [&] { return stop_ || flushAsked_ > flushDone_; });
         std::deque<Op> batch;
         batch.swap(queue_);
         const std::uint64_t ticket = flushAsked_;
         lock.unlock();
 
-        for (Op& op : batch)
-            process(op);
+        for (Op& op : batch) process(op);
         for (auto& [id, live] : live_) {
-            if (live.dirty && !live.failed && ::fdatasync(live.fd.get()) != 0)
-                fail(&live, systemError(folder_));
+            if (live.dirty && !live.failed && ::fdatasync(live.fd.get()) != 0) fail(&live, systemError(folder_));
             live.dirty = false;
         }
-        if (namesChanged_ && dir_.valid())
-            ::fsync(dir_.get());
+        if (namesChanged_ && dir_.valid()) ::fsync(dir_.get());
         namesChanged_ = false;
 
         lock.lock();
@@ -192,15 +163,13 @@ void RecoveryWriter::run()
     done_.notify_all();
 }
 
-void RecoveryWriter::process(Op& op)
-{
+void RecoveryWriter::process(Op& op) {
     switch (op.kind) {
     case Op::Begin:
         live_[op.id].basis = basisOf(op.fileName, op.madeOnFile, op.file);
         return;
     case Op::Base:
-        if (auto it = live_.find(op.id); it != live_.end())
-            writeBase(it->second, op);
+        if (auto it = live_.find(op.id); it != live_.end()) writeBase(it->second, op);
         return;
     case Op::Append:
         if (auto it = live_.find(op.id); it != live_.end() && !it->second.failed && it->second.fd.valid()) {
@@ -225,10 +194,8 @@ void RecoveryWriter::process(Op& op)
     }
 }
 
-bool RecoveryWriter::openFolder()
-{
-    if (dir_.valid())
-        return true;
+bool RecoveryWriter::openFolder() {
+    if (dir_.valid()) return true;
     OpenedFolder opened = openRecoveryFolder(folder_, true);
     if (!opened.fd.valid()) {
         fail(nullptr, opened.error);
@@ -238,8 +205,7 @@ bool RecoveryWriter::openFolder()
     return true;
 }
 
-void RecoveryWriter::writeBase(Live& live, const Op& op)
-{
+void RecoveryWriter::writeBase(Live& live, const Op& op) {
     if (live.failed || !openFolder()) {
         live.failed = true;
         return;
@@ -251,10 +217,9 @@ void RecoveryWriter::writeBase(Live& live, const Op& op)
     UniqueFd fd;
     for (int attempt = 0; attempt < 8 && !fd.valid(); ++attempt) {
         const std::string part = name + ".new";
-        fd.reset(::openat(dir_.get(), part.c_str(), O_CREAT | O_EXCL | O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                          0600));
-        if (fd.valid() || errno != EEXIST)
-            break;
+        fd.reset(
+            ::openat(dir_.get(), part.c_str(), O_CREAT | O_EXCL | O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.valid() || errno != EEXIST) break;
         if (live.name.empty())
             name = uniqueStem(op.id) + std::string(recordSuffix);
         else
@@ -284,17 +249,13 @@ void RecoveryWriter::writeBase(Live& live, const Op& op)
     bytesWritten_ += head.size() + op.bytes.size();
 }
 
-void RecoveryWriter::fail(Live* live, const std::string& why)
-{
-    if (live)
-        live->failed = true;
+void RecoveryWriter::fail(Live* live, const std::string& why) {
+    if (live) live->failed = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!failure_)
-            failure_ = why;
+        if (!failure_) failure_ = why;
     }
-    if (onFailure_)
-        onFailure_(why);
+    if (onFailure_) onFailure_(why);
 }
 
 }  // namespace recovery

@@ -1,11 +1,11 @@
 // Reading Hunspell affix files and deriving words with their prefix and suffix rules.
 #include "spell/AffixRules.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "common/AsciiCase.h"
 #include "spell/Utf8Converter.h"

@@ -21,8 +21,7 @@ long DictionaryStore::indexIn(const Bucket& b, std::uint32_t hash, std::string_v
     for (std::size_t i = 0; i < n; ++i) {
         if (hashes[i] != hash) continue;
         const std::string& w = b.entries[i].word;
-        if (w.size() == key.size() && std::memcmp(w.data(), key.data(), key.size()) == 0)
-            return static_cast<long>(i);
+        if (w.size() == key.size() && std::memcmp(w.data(), key.data(), key.size()) == 0) return static_cast<long>(i);
     }
     return -1;
 }

@@ -25,7 +25,8 @@ LoadingWindow::LoadingWindow(QWidget* parent, std::uint64_t size)
 }
 
 void LoadingWindow::setProgress(std::uint64_t bytes) {
-    const int v = static_cast<int>(std::min<std::uint64_t>(bytes >> shift_, static_cast<std::uint64_t>(bar_->maximum())));
+    const int v =
+        static_cast<int>(std::min<std::uint64_t>(bytes >> shift_, static_cast<std::uint64_t>(bar_->maximum())));
     if (v != bar_->value()) bar_->setValue(v);
 }
 

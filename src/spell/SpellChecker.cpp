@@ -118,8 +118,7 @@ bool SpellChecker::ensureDictionary() {
                                      "Do you wish to configure a new dictionary now?",
                                      MessageIcon::Question, MessageButtons::YesNo, help);
         if (a != Answer::Yes) return false;
-        const std::string chosen =
-            ask.openFile("Open Dictionary", ctx_.settingsFolder + "*.dic", dictionaryFilters, 0);
+        const std::string chosen = ask.openFile("Open Dictionary", ctx_.settingsFolder + "*.dic", dictionaryFilters, 0);
         if (chosen.empty()) return false;
         name = dictionaryNameFor(ctx_.settingsFolder, chosen);
     }
@@ -141,7 +140,8 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
     auto* window = new LoadingWindow(ctx_.mainWindow, reader.size());
     bool stopped = false;
     {
-        LoopGuard guard(ctx_, window, [&stopped] { stopped = true; }, LoopGuard::Input::Drop);
+        LoopGuard guard(
+            ctx_, window, [&stopped] { stopped = true; }, LoopGuard::Input::Drop);
         window->show();
         std::string word;
         std::uint64_t length = 0;

@@ -15,9 +15,7 @@ namespace spell {
 
 namespace {
 
-QString text(const std::string& bytes) {
-    return qttext::toQString(bytes);
-}
+QString text(const std::string& bytes) { return qttext::toQString(bytes); }
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The iconv wrapper that turns dictionary bytes into UTF-8.
 #include "spell/Utf8Converter.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 #include <utility>
 
 #include "common/AsciiCase.h"

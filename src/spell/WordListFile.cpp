@@ -1,12 +1,12 @@
 // Reading word lists line by line, appending to the user's list, and the names of lists.
 #include "spell/WordListFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "authoring/RelativePath.h"
 #include "common/RegularFile.h"
@@ -47,7 +47,8 @@ std::string folderOf(const std::string& path) {
 }
 
 bool sameInode(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -82,8 +83,7 @@ void WordListReader::collectForbiddenWords(const std::string& path) {
     std::string word;
     std::uint64_t length = 0;
     while (!scan.atEnd()) {
-        if (scan.readLine(word, length) && !word.empty() && rules_->forbids(scan.flags_))
-            forbidden_.insert(word);
+        if (scan.readLine(word, length) && !word.empty() && rules_->forbids(scan.flags_)) forbidden_.insert(word);
     }
 }
 

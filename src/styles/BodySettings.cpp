@@ -63,10 +63,14 @@ int choiceCount(Field field) { return field == Field::alignment ? 3 : 5; }
 
 int* choiceOf(StyleRule& r, Field field) {
     switch (field) {
-    case Field::decoration: return &r.decoration;
-    case Field::weight: return &r.weight;
-    case Field::alignment: return &r.alignment;
-    default: return nullptr;
+    case Field::decoration:
+        return &r.decoration;
+    case Field::weight:
+        return &r.weight;
+    case Field::alignment:
+        return &r.alignment;
+    default:
+        return nullptr;
     }
 }
 
@@ -161,13 +165,27 @@ std::string formatBodySettings(const StyleSet& set) {
     for (const Slot& slot : slots()) {
         const StyleRule& r = set.rule(slot.element);
         switch (slot.field) {
-        case Field::size: appendLine(out, r.size); break;
-        case Field::borderWidth: appendLine(out, r.borderWidth); break;
-        case Field::decoration: appendLine(out, std::to_string(r.decoration)); break;
-        case Field::weight: appendLine(out, std::to_string(r.weight)); break;
-        case Field::alignment: appendLine(out, std::to_string(r.alignment)); break;
-        case Field::fore: appendLine(out, std::to_string(r.foreColour)); break;
-        case Field::back: appendLine(out, std::to_string(r.backColour)); break;
+        case Field::size:
+            appendLine(out, r.size);
+            break;
+        case Field::borderWidth:
+            appendLine(out, r.borderWidth);
+            break;
+        case Field::decoration:
+            appendLine(out, std::to_string(r.decoration));
+            break;
+        case Field::weight:
+            appendLine(out, std::to_string(r.weight));
+            break;
+        case Field::alignment:
+            appendLine(out, std::to_string(r.alignment));
+            break;
+        case Field::fore:
+            appendLine(out, std::to_string(r.foreColour));
+            break;
+        case Field::back:
+            appendLine(out, std::to_string(r.backColour));
+            break;
         }
     }
     appendLine(out, set.backgroundImage);
@@ -181,8 +199,12 @@ void parseBodySettings(std::string_view text, StyleSet& set) {
         StyleRule& r = set.rule(slot.element);
         const std::string_view line = lines.next();
         switch (slot.field) {
-        case Field::size: r.size.assign(line); break;
-        case Field::borderWidth: r.borderWidth.assign(line); break;
+        case Field::size:
+            r.size.assign(line);
+            break;
+        case Field::borderWidth:
+            r.borderWidth.assign(line);
+            break;
         case Field::decoration:
         case Field::weight:
         case Field::alignment: {

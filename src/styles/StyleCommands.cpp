@@ -23,8 +23,8 @@ bool placeStyleBlock(AppContext& ctx, DocumentRecord& record, const BlockMaker& 
         ctx.prompter->message(styleErrorTitle, placeErrorText(place.error), MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    PlacedPage page = putStyleBlock(text, static_cast<std::size_t>(caret), place,
-                                    makeBlock(place.titlePrefix, place.reserved));
+    PlacedPage page =
+        putStyleBlock(text, static_cast<std::size_t>(caret), place, makeBlock(place.titlePrefix, place.reserved));
     if (change) change(page);
     editor::replaceWholeText(*ed, authoring::applyCaseSettings(ctx, page.text, authoring::bothPasses));
     editor::setCaret(*ed, static_cast<long>(page.caret));
@@ -35,8 +35,9 @@ void registerStyleCommands(AppContext& ctx, CommandTable& table) {
     table.add(cmd::BlankPage, Needs::Nothing, [&ctx](int active) {
         DocumentRecord* page = authoring::ensureHtmlPage(ctx, active);
         if (!page) return;
-        placeStyleBlock(ctx, *page,
-                        [](const std::string& titlePrefix, const std::string&) { return fixedDefaultBlock(titlePrefix); });
+        placeStyleBlock(ctx, *page, [](const std::string& titlePrefix, const std::string&) {
+            return fixedDefaultBlock(titlePrefix);
+        });
     });
 }
 

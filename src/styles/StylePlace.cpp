@@ -55,8 +55,7 @@ StylePlace locateStylePlace(std::string_view text) {
     }
 
     // The block's own end: the first end tag after its start.
-    const std::size_t styleEnd =
-        findEitherCase(text, "</STYLE>", "</style>", styleStart == none ? 0 : styleStart);
+    const std::size_t styleEnd = findEitherCase(text, "</STYLE>", "</style>", styleStart == none ? 0 : styleStart);
     if (styleEnd == none && headEnd == none) {
         place.error = PlaceError::noHeadEnd;
         return place;

@@ -150,12 +150,10 @@ void readBodyTag(std::string_view line, StyleSet& set) {
 // The selectors in the order they are sought, then the body tag; each is
 // sought as written and, when absent, in lower case.
 constexpr int selectorCount = 13;
-constexpr const char* upperSelectors[selectorCount] = {"A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY",
-                                                       "HR",     "H1",        "H2",      "H3",       "H4",
-                                                       "H5",     "H6",        "<BODY"};
-constexpr const char* lowerSelectors[selectorCount] = {"a:link", "a:visited", "a:hover", "a:active", "body",
-                                                       "hr",     "h1",        "h2",      "h3",       "h4",
-                                                       "h5",     "h6",        "<body"};
+constexpr const char* upperSelectors[selectorCount] = {
+    "A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY", "HR", "H1", "H2", "H3", "H4", "H5", "H6", "<BODY"};
+constexpr const char* lowerSelectors[selectorCount] = {
+    "a:link", "a:visited", "a:hover", "a:active", "body", "hr", "h1", "h2", "h3", "h4", "h5", "h6", "<body"};
 
 // Finds selectors from given positions. While every selector is found close by
 // (a page whose block holds its rules) each search stops at its match; the
@@ -214,12 +212,16 @@ private:
                 break;
             case 'H':
             case 'h':
-                if (next == (lower ? 'r' : 'R')) note(lower + 5, p);
-                else if (next >= '1' && next <= '6') note(lower + 6 + (next - '1'), p);
+                if (next == (lower ? 'r' : 'R'))
+                    note(lower + 5, p);
+                else if (next >= '1' && next <= '6')
+                    note(lower + 6 + (next - '1'), p);
                 break;
             case '<':
-                if (matches(p, upperSelectors[12])) note(12, p);
-                else if (matches(p, lowerSelectors[12])) note(selectorCount + 12, p);
+                if (matches(p, upperSelectors[12]))
+                    note(12, p);
+                else if (matches(p, lowerSelectors[12]))
+                    note(selectorCount + 12, p);
                 break;
             default:
                 break;

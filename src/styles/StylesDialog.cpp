@@ -42,8 +42,8 @@ constexpr int allFilesPattern = 2;
 // Row captions and the short names the controls are known by, in element order.
 constexpr std::array<const char*, styleElementCount> rowCaptions = {
     "Links", "Visited", "Hover", "Active", "Body", "Line", "H1", "H2", "H3", "H4", "H5", "H6"};
-constexpr std::array<const char*, styleElementCount> rowNames = {
-    "link", "visited", "hover", "active", "body", "line", "h1", "h2", "h3", "h4", "h5", "h6"};
+constexpr std::array<const char*, styleElementCount> rowNames = {"link", "visited", "hover", "active", "body", "line",
+                                                                 "h1",   "h2",      "h3",    "h4",     "h5",   "h6"};
 
 const QStringList decorations = {"none", "underline", "line-through", "overline", "blink"};
 const QStringList weights = {"bold", "italic", "normal", "bolder", "lighter"};
@@ -99,8 +99,8 @@ void setSwatch(ColourSwatch* swatch, Colour colour) {
 
 StylesDialog::StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& shown)
     // Transient for the main window, kept above it, with the close box only.
-    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowStaysOnTopHint),
       ctx_(ctx),
       pageWindow_(pageWindow) {
     setObjectName("stylesDialog");
@@ -346,9 +346,7 @@ void StylesDialog::defaultPressed() {
     showValues(set);
 }
 
-void StylesDialog::run() {
-    runModalDialog(ctx_, *this);
-}
+void StylesDialog::run() { runModalDialog(ctx_, *this); }
 
 void openStylesDialog(AppContext& ctx, int activeChild) {
     DocumentRecord* page = authoring::ensureHtmlPage(ctx, activeChild);

@@ -71,9 +71,8 @@ Viewer::StartResult Viewer::start() {
         prompts_.message(nullptr, defaultTitle, "No Helpfile specified", PromptIcon::Error);
         return StartResult::NoHelpFile;
     }
-    helpAddress_ =
-        QUrl::fromLocalFile(qttext::toFileName(
-            (options_.dataFolder.empty() ? options_.programFolder : options_.dataFolder) + settings_.helpFile));
+    helpAddress_ = QUrl::fromLocalFile(qttext::toFileName(
+        (options_.dataFolder.empty() ? options_.programFolder : options_.dataFolder) + settings_.helpFile));
     topic_ = settings_.topic;
 
     const WindowGeometry g = usableGeometry(settings_.geometry, screenAreas());
@@ -93,8 +92,8 @@ Viewer::StartResult Viewer::start() {
         return StartResult::NoWindow;
     }
 
-    auto create = reinterpret_cast<browser::CreateBrowserView>(QLibrary::resolve(
-        qttext::toFileName(options_.browserModule), createBrowserViewSymbol));
+    auto create = reinterpret_cast<browser::CreateBrowserView>(
+        QLibrary::resolve(qttext::toFileName(options_.browserModule), createBrowserViewSymbol));
     if (create) browser_.reset(create(window_->clientArea()));
     if (!browser_) {
         window_->hide();

@@ -1,7 +1,7 @@
 // Pathlet's entry: platform set-up, then the viewer until it ends.
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
-#include <unistd.h>
 
 #include "ViewerConfig.h"
 #include "common/ProgramFolders.h"

@@ -33,7 +33,6 @@ TEST(CommandLine, ARelativeNameIsMadeAbsoluteAgainstTheWorkingFolder) {
         {"folder/", "/home/u/site/folder/"},
         {"", ""},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(commandline::absoluteFileName(r.name, "/home/u/site"), r.expected) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(commandline::absoluteFileName(r.name, "/home/u/site"), r.expected) << r.name;
     EXPECT_EQ(commandline::absoluteFileName("a.txt", "/"), "/a.txt");
 }

@@ -105,8 +105,7 @@ std::string unreachable(const QWidget* top, bool keyboard) {
         const QString what = w->objectName() + " (" + w->metaObject()->className() + ")";
         QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
         if (!acc || acc->text(QAccessible::Name).trimmed().isEmpty()) out += "\n  no name: " + what.toStdString();
-        if (keyboard && w->isEnabled() && !reachedByTab(w))
-            out += "\n  not reached by Tab: " + what.toStdString();
+        if (keyboard && w->isEnabled() && !reachedByTab(w)) out += "\n  not reached by Tab: " + what.toStdString();
     }
     return out;
 }

@@ -120,7 +120,8 @@ TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
 TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
     ASSERT_TRUE(startOrvel());
     std::vector<int> sent;
-    for (int id = 0; id < cmd::Count; ++id) ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    for (int id = 0; id < cmd::Count; ++id)
+        ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
     auto* bar = ctx.mainWindow->findChild<QToolBar*>("toolBar");
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> actions = bar->actions();
@@ -152,7 +153,8 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(ctx.mainWindow));
 
     std::vector<int> sent;
-    for (int id = 0; id < cmd::Count; ++id) ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    for (int id = 0; id < cmd::Count; ++id)
+        ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
     for (const ShortcutEntry& s : shortcutTable()) {
         sent.clear();
         const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);

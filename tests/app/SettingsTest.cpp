@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementRow{"x_beyond_display", {925, 60, 700, 500}, {700, 500, true, 0, 0}},
                       PlacementRow{"x_at_limit_kept", {924, 60, 700, 500}, {700, 500, false, 924, 60}},
                       PlacementRow{"y_beyond_display", {60, 669, 700, 500}, {700, 500, true, 0, 0}},
-                      PlacementRow{"huge_values", {2147483647, 2147483647, 2147483647, 2147483647},
-                                   {1024, 740, true, 0, 0}},
+                      PlacementRow{
+                          "huge_values", {2147483647, 2147483647, 2147483647, 2147483647}, {1024, 740, true, 0, 0}},
                       PlacementRow{"larger_than_the_room_is_cut", {40, 50, 40000, 40000}, {1024, 740, false, 40, 50}},
                       PlacementRow{"height_of_the_room_kept", {40, 50, 1024, 740}, {1024, 740, false, 40, 50}},
                       PlacementRow{"negative_sizes", {5, 5, -400, -2147483647 - 1}, {600, 300, false, 5, 5}}),

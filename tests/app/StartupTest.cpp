@@ -1,7 +1,7 @@
 // Start-up: the editing-control check, settings files of every shape and the command-line file.
-#include <QMdiArea>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QMdiArea>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -133,7 +133,9 @@ TEST_F(StartupTest, CommandLineRefusals) {
         {"64001_is_too_large", {over}, "File Too Large", MessageIcon::Error},
         {"folder", {folder.path()}, "Unable to load file\n" + folder.path(), MessageIcon::None},
         {"two_paths_join", {exact, over}, "Unable to load file\n" + exact + " " + over, MessageIcon::None},
-        {"missing", {folder.path() + "n\xC3\xBC.txt"}, "Unable to load file\n" + folder.path() + "n\xC3\xBC.txt",
+        {"missing",
+         {folder.path() + "n\xC3\xBC.txt"},
+         "Unable to load file\n" + folder.path() + "n\xC3\xBC.txt",
          MessageIcon::None},
     };
     for (const auto& row : rows) {

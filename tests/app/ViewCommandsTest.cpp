@@ -18,9 +18,7 @@ protected:
         ASSERT_TRUE(startOrvel());
     }
     ini::IniDocument stored() const { return ini::readIniFile(ctx.settingsFile); }
-    EditorControl* editorOfWindow(int window) const {
-        return ctx.documents->editorOf(*ctx.documents->find(window));
-    }
+    EditorControl* editorOfWindow(int window) const { return ctx.documents->editorOf(*ctx.documents->find(window)); }
 };
 
 TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
@@ -86,8 +84,12 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
         EXPECT_EQ(ctx.editor.*r.field, next);
         EXPECT_EQ(stored().number("Colors", r.key, -1), next) << r.key;
         if (r.style >= 0) {
-            EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)), next);
-            EXPECT_EQ(editorOfWindow(13)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)), before);
+            EXPECT_EQ(
+                editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)),
+                next);
+            EXPECT_EQ(
+                editorOfWindow(13)->send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(r.style)),
+                before);
         }
         next += 0x010101;
     }

@@ -41,15 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Row{"LineBreak", "<BR>", "<br>"},
         Row{"SpacesKeepTheirFinalSemicolon", "&NBSP;&NBSP;&NBSP;&NBSP;", "&nbsp;&nbsp;&nbsp;&nbsp;"},
-        Row{"EntityWithoutStopKeepsLastCharacter", "&AMP;", "&amp;"},
-        Row{"LastCharacterKeepsItsCase", "ABC", "abC"},
-        Row{"OneCharacter", "A", "A"},
-        Row{"Empty", "", ""},
+        Row{"EntityWithoutStopKeepsLastCharacter", "&AMP;", "&amp;"}, Row{"LastCharacterKeepsItsCase", "ABC", "abC"},
+        Row{"OneCharacter", "A", "A"}, Row{"Empty", "", ""},
         Row{"TextBetweenTagsKeepsItsCase", "<B>Hello World</B>", "<b>Hello World</b>"},
         Row{"CommentIsOneRun", "<!-- My Note -->", "<!-- my note -->"},
         Row{"QuoteInCommentEndsTheRun", "<!-- My \"Quoted\" Note -->", "<!-- my \"Quoted\" note -->"},
-        Row{"DoctypeKeepsItsQuotedPart",
-            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+        Row{"DoctypeKeepsItsQuotedPart", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
             "<!doctype html public \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
         Row{"QuoteInRunningTextStartsARun", "<P>He said \"Hi There\" ok</P>", "<p>He said \"hi there\" ok</p>"},
         Row{"TitleKeepsItsText", "<TITLE>My Page</TITLE>", "<title>My Page</title>"},
@@ -73,28 +70,28 @@ TEST_P(FileNamePass, LowersQuotedFileNamesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, FileNamePass,
-    testing::Values(
-        Row{"ImageSource", "<IMG SRC = \"Pics/Logo.GIF\"", "<IMG SRC = \"pics/logo.gif\""},
-        Row{"InPageLinkUnchanged", "<A HREF=\"#Top\">", "<A HREF=\"#Top\">"},
-        Row{"PageLink", "<A HREF=\"Page2.HTM\">", "<A HREF=\"page2.htm\">"},
-        Row{"LinkAfterInPageLink", "<A HREF=\"#Top\">Up</A> <A HREF=\"Page2.HTM\">Next</A>",
-            "<A HREF=\"#Top\">Up</A> <A HREF=\"page2.htm\">Next</A>"},
-        Row{"LowerCaseOpenings", "<a href=\"Page2.HTM\"><img src=\"Pics/A.GIF\">",
-            "<a href=\"page2.htm\"><img src=\"pics/a.gif\">"},
-        Row{"UpperCaseOpeningIsSoughtFirst", "<img src=\"A.GIF\"><IMG SRC=\"B.GIF\"><img src=\"C.GIF\">",
-            "<img src=\"A.GIF\"><IMG SRC=\"b.gif\"><img src=\"c.gif\">"},
-        Row{"MixedCaseOpeningIsNotFound", "<Img Src=\"A.GIF\">", "<Img Src=\"A.GIF\">"},
-        Row{"MediaSource", "<EMBED SRC=\"Music/Song.MID\" AUTOSTART=\"TRUE\">",
-            "<EMBED SRC=\"music/song.mid\" AUTOSTART=\"TRUE\">"},
-        Row{"OnlyTheFirstBackground", "<BODY BACKGROUND=\"Img/One.GIF\"><BODY BACKGROUND=\"Img/Two.GIF\">",
-            "<BODY BACKGROUND=\"img/one.gif\"><BODY BACKGROUND=\"Img/Two.GIF\">"},
-        Row{"LowerCaseBackground", "<body background=\"Img/B.GIF\">", "<body background=\"img/b.gif\">"},
-        Row{"UnclosedValueUnchanged", "<A HREF=\"Page.HTM", "<A HREF=\"Page.HTM"},
-        Row{"QuoteAsLastCharacter", "<A HREF=\"", "<A HREF=\""},
-        Row{"NoQuoteAfterOpening", "<IMG SRC=Pic.GIF>", "<IMG SRC=Pic.GIF>"},
-        Row{"TextOutsideTheValuesUnchanged", "<P>See \"My Page\"</P><A HREF=\"My.HTM\">My Page</A>",
-            "<P>See \"My Page\"</P><A HREF=\"my.htm\">My Page</A>"},
-        Row{"NonAsciiNameBytesUnchanged", "<IMG SRC=\"\xC3\x89T\xC3\xA9.GIF\">", "<IMG SRC=\"\xC3\x89t\xC3\xA9.gif\">"}));
+    testing::Values(Row{"ImageSource", "<IMG SRC = \"Pics/Logo.GIF\"", "<IMG SRC = \"pics/logo.gif\""},
+                    Row{"InPageLinkUnchanged", "<A HREF=\"#Top\">", "<A HREF=\"#Top\">"},
+                    Row{"PageLink", "<A HREF=\"Page2.HTM\">", "<A HREF=\"page2.htm\">"},
+                    Row{"LinkAfterInPageLink", "<A HREF=\"#Top\">Up</A> <A HREF=\"Page2.HTM\">Next</A>",
+                        "<A HREF=\"#Top\">Up</A> <A HREF=\"page2.htm\">Next</A>"},
+                    Row{"LowerCaseOpenings", "<a href=\"Page2.HTM\"><img src=\"Pics/A.GIF\">",
+                        "<a href=\"page2.htm\"><img src=\"pics/a.gif\">"},
+                    Row{"UpperCaseOpeningIsSoughtFirst", "<img src=\"A.GIF\"><IMG SRC=\"B.GIF\"><img src=\"C.GIF\">",
+                        "<img src=\"A.GIF\"><IMG SRC=\"b.gif\"><img src=\"c.gif\">"},
+                    Row{"MixedCaseOpeningIsNotFound", "<Img Src=\"A.GIF\">", "<Img Src=\"A.GIF\">"},
+                    Row{"MediaSource", "<EMBED SRC=\"Music/Song.MID\" AUTOSTART=\"TRUE\">",
+                        "<EMBED SRC=\"music/song.mid\" AUTOSTART=\"TRUE\">"},
+                    Row{"OnlyTheFirstBackground", "<BODY BACKGROUND=\"Img/One.GIF\"><BODY BACKGROUND=\"Img/Two.GIF\">",
+                        "<BODY BACKGROUND=\"img/one.gif\"><BODY BACKGROUND=\"Img/Two.GIF\">"},
+                    Row{"LowerCaseBackground", "<body background=\"Img/B.GIF\">", "<body background=\"img/b.gif\">"},
+                    Row{"UnclosedValueUnchanged", "<A HREF=\"Page.HTM", "<A HREF=\"Page.HTM"},
+                    Row{"QuoteAsLastCharacter", "<A HREF=\"", "<A HREF=\""},
+                    Row{"NoQuoteAfterOpening", "<IMG SRC=Pic.GIF>", "<IMG SRC=Pic.GIF>"},
+                    Row{"TextOutsideTheValuesUnchanged", "<P>See \"My Page\"</P><A HREF=\"My.HTM\">My Page</A>",
+                        "<P>See \"My Page\"</P><A HREF=\"my.htm\">My Page</A>"},
+                    Row{"NonAsciiNameBytesUnchanged", "<IMG SRC=\"\xC3\x89T\xC3\xA9.GIF\">",
+                        "<IMG SRC=\"\xC3\x89t\xC3\xA9.gif\">"}));
 
 TEST(CaseSettings, ModesAndOptionsChooseThePasses) {
     const std::string page = "<IMG SRC=\"Pics/A.GIF\">";
@@ -110,8 +107,7 @@ TEST(CaseSettings, ModesAndOptionsChooseThePasses) {
         {authoring::tagPassOnly, filesOnly, "<IMG SRC=\"Pics/A.GIF\">"},
         {authoring::fileNamePassOnly, tagsOnly, "<IMG SRC=\"Pics/A.GIF\">"},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(applyCaseSettings(page, r.mode, r.options), r.expected) << "mode " << r.mode;
+    for (const auto& r : rows) EXPECT_EQ(applyCaseSettings(page, r.mode, r.options), r.expected) << "mode " << r.mode;
 }
 
 // The rules as written, with plain searches from each position (quadratic on
@@ -191,8 +187,26 @@ TEST(CaseSettings, AgreesWithThePlainRulesOnRandomPages) {
     // Pieces that meet each other in every order: openings in both cases,
     // in-page links, stray quotes and stops, letters, a NUL and a UTF-8 letter.
     const std::string pieces[] = {
-        "<A HREF", "<a href", "<IMG SRC", "<img src", "<EMBED SRC", "<embed src", "<BODY BACKGROUND",
-        "<body background", "=\"", "\"#", "\"", "<", ">", "#", " ", "Ab", "CD.GIF", "x", "\n", std::string(1, '\0'),
+        "<A HREF",
+        "<a href",
+        "<IMG SRC",
+        "<img src",
+        "<EMBED SRC",
+        "<embed src",
+        "<BODY BACKGROUND",
+        "<body background",
+        "=\"",
+        "\"#",
+        "\"",
+        "<",
+        ">",
+        "#",
+        " ",
+        "Ab",
+        "CD.GIF",
+        "x",
+        "\n",
+        std::string(1, '\0'),
         "\xC3\x89",
     };
     std::mt19937 random(20101105);

@@ -156,7 +156,8 @@ TEST_F(CaseToggles, SwitchingOffAndOnAgainAsksAndConvertsAgain) {
 }
 
 TEST_F(CaseToggles, WithoutAWindowOnlyTheOptionChanges) {
-    for (const auto& [id, key] : {std::pair{cmd::LowerCaseTags, "TagCase"}, std::pair{cmd::LowerCaseFiles, "FileCase"}}) {
+    for (const auto& [id, key] :
+         {std::pair{cmd::LowerCaseTags, "TagCase"}, std::pair{cmd::LowerCaseFiles, "FileCase"}}) {
         dispatch(id);
         EXPECT_TRUE(checked(id)) << key;
         EXPECT_EQ(stored(key), 1) << key;

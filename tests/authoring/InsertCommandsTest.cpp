@@ -1,12 +1,14 @@
 // Image, Bullet List, Music or Movie and Insert Table on real documents, their dialogs driven through their widgets.
 #include <QAbstractSpinBox>
-#include <QLineEdit>
-#include <cstring>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <cstring>
 
+#include "DialogDriver.h"
+#include "PictureFixtures.h"
 #include "authoring/AuthoringDialog.h"
 #include "authoring/BulletDialog.h"
 #include "authoring/ImageDialog.h"
@@ -15,8 +17,6 @@
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
-#include "DialogDriver.h"
-#include "PictureFixtures.h"
 
 using namespace dialogdriver;
 using authoring::BulletDialog;
@@ -31,8 +31,8 @@ constexpr const char* pictureBoxes =
     "All Files (*.*)|*.*";
 
 bool samePicture(const QPixmap& a, const QPixmap& b) {
-    return !a.isNull() && a.toImage().convertToFormat(QImage::Format_ARGB32) ==
-                              b.toImage().convertToFormat(QImage::Format_ARGB32);
+    return !a.isNull() &&
+           a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QPixmap shown(const QWidget* dialog, int box) { return control<QLabel>(dialog, box)->pixmap(); }
@@ -294,9 +294,8 @@ TEST_F(InsertCommandsTest, MediaTagAfterTheBodyLine) {
     const PromptCall& box = prompter.last();
     EXPECT_EQ(box.title, "Select Media File");
     EXPECT_EQ(box.text, programFile("*.mid"));
-    EXPECT_EQ(box.filters,
-              "Midi music (*.mid)|*.mid|Wav sounds (*.wav)|*.wav|MP3 Music (*.mp3)|*.mp3|All Music "
-              "(*.mid;*.wav;*.mp3)|*.mid;*.wav;*.mp3|All Files (*.*)|*.*");
+    EXPECT_EQ(box.filters, "Midi music (*.mid)|*.mid|Wav sounds (*.wav)|*.wav|MP3 Music (*.mp3)|*.mp3|All Music "
+                           "(*.mid;*.wav;*.mp3)|*.mid;*.wav;*.mp3|All Files (*.*)|*.*");
     EXPECT_EQ(box.filterIndex, 3);
     EXPECT_EQ(textOf(*ed), head + tag + rest) << "no case filter, every byte after the NUL kept";
     EXPECT_EQ(caret(*ed), static_cast<long>(head.size() + 2 + tag.size()));
@@ -320,8 +319,7 @@ TEST_F(InsertCommandsTest, MediaWithoutBodyOrHeadIsRefused) {
     EXPECT_EQ(textOf(*framed), "</HEAD>") << "no file chosen";
     prompter.files.push_back(programFile("a.wav"));
     dispatch(cmd::MusicOrMovie);
-    EXPECT_EQ(textOf(*framed),
-              "<EMBED SRC=\"a.wav\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE></HEAD>")
+    EXPECT_EQ(textOf(*framed), "<EMBED SRC=\"a.wav\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE></HEAD>")
         << "no line end after the tag: the very start";
 }
 
@@ -374,13 +372,22 @@ TEST_F(InsertCommandsTest, TableTextFromTheBoxesAsTyped) {
         bool bold;
         std::string table;
     } rows[] = {
-        {"the example", {"2", "2", "3", "2", "1"}, true, true,
+        {"the example",
+         {"2", "2", "3", "2", "1"},
+         true,
+         true,
          "<TABLE BORDER=1 CELLSPACING=2 CELLPADDING=3 >\n<TR><TD><B> H1 </B></TD><TD><B> H2 </B></TD></TR>\n"
          "<TR><TD>11</TD><TD>12</TD></TR>\n<TR><TD>21</TD><TD>22</TD></TR>\n</TABLE>\n"},
-        {"typed 12 counts 12", {"1", "12", "", "", ""}, false, true,
+        {"typed 12 counts 12",
+         {"1", "12", "", "", ""},
+         false,
+         true,
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR><TD>11</TD><TD>12</TD><TD>13</TD><TD>14</TD><TD>15</TD>"
          "<TD>16</TD><TD>17</TD><TD>18</TD><TD>19</TD><TD>110</TD><TD>111</TD><TD>112</TD></TR>\n</TABLE>\n"},
-        {"-3 and abc", {"-3", "abc", "-3", "abc", "12"}, true, false,
+        {"-3 and abc",
+         {"-3", "abc", "-3", "abc", "12"},
+         true,
+         false,
          "<TABLE BORDER=12 CELLSPACING=abc CELLPADDING=-3 >\n<TR></TR>\n</TABLE>\n"},
     };
     for (const auto& r : rows) {

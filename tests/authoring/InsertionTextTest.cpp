@@ -27,16 +27,22 @@ TEST(ImageTag, OptionalPiecesAppearOnlyWhenFilled) {
         ImageTagOptions options;
         const char* tag;
     } rows[] = {
-        {"nothing but the picture", {"a.gif", "", 0, "", "", "", "", "Align = \"TOP\""},
+        {"nothing but the picture",
+         {"a.gif", "", 0, "", "", "", "", "Align = \"TOP\""},
          "<IMG SRC=\"a.gif\" BORDER = 0 Align = \"TOP\">"},
-        {"width without height", {"a.gif", "", 0, "", "", "32", "", "Align = \"TOP\""},
+        {"width without height",
+         {"a.gif", "", 0, "", "", "32", "", "Align = \"TOP\""},
          "<IMG SRC=\"a.gif\" BORDER = 0 Align = \"TOP\">"},
-        {"zero spaces and a zero width", {"a.gif", "", 1, "0", "00", "0", "9", "Align = \"TOP\""},
+        {"zero spaces and a zero width",
+         {"a.gif", "", 1, "0", "00", "0", "9", "Align = \"TOP\""},
          "<IMG SRC=\"a.gif\" BORDER = 1 Align = \"TOP\">"},
-        {"vertical space only", {"a.gif", "", 6, "", "3", "", "", "Align = \"BASELINE\""},
+        {"vertical space only",
+         {"a.gif", "", 6, "", "3", "", "", "Align = \"BASELINE\""},
          "<IMG SRC=\"a.gif\" BORDER = 6 VSPACE = 3 Align = \"BASELINE\">"},
-        {"numbers as typed", {"a b.gif", "x", 0, "007", "1", "10", "20", "Align = \"TOP\""},
-         "<IMG SRC=\"a b.gif\"  ALT = \"x\" BORDER = 0 HSPACE = 007 VSPACE = 1 WIDTH = 10 HEIGHT = 20 Align = \"TOP\">"},
+        {"numbers as typed",
+         {"a b.gif", "x", 0, "007", "1", "10", "20", "Align = \"TOP\""},
+         "<IMG SRC=\"a b.gif\"  ALT = \"x\" BORDER = 0 HSPACE = 007 VSPACE = 1 WIDTH = 10 HEIGHT = 20 Align = "
+         "\"TOP\">"},
     };
     for (const auto& r : rows) EXPECT_EQ(imageTag(r.options), r.tag) << r.what;
 }
@@ -77,7 +83,8 @@ TEST(BulletText, PictureBulletsRepeatOneLine) {
     o.picture = "pics/dot.gif";
     o.frame = true;
     o.text = "*";
-    const std::string line = "<IMG SRC=\"pics/dot.gif\" ALT = \"*\" BORDER = 1 WIDTH = 24 HEIGHT = 24 ALIGN=\"TOP\"> - <BR><BR>";
+    const std::string line =
+        "<IMG SRC=\"pics/dot.gif\" ALT = \"*\" BORDER = 1 WIDTH = 24 HEIGHT = 24 ALIGN=\"TOP\"> - <BR><BR>";
     std::string six;
     for (int k = 0; k < 6; ++k) six += line + "\n";
     EXPECT_EQ(bulletList(o, "ignored\n").text, six);
@@ -141,23 +148,30 @@ TEST(TableText, HeadingBoldAndUnderlineRules) {
         std::string text;
     } rows[] = {
         {"empty boxes", {}, "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n</TABLE>\n"},
-        {"bold and underline need the heading", {"1", "1", "", "", "", false, true, true},
+        {"bold and underline need the heading",
+         {"1", "1", "", "", "", false, true, true},
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR><TD>11</TD></TR>\n</TABLE>\n"},
-        {"underlined heading inside bold", {"", "2", "0", "0", "0", true, true, true},
+        {"underlined heading inside bold",
+         {"", "2", "0", "0", "0", true, true, true},
          "<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0 >\n<TR><TD><B><U> H1 </U></B></TD><TD><B><U> H2 "
          "</U></B></TD></TR>\n</TABLE>\n"},
-        {"a heading without columns", {"", "", "", "", "", true, false, false},
+        {"a heading without columns",
+         {"", "", "", "", "", true, false, false},
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR></TR>\n</TABLE>\n"},
-        {"ten rows of one column", {"10", "1", "", "", "", false, false, false},
+        {"ten rows of one column",
+         {"10", "1", "", "", "", false, false, false},
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR><TD>11</TD></TR>\n<TR><TD>21</TD></TR>\n"
          "<TR><TD>31</TD></TR>\n<TR><TD>41</TD></TR>\n<TR><TD>51</TD></TR>\n<TR><TD>61</TD></TR>\n"
          "<TR><TD>71</TD></TR>\n<TR><TD>81</TD></TR>\n<TR><TD>91</TD></TR>\n<TR><TD>101</TD></TR>\n</TABLE>\n"},
-        {"typed 12 counts as 12", {"1", "12", "", "", "", false, false, false},
+        {"typed 12 counts as 12",
+         {"1", "12", "", "", "", false, false, false},
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR><TD>11</TD><TD>12</TD><TD>13</TD><TD>14</TD><TD>15</TD>"
          "<TD>16</TD><TD>17</TD><TD>18</TD><TD>19</TD><TD>110</TD><TD>111</TD><TD>112</TD></TR>\n</TABLE>\n"},
-        {"negative counts give no rows", {"-3", "2", "-3", "12", "abc", true, false, false},
+        {"negative counts give no rows",
+         {"-3", "2", "-3", "12", "abc", true, false, false},
          "<TABLE BORDER=abc CELLSPACING=12 CELLPADDING=-3 >\n<TR><TD> H1 </TD><TD> H2 </TD></TR>\n</TABLE>\n"},
-        {"text counts 0", {"abc", "x1", "", "", "", true, false, false},
+        {"text counts 0",
+         {"abc", "x1", "", "", "", true, false, false},
          "<TABLE BORDER= CELLSPACING= CELLPADDING= >\n<TR></TR>\n</TABLE>\n"},
     };
     for (const auto& r : rows) {
@@ -170,9 +184,18 @@ TEST(TableText, BoxNumbersAndTheSizeLimit) {
     const struct {
         const char* text;
         std::optional<long long> value;
-    } numbers[] = {{"", 0},          {"   ", 0},  {"7", 7},     {" 12 ", 12}, {"-3", -3},
-                   {"+4", 4},        {"abc", 0}, {"5x", 5},    {"-", 0},     {"00012", 12},
-                   {"12345678901234567890", std::nullopt}, {"-99999999999999999999", std::nullopt},
+    } numbers[] = {{"", 0},
+                   {"   ", 0},
+                   {"7", 7},
+                   {" 12 ", 12},
+                   {"-3", -3},
+                   {"+4", 4},
+                   {"abc", 0},
+                   {"5x", 5},
+                   {"-", 0},
+                   {"00012", 12},
+                   {"12345678901234567890", std::nullopt},
+                   {"-99999999999999999999", std::nullopt},
                    {"9223372036854775807", 9223372036854775807LL}};
     for (const auto& n : numbers) EXPECT_EQ(boxNumber(n.text), n.value) << n.text;
 

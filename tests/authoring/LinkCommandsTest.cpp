@@ -1,10 +1,10 @@
 // The names' life with their windows, Jump to Target, and Help Page, Help Section and Help Contents.
+#include "DialogDriver.h"
 #include "authoring/LinksDialog.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
-#include "DialogDriver.h"
 
 using namespace dialogdriver;
 using authoring::LinksDialog;
@@ -114,9 +114,11 @@ TEST_F(LinkCommandsTest, HelpTextsFromTheDocumentsTargets) {
     } rows[] = {
         {cmd::HelpContents, lines},
         {cmd::HelpSection,
-         "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about section.<BR><BR>\n" + lines},
+         "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about section.<BR><BR>\n" +
+             lines},
         {cmd::HelpPage, "<A NAME =\"A\"></A>\n<HR>\n<H2>New Section A</H2>\nInformation about A.<BR><BR>\n" + lines +
-                            "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" + lines},
+                            "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" +
+                            lines},
     };
     for (const auto& r : rows) {
         EditorControl* ed = openFile("help.htm", "[sel]" + page);

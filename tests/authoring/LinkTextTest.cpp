@@ -51,8 +51,7 @@ TEST(JumpToTarget, TheQuoteAndNameDistanceRules) {
         {"name 4 bytes after the quote", "<A NAME=\"   Intro\">\n", true},
         {"name 5 bytes after the quote", "<A NAME=\"    Intro\">\n", false},
         {"a second target on the line", "<A NAME=\"Other\"></A><A NAME=\"Intro\"></A>\n", true},
-        {"a second target after a tag whose quote is far",
-         "<A NAME                  =\"x\"><A NAME=\"Intro\">\n",
+        {"a second target after a tag whose quote is far", "<A NAME                  =\"x\"><A NAME=\"Intro\">\n",
          true},
         {"only links", "<A HREF=\"#Intro\">Intro</A>\n", false},
         {"a cut-off tag", "<A NAME", false},
@@ -94,9 +93,8 @@ TEST(HelpTexts, ContentsSectionAndPageFromTheTargets) {
                   "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" + lines);
 
     EXPECT_EQ(helpContents({}), "<BR><BR>\n");
-    EXPECT_EQ(helpSection({}),
-              "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about "
-              "section.<BR><BR>\n<BR><BR>\n");
+    EXPECT_EQ(helpSection({}), "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about "
+                               "section.<BR><BR>\n<BR><BR>\n");
     EXPECT_EQ(helpPage({}), "");
 
     for (const std::vector<std::string>& set :
@@ -147,8 +145,8 @@ TEST(LinkDialogTexts, ImageLinksWriteTheSizeOnlyWhenBothAreAboveZero) {
         const char* width;
         const char* height;
         bool sized;
-    } sizes[] = {{"", "", false}, {"0", "32", false}, {"32", "", false},  {"", "16", false},
-                 {"00", "5", false}, {"7", "5", true},  {"007", "1", true}, {"12345678901234567890", "3", true}};
+    } sizes[] = {{"", "", false},    {"0", "32", false}, {"32", "", false},  {"", "16", false},
+                 {"00", "5", false}, {"7", "5", true},   {"007", "1", true}, {"12345678901234567890", "3", true}};
     for (const auto& s : sizes) {
         o.width = s.width;
         o.height = s.height;

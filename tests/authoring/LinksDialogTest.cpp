@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "DialogDriver.h"
+#include "PictureFixtures.h"
 #include "authoring/LinksDialog.h"
 #include "documents/DocumentManager.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
-#include "DialogDriver.h"
-#include "PictureFixtures.h"
 
 using namespace dialogdriver;
 using authoring::LinksDialog;
@@ -92,7 +92,8 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
         EXPECT_EQ(tabs->tabText(0), "Links");
         EXPECT_EQ(tabs->tabText(1), "Image");
         EXPECT_TRUE(control<QPushButton>(d, 93)->isDefault());
-        EXPECT_EQ(items(d, 87), (Names{"0 Border", "1 Border", "2 Border", "3 Border", "4 Border", "5 Border", "6 Border"}));
+        EXPECT_EQ(items(d, 87),
+                  (Names{"0 Border", "1 Border", "2 Border", "3 Border", "4 Border", "5 Border", "6 Border"}));
         EXPECT_EQ(current(d, 87), "0 Border");
         EXPECT_EQ(items(d, 88).size(), 10u);
         EXPECT_EQ(current(d, 88), "Align =\"LEFT\"");
@@ -120,9 +121,8 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
 TEST_F(LinksDialogTest, EveryWayOutEnablesTheMainWindowAndHelpKeepsItOpen) {
     EditorControl* ed = page("<A NAME=\"Top\">");
     const std::function<void(LinksDialog*)> ways[] = {
-        [](LinksDialog* d) { click(d, 93); },
-        [](LinksDialog* d) { d->close(); },  // the close box
-        [](LinksDialog* d) { click(d, 90); },  // Target inserts and closes
+        [](LinksDialog* d) { click(d, 93); }, [](LinksDialog* d) { d->close(); },  // the close box
+        [](LinksDialog* d) { click(d, 90); },                                      // Target inserts and closes
     };
     for (const auto& way : ways) {
         withDialog([&](LinksDialog* d) {
@@ -175,7 +175,8 @@ TEST_F(LinksDialogTest, NewNamesAndTheirRefusals) {
         click(d, 76);
         EXPECT_EQ(prompter.last().text, "Target name already exists");
 
-        for (const std::optional<std::string> nothing : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        for (const std::optional<std::string> nothing :
+             {std::optional<std::string>(), std::optional<std::string>("")}) {
             prompter.texts.push_back(nothing);
             click(d, 75);
         }
@@ -238,7 +239,8 @@ TEST_F(LinksDialogTest, TextLinksFromThePageOrTheExternalField) {
         bool linkPlaced;
     } rows[] = {
         {"the chosen page link", "", "<A HREF=\"#Top\">Up</A>", true},
-        {"an external page wins and the page link stays unplaced", "pages/b.htm", "<A HREF=\"pages/b.htm\">Up</A>", false},
+        {"an external page wins and the page link stays unplaced", "pages/b.htm", "<A HREF=\"pages/b.htm\">Up</A>",
+         false},
         {"an opening typed whole", "<A HREF=\"x.htm\" TARGET=\"_blank\">", "<A HREF=\"x.htm\" TARGET=\"_blank\">Up</A>",
          false},
     };

@@ -70,10 +70,14 @@ TEST(PageNameScan, FindsTargetsAndInPageLinksByTheTagRules) {
         {"a tag's end hides a tag inside it", "<B <A NAME=\"hidden\">><A NAME=\"seen\">", {"seen"}, {}},
         {"so does a comment's first >", "<!-- <A NAME=\"old\"> --><A NAME=\"new\">", {"new"}, {}},
         {"empty names are names", "<A NAME=\"\"><A HREF=\"#\">", {""}, {""}},
-        {"non-ASCII bytes stay as they are", "<A NAME=\"Caf\xe9\"><A HREF=\"#\xc3\xa9t\xc3\xa9\">", {"Caf\xe9"},
+        {"non-ASCII bytes stay as they are",
+         "<A NAME=\"Caf\xe9\"><A HREF=\"#\xc3\xa9t\xc3\xa9\">",
+         {"Caf\xe9"},
          {"\xc3\xa9t\xc3\xa9"}},
         {"a NUL byte inside a name", "<A NAME=\"a\0b\">x\0<A HREF=\"#c\">"s, {"a\0b"s}, {"c"}},
-        {"a name of 10,000 bytes", "<A NAME=\"" + longName + "\"><A HREF=\"#" + longName + "\">", {longName},
+        {"a name of 10,000 bytes",
+         "<A NAME=\"" + longName + "\"><A HREF=\"#" + longName + "\">",
+         {longName},
          {longName}},
         {"a link on the last line without a line end", "text\r\nmore\r\n<A HREF=\"#end\">", {}, {"end"}},
         {"a value closed at the very end", "<A NAME=\"last\"", {"last"}, {}},
@@ -90,10 +94,7 @@ TEST(PageNameScan, CutOffAndUnclosedTagsEndCleanly) {
         {"an opening quote at the end", "<A NAME=\"", {}, {}},
         {"an opening quote without a closing one", "<A NAME=\"open <B>bold</B>", {}, {}},
         {"a link value without its closing quote", "<A HREF=\"#open\n<P>text", {}, {}},
-        {"an unclosed value runs to the next quote",
-         "<A NAME=\"open <A HREF=\"#x\">",
-         {"open <A HREF="},
-         {}},
+        {"an unclosed value runs to the next quote", "<A NAME=\"open <A HREF=\"#x\">", {"open <A HREF="}, {}},
         {"a tag that never ends", "<P class=x <A NAME=\"x\"", {}, {}},
     });
 }
@@ -221,8 +222,10 @@ void walkTagByTag(std::string_view text, Names& targets, Names& links) {
             if (b == std::string::npos) return;
             const std::size_t c = next('"', b + 1);
             if (c == std::string::npos) continue;
-            if (target) targets.emplace_back(text.substr(b + 1, c - b - 1));
-            else if (text[b + 1] == '#') links.emplace_back(text.substr(b + 2, c - b - 2));
+            if (target)
+                targets.emplace_back(text.substr(b + 1, c - b - 1));
+            else if (text[b + 1] == '#')
+                links.emplace_back(text.substr(b + 2, c - b - 2));
             b = c;
         } else {
             b = next('>', b);
@@ -242,10 +245,29 @@ Names firstCopies(const Names& all) {
 }  // namespace
 
 TEST(PageNameScan, JumpingFromOpeningToOpeningFindsWhatTheTagByTagWalkFinds) {
-    const std::vector<std::string> pieces = {
-        "<A NAME=\"t\">", "<a name=\"u\">", "<A HREF=\"#t\">", "<a href=\"#v\">", "<A HREF=\"x.htm\">", "</A>",
-        "<P>", "<B", ">", "<", "\"", "x", " ", "\n", "<A ", "<a  NAME=\"w\">", "<A NAMEX=\"y\">", "</STYLE>",
-        "</style>", "<!-- <A NAME=\"c\"> -->", "<IMG ALT=\"<A NAME=\"i\">\">", "NAME", "#"};
+    const std::vector<std::string> pieces = {"<A NAME=\"t\">",
+                                             "<a name=\"u\">",
+                                             "<A HREF=\"#t\">",
+                                             "<a href=\"#v\">",
+                                             "<A HREF=\"x.htm\">",
+                                             "</A>",
+                                             "<P>",
+                                             "<B",
+                                             ">",
+                                             "<",
+                                             "\"",
+                                             "x",
+                                             " ",
+                                             "\n",
+                                             "<A ",
+                                             "<a  NAME=\"w\">",
+                                             "<A NAMEX=\"y\">",
+                                             "</STYLE>",
+                                             "</style>",
+                                             "<!-- <A NAME=\"c\"> -->",
+                                             "<IMG ALT=\"<A NAME=\"i\">\">",
+                                             "NAME",
+                                             "#"};
     std::uint32_t seed = 4321;
     auto rnd = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int round = 0; round < 30000; ++round) {

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <future>
 
+#include "PictureFixtures.h"
 #include "authoring/PictureFile.h"
 #include "support/TestSupport.h"
-#include "PictureFixtures.h"
 
 using authoring::loadPicture;
 namespace pf = picturefixtures;

@@ -213,9 +213,8 @@ TEST_F(TagCommands, FontChooserStartsAtTheEditorFont) {
     chosen.bold = true;
     prompter.fonts.push_back(chosen);
     dispatch(cmd::TagFont);
-    EXPECT_EQ(textOf(*ed),
-              "<FONT STYLE=\"FONT-FAMILY:DejaVu Sans; FONT-SIZE:11; COLOR:FF0000; FONT-STYLE:ITALIC; "
-              "FONT-WEIGHT:BOLD; \">Sel</FONT>");
+    EXPECT_EQ(textOf(*ed), "<FONT STYLE=\"FONT-FAMILY:DejaVu Sans; FONT-SIZE:11; COLOR:FF0000; FONT-STYLE:ITALIC; "
+                           "FONT-WEIGHT:BOLD; \">Sel</FONT>");
 }
 
 TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {

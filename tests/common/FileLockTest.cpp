@@ -1,12 +1,12 @@
 // The advisory lock beside a shared file: waited for within a bound, dropped with its process, never through links.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 
 #include "common/FileLock.h"
 #include "support/TestSupport.h"
@@ -84,10 +84,8 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
              writeBytes(elsewhere, "someone's file");
              std::filesystem::create_symlink(elsewhere, lock);
          }},
-        {"link to nothing yet",
-         [](const std::string& lock, const std::string& elsewhere) {
-             std::filesystem::create_symlink(elsewhere, lock);
-         }},
+        {"link to nothing yet", [](const std::string& lock,
+                                   const std::string& elsewhere) { std::filesystem::create_symlink(elsewhere, lock); }},
         {"FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
         {"folder", [](const std::string& lock, const std::string&) { std::filesystem::create_directory(lock); }},
     };

@@ -27,8 +27,7 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 // ---- parseNumber ----
 
-TEST(IniParseNumber, ReadsSignAndLeadingDigits)
-{
+TEST(IniParseNumber, ReadsSignAndLeadingDigits) {
     const struct {
         const char* value;
         std::int32_t expected;
@@ -66,8 +65,7 @@ TEST(IniParseNumber, ReadsSignAndLeadingDigits)
 
 // ---- reading ----
 
-TEST(IniRead, ToleratesTheFormsFilesComeIn)
-{
+TEST(IniRead, ToleratesTheFormsFilesComeIn) {
     const struct {
         const char* name;
         std::string text;
@@ -110,8 +108,7 @@ TEST(IniRead, ToleratesTheFormsFilesComeIn)
     }
 }
 
-TEST(IniRead, GroupsAndFallbacks)
-{
+TEST(IniRead, GroupsAndFallbacks) {
     const auto doc = ini::IniDocument::parse(
         "Top = 1\r\n\xEF\xBB\xBF[NotFirst]\r\n[ Spaced ]\r\n[Numbers]\r\nN = -5\r\nJunk = abc\r\nEmpty =\r\n");
     EXPECT_TRUE(doc.hasGroup("Numbers"));
@@ -130,11 +127,9 @@ TEST(IniRead, GroupsAndFallbacks)
         const char* key;
         std::int32_t expected;
     } numbers[] = {
-        {"Numbers", "N", -5},
-        {"Numbers", "Junk", 0},   // present: parsed, not the fallback
-        {"Numbers", "Empty", 0},  // present and empty
-        {"Numbers", "Missing", 77},
-        {"Missing", "N", 77},
+        {"Numbers", "N", -5},       {"Numbers", "Junk", 0},  // present: parsed, not the fallback
+        {"Numbers", "Empty", 0},                             // present and empty
+        {"Numbers", "Missing", 77}, {"Missing", "N", 77},
     };
     for (const auto& row : numbers) {
         SCOPED_TRACE(std::string(row.group) + "/" + row.key);
@@ -144,8 +139,7 @@ TEST(IniRead, GroupsAndFallbacks)
 
 // ---- writing in memory ----
 
-TEST(IniSet, ChangesOnlyTheLinesItMust)
-{
+TEST(IniSet, ChangesOnlyTheLinesItMust) {
     const struct {
         const char* name;
         std::string before;
@@ -173,16 +167,8 @@ TEST(IniSet, ChangesOnlyTheLinesItMust)
          "G",
          {{"K", "v"}},
          "[G]\nK = v\r\n; about G\n[H]\n"},
-        {"new key after a header that ends the file without line end",
-         "[G]",
-         "G",
-         {{"K", "v"}},
-         "[G]\r\nK = v\r\n"},
-        {"new key after a last key line without line end",
-         "[G]\nA = 1",
-         "G",
-         {{"K", "v"}},
-         "[G]\nA = 1\r\nK = v\r\n"},
+        {"new key after a header that ends the file without line end", "[G]", "G", {{"K", "v"}}, "[G]\r\nK = v\r\n"},
+        {"new key after a last key line without line end", "[G]\nA = 1", "G", {{"K", "v"}}, "[G]\nA = 1\r\nK = v\r\n"},
         {"missing group appended at the end",
          "[A]\r\nX = 1\r\n",
          "G",
@@ -204,11 +190,7 @@ TEST(IniSet, ChangesOnlyTheLinesItMust)
          "G",
          {{"K", "new"}},
          "[G]\r\nA = 1\r\nK = new\r\n[G]\r\nK = 2\r\n"},
-        {"key before any group is left alone",
-         "K = top\r\n[G]\r\n",
-         "G",
-         {{"K", "v"}},
-         "K = top\r\n[G]\r\nK = v\r\n"},
+        {"key before any group is left alone", "K = top\r\n[G]\r\n", "G", {{"K", "v"}}, "K = top\r\n[G]\r\nK = v\r\n"},
         {"key of another group is left alone",
          "[H]\r\nK = h\r\n[G]\r\n",
          "G",
@@ -219,26 +201,14 @@ TEST(IniSet, ChangesOnlyTheLinesItMust)
          "G",
          {{"Key", "2"}},
          "[G]\r\nkey = 1\r\nKey = 2\r\n"},
-        {"byte order mark kept",
-         "\xEF\xBB\xBF[G]\r\nK = 1\r\n",
-         "G",
-         {{"K", "2"}},
-         "\xEF\xBB\xBF[G]\r\nK = 2\r\n"},
+        {"byte order mark kept", "\xEF\xBB\xBF[G]\r\nK = 1\r\n", "G", {{"K", "2"}}, "\xEF\xBB\xBF[G]\r\nK = 2\r\n"},
         {"several keys: replaced, added, in order",
          "[G]\r\nA = 1\r\nB = 2\r\n[H]\r\n",
          "G",
          {{"B", "20"}, {"C", "3"}, {"A", "10"}, {"D", "4"}},
          "[G]\r\nA = 10\r\nB = 20\r\nC = 3\r\nD = 4\r\n[H]\r\n"},
-        {"several keys into a new group",
-         "[H]\r\n",
-         "G",
-         {{"A", "1"}, {"B", "2"}},
-         "[H]\r\n[G]\r\nA = 1\r\nB = 2\r\n"},
-        {"same key twice: the later value stays",
-         "[G]\r\n",
-         "G",
-         {{"A", "1"}, {"A", "2"}},
-         "[G]\r\nA = 2\r\n"},
+        {"several keys into a new group", "[H]\r\n", "G", {{"A", "1"}, {"B", "2"}}, "[H]\r\n[G]\r\nA = 1\r\nB = 2\r\n"},
+        {"same key twice: the later value stays", "[G]\r\n", "G", {{"A", "1"}, {"A", "2"}}, "[G]\r\nA = 2\r\n"},
         {"no values: nothing changes", "[G]\nA = 1", "G", {}, "[G]\nA = 1"},
     };
     for (const auto& row : rows) {
@@ -248,13 +218,11 @@ TEST(IniSet, ChangesOnlyTheLinesItMust)
         EXPECT_EQ(doc.serialize(), row.after);
         // What was written reads back.
         const auto reread = ini::IniDocument::parse(doc.serialize());
-        for (const auto& [key, value] : row.values)
-            EXPECT_TRUE(reread.value(row.group, key).has_value()) << key;
+        for (const auto& [key, value] : row.values) EXPECT_TRUE(reread.value(row.group, key).has_value()) << key;
     }
 }
 
-TEST(IniSet, RefusesLineBreaksAndChangesNothing)
-{
+TEST(IniSet, RefusesLineBreaksAndChangesNothing) {
     const std::string before = "[G]\r\nA = 1\r\n";
     const struct {
         const char* name;
@@ -277,8 +245,7 @@ TEST(IniSet, RefusesLineBreaksAndChangesNothing)
     }
 }
 
-TEST(IniSet, NumbersRoundTrip)
-{
+TEST(IniSet, NumbersRoundTrip) {
     ini::IniDocument doc;
     for (std::int32_t n : {0, 1, -1, 42, -123456, kMax, kMin}) {
         SCOPED_TRACE(n);
@@ -288,12 +255,11 @@ TEST(IniSet, NumbersRoundTrip)
     EXPECT_EQ(doc.serialize(), "[N]\r\nValue = -2147483648\r\n") << "one key, replaced each time";
 }
 
-TEST(IniSet, TextsReadBackByteForByte)
-{
+TEST(IniSet, TextsReadBackByteForByte) {
     // What the program writes reads back exactly, blanks at either end included
     // (a recent file whose name ends in a blank must reopen).
-    for (const std::string text : {"plain", " leading", "trailing ", "  both  ", "\tTab\t", "", " ", "a = b",
-                                   "\"quoted\"", "=", " = "}) {
+    for (const std::string text :
+         {"plain", " leading", "trailing ", "  both  ", "\tTab\t", "", " ", "a = b", "\"quoted\"", "=", " = "}) {
         SCOPED_TRACE("[" + text + "]");
         ini::IniDocument doc;
         ASSERT_TRUE(doc.set("Files", {{"File1", text}}));
@@ -307,27 +273,23 @@ TEST(IniSet, TextsReadBackByteForByte)
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/orvel-ini-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         file_ = dir_ + "/Orvel.ini";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
-    static void writeRaw(const std::string& p, const std::string& bytes)
-    {
+    static void writeRaw(const std::string& p, const std::string& bytes) {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good());
     }
-    static std::string readRaw(const std::string& p)
-    {
+    static std::string readRaw(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -336,8 +298,7 @@ protected:
     std::string file_;
 };
 
-TEST_F(IniFileTest, ReadingMissingOrUnreadableGivesEmptyDocument)
-{
+TEST_F(IniFileTest, ReadingMissingOrUnreadableGivesEmptyDocument) {
     fs::create_directory(dir_ + "/folder.ini");
     for (const std::string& p : {file_, dir_ + "/folder.ini"}) {
         SCOPED_TRACE(p);
@@ -347,8 +308,7 @@ TEST_F(IniFileTest, ReadingMissingOrUnreadableGivesEmptyDocument)
     }
 }
 
-TEST_F(IniFileTest, FirstWriteCreatesTheFile)
-{
+TEST_F(IniFileTest, FirstWriteCreatesTheFile) {
     ASSERT_TRUE(ini::writeIniText(file_, "Window", "Title", "Orvel"));
     EXPECT_EQ(readRaw(file_), "[Window]\r\nTitle = Orvel\r\n");
     ASSERT_TRUE(ini::writeIniNumber(file_, "Window", "Width", -800));
@@ -357,50 +317,45 @@ TEST_F(IniFileTest, FirstWriteCreatesTheFile)
     EXPECT_EQ(ini::readIniFile(file_).text("Window", "Title", ""), "Orvel");
 }
 
-TEST_F(IniFileTest, WriteKeepsEverythingElseByteForByte)
-{
-    const std::string before =
-        "\xEF\xBB\xBF; Orvel settings\r\n"
-        "[Editor]\n"
-        "  ; indented comment\r"
-        "Font=Mono\r\n"
-        "this line is junk\r\n"
-        "Size   =   12\n"
-        "\r\n"
-        "[Files]\r\n"
-        "Last = /home/a b/c.html\r\n"
-        "[Editor]\r\n"
-        "Size = 99";
+TEST_F(IniFileTest, WriteKeepsEverythingElseByteForByte) {
+    const std::string before = "\xEF\xBB\xBF; Orvel settings\r\n"
+                               "[Editor]\n"
+                               "  ; indented comment\r"
+                               "Font=Mono\r\n"
+                               "this line is junk\r\n"
+                               "Size   =   12\n"
+                               "\r\n"
+                               "[Files]\r\n"
+                               "Last = /home/a b/c.html\r\n"
+                               "[Editor]\r\n"
+                               "Size = 99";
     writeRaw(file_, before);
     ASSERT_TRUE(ini::writeIniValues(file_, "Editor", {{"Size", "14"}, {"Tabs", "4"}}));
-    EXPECT_EQ(readRaw(file_),
-              "\xEF\xBB\xBF; Orvel settings\r\n"
-              "[Editor]\n"
-              "  ; indented comment\r"
-              "Font=Mono\r\n"
-              "this line is junk\r\n"
-              "Size = 14\n"
-              "Tabs = 4\r\n"
-              "\r\n"
-              "[Files]\r\n"
-              "Last = /home/a b/c.html\r\n"
-              "[Editor]\r\n"
-              "Size = 99");
+    EXPECT_EQ(readRaw(file_), "\xEF\xBB\xBF; Orvel settings\r\n"
+                              "[Editor]\n"
+                              "  ; indented comment\r"
+                              "Font=Mono\r\n"
+                              "this line is junk\r\n"
+                              "Size = 14\n"
+                              "Tabs = 4\r\n"
+                              "\r\n"
+                              "[Files]\r\n"
+                              "Last = /home/a b/c.html\r\n"
+                              "[Editor]\r\n"
+                              "Size = 99");
     const auto doc = ini::readIniFile(file_);
     EXPECT_EQ(doc.number("Editor", "Size", 0), 14);
     EXPECT_EQ(doc.number("Editor", "Tabs", 0), 4);
     EXPECT_EQ(doc.text("Editor", "Font", ""), "Mono");
 }
 
-TEST_F(IniFileTest, NewGroupIsAppended)
-{
+TEST_F(IniFileTest, NewGroupIsAppended) {
     writeRaw(file_, "[A]\r\nX = 1");
     ASSERT_TRUE(ini::writeIniValues(file_, "B", {{"Y", "2"}, {"Z", "3"}}));
     EXPECT_EQ(readRaw(file_), "[A]\r\nX = 1\r\n[B]\r\nY = 2\r\nZ = 3\r\n");
 }
 
-TEST_F(IniFileTest, RefusedWriteLeavesTheFileAlone)
-{
+TEST_F(IniFileTest, RefusedWriteLeavesTheFileAlone) {
     const std::string before = "[G]\nA = 1\n";
     writeRaw(file_, before);
     const auto perms = fs::status(file_).permissions();
@@ -413,8 +368,7 @@ TEST_F(IniFileTest, RefusedWriteLeavesTheFileAlone)
     EXPECT_FALSE(fs::exists(missing)) << "a refused first write creates nothing";
 }
 
-TEST_F(IniFileTest, ExistingButUnreadablePathIsNotOverwritten)
-{
+TEST_F(IniFileTest, ExistingButUnreadablePathIsNotOverwritten) {
     // A folder exists but cannot be read as a file: the write must not act
     // as if the file were missing and put a fresh one in its place.
     const std::string folder = dir_ + "/folder.ini";
@@ -424,8 +378,7 @@ TEST_F(IniFileTest, ExistingButUnreadablePathIsNotOverwritten)
     EXPECT_FALSE(ini::writeIniText(dir_ + "/gone/Orvel.ini", "G", "K", "v"));
 }
 
-TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced)
-{
+TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced) {
     // The folder lets anyone add files, so a temporary file could be renamed
     // over the settings; only the refusal to write what could not be read
     // keeps the other keys from being lost.
@@ -438,14 +391,12 @@ TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced)
     EXPECT_EQ(readRaw(file_), before);
 }
 
-TEST_F(IniFileTest, NumberWritesRoundTrip)
-{
+TEST_F(IniFileTest, NumberWritesRoundTrip) {
     const struct {
         const char* key;
         std::int32_t value;
     } rows[] = {{"Zero", 0}, {"Small", 7}, {"Negative", -42}, {"Max", kMax}, {"Min", kMin}};
-    for (const auto& row : rows)
-        ASSERT_TRUE(ini::writeIniNumber(file_, "Numbers", row.key, row.value)) << row.key;
+    for (const auto& row : rows) ASSERT_TRUE(ini::writeIniNumber(file_, "Numbers", row.key, row.value)) << row.key;
     // Writing a value again replaces it rather than adding a second key.
     ASSERT_TRUE(ini::writeIniNumber(file_, "Numbers", "Small", 8));
     const auto doc = ini::readIniFile(file_);
@@ -457,8 +408,7 @@ TEST_F(IniFileTest, NumberWritesRoundTrip)
               "[Numbers]\r\nZero = 0\r\nSmall = 8\r\nNegative = -42\r\nMax = 2147483647\r\nMin = -2147483648\r\n");
 }
 
-TEST_F(IniFileTest, WriteThroughSymlinkKeepsTheLink)
-{
+TEST_F(IniFileTest, WriteThroughSymlinkKeepsTheLink) {
     writeRaw(dir_ + "/real.ini", "[G]\r\nK = 1\r\n");
     fs::create_symlink("real.ini", file_);
     ASSERT_TRUE(ini::writeIniNumber(file_, "G", "K", 2));

@@ -1,15 +1,15 @@
 // The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces, no idle rewrite, locked rewrites.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "common/FileLock.h"
 #include "common/PathletIni.h"
@@ -47,13 +47,12 @@ ino_t inodeOf(const std::string& path) {
 }  // namespace
 
 TEST(PathletIni, ReadsTopLevelKeysOnly) {
-    const PathletIni ini = PathletIni::parse(
-        "; written by hand\r\n"
-        "  HelpFile   = orvel3hlp.htm\r\n"
-        "LASTTIME = 50junk\n"
-        "HANDLE=\r\n"
-        "[Other]\r\n"
-        "Title = not a top-level key\r\n");
+    const PathletIni ini = PathletIni::parse("; written by hand\r\n"
+                                             "  HelpFile   = orvel3hlp.htm\r\n"
+                                             "LASTTIME = 50junk\n"
+                                             "HANDLE=\r\n"
+                                             "[Other]\r\n"
+                                             "Title = not a top-level key\r\n");
     EXPECT_EQ(ini.text("HelpFile", "x"), "orvel3hlp.htm");
     EXPECT_EQ(ini.number("LASTTIME", 7), 50);
     EXPECT_EQ(ini.text("HANDLE", "0"), "");

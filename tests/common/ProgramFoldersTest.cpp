@@ -1,10 +1,10 @@
 // The folder rule both programs follow: beside the programs, or one per-user folder.
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
+#include <string>
 
 #include "common/ProgramFolders.h"
 #include "support/ChildProcesses.h"
@@ -40,23 +40,78 @@ TEST(ProgramFolders, ACopyOfItsOwnKeepsEverythingBesideAndAnInstalledCopyPerUser
         std::string settings, data;
         bool perUser;
     } rows[] = {
-        {"the build folder", "/src/build/bin/", {"/src/build/bin/orvel3hlp.htm"}, {"/src/build/bin/"}, "", "/home/u",
-         "/src/build/bin/", "/src/build/bin/", false},
-        {"a lone program file in a folder of the user's", "/home/u/tools/", {}, {"/home/u/tools/"}, "", "/home/u",
-         "/home/u/tools/", "/home/u/tools/", false},
-        {"a copy the user may not write", "/opt/orvel/", {"/opt/orvel/orvel3hlp.htm"}, {}, "", "/home/u",
-         "/home/u/.config/orvel/", "/opt/orvel/", true},
-        {"installed, even where the user may write (root)", "/usr/bin/", {"/usr/bin/../share/orvel/orvel3hlp.htm"},
-         {"/usr/bin/"}, "", "/root", "/root/.config/orvel/", "/usr/bin/../share/orvel/", true},
-        {"installed, XDG_CONFIG_HOME set", "/usr/bin/", {"/usr/bin/../share/orvel/orvel3hlp.htm"}, {}, "/home/u/cfg",
-         "/home/u", "/home/u/cfg/orvel/", "/usr/bin/../share/orvel/", true},
-        {"a relative XDG_CONFIG_HOME is ignored", "/usr/bin/", {"/usr/bin/../share/orvel/orvel3hlp.htm"}, {},
-         "cfg", "/home/u", "/home/u/.config/orvel/", "/usr/bin/../share/orvel/", true},
-        {"no home folder at all", "/usr/bin/", {"/usr/bin/../share/orvel/orvel3hlp.htm"}, {}, "", "", "",
-         "/usr/bin/../share/orvel/", true},
-        {"a prefix with blanks, the folder given without its slash", "/a b/usr/bin",
-         {"/a b/usr/bin/../share/orvel/orvel3hlp.htm"}, {}, "", "/home/u", "/home/u/.config/orvel/",
-         "/a b/usr/bin/../share/orvel/", true},
+        {"the build folder",
+         "/src/build/bin/",
+         {"/src/build/bin/orvel3hlp.htm"},
+         {"/src/build/bin/"},
+         "",
+         "/home/u",
+         "/src/build/bin/",
+         "/src/build/bin/",
+         false},
+        {"a lone program file in a folder of the user's",
+         "/home/u/tools/",
+         {},
+         {"/home/u/tools/"},
+         "",
+         "/home/u",
+         "/home/u/tools/",
+         "/home/u/tools/",
+         false},
+        {"a copy the user may not write",
+         "/opt/orvel/",
+         {"/opt/orvel/orvel3hlp.htm"},
+         {},
+         "",
+         "/home/u",
+         "/home/u/.config/orvel/",
+         "/opt/orvel/",
+         true},
+        {"installed, even where the user may write (root)",
+         "/usr/bin/",
+         {"/usr/bin/../share/orvel/orvel3hlp.htm"},
+         {"/usr/bin/"},
+         "",
+         "/root",
+         "/root/.config/orvel/",
+         "/usr/bin/../share/orvel/",
+         true},
+        {"installed, XDG_CONFIG_HOME set",
+         "/usr/bin/",
+         {"/usr/bin/../share/orvel/orvel3hlp.htm"},
+         {},
+         "/home/u/cfg",
+         "/home/u",
+         "/home/u/cfg/orvel/",
+         "/usr/bin/../share/orvel/",
+         true},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         "/usr/bin/",
+         {"/usr/bin/../share/orvel/orvel3hlp.htm"},
+         {},
+         "cfg",
+         "/home/u",
+         "/home/u/.config/orvel/",
+         "/usr/bin/../share/orvel/",
+         true},
+        {"no home folder at all",
+         "/usr/bin/",
+         {"/usr/bin/../share/orvel/orvel3hlp.htm"},
+         {},
+         "",
+         "",
+         "",
+         "/usr/bin/../share/orvel/",
+         true},
+        {"a prefix with blanks, the folder given without its slash",
+         "/a b/usr/bin",
+         {"/a b/usr/bin/../share/orvel/orvel3hlp.htm"},
+         {},
+         "",
+         "/home/u",
+         "/home/u/.config/orvel/",
+         "/a b/usr/bin/../share/orvel/",
+         true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -70,7 +125,8 @@ TEST(ProgramFolders, ACopyOfItsOwnKeepsEverythingBesideAndAnInstalledCopyPerUser
     }
     existing = {"/u/bin/orvel_browser.so"};
     EXPECT_EQ(moduleFile("/u/bin/", "orvel_browser.so", machine("", "")), "/u/bin/orvel_browser.so");
-    EXPECT_EQ(moduleFile("/usr/bin", "pathlet-browser.so", machine("", "")), "/usr/bin/../lib/orvel/pathlet-browser.so");
+    EXPECT_EQ(moduleFile("/usr/bin", "pathlet-browser.so", machine("", "")),
+              "/usr/bin/../lib/orvel/pathlet-browser.so");
 }
 
 class SettingsFolderTest : public ::testing::Test {

@@ -38,11 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string allByteValues()
-{
+std::string allByteValues() {
     std::string bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
     return bytes;
 }
 
@@ -51,24 +49,21 @@ std::string allByteValues()
 // account that permission cases run as.
 class SafeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = makeFolder("orvel-safefile-XXXXXX");
         cache_ = makeFolder("orvel-cache-XXXXXX");
         testsupport::handOver(cache_);
         ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ::unsetenv("XDG_CACHE_HOME");
         safefile::detail::allowUnnamedTemporaries(true);
         removeFolder(dir_);
         removeFolder(cache_);
     }
 
-    static std::string makeFolder(const char* pattern)
-    {
+    static std::string makeFolder(const char* pattern) {
         std::string p = (fs::temp_directory_path() / pattern).string();
         EXPECT_NE(::mkdtemp(p.data()), nullptr);
         // Reachable by the unprivileged child processes some tests start.
@@ -76,15 +71,13 @@ protected:
         return p;
     }
 
-    static void removeFolder(const std::string& folder)
-    {
+    static void removeFolder(const std::string& folder) {
         // Folders made read-only by a test must be writable again to be removed.
         std::error_code ec;
         ::chmod(folder.c_str(), 0755);
         for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                ::chmod(it->path().c_str(), 0755);
+            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
         }
         fs::remove_all(folder, ec);
     }
@@ -92,43 +85,38 @@ protected:
     // The folder in-place saves keep their copies in.
     std::string copies() const { return cache_ + "/orvel"; }
     // Names in the copy folder; none when it does not exist.
-    std::set<std::string> keptCopies() const { return fs::exists(copies()) ? namesIn(copies()) : std::set<std::string>{}; }
+    std::set<std::string> keptCopies() const {
+        return fs::exists(copies()) ? namesIn(copies()) : std::set<std::string>{};
+    }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    static void writeRaw(const std::string& p, const std::string& bytes)
-    {
+    static void writeRaw(const std::string& p, const std::string& bytes) {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good()) << p;
     }
 
-    static std::string readRaw(const std::string& p)
-    {
+    static std::string readRaw(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::string bytes;
         char buf[65536];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0)
-            bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, static_cast<std::size_t>(in.gcount()));
         return bytes;
     }
 
-    static bool write(const std::string& p, const std::string& bytes)
-    {
+    static bool write(const std::string& p, const std::string& bytes) {
         return safefile::writeFileSafely(p, bytes.data(), bytes.size());
     }
 
     // Names in a folder, to catch temporary files left behind.
-    static std::set<std::string> namesIn(const std::string& folder)
-    {
+    static std::set<std::string> namesIn(const std::string& folder) {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
     }
 
-    static struct stat statOf(const std::string& p)
-    {
+    static struct stat statOf(const std::string& p) {
         struct stat st {};
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st;
@@ -140,8 +128,7 @@ protected:
 
 // ---- regularFileSize ----
 
-TEST_F(SafeFileTest, RegularFileSizeOnlyForRegularFiles)
-{
+TEST_F(SafeFileTest, RegularFileSizeOnlyForRegularFiles) {
     writeRaw(path("three"), "abc");
     writeRaw(path("empty"), "");
     fs::create_directory(path("folder"));
@@ -169,8 +156,7 @@ TEST_F(SafeFileTest, RegularFileSizeOnlyForRegularFiles)
 
 // ---- readWholeFile / readFileInChunks ----
 
-TEST_F(SafeFileTest, ReadWholeFileIsByteExact)
-{
+TEST_F(SafeFileTest, ReadWholeFileIsByteExact) {
     const std::string crlfAndNul = std::string("a\r\nb\rc\n\0\0d", 10);
     const struct {
         const char* name;
@@ -190,8 +176,7 @@ TEST_F(SafeFileTest, ReadWholeFileIsByteExact)
     }
 }
 
-TEST_F(SafeFileTest, ReadWholeFileRefusesWhatIsNotARegularFile)
-{
+TEST_F(SafeFileTest, ReadWholeFileRefusesWhatIsNotARegularFile) {
     fs::create_directory(path("folder"));
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
     fs::create_symlink("nowhere", path("dangling"));
@@ -214,8 +199,7 @@ TEST_F(SafeFileTest, ReadWholeFileRefusesWhatIsNotARegularFile)
     }
 }
 
-TEST_F(SafeFileTest, ReadInChunksHandsOverSizeThenAllBytesInOrder)
-{
+TEST_F(SafeFileTest, ReadInChunksHandsOverSizeThenAllBytesInOrder) {
     const std::string bytes = allByteValues();
     writeRaw(path("f"), bytes);
     for (std::size_t chunkSize : {std::size_t{1}, std::size_t{7}, std::size_t{256}, std::size_t{1000}}) {
@@ -228,8 +212,7 @@ TEST_F(SafeFileTest, ReadInChunksHandsOverSizeThenAllBytesInOrder)
                 EXPECT_TRUE(chunks.empty()) << "size must come before the first chunk";
                 size = s;
             },
-            [&](const char* data, std::size_t n) { chunks.emplace_back(data, n); },
-            chunkSize);
+            [&](const char* data, std::size_t n) { chunks.emplace_back(data, n); }, chunkSize);
         ASSERT_TRUE(ok);
         EXPECT_EQ(size, std::uint64_t{256});
         std::string joined;
@@ -245,8 +228,7 @@ TEST_F(SafeFileTest, ReadInChunksHandsOverSizeThenAllBytesInOrder)
     }
 }
 
-TEST_F(SafeFileTest, ReadInChunksOfEmptyFileAndOfFolder)
-{
+TEST_F(SafeFileTest, ReadInChunksOfEmptyFileAndOfFolder) {
     writeRaw(path("empty"), "");
     fs::create_directory(path("folder"));
 
@@ -268,8 +250,7 @@ TEST_F(SafeFileTest, ReadInChunksOfEmptyFileAndOfFolder)
 
 // ---- writeFileSafely: contents ----
 
-TEST_F(SafeFileTest, WriteRoundTripsExactBytes)
-{
+TEST_F(SafeFileTest, WriteRoundTripsExactBytes) {
     const struct {
         const char* name;
         std::string bytes;
@@ -282,8 +263,7 @@ TEST_F(SafeFileTest, WriteRoundTripsExactBytes)
         SCOPED_TRACE(row.name);
         // Once as a new file, once over an existing longer one.
         for (const char* name : {"new", "over"}) {
-            if (std::string(name) == "over")
-                writeRaw(path(name), std::string(1000, 'x'));
+            if (std::string(name) == "over") writeRaw(path(name), std::string(1000, 'x'));
             ASSERT_TRUE(write(path(name), row.bytes));
             EXPECT_EQ(readRaw(path(name)), row.bytes);
             std::string out;
@@ -296,8 +276,7 @@ TEST_F(SafeFileTest, WriteRoundTripsExactBytes)
     EXPECT_TRUE(namesIn(dir_).empty()) << "no temporary file may stay behind";
 }
 
-TEST_F(SafeFileTest, WriteReplacesTheFileAtomically)
-{
+TEST_F(SafeFileTest, WriteReplacesTheFileAtomically) {
     writeRaw(path("f"), "old");
     const ino_t before = statOf(path("f")).st_ino;
     ASSERT_TRUE(write(path("f"), "new"));
@@ -306,8 +285,7 @@ TEST_F(SafeFileTest, WriteReplacesTheFileAtomically)
     EXPECT_EQ(namesIn(dir_), std::set<std::string>{"f"});
 }
 
-TEST_F(SafeFileTest, WriteHandlesNamesTooLongForAPlainTemporaryName)
-{
+TEST_F(SafeFileTest, WriteHandlesNamesTooLongForAPlainTemporaryName) {
     const std::string name(NAME_MAX, 'n');
     writeRaw(path(name), "old");
     const ino_t before = statOf(path(name)).st_ino;
@@ -317,8 +295,7 @@ TEST_F(SafeFileTest, WriteHandlesNamesTooLongForAPlainTemporaryName)
     EXPECT_EQ(namesIn(dir_), std::set<std::string>{name});
 }
 
-TEST_F(SafeFileTest, WriteRelativePathInCurrentFolder)
-{
+TEST_F(SafeFileTest, WriteRelativePathInCurrentFolder) {
     const auto cwd = fs::current_path();
     fs::current_path(dir_);
     const bool ok = write("plain", "bytes");
@@ -329,8 +306,7 @@ TEST_F(SafeFileTest, WriteRelativePathInCurrentFolder)
 
 // ---- writeFileSafely: permissions and owner ----
 
-TEST_F(SafeFileTest, OverwriteKeepsPermissions)
-{
+TEST_F(SafeFileTest, OverwriteKeepsPermissions) {
     for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}, mode_t{0444}, mode_t{04755}, mode_t{02750}}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         writeRaw(path("f"), "old");
@@ -342,8 +318,7 @@ TEST_F(SafeFileTest, OverwriteKeepsPermissions)
     }
 }
 
-TEST_F(SafeFileTest, NewFileGetsDefaultPermissionsFromUmask)
-{
+TEST_F(SafeFileTest, NewFileGetsDefaultPermissionsFromUmask) {
     const struct {
         mode_t mask;
         mode_t expected;
@@ -359,10 +334,8 @@ TEST_F(SafeFileTest, NewFileGetsDefaultPermissionsFromUmask)
     }
 }
 
-TEST_F(SafeFileTest, OverwriteKeepsOwnerAndGroup)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can hand a file to another owner to set the test up";
+TEST_F(SafeFileTest, OverwriteKeepsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another owner to set the test up";
     writeRaw(path("f"), "old");
     const testsupport::Account& other = testsupport::unprivilegedAccount();
     ASSERT_EQ(::chown(path("f").c_str(), other.uid, other.gid), 0);
@@ -376,8 +349,7 @@ TEST_F(SafeFileTest, OverwriteKeepsOwnerAndGroup)
 
 // ---- writeFileSafely: links ----
 
-TEST_F(SafeFileTest, SymlinkTargetIsReplacedAndLinkKept)
-{
+TEST_F(SafeFileTest, SymlinkTargetIsReplacedAndLinkKept) {
     fs::create_directory(path("real"));
     const struct {
         const char* name;
@@ -400,8 +372,7 @@ TEST_F(SafeFileTest, SymlinkTargetIsReplacedAndLinkKept)
     }
 }
 
-TEST_F(SafeFileTest, ChainOfSymlinksIsFollowedToTheEnd)
-{
+TEST_F(SafeFileTest, ChainOfSymlinksIsFollowedToTheEnd) {
     fs::create_directory(path("a"));
     writeRaw(path("a/target"), "old");
     fs::create_symlink("target", path("a/inner"));  // relative to its own folder
@@ -412,24 +383,21 @@ TEST_F(SafeFileTest, ChainOfSymlinksIsFollowedToTheEnd)
     EXPECT_TRUE(fs::is_symlink(path("a/inner")));
 }
 
-TEST_F(SafeFileTest, DanglingSymlinkGetsItsTargetCreated)
-{
+TEST_F(SafeFileTest, DanglingSymlinkGetsItsTargetCreated) {
     fs::create_symlink("made", path("link"));
     ASSERT_TRUE(write(path("link"), "bytes"));
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(readRaw(path("made")), "bytes");
 }
 
-TEST_F(SafeFileTest, SymlinkLoopFails)
-{
+TEST_F(SafeFileTest, SymlinkLoopFails) {
     fs::create_symlink("b", path("a"));
     fs::create_symlink("a", path("b"));
     EXPECT_FALSE(write(path("a"), "bytes"));
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"a", "b"}));
 }
 
-TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace)
-{
+TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
     // Longer and shorter than before, so both the growth and the cut at the new size count.
     for (const std::string& bytes : {std::string("much longer than the old bytes"), std::string("s")}) {
         SCOPED_TRACE(bytes);
@@ -456,8 +424,7 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace)
 uid_t permissionUser() { return testsupport::runningAsRoot() ? testsupport::unprivilegedAccount().uid : ::getuid(); }
 gid_t permissionGroup() { return testsupport::runningAsRoot() ? testsupport::unprivilegedAccount().gid : ::getgid(); }
 
-TEST_F(SafeFileTest, SavingIsRefusedExactlyWhereOpeningForWritingIs)
-{
+TEST_F(SafeFileTest, SavingIsRefusedExactlyWhereOpeningForWritingIs) {
     enum class Owner { None, Me, Other, OtherMyGroup };
     const struct {
         const char* name;
@@ -533,8 +500,7 @@ TEST_F(SafeFileTest, SavingIsRefusedExactlyWhereOpeningForWritingIs)
     EXPECT_TRUE(keptCopies().empty()) << "copies of the old bytes go once a save is done";
 }
 
-TEST_F(SafeFileTest, SettingsFilesFollowTheSameRules)
-{
+TEST_F(SafeFileTest, SettingsFilesFollowTheSameRules) {
     const std::string old = "[Files]\r\nFile2=/keep/me.htm\r\n";
     testsupport::expectWritesFollowPermissions(
         dir_ + "/", "Orvel.ini", old,
@@ -551,8 +517,7 @@ TEST_F(SafeFileTest, SettingsFilesFollowTheSameRules)
 
 // ---- writeFileSafely: writing in place ----
 
-TEST_F(SafeFileTest, TheCopyOfTheOldBytesIsPrivateAndGoesWithASuccessfulSave)
-{
+TEST_F(SafeFileTest, TheCopyOfTheOldBytesIsPrivateAndGoesWithASuccessfulSave) {
     writeRaw(path("one"), "old bytes");
     fs::create_hard_link(path("one"), path("two"));
     ASSERT_TRUE(write(path("one"), "new bytes"));
@@ -571,11 +536,9 @@ TEST_F(SafeFileTest, TheCopyOfTheOldBytesIsPrivateAndGoesWithASuccessfulSave)
     EXPECT_TRUE(fs::is_symlink(copies()));
 }
 
-TEST_F(SafeFileTest, FullDiskLeavesTheOldFileWhole)
-{
+TEST_F(SafeFileTest, FullDiskLeavesTheOldFileWhole) {
     SmallFileSystem disk(512 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     SmallFileSystem cacheDisk(64 * 1024);
     ASSERT_TRUE(cacheDisk.mounted()) << cacheDisk.why();
     testsupport::handOver(cacheDisk.path());
@@ -639,8 +602,7 @@ TEST_F(SafeFileTest, FullDiskLeavesTheOldFileWhole)
     }
 }
 
-TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged)
-{
+TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged) {
     // A file size limit makes the write fail part way through, as a full disk
     // would where no space can be reserved. It runs in a child so the limit stays there.
     const std::string old = allByteValues() + allByteValues() + allByteValues();
@@ -677,17 +639,16 @@ TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged)
 
 // ---- interrupted in-place saves ----
 
-TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
-{
+TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost) {
     std::string old;
-    for (int i = 0; i < 100; ++i)
-        old += "line " + std::to_string(i) + " of the old page\n";
+    for (int i = 0; i < 100; ++i) old += "line " + std::to_string(i) + " of the old page\n";
     writeRaw(path("page.htm"), old);
     fs::create_hard_link(path("page.htm"), path("other-name.htm"));
 
     // A save still running in another process is left alone.
     auto running = testsupport::startSaveCutOffMidWrite(path("page.htm"), 5000, 3000, true);
-    ASSERT_TRUE(running->waitForOutput(testsupport::saveStuckMark, std::chrono::seconds(10), "the save to stop mid-write"));
+    ASSERT_TRUE(
+        running->waitForOutput(testsupport::saveStuckMark, std::chrono::seconds(10), "the save to stop mid-write"));
     EXPECT_NE(readRaw(path("page.htm")), old);
     EXPECT_TRUE(safefile::takeInterruptedSaves().empty());
     EXPECT_EQ(keptCopies().size(), 2u) << "the copy and the side file naming its file";
@@ -719,16 +680,13 @@ TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost)
 
 // ---- temporary files ----
 
-TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave)
-{
+TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave) {
     writeRaw(path("page.htm"), "old");
     const std::set<std::string> stale = {".page.htm.orvel-Ab12Cd", ".other.txt.orvel-ZZZZZZ"};
     std::set<std::string> kept = {".x.orvel-Ab12C", "x.orvel-Ab12Cd", ".x.orvel-Ab12C!", ".x.orvel~Ab12Cd",
                                   ".held.htm.orvel-Held01"};
-    for (const std::string& name : stale)
-        writeRaw(path(name), "left by a killed save");
-    for (const std::string& name : kept)
-        writeRaw(path(name), "not ours to remove");
+    for (const std::string& name : stale) writeRaw(path(name), "left by a killed save");
+    for (const std::string& name : kept) writeRaw(path(name), "not ours to remove");
     if (testsupport::runningAsRoot()) {
         // Another user's: as root, the unprivileged account's.
         writeRaw(path(".theirs.htm.orvel-Other1"), "another user's save");
@@ -739,11 +697,9 @@ TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave)
     const std::string held = path(".held.htm.orvel-Held01");
     testsupport::ChildProcess holder([&] {
         const int fd = ::open(held.c_str(), O_RDONLY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-            return 1;
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
         std::cout << "locked" << std::endl;
-        for (;;)
-            ::pause();
+        for (;;) ::pause();
     });
     ASSERT_TRUE(holder.waitForOutput("locked", std::chrono::seconds(10), "the other save to lock its file"));
 
@@ -752,21 +708,18 @@ TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave)
     EXPECT_EQ(namesIn(dir_), kept);
 }
 
-TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy)
-{
+TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy) {
     // On a small file system of its own when one can be mounted (fast, and
     // no disk flushes), otherwise in the test's folder.
     SmallFileSystem disk(96 * 1024 * 1024);
-    if (!disk.mounted())
-        std::cout << "[   NOTE   ] runs on the temporary folder's file system: " << disk.why() << "\n";
+    if (!disk.mounted()) std::cout << "[   NOTE   ] runs on the temporary folder's file system: " << disk.why() << "\n";
     const std::string root = disk.mounted() ? disk.path() : dir_ + "/";
     const std::string cache = root + "cache";
     fs::create_directory(cache);
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
 
     std::string old(4 * 1024 * 1024, 'o');
-    for (std::size_t i = 0; i < old.size(); i += 4096)
-        old[i] = static_cast<char>('A' + i / 4096 % 26);
+    for (std::size_t i = 0; i < old.size(); i += 4096) old[i] = static_cast<char>('A' + i / 4096 % 26);
     // Shorter than the old bytes, so a save killed before its cut leaves neither.
     const std::string fresh(3 * 1024 * 1024 + 3, 'n');
     const struct {
@@ -805,8 +758,10 @@ TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy)
             testsupport::ChildProcess child([&] {
                 const auto start = std::chrono::steady_clock::now();
                 const int code = save();
-                std::cout << "took " << std::chrono::duration_cast<std::chrono::microseconds>(
-                                            std::chrono::steady_clock::now() - start).count()
+                std::cout << "took "
+                          << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                   start)
+                                 .count()
                           << std::endl;
                 return code;
             });
@@ -833,10 +788,11 @@ TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy)
             } else if (now == fresh) {
                 ++sawNew;
             } else {
-                ASSERT_EQ(left.size(), 1u) << "run " << run
-                                           << ": the file holds neither the old nor the new bytes, and no copy was kept";
+                ASSERT_EQ(left.size(), 1u)
+                    << "run " << run << ": the file holds neither the old nor the new bytes, and no copy was kept";
                 EXPECT_EQ(left[0].file, file);
-                EXPECT_TRUE(readRaw(left[0].copy) == old) << "run " << run << ": the kept copy is not the whole old file";
+                EXPECT_TRUE(readRaw(left[0].copy) == old)
+                    << "run " << run << ": the kept copy is not the whole old file";
                 ++sawCopy;
             }
             fs::remove_all(cache + "/orvel");
@@ -854,8 +810,7 @@ TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy)
 
 // ---- names the program picks itself ----
 
-TEST_F(SafeFileTest, AScratchNameReplacesALinkAndNeverWritesThroughIt)
-{
+TEST_F(SafeFileTest, AScratchNameReplacesALinkAndNeverWritesThroughIt) {
     fs::create_directory(path("site"));
     fs::create_directory(path("outside"));
     const std::string scratch = path("site/tempweb.htm");

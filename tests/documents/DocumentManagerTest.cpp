@@ -1,12 +1,12 @@
 // Opening, saving and closing documents in real windows with the real editing control.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -89,7 +89,8 @@ TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
         {"cr_only", "one\rtwo\rthree"},
         {"mixed_line_ends", "a\r\nb\nc\rd\n\r"},
         {"no_final_line_end", "<P>last"},
-        {"utf8_text", "gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"},
+        {"utf8_text", "gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x82\xAC"},
     };
     for (const auto& row : rows) {
         const std::string path = file(std::string(row.name) + ".txt", row.bytes);
@@ -147,7 +148,8 @@ TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         std::uint64_t free;
         std::string why;
     } rows[] = {
-        {"nothing to spare beside the reserve", small, loadbudget::reserve, "\nIt is too large for the memory of this machine."},
+        {"nothing to spare beside the reserve", small, loadbudget::reserve,
+         "\nIt is too large for the memory of this machine."},
         {"short of what the page needs", page, loadbudget::reserve + loadbudget::bytesNeeded(100008) - 1,
          "\nIt is too large for the memory of this machine."},
         {"a line too long for the control", longLine, UINT64_MAX,
@@ -191,8 +193,13 @@ TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
         std::function<void()> settle;  // makes the text count as unchanged
     } rows[] = {
         {"saved", [&] { dispatch(cmd::Save); }},
-        {"saved_twice", [&] { dispatch(cmd::Save); dispatch(cmd::Save); }},
-        {"no_to_the_question", [&] {
+        {"saved_twice",
+         [&] {
+             dispatch(cmd::Save);
+             dispatch(cmd::Save);
+         }},
+        {"no_to_the_question",
+         [&] {
              prompter.answer(Answer::No);
              docs->askSaveChanges(*docs->activeRecord());
          }},
@@ -391,7 +398,8 @@ TEST_F(DocumentManagerTest, RecentFilesTrackOpensAndAreWrittenTogether) {
     // Newest first; the first file dropped off the end.
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(ctx.documents->recent().entry(n), paths[static_cast<std::size_t>(11 - n)]);
     const ini::IniDocument d = ini::readIniFile(ctx.settingsFile);
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.documents->recent().entry(n));
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.documents->recent().entry(n));
     EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
     EXPECT_EQ(window().action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
 }

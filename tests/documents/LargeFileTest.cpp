@@ -1,10 +1,10 @@
 // Files past 2 GiB and 4 GiB: the control holds and shows exactly the file's bytes, and saves them back.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
@@ -21,7 +21,8 @@ std::string textLines(const std::string& tag, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "%-9s %06d the quick brown fox jumps over the lazy dog, and on", tag.c_str(), i);
+        std::snprintf(line, sizeof line, "%-9s %06d the quick brown fox jumps over the lazy dog, and on", tag.c_str(),
+                      i);
         std::string l(line);
         l.resize(79, '.');
         out += l + "\n";
@@ -117,8 +118,8 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
     const std::uint64_t need = loadbudget::bytesNeeded(size, holeLine) + (std::uint64_t{1} << 30);
     const auto free = loadbudget::memAvailable();
     if (!free || *free < need)
-        GTEST_SKIP() << "a file of " << size << " bytes needs about " << (need >> 20) << " MiB of memory; this machine has "
-                     << (free ? (*free >> 20) : 0) << " MiB free";
+        GTEST_SKIP() << "a file of " << size << " bytes needs about " << (need >> 20)
+                     << " MiB of memory; this machine has " << (free ? (*free >> 20) : 0) << " MiB free";
     ASSERT_TRUE(startOrvel());
     window().resize(1000, 900);
     settle();

@@ -22,12 +22,18 @@ TEST(RecentFiles, NotingMovesOrPushes) {
         bool changed;
         std::vector<std::string> expected;
     } rows[] = {
-        {"new_path_drops_entry_10", "/new", true,
+        {"new_path_drops_entry_10",
+         "/new",
+         true,
          {"/new", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f9"}},
         {"entry_3_moves_to_top", "/f3", true, {"/f3", "/f1", "/f2", "/f4", "/f5", "/f6", "/f7", "/f8", "/f9", "/f10"}},
-        {"entry_10_moves_to_top", "/f10", true,
+        {"entry_10_moves_to_top",
+         "/f10",
+         true,
          {"/f10", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f9"}},
-        {"entry_1_changes_nothing", "/f1", false,
+        {"entry_1_changes_nothing",
+         "/f1",
+         false,
          {"/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f9", "/f10"}},
         // Letter case tells files apart on this file system.
         {"case_differs_is_new", "/F3", true, {"/F3", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f9"}},

@@ -101,8 +101,24 @@ std::string wrongStyles(const Shown& s, long from, long to) {
 // any bracket, where the state can only come from far back.
 std::string randomPage(std::mt19937& rng, std::size_t size) {
     static const std::string pieces[] = {
-        "<A HREF=\"x.htm\">", "</A>", "<!-- note \"q\" -->", "<P>", "\r\n", "\n", "text ", "say \"hi\" ",
-        "<IMG SRC=\"a\r\nb.gif\" ALT=\"\">", ">\"", ">!", "\"\"", "<B", "!", "\"", "<", ">", std::string("a\0b", 3),
+        "<A HREF=\"x.htm\">",
+        "</A>",
+        "<!-- note \"q\" -->",
+        "<P>",
+        "\r\n",
+        "\n",
+        "text ",
+        "say \"hi\" ",
+        "<IMG SRC=\"a\r\nb.gif\" ALT=\"\">",
+        ">\"",
+        ">!",
+        "\"\"",
+        "<B",
+        "!",
+        "\"",
+        "<",
+        ">",
+        std::string("a\0b", 3),
         "\xC3\xA9 ",
     };
     std::string page;
@@ -148,8 +164,7 @@ TEST(Colouring, AfterJumpsAndEditsEveryByteHasTheStyleOfStylingFromTheTop) {
             const long length = s.length();
             const long styledEnd = s.endStyled();
             if (length - styledEnd < 10000) break;
-            const long target = jump == 0 ? length
-                                          : std::uniform_int_distribution<long>(styledEnd + 8000, length)(rng);
+            const long target = jump == 0 ? length : std::uniform_int_distribution<long>(styledEnd + 8000, length)(rng);
             const long jumps = s.colouring->figures().jumps;
             s.ed.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(target));
             s.paint();
@@ -238,10 +253,10 @@ TEST(Colouring, AnEditRestylesUpToTheFirstBracketAfterItAndNoMore) {
         std::string insert;
         long restyled;  // bytes styled by the repaint that follows
     } rows[] = {
-        {"a letter in plain text", 5, 0, "x", 16},          // up to the "<" of <A
-        {"a quote in a value", 33, 0, "\"", 8},             // up to the ">" of the tag
+        {"a letter in plain text", 5, 0, "x", 16},  // up to the "<" of <A
+        {"a quote in a value", 33, 0, "\"", 8},     // up to the ">" of the tag
         {"an opening bracket in text", 9, 0, "<", 12},
-        {"deleting a closing bracket", 2, 1, "", 17},       // P's ">" gone: all up to "<A"
+        {"deleting a closing bracket", 2, 1, "", 17},        // P's ">" gone: all up to "<A"
         {"a letter right before a bracket", 20, 0, "y", 1},  // the next byte resets anyway
     };
     for (const auto& r : rows) {

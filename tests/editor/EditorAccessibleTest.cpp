@@ -43,13 +43,15 @@ void record(QAccessibleEvent* e) {
         heard.push_back({e->type(), t->selectionStart(), QString::number(t->selectionEnd())});
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 // Lines with characters of every width and bytes of no character.
-const std::string page = std::string("plain line\r\n") + "caf\xC3\xA9 \xE2\x82\xAC 5\n" + "smile \xF0\x9F\x98\x80 end\n" +
-                         "bad \xFF\x80 bytes \xE2\x82 cut \xEF\xBF\xBE\xF0\x9F\xBF\xBF\n" + std::string("nul \0 byte\n", 11) + "last";
+const std::string page =
+    std::string("plain line\r\n") + "caf\xC3\xA9 \xE2\x82\xAC 5\n" + "smile \xF0\x9F\x98\x80 end\n" +
+    "bad \xFF\x80 bytes \xE2\x82 cut \xEF\xBF\xBE\xF0\x9F\xBF\xBF\n" + std::string("nul \0 byte\n", 11) + "last";
 
 QAccessibleTextInterface* textInterfaceOf(EditorControl& ed) {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&ed);
@@ -115,7 +117,8 @@ TEST_F(EditorAccessibleTest, AnEditorMadeBeforeAssistiveTechnologyIsReadWholeWhe
     // each line start: the counting rule is the control's.
     for (long line = 0; line < ed.send(Sci::SCI_GETLINECOUNT); ++line) {
         const long start = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        EXPECT_EQ(ed.accessibleText().offsetOf(start), static_cast<long>(utf16::unitsOf(page.substr(0, start)))) << line;
+        EXPECT_EQ(ed.accessibleText().offsetOf(start), static_cast<long>(utf16::unitsOf(page.substr(0, start))))
+            << line;
     }
     for (std::size_t p = 0; p <= page.size(); p += utf16::step(std::string_view(page).substr(p)).bytes) {
         const long offset = ed.accessibleText().offsetOf(static_cast<long>(p));
@@ -126,13 +129,16 @@ TEST_F(EditorAccessibleTest, AnEditorMadeBeforeAssistiveTechnologyIsReadWholeWhe
 
     int start = -1, end = -1;
     const int smile = static_cast<int>(utf16::unitsOf("plain line\r\ncaf\xC3\xA9 \xE2\x82\xAC 5\nsmile "));
-    EXPECT_EQ(t->textAtOffset(smile, QAccessible::LineBoundary, &start, &end), QString::fromUtf8("smile \xF0\x9F\x98\x80 end\n"));
+    EXPECT_EQ(t->textAtOffset(smile, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("smile \xF0\x9F\x98\x80 end\n"));
     EXPECT_EQ(start, smile - 6);
     EXPECT_EQ(t->textAtOffset(smile, QAccessible::CharBoundary, &start, &end), QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(end - start, 2) << "a surrogate pair";
     EXPECT_EQ(t->textAtOffset(smile - 4, QAccessible::WordBoundary, &start, &end), "smile");
-    EXPECT_EQ(t->textAfterOffset(smile, QAccessible::LineBoundary, &start, &end), QString::fromStdU16String(u"bad \uFFFD\uFFFD bytes \uFFFD\uFFFD cut \uFFFE\U0001FFFF\n"));
-    EXPECT_EQ(t->textBeforeOffset(smile, QAccessible::LineBoundary, &start, &end), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC 5\n"));
+    EXPECT_EQ(t->textAfterOffset(smile, QAccessible::LineBoundary, &start, &end),
+              QString::fromStdU16String(u"bad \uFFFD\uFFFD bytes \uFFFD\uFFFD cut \uFFFE\U0001FFFF\n"));
+    EXPECT_EQ(t->textBeforeOffset(smile, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC 5\n"));
     EXPECT_EQ(t->textAtOffset(t->characterCount(), QAccessible::LineBoundary, &start, &end), "last");
 
     EXPECT_EQ(ed.send(Sci::SCI_GETMODEVENTMASK) & afterTheFact, 0);

@@ -15,7 +15,8 @@ std::string stylesOf(const EditorControl& ed) {
     const long n = ed.send(QsciScintillaBase::SCI_GETLENGTH);
     std::string out;
     for (long i = 0; i < n; ++i)
-        out += static_cast<char>('0' + (ed.send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)) & 0xFF));
+        out +=
+            static_cast<char>('0' + (ed.send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)) & 0xFF));
     return out;
 }
 
@@ -128,7 +129,9 @@ TEST_F(EditorTest, SetupAppliesTheSettings) {
     ctx.editor.lineWrap = 1;
     ctx.documents->newDocument();
     const EditorControl& ed = *activeEditor();
-    auto fore = [&](int style) { return ed.send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)); };
+    auto fore = [&](int style) {
+        return ed.send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+    };
     EXPECT_EQ(fore(0), 0x010101);
     EXPECT_EQ(fore(1), 0x654321);
     EXPECT_EQ(fore(2), 0x123456);

@@ -44,9 +44,8 @@ TEST(HtmlStyler, StylesByTheStateMachine) {
 
 // Styling may stop and resume at any byte, also where the colour depends on the
 // byte before: a quote or "!" right after ">" or after a closing quote.
-const std::string trickyPage =
-    "<HTML>\"x <P>!y\r\n<A HREF=\"a\"\"b\"!c>\r\n<!-- note \"x\" -->\r\n"
-    "<A HREF=\"a\r\nb\">t</A> \"q\" !\r\n</BODY>";
+const std::string trickyPage = "<HTML>\"x <P>!y\r\n<A HREF=\"a\"\"b\"!c>\r\n<!-- note \"x\" -->\r\n"
+                               "<A HREF=\"a\r\nb\">t</A> \"q\" !\r\n</BODY>";
 
 TEST(HtmlStyler, ResumingAnywhereInTheStyleOfTheByteBeforeMatchesStylingFromTheTop) {
     const std::string whole = styled(trickyPage);

@@ -17,9 +17,22 @@ using Sci = QsciScintillaBase;
 
 // A minified page: tags, attributes, quoted values, comments and text, no line end.
 std::string minifiedPage(std::size_t size, std::mt19937& random) {
-    const char* pieces[] = {"<td class=\"n\">", "12,5", "</td>", "<a href=\"page.htm#x\">", "a link", "</a>",
-                            "<!-- note -->", " plain words here ", "<img src=\"p.gif\" alt=\"\">", "&amp;",
-                            "\xc3\xa9t\xc3\xa9", "<b>", "</b>", "=", "\"", "'"};
+    const char* pieces[] = {"<td class=\"n\">",
+                            "12,5",
+                            "</td>",
+                            "<a href=\"page.htm#x\">",
+                            "a link",
+                            "</a>",
+                            "<!-- note -->",
+                            " plain words here ",
+                            "<img src=\"p.gif\" alt=\"\">",
+                            "&amp;",
+                            "\xc3\xa9t\xc3\xa9",
+                            "<b>",
+                            "</b>",
+                            "=",
+                            "\"",
+                            "'"};
     std::string s;
     while (s.size() < size) s += pieces[random() % std::size(pieces)];
     return s;
@@ -73,8 +86,7 @@ protected:
         const QImage drawn = edited.viewport()->grab().toImage();
         const QImage whole = reference.viewport()->grab().toImage();
         ASSERT_EQ(edited.send(Sci::SCI_GETXOFFSET), reference.send(Sci::SCI_GETXOFFSET)) << what;
-        ASSERT_TRUE(drawn == whole)
-            << what << ": the text drawn around position " << around;
+        ASSERT_TRUE(drawn == whole) << what << ": the text drawn around position " << around;
     }
 
     void insert(long at, const std::string& text) {
@@ -97,7 +109,7 @@ TEST_F(LongLineLayoutTest, EditsAnywhereOnALongLineKeepTheWholeLinesLayout) {
 
     struct Edit {
         const char* what;
-        int kind;  // 0 insert, 1 delete
+        int kind;      // 0 insert, 1 delete
         double where;  // share of the length
         std::string text;
         long count;

@@ -16,7 +16,9 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-Selection selectionOf(const EditorControl& ed) { return {ed.send(Sci::SCI_GETANCHOR), ed.send(Sci::SCI_GETCURRENTPOS)}; }
+Selection selectionOf(const EditorControl& ed) {
+    return {ed.send(Sci::SCI_GETANCHOR), ed.send(Sci::SCI_GETCURRENTPOS)};
+}
 
 void select(EditorControl& ed, long anchor, long caret) {
     ed.send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
@@ -95,9 +97,18 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
         std::vector<std::string> boxes;  // texts of the boxes shown, in order
     } rows[] = {
         {"match_after_the_caret", "ab Ab ab", 1, {}, {3, 5}, {}},
-        {"yes_selects_the_first_match", "ab Ab ab", 7, {Answer::Yes}, {0, 2}, {"AB  Not found\nStart from the beginning?"}},
+        {"yes_selects_the_first_match",
+         "ab Ab ab",
+         7,
+         {Answer::Yes},
+         {0, 2},
+         {"AB  Not found\nStart from the beginning?"}},
         {"no_leaves_the_caret", "ab Ab ab", 7, {Answer::No}, {7, 7}, {"AB  Not found\nStart from the beginning?"}},
-        {"yes_and_nothing_anywhere", "xyz", 2, {Answer::Yes, Answer::Ok}, {0, 0},
+        {"yes_and_nothing_anywhere",
+         "xyz",
+         2,
+         {Answer::Yes, Answer::Ok},
+         {0, 0},
          {"AB  Not found\nStart from the beginning?", "AB  Not found"}},
     };
     for (const auto& r : rows) {

@@ -91,7 +91,8 @@ TEST(ReplaceAllAfter, Cases) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const search::TailReplacement t = search::replaceAllAfter(r.text, r.selStart, r.selEnd, r.needle, r.replacement);
+        const search::TailReplacement t =
+            search::replaceAllAfter(r.text, r.selStart, r.selEnd, r.needle, r.replacement);
         std::string after = r.text;
         after.replace(t.start, t.end - t.start, t.text);
         EXPECT_EQ(after, r.expected);

@@ -3,8 +3,8 @@
 // positions that a layout of the whole piece by the toolkit gives it.
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
 #include <Qsci/qscitextwidths.h>
+#include <QFontDatabase>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,10 +43,33 @@ std::vector<double> measured(const QFont& f, QPaintDevice* pd, qscitextwidths::A
 // combining marks, other scripts, wide characters, characters outside the
 // basic plane, right-to-left letters and controls that are not printable.
 const std::vector<std::string> pieces = {
-    "<a href=\"x.htm\">", "text ", "=", " ", "AV", "To", "fi", "ff", "--", "==>", "~!@#$%^&*()_+",
-    "\xc3\xa9", "\xc3\x9f", "e\xcc\x81", "\xcc\x88", "\xd0\x96\xd0\xb8", "\xe4\xb8\xad\xe6\x96\x87",
-    "\xef\xbc\xa1", "\xf0\x9f\x98\x80", "\xf0\x9d\x90\x80", "\xd7\xa9\xd7\x9c", "\xd8\xb9\xd8\xb1\xd8\xa8",
-    "\xe2\x80\xae", "\x7f", "\x01", "\xc2\xa0", "\xe2\x80\x8b",
+    "<a href=\"x.htm\">",
+    "text ",
+    "=",
+    " ",
+    "AV",
+    "To",
+    "fi",
+    "ff",
+    "--",
+    "==>",
+    "~!@#$%^&*()_+",
+    "\xc3\xa9",
+    "\xc3\x9f",
+    "e\xcc\x81",
+    "\xcc\x88",
+    "\xd0\x96\xd0\xb8",
+    "\xe4\xb8\xad\xe6\x96\x87",
+    "\xef\xbc\xa1",
+    "\xf0\x9f\x98\x80",
+    "\xf0\x9d\x90\x80",
+    "\xd7\xa9\xd7\x9c",
+    "\xd8\xb9\xd8\xb1\xd8\xa8",
+    "\xe2\x80\xae",
+    "\x7f",
+    "\x01",
+    "\xc2\xa0",
+    "\xe2\x80\x8b",
 };
 
 class TextWidthsTest : public ::testing::Test {

@@ -102,22 +102,22 @@ TEST(UnstyledRanges, AgreesWithAFlagPerByteOverRandomEdits) {
             const long at = std::uniform_int_distribution<long>(0, n)(rng);
             const long len = std::uniform_int_distribution<long>(0, std::min(30L, n - at))(rng);
             switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-                case 0:
-                    u.add(at, at + len);
-                    m.add(at, at + len);
-                    break;
-                case 1:
-                    u.remove(at, at + len);
-                    m.remove(at, at + len);
-                    break;
-                case 2:
-                    u.inserted(at, len + 1);
-                    m.inserted(at, len + 1);
-                    break;
-                default:
-                    u.deleted(at, len);
-                    m.deleted(at, len);
-                    break;
+            case 0:
+                u.add(at, at + len);
+                m.add(at, at + len);
+                break;
+            case 1:
+                u.remove(at, at + len);
+                m.remove(at, at + len);
+                break;
+            case 2:
+                u.inserted(at, len + 1);
+                m.inserted(at, len + 1);
+                break;
+            default:
+                u.deleted(at, len);
+                m.deleted(at, len);
+                break;
             }
             ASSERT_EQ(show(u.ranges()), show(m.ranges())) << "round " << round << ", operation " << op;
         }

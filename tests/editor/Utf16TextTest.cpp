@@ -13,9 +13,15 @@ TEST(Utf16Text, CharactersAndStrayBytesCountAsTheControlCountsThem) {
     } rows[] = {
         {"ASCII with a NUL and CR LF", std::string("a\0b\r\n", 5), std::u16string(u"a\0b\r\n", 5)},
         {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600"},
-        {"a byte that starts nothing", "a\xFF" "b", u"a\uFFFDb"},
+        {"a byte that starts nothing",
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
         {"a lone trail byte", "\x80", u"\uFFFD"},
-        {"a sequence cut short", "\xE2\x82" "a", u"\uFFFD\uFFFDa"},
+        {"a sequence cut short",
+         "\xE2\x82"
+         "a",
+         u"\uFFFD\uFFFDa"},
         {"overlong forms", "\xC0\xAF\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"an encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},

@@ -47,7 +47,9 @@ protected:
         return driveModal<FrameDialog>([this] { dispatch(cmd::FramedHtml); }, act);
     }
 
-    static void build(FrameDialog& d) { QTest::mouseClick(&controlNamed<QPushButton>(d, "buildButton"), Qt::LeftButton); }
+    static void build(FrameDialog& d) {
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "buildButton"), Qt::LeftButton);
+    }
 
     ModalWatchdog watchdog;
 };
@@ -274,7 +276,8 @@ TEST_F(FrameDialogTest, CancelTheCloseBoxAndHelpBuildNothing) {
         const char* name;
         std::function<void(FrameDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](FrameDialog& d, QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel", [](FrameDialog& d,
+                      QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
         {"the close box", [](FrameDialog& d, QWidget&) { d.close(); }},
         {"closing the main window", [](FrameDialog&, QWidget& main) { main.close(); }},
     };

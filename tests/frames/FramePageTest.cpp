@@ -10,13 +10,12 @@ using namespace frames;
 
 namespace {
 
-const std::string pageTop =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
-    "<HTML>\n"
-    "<HEAD>\n"
-    "<TITLE>Page Title</TITLE>\n"
-    "</HEAD>\n"
-    "<!-- Page Made With Orvel v3 -->\n";
+const std::string pageTop = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+                            "<HTML>\n"
+                            "<HEAD>\n"
+                            "<TITLE>Page Title</TITLE>\n"
+                            "</HEAD>\n"
+                            "<!-- Page Made With Orvel v3 -->\n";
 const std::string pageEnd = "</FRAMESET>\n</HTML>\n";
 
 std::string frame(int k, const std::string& src = "", const std::string& tail = " SCROLLING=NO >") {
@@ -99,7 +98,7 @@ TEST(FramePage, FrameLines) {
 TEST(FramePage, Rebalancing) {
     const struct {
         const char* name;
-        std::vector<int> before;           // sizes of panels 1 to 5
+        std::vector<int> before;  // sizes of panels 1 to 5
         std::vector<int> pixelPanels;
         std::vector<int> disabledPanels;
         int changed;
@@ -118,8 +117,7 @@ TEST(FramePage, Rebalancing) {
         {"one partner disabled: the other takes all", {30, 5, 5, 0, 0}, {}, {3}, 1, {30, 70, 5, 0, 0}, 0b00010},
         {"changed panel in pixels counts as 0", {300, 10, 10, 0, 0}, {1}, {}, 1, {300, 50, 50, 0, 0}, 0b00110},
         {"neither partner in percent", {30, 5, 5, 0, 0}, {2}, {3}, 1, {30, 5, 5, 0, 0}, 0},
-        {"a large partner never leaves the other negative", {0, 1000, 0, 0, 0}, {}, {}, 1, {0, 100, 0, 0, 0},
-         0b00110},
+        {"a large partner never leaves the other negative", {0, 1000, 0, 0, 0}, {}, {}, 1, {0, 100, 0, 0, 0}, 0b00110},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,8 +137,8 @@ TEST(FramePage, LayoutsWithDisabledPanels) {
         std::string frames;
     } rows[] = {
         {"rows, all five", with(Layout::rows),
-         "<FRAMESET ROWS = \"*,*,*\">\n" + frame(1) + "<FRAMESET COLS = \"*,*,*\">\n" + frame(4) + frame(2) +
-             frame(5) + "</FRAMESET>\n" + frame(3)},
+         "<FRAMESET ROWS = \"*,*,*\">\n" + frame(1) + "<FRAMESET COLS = \"*,*,*\">\n" + frame(4) + frame(2) + frame(5) +
+             "</FRAMESET>\n" + frame(3)},
         {"rows without 4 and 5", with(Layout::rows, {4, 5}),
          "<FRAMESET ROWS = \"*,*,*\">\n" + frame(1) + frame(2) + frame(3)},
         {"rows without 1", with(Layout::rows, {1, 4, 5}), "<FRAMESET ROWS = \"*,*\">\n" + frame(2) + frame(3)},

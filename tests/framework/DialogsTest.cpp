@@ -2,13 +2,13 @@
 // with a colour, the idle step and the built-in pictures.
 #include <QAccessible>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "framework/AppContext.h"
 #include "framework/FontColourDialog.h"
@@ -18,9 +18,7 @@
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
     AppContext ctx;
@@ -97,7 +95,8 @@ TEST(MessageBoxWithHelp, LongTextsWrapAndNoBoxIsWiderThanTheScreen) {
     } rows[] = {
         {"a 64,001-byte name without a blank", "Unable to load file\n" + longName},
         {"a long sentence", "Unable to save file\n" + std::string(300, 'w') + " " + std::string(2000, 'x')},
-        {"many short words", [] {
+        {"many short words",
+         [] {
              std::string t;
              for (int i = 0; i < 3000; ++i) t += "word ";
              return t;

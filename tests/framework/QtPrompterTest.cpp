@@ -70,7 +70,8 @@ TEST_F(QtPrompterTest, OpenAndSaveChoosersTakeTheTypedNameAndShowTitleFiltersAnd
     EXPECT_EQ(shownFolder.toStdString() + "/", folder.path());
 
     whenModalShown([&](QWidget* w) { typeName(w, "new name.htm"); });
-    EXPECT_EQ(prompter.saveFile("Save File", folder.path() + "Untitled.txt", filters, 0), folder.path() + "new name.htm");
+    EXPECT_EQ(prompter.saveFile("Save File", folder.path() + "Untitled.txt", filters, 0),
+              folder.path() + "new name.htm");
 
     // Several files at once.
     whenModalShown([&](QWidget* w) { typeName(w, "\"a.txt\" \"page.htm\""); });

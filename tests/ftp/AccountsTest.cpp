@@ -76,21 +76,32 @@ TEST_F(AccountsTest, TwoUsersAndThreeAccountsAreWrittenExactly) {
     EXPECT_TRUE(saved.secretsStored);
 
     const std::map<std::pair<std::string, std::string>, std::string> expected = {
-        {{"FTPUsers", "User"}, "bob"},      {{"FTPUsers", "Count"}, "2"},
-        {{"FTPUsers", "Name"}, "site3"},    {{"FTPUsers", "Link"}, "ftp.three.example"},
-        {{"FTPUsers", "Password"}, ""},     {{"FTPUsers", "Access"}, ""},
-        {{"Users", "User1"}, "alice"},      {{"Users", "ID1"}, "0"},
-        {{"Users", "User2"}, "bob"},        {{"Users", "ID2"}, "1"},
+        {{"FTPUsers", "User"}, "bob"},
+        {{"FTPUsers", "Count"}, "2"},
+        {{"FTPUsers", "Name"}, "site3"},
+        {{"FTPUsers", "Link"}, "ftp.three.example"},
+        {{"FTPUsers", "Password"}, ""},
+        {{"FTPUsers", "Access"}, ""},
+        {{"Users", "User1"}, "alice"},
+        {{"Users", "ID1"}, "0"},
+        {{"Users", "User2"}, "bob"},
+        {{"Users", "ID2"}, "1"},
         // A new account goes after the chosen one, or first when none is chosen:
         // bob's accounts land before alice's.
         {{"Accounts", "Count"}, "3"},
-        {{"Accounts", "Name1"}, "site2"},   {{"Accounts", "ID1"}, "1"},
-        {{"Accounts", "Link1"}, "ftp.two.example"}, {{"Accounts", "Pass1"}, ""},
+        {{"Accounts", "Name1"}, "site2"},
+        {{"Accounts", "ID1"}, "1"},
+        {{"Accounts", "Link1"}, "ftp.two.example"},
+        {{"Accounts", "Pass1"}, ""},
         {{"Accounts", "Acc1"}, ""},
-        {{"Accounts", "Name2"}, "site3"},   {{"Accounts", "ID2"}, "1"},
-        {{"Accounts", "Link2"}, "ftp.three.example"}, {{"Accounts", "Pass2"}, ""},
-        {{"Accounts", "Name3"}, "site1"},   {{"Accounts", "ID3"}, "0"},
-        {{"Accounts", "Link3"}, "ftp.one.example"}, {{"Accounts", "Pass3"}, ""},
+        {{"Accounts", "Name2"}, "site3"},
+        {{"Accounts", "ID2"}, "1"},
+        {{"Accounts", "Link2"}, "ftp.three.example"},
+        {{"Accounts", "Pass2"}, ""},
+        {{"Accounts", "Name3"}, "site1"},
+        {{"Accounts", "ID3"}, "0"},
+        {{"Accounts", "Link3"}, "ftp.one.example"},
+        {{"Accounts", "Pass3"}, ""},
         {{"Accounts", "Acc3"}, "http://one.example/"},
     };
     for (const auto& [where, text] : expected)
@@ -164,11 +175,10 @@ TEST_F(AccountsTest, DeletingTheFirstUserRenumbersAndRemovesItsEntries) {
 }
 
 TEST_F(AccountsTest, SelectionAndFieldEvents) {
-    writeFile(ini,
-              "[FTPUsers]\r\nUser = twin\r\nName = same\r\nCount = 3\r\nLink = typed\r\n"
-              "[Users]\r\nUser1 = twin\r\nID1 = 7\r\nUser2 = other\r\nID2 = 3\r\nUser3 = twin\r\nID3 = 9\r\n"
-              "[Accounts]\r\nCount = 3\r\nName1 = same\r\nID1 = 9\r\nLink1 = L1\r\n"
-              "Name2 = same\r\nID2 = 9\r\nLink2 = L2\r\nName3 = x\r\nID3 = 7\r\nLink3 = L3\r\n");
+    writeFile(ini, "[FTPUsers]\r\nUser = twin\r\nName = same\r\nCount = 3\r\nLink = typed\r\n"
+                   "[Users]\r\nUser1 = twin\r\nID1 = 7\r\nUser2 = other\r\nID2 = 3\r\nUser3 = twin\r\nID3 = 9\r\n"
+                   "[Accounts]\r\nCount = 3\r\nName1 = same\r\nID1 = 9\r\nLink1 = L1\r\n"
+                   "Name2 = same\r\nID2 = 9\r\nLink2 = L2\r\nName3 = x\r\nID3 = 7\r\nLink3 = L3\r\n");
     AccountEditor editor = openEditor();
     // The last matching user and the last matching account win; ids are positions afterwards.
     EXPECT_EQ(editor.userRow(), 2);

@@ -33,8 +33,8 @@ void check(const Row& row, const std::optional<RemoteEntry>& got) {
 
 TEST(FtpListing, UnixAndDosLines) {
     const Row rows[] = {
-        {"plain file", "-rw-r--r--   1 alice staff     1234 Jan  5 12:34 index.htm", true, "index.htm", remoteFile, 1234,
-         false, ""},
+        {"plain file", "-rw-r--r--   1 alice staff     1234 Jan  5 12:34 index.htm", true, "index.htm", remoteFile,
+         1234, false, ""},
         {"folder with a year", "drwxr-xr-x   2 alice staff     4096 Mar 14  2019 images", true, "images", remoteFolder,
          4096, false, ""},
         {"blanks inside and at the end of a name", "-rw-r--r-- 1 1000 1000 7 Dec 31 23:59 my  page .htm ", true,
@@ -70,13 +70,14 @@ TEST(FtpListing, UnixAndDosLines) {
 
 TEST(FtpListing, MlsdFacts) {
     const Row rows[] = {
-        {"file", "type=file;size=1234;modify=20200101000000; index.htm", true, "index.htm", remoteFile, 1234, false, ""},
+        {"file", "type=file;size=1234;modify=20200101000000; index.htm", true, "index.htm", remoteFile, 1234, false,
+         ""},
         {"folder, upper-case facts", "Type=DIR;Modify=20200101000000; images", true, "images", remoteFolder, 0, false,
          ""},
         {"name with blanks and a semicolon", "type=file;size=1; a; b c", true, "a; b c", remoteFile, 1, false, ""},
         {"leading blank of a name kept", "type=file;size=1;  lead", true, " lead", remoteFile, 1, false, ""},
-        {"64-bit size", "type=file;size=18446744073709551615; max", true, "max", remoteFile,
-         18446744073709551615ULL, false, ""},
+        {"64-bit size", "type=file;size=18446744073709551615; max", true, "max", remoteFile, 18446744073709551615ULL,
+         false, ""},
         {"size that overflows saturates", "type=file;size=99999999999999999999999; huge", true, "huge", remoteFile,
          18446744073709551615ULL, false, ""},
         {"link", "type=OS.unix=slink:/srv/www;size=8; www", true, "www", remoteFile, 8, true, "/srv/www"},
@@ -91,11 +92,10 @@ TEST(FtpListing, MlsdFacts) {
 }
 
 TEST(FtpListing, ParserSplitsLinesAcrossChunksAndStopsAnEndlessListing) {
-    const std::string text =
-        "-rw-r--r-- 1 a b 1 Jan 1 00:00 one\r\n"
-        "garbage line\r\n"
-        "drwxr-xr-x 2 a b 0 Jan 1 00:00 two\n"
-        "-rw-r--r-- 1 a b 3 Jan 1 00:00 three";  // no line end at the very end
+    const std::string text = "-rw-r--r-- 1 a b 1 Jan 1 00:00 one\r\n"
+                             "garbage line\r\n"
+                             "drwxr-xr-x 2 a b 0 Jan 1 00:00 two\n"
+                             "-rw-r--r-- 1 a b 3 Jan 1 00:00 three";  // no line end at the very end
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, text.size()}) {
         ListingParser parser(ListingForm::List);
         for (std::size_t i = 0; i < text.size(); i += chunk) parser.feed(std::string_view(text).substr(i, chunk));

@@ -143,43 +143,45 @@ TEST_F(FtpWindowsTest, AccountWindowHasEveryControlAndCancelSavesNothing) {
     ASSERT_TRUE(startOrvel());
     writeBytes(programFile("Orvel.ini"), "");
     bool seen = false;
-    whenShown<AccountWindow>([](AccountWindow*) { return true; }, [&](AccountWindow* w) {
-        seen = true;
-        EXPECT_EQ(w->windowTitle(), "Internet File Transfer Account Management");
-        EXPECT_EQ(w->size(), QSize(328, 179));
-        EXPECT_EQ(w->parentWidget(), ctx.mainWindow);
-        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
-        checkControls(w, {
-            {"userBox", {70, 20, 130, 20}, nullptr, "Select Local User"},
-            {"userLabel", {20, 20, 40, 20}, "User:", ""},
-            {"accountLabel", {20, 50, 40, 20}, "Account", ""},
-            {"siteLabel", {20, 80, 50, 20}, "FTP Site", ""},
-            {"passwordLabel", {20, 110, 50, 20}, "Password", ""},
-            {"accountBox", {70, 50, 130, 20}, nullptr, "Select Web Account (User name)"},
-            {"siteField", {70, 80, 130, 20}, nullptr, "FTP Access Protocals"},
-            {"passwordField", {70, 110, 130, 20}, nullptr, "FTP Account Password"},
-            {"newUserButton", {210, 20, 40, 20}, "New", "New User"},
-            {"newAccountButton", {210, 50, 40, 20}, "New", "New Account for User"},
-            {"setupFrame", {10, 0, 250, 170}, "Account Setup", ""},
-            {"okButton", {270, 20, 50, 30}, "OK", "Save Changes"},
-            {"cancelButton", {270, 60, 50, 30}, "Cancel", "Cancel Changes"},
-            {"deleteAccountButton", {210, 80, 40, 20}, "Del", "Delete User Account"},
-            {"deleteUserButton", {270, 100, 50, 30}, "Del", "Delete User and Accounts"},
-            {"helpButton", {210, 110, 40, 20}, "Help", "Account Management Help"},
-            {"accessLabel", {20, 140, 40, 20}, "Access", ""},
-            {"accessField", {70, 140, 130, 20}, nullptr, "Public Access Methode"},
+    whenShown<AccountWindow>(
+        [](AccountWindow*) { return true; },
+        [&](AccountWindow* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "Internet File Transfer Account Management");
+            EXPECT_EQ(w->size(), QSize(328, 179));
+            EXPECT_EQ(w->parentWidget(), ctx.mainWindow);
+            EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+            checkControls(w, {
+                                 {"userBox", {70, 20, 130, 20}, nullptr, "Select Local User"},
+                                 {"userLabel", {20, 20, 40, 20}, "User:", ""},
+                                 {"accountLabel", {20, 50, 40, 20}, "Account", ""},
+                                 {"siteLabel", {20, 80, 50, 20}, "FTP Site", ""},
+                                 {"passwordLabel", {20, 110, 50, 20}, "Password", ""},
+                                 {"accountBox", {70, 50, 130, 20}, nullptr, "Select Web Account (User name)"},
+                                 {"siteField", {70, 80, 130, 20}, nullptr, "FTP Access Protocals"},
+                                 {"passwordField", {70, 110, 130, 20}, nullptr, "FTP Account Password"},
+                                 {"newUserButton", {210, 20, 40, 20}, "New", "New User"},
+                                 {"newAccountButton", {210, 50, 40, 20}, "New", "New Account for User"},
+                                 {"setupFrame", {10, 0, 250, 170}, "Account Setup", ""},
+                                 {"okButton", {270, 20, 50, 30}, "OK", "Save Changes"},
+                                 {"cancelButton", {270, 60, 50, 30}, "Cancel", "Cancel Changes"},
+                                 {"deleteAccountButton", {210, 80, 40, 20}, "Del", "Delete User Account"},
+                                 {"deleteUserButton", {270, 100, 50, 30}, "Del", "Delete User and Accounts"},
+                                 {"helpButton", {210, 110, 40, 20}, "Help", "Account Management Help"},
+                                 {"accessLabel", {20, 140, 40, 20}, "Access", ""},
+                                 {"accessField", {70, 140, 130, 20}, nullptr, "Public Access Methode"},
+                             });
+            EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->echoMode(), QLineEdit::Password);
+            // A new account needs a user first.
+            prompter.answer(Answer::Ok);
+            click(w, "newAccountButton");
+            EXPECT_EQ(prompter.last().text, texts::userRequired);
+            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+            prompter.texts.push_back(std::string("Somebody"));
+            click(w, "newUserButton");
+            EXPECT_EQ(prompter.last().preset, "NewUser");
+            click(w, "cancelButton");
         });
-        EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->echoMode(), QLineEdit::Password);
-        // A new account needs a user first.
-        prompter.answer(Answer::Ok);
-        click(w, "newAccountButton");
-        EXPECT_EQ(prompter.last().text, texts::userRequired);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        prompter.texts.push_back(std::string("Somebody"));
-        click(w, "newUserButton");
-        EXPECT_EQ(prompter.last().preset, "NewUser");
-        click(w, "cancelButton");
-    });
     dispatch(cmd::FtpAccounts);
     EXPECT_TRUE(seen);
     EXPECT_EQ(readBytes(programFile("Orvel.ini")), "") << "Cancel writes nothing";
@@ -187,20 +189,21 @@ TEST_F(FtpWindowsTest, AccountWindowHasEveryControlAndCancelSavesNothing) {
 
 TEST_F(FtpWindowsTest, AccountsMadeInTheWindowAreSavedWithThePasswordInTheStore) {
     ASSERT_TRUE(startOrvel());
-    whenShown<AccountWindow>([](AccountWindow*) { return true; }, [&](AccountWindow* w) {
-        prompter.texts.push_back(std::string("me"));
-        click(w, "newUserButton");
-        prompter.texts.push_back(std::string("alice"));
-        click(w, "newAccountButton");
-        EXPECT_EQ(prompter.last().preset, "MyAccount");
-        type(w, "siteField", "127.0.0.1:2121");
-        type(w, "passwordField", "typed secret");
-        type(w, "accessField", "http://site.example/");
-        EXPECT_EQ(w->findChild<QComboBox*>("accountBox")->currentText(), "alice");
-        click(w, "helpButton");
-        EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
-        click(w, "okButton");
-    });
+    whenShown<AccountWindow>([](AccountWindow*) { return true; },
+                             [&](AccountWindow* w) {
+                                 prompter.texts.push_back(std::string("me"));
+                                 click(w, "newUserButton");
+                                 prompter.texts.push_back(std::string("alice"));
+                                 click(w, "newAccountButton");
+                                 EXPECT_EQ(prompter.last().preset, "MyAccount");
+                                 type(w, "siteField", "127.0.0.1:2121");
+                                 type(w, "passwordField", "typed secret");
+                                 type(w, "accessField", "http://site.example/");
+                                 EXPECT_EQ(w->findChild<QComboBox*>("accountBox")->currentText(), "alice");
+                                 click(w, "helpButton");
+                                 EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
+                                 click(w, "okButton");
+                             });
     dispatch(cmd::FtpAccounts);
     const std::string bytes = ini();
     EXPECT_NE(bytes.find("Link1 = 127.0.0.1:2121\r\n"), std::string::npos);
@@ -247,69 +250,72 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
     ftptest::writeFile(down + "/big.bin", "old local copy");
 
     bool seen = false;
-    whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, [&](TransferWindow* w) {
-        seen = true;
-        EXPECT_EQ(w->windowTitle(), "File Transfers");
-        EXPECT_EQ(w->size(), QSize(491, 411));
-        checkControls(w, {
-            {"accountLabel", {10, 10, 230, 20}, "FTP Account:alice", "User Account"},
-            {"remoteTree", {10, 40, 230, 280}, nullptr, "FTP Directory File List"},
-            {"downloadButton", {170, 330, 70, 30}, ">>Download", "Download Checked  files to selected path"},
-            {"uploadButton", {250, 330, 70, 30}, "<<Upload", "Upload selected files to current directory"},
-            {"uploadQueue", {250, 40, 230, 280}, nullptr, "Files to be transfered or recieved"},
-            {"pathLabel", {250, 10, 230, 20}, "Local Files:", "Path to Recieve files to"},
-            {"addFilesButton", {410, 330, 70, 30}, "Add Files", "Select files to be uploaded"},
-            {"resetButton", {250, 370, 70, 30}, "Reset", "Remove all files from list"},
-            {"helpButton", {330, 370, 70, 30}, "Help", "Show addition help file"},
-            {"closeButton", {410, 370, 70, 30}, "Close", "Close Connection and exit"},
-            {"deleteButton", {10, 330, 70, 30}, "Delete", "Delete File or Directory"},
-            {"uncheckButton", {90, 330, 70, 30}, "UnCheck", "UnCheck all files"},
-            {"addDirButton", {10, 370, 70, 30}, "Add Dir", "Add a new Directory"},
-            {"renameButton", {90, 370, 70, 30}, "Rename", "Rename selected file"},
-            {"removeButton", {330, 330, 70, 30}, "Remove", "Remove selected file from list"},
-            {"viewButton", {170, 370, 70, 30}, "View", "View selected file"},
-        });
-        EXPECT_TRUE(w->findChild<QPushButton*>("closeButton")->isDefault());
-        // The tree: 'a' holding 'b' holding 'c.txt', each a level deeper.
-        QTreeWidget* tree = w->tree();
-        const auto a = tree->findItems("a", Qt::MatchExactly);
-        ASSERT_EQ(a.size(), 1);
-        ASSERT_EQ(a[0]->childCount(), 1);
-        EXPECT_EQ(a[0]->child(0)->text(0), "b");
-        ASSERT_EQ(a[0]->child(0)->childCount(), 1);
-        EXPECT_EQ(a[0]->child(0)->child(0)->text(0), "c.txt");
-        EXPECT_TRUE(a[0]->flags() & Qt::ItemIsUserCheckable);
+    whenShown<TransferWindow>(
+        [](TransferWindow* w) { return w->ready(); },
+        [&](TransferWindow* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "File Transfers");
+            EXPECT_EQ(w->size(), QSize(491, 411));
+            checkControls(
+                w, {
+                       {"accountLabel", {10, 10, 230, 20}, "FTP Account:alice", "User Account"},
+                       {"remoteTree", {10, 40, 230, 280}, nullptr, "FTP Directory File List"},
+                       {"downloadButton", {170, 330, 70, 30}, ">>Download", "Download Checked  files to selected path"},
+                       {"uploadButton", {250, 330, 70, 30}, "<<Upload", "Upload selected files to current directory"},
+                       {"uploadQueue", {250, 40, 230, 280}, nullptr, "Files to be transfered or recieved"},
+                       {"pathLabel", {250, 10, 230, 20}, "Local Files:", "Path to Recieve files to"},
+                       {"addFilesButton", {410, 330, 70, 30}, "Add Files", "Select files to be uploaded"},
+                       {"resetButton", {250, 370, 70, 30}, "Reset", "Remove all files from list"},
+                       {"helpButton", {330, 370, 70, 30}, "Help", "Show addition help file"},
+                       {"closeButton", {410, 370, 70, 30}, "Close", "Close Connection and exit"},
+                       {"deleteButton", {10, 330, 70, 30}, "Delete", "Delete File or Directory"},
+                       {"uncheckButton", {90, 330, 70, 30}, "UnCheck", "UnCheck all files"},
+                       {"addDirButton", {10, 370, 70, 30}, "Add Dir", "Add a new Directory"},
+                       {"renameButton", {90, 370, 70, 30}, "Rename", "Rename selected file"},
+                       {"removeButton", {330, 330, 70, 30}, "Remove", "Remove selected file from list"},
+                       {"viewButton", {170, 370, 70, 30}, "View", "View selected file"},
+                   });
+            EXPECT_TRUE(w->findChild<QPushButton*>("closeButton")->isDefault());
+            // The tree: 'a' holding 'b' holding 'c.txt', each a level deeper.
+            QTreeWidget* tree = w->tree();
+            const auto a = tree->findItems("a", Qt::MatchExactly);
+            ASSERT_EQ(a.size(), 1);
+            ASSERT_EQ(a[0]->childCount(), 1);
+            EXPECT_EQ(a[0]->child(0)->text(0), "b");
+            ASSERT_EQ(a[0]->child(0)->childCount(), 1);
+            EXPECT_EQ(a[0]->child(0)->child(0)->text(0), "c.txt");
+            EXPECT_TRUE(a[0]->flags() & Qt::ItemIsUserCheckable);
 
-        // View: the public address of the selected file.
-        tree->setCurrentItem(a[0]->child(0)->child(0));
-        EXPECT_EQ(w->findChild<QLabel*>("pathLabel")->text(), "/a/b");
-        click(w, "viewButton");
-        EXPECT_EQ(opener.opened.back(), "http://site.example/a/b/c.txt");
+            // View: the public address of the selected file.
+            tree->setCurrentItem(a[0]->child(0)->child(0));
+            EXPECT_EQ(w->findChild<QLabel*>("pathLabel")->text(), "/a/b");
+            click(w, "viewButton");
+            EXPECT_EQ(opener.opened.back(), "http://site.example/a/b/c.txt");
 
-        // A gigabyte while the window goes on answering; closing the progress
-        // window aborts it and keeps the old local file.
-        auto* big = tree->findItems("big.bin", Qt::MatchExactly)[0];
-        big->setCheckState(0, Qt::Checked);
-        prompter.files.push_back(down);
-        prompter.answer(Answer::Ok);
-        int ticks = 0;
-        QTimer beat;
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            ++ticks;
-            if (w->progress().isVisible() && w->progress().findChild<QProgressBar*>()->value() >= 30)
-                w->progress().close();
+            // A gigabyte while the window goes on answering; closing the progress
+            // window aborts it and keeps the old local file.
+            auto* big = tree->findItems("big.bin", Qt::MatchExactly)[0];
+            big->setCheckState(0, Qt::Checked);
+            prompter.files.push_back(down);
+            prompter.answer(Answer::Ok);
+            int ticks = 0;
+            QTimer beat;
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                ++ticks;
+                if (w->progress().isVisible() && w->progress().findChild<QProgressBar*>()->value() >= 30)
+                    w->progress().close();
+            });
+            beat.start(5);
+            click(w, "downloadButton");
+            beat.stop();
+            EXPECT_GT(ticks, 3) << "the event loop ran during the transfer";
+            EXPECT_GE(w->progress().updates(), 3) << "the progress moved";
+            EXPECT_EQ(prompter.last().text, texts::someNotDownloaded);
+            EXPECT_EQ(big->checkState(0), Qt::Checked);
+            click(w, "helpButton");
+            EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
+            click(w, "closeButton");
         });
-        beat.start(5);
-        click(w, "downloadButton");
-        beat.stop();
-        EXPECT_GT(ticks, 3) << "the event loop ran during the transfer";
-        EXPECT_GE(w->progress().updates(), 3) << "the progress moved";
-        EXPECT_EQ(prompter.last().text, texts::someNotDownloaded);
-        EXPECT_EQ(big->checkState(0), Qt::Checked);
-        click(w, "helpButton");
-        EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
-        click(w, "closeButton");
-    });
     prompter.answer(Answer::Yes);
     dispatch(cmd::TransferFiles);
     EXPECT_TRUE(seen);
@@ -332,39 +338,41 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
         return out;
     };
     bool seen = false;
-    whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, [&](TransferWindow* w) {
-        seen = true;
-        QTreeWidget* tree = w->tree();
-        QTreeWidgetItem* a = tree->findItems("a", Qt::MatchExactly)[0];
-        prompter.fileLists.push_back({folder.path() + "Index.HTM", folder.path() + "Logo.GIF"});
-        click(w, "addFilesButton");
-        EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 2);
-        tree->setCurrentItem(a);
-        prompter.answer(Answer::Yes);
-        click(w, "uploadButton");
-        EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
-        EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
+    whenShown<TransferWindow>(
+        [](TransferWindow* w) { return w->ready(); },
+        [&](TransferWindow* w) {
+            seen = true;
+            QTreeWidget* tree = w->tree();
+            QTreeWidgetItem* a = tree->findItems("a", Qt::MatchExactly)[0];
+            prompter.fileLists.push_back({folder.path() + "Index.HTM", folder.path() + "Logo.GIF"});
+            click(w, "addFilesButton");
+            EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 2);
+            tree->setCurrentItem(a);
+            prompter.answer(Answer::Yes);
+            click(w, "uploadButton");
+            EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
+            EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
 
-        prompter.texts.push_back(std::string("/\\a\\new dir"));
-        click(w, "addDirButton");
-        EXPECT_EQ(prompter.last().preset, "/\\a\\");
-        EXPECT_EQ(names(a), (std::vector<std::string>{"new dir", "index.htm", "logo.gif", "old.htm"}));
+            prompter.texts.push_back(std::string("/\\a\\new dir"));
+            click(w, "addDirButton");
+            EXPECT_EQ(prompter.last().preset, "/\\a\\");
+            EXPECT_EQ(names(a), (std::vector<std::string>{"new dir", "index.htm", "logo.gif", "old.htm"}));
 
-        tree->setCurrentItem(a->child(3));
-        prompter.texts.push_back(std::string("renamed.htm"));
-        click(w, "renameButton");
-        EXPECT_EQ(a->child(3)->text(0), "renamed.htm");
+            tree->setCurrentItem(a->child(3));
+            prompter.texts.push_back(std::string("renamed.htm"));
+            click(w, "renameButton");
+            EXPECT_EQ(a->child(3)->text(0), "renamed.htm");
 
-        // Checking the folder and one file asks once; Yes takes the rest with it.
-        a->setCheckState(0, Qt::Checked);
-        a->child(1)->setCheckState(0, Qt::Checked);
-        prompter.answer(Answer::Yes);
-        click(w, "deleteButton");
-        EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/\\a"));
-        EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
-        EXPECT_EQ(tree->topLevelItemCount(), 1);
-        click(w, "closeButton");
-    });
+            // Checking the folder and one file asks once; Yes takes the rest with it.
+            a->setCheckState(0, Qt::Checked);
+            a->child(1)->setCheckState(0, Qt::Checked);
+            prompter.answer(Answer::Yes);
+            click(w, "deleteButton");
+            EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/\\a"));
+            EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
+            EXPECT_EQ(tree->topLevelItemCount(), 1);
+            click(w, "closeButton");
+        });
     prompter.answer(Answer::Yes);
     dispatch(cmd::TransferFiles);
     EXPECT_TRUE(seen);

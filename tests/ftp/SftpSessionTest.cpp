@@ -34,8 +34,9 @@ protected:
     // Settings for the server's user, its key listed in knownHosts (unless trust is false).
     SessionSettings settingsFor(const SshServer& server, const std::string& password = SshServer::password,
                                 bool trust = true) {
-        if (trust) writeFile(knownHosts, "[127.0.0.1]:" + std::to_string(server.port()) + " " +
-                                             server.hostPublicKey("ed25519") + "\n");
+        if (trust)
+            writeFile(knownHosts,
+                      "[127.0.0.1]:" + std::to_string(server.port()) + " " + server.hostPublicKey("ed25519") + "\n");
         SessionSettings s;
         s.server = *parseLink(server.link());
         s.user = server.user();
@@ -159,8 +160,12 @@ TEST_F(SftpSessionTest, PasswordFirstThenKeyFilesAsSshWould) {
     };
     const std::vector<Case> cases = {
         {"the password", SshServer::password, {ed25519, rsa}, true, "Accepted password", 0},
-        {"a wrong password, then the key files in turn", "wrong", {keys + "/missing", ed25519, rsa}, true,
-         "Accepted publickey", 1},
+        {"a wrong password, then the key files in turn",
+         "wrong",
+         {keys + "/missing", ed25519, rsa},
+         true,
+         "Accepted publickey",
+         1},
         {"no password (\"-\"): the key files only", "", {rsa}, true, "Accepted publickey", 0},
         {"an encrypted key file without an agent", "", {locked}, false, nullptr, 0},
         {"a wrong password and no key that fits", "wrong", {ed25519}, false, nullptr, 1},
@@ -369,7 +374,8 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
     const std::string down = tmp / "down";
     fs::create_directories(down);
     const std::vector<std::pair<const char*, std::function<void(RemoteSession&)>>> stalls = {
-        {"download", [&](RemoteSession& session) {
+        {"download",
+         [&](RemoteSession& session) {
              session.beginDownload(session.startFolder(), "big.bin", down);
              const auto moving = std::chrono::steady_clock::now() + 20s;
              while (session.busy() && session.bytesMoved() == 0 && std::chrono::steady_clock::now() < moving)
@@ -377,31 +383,35 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
              ASSERT_GT(session.bytesMoved(), 0u);
              server.pauseSessions(true);
          }},
-        {"command", [&](RemoteSession& session) {
+        {"command",
+         [&](RemoteSession& session) {
              server.pauseSessions(true);
              session.beginMakeFolder(session.startFolder(), "new");
          }},
-        {"listing", [&](RemoteSession& session) {
+        {"listing",
+         [&](RemoteSession& session) {
              server.pauseSessions(true);
              session.beginList(session.startFolder());
          }},
     };
     // In a child process: libcurl leaves the SSH session of a connection it
     // drops while the server does not answer unfreed, which is not ours to report.
-    testsupport::runInChild([&] {
-        for (const auto& [what, stall] : stalls) {
-            SCOPED_TRACE(what);
-            SessionSettings s = settingsFor(server);
-            s.idleTimeoutSeconds = 2;
-            CurlSftpSession session(s);
-            session.beginConnect();
-            ASSERT_TRUE(finish(session).ok);
-            const auto start = std::chrono::steady_clock::now();
-            stall(session);
-            EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-            server.pauseSessions(false);
-            EXPECT_EQ(listFolder(down), std::vector<std::string>{});
-        }
-    }, std::chrono::seconds(120));
+    testsupport::runInChild(
+        [&] {
+            for (const auto& [what, stall] : stalls) {
+                SCOPED_TRACE(what);
+                SessionSettings s = settingsFor(server);
+                s.idleTimeoutSeconds = 2;
+                CurlSftpSession session(s);
+                session.beginConnect();
+                ASSERT_TRUE(finish(session).ok);
+                const auto start = std::chrono::steady_clock::now();
+                stall(session);
+                EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+                server.pauseSessions(false);
+                EXPECT_EQ(listFolder(down), std::vector<std::string>{});
+            }
+        },
+        std::chrono::seconds(120));
 }

@@ -7,8 +7,8 @@
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
-#include "TransferSteps.h"
 #include "SshTestServer.h"
+#include "TransferSteps.h"
 #include "ftp/CurlSession.h"
 #include "ftp/FtpTexts.h"
 
@@ -23,12 +23,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -67,8 +71,8 @@ protected:
     }
     // Orvel's list knows the server, so that no question comes first.
     void trustServer() {
-        writeFile(ownKnownHosts, "[127.0.0.1]:" + std::to_string(server->port()) + " " +
-                                     server->hostPublicKey("ed25519") + "\n");
+        writeFile(ownKnownHosts,
+                  "[127.0.0.1]:" + std::to_string(server->port()) + " " + server->hostPublicKey("ed25519") + "\n");
     }
     std::unique_ptr<TransferController> controllerFor(const std::string& password = SshServer::password) {
         SelectedAccount account{"me", server->user(), server->link(), password, "http://site.example/"};
@@ -83,7 +87,9 @@ protected:
         controller->scan();
         return *controller;
     }
-    void check(const std::string& name) { controller->setChecked(static_cast<std::size_t>(find(*controller, name)), true); }
+    void check(const std::string& name) {
+        controller->setChecked(static_cast<std::size_t>(find(*controller, name)), true);
+    }
     int loginAttempts() const {
         return server->countInLog("Accepted") + server->countInLog("Failed") +
                server->countInLog("authenticating user");

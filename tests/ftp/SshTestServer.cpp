@@ -5,13 +5,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <pwd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -196,7 +196,8 @@ SshServer::SshServer(const std::string& root, SshOptions options) : root_(root),
     fs::create_directories(root_);
     fs::create_directories("/run/sshd");
     for (const auto& type : options_.keyTypes)
-        mustRun({"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", "", "-C", "orvel-test-host", "-f", dir_ + "host_" + type});
+        mustRun(
+            {"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", "", "-C", "orvel-test-host", "-f", dir_ + "host_" + type});
     std::string keys;
     for (const auto& key : options_.authorizedKeys) keys += key + "\n";
     writeBytes(dir_ + "authorized_keys", keys);
@@ -228,14 +229,19 @@ SshServer::~SshServer() {
 void SshServer::start() {
     std::string config = "ListenAddress 127.0.0.1\n";
     for (const auto& type : options_.keyTypes) config += "HostKey " + dir_ + "host_" + type + "\n";
-    config += "PidFile " + dir_ + "sshd.pid\n"
+    config += "PidFile " + dir_ +
+              "sshd.pid\n"
               "PasswordAuthentication yes\n"
               "KbdInteractiveAuthentication no\n"
               "PubkeyAuthentication yes\n"
               "UsePAM yes\n"
               "Subsystem sftp internal-sftp\n"
-              "AllowUsers " + user_ + "\n"
-              "AuthorizedKeysFile " + dir_ + "authorized_keys\n"
+              "AllowUsers " +
+              user_ +
+              "\n"
+              "AuthorizedKeysFile " +
+              dir_ +
+              "authorized_keys\n"
               // The allowed keys live in a temporary folder, below the world-writable /tmp.
               "StrictModes no\n"
               "LogLevel VERBOSE\n";
@@ -283,7 +289,8 @@ void SshServer::renewHostKeys() {
     for (const auto& type : options_.keyTypes) {
         fs::remove(dir_ + "host_" + type);
         fs::remove(dir_ + "host_" + type + ".pub");
-        mustRun({"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", "", "-C", "orvel-test-host", "-f", dir_ + "host_" + type});
+        mustRun(
+            {"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", "", "-C", "orvel-test-host", "-f", dir_ + "host_" + type});
     }
     start();
 }

@@ -43,7 +43,9 @@ protected:
         controller->scan();
         return *controller;
     }
-    void check(const std::string& name) { controller->setChecked(static_cast<std::size_t>(find(*controller, name)), true); }
+    void check(const std::string& name) {
+        controller->setChecked(static_cast<std::size_t>(find(*controller, name)), true);
+    }
 };
 
 }  // namespace
@@ -189,19 +191,42 @@ TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
         const char* message;
         std::vector<std::string> tree;
     } rows[] = {
-        {"inside a folder", "a", "/\\a\\new", "/\\a\\", nullptr,
-         {"0:a", "1:new", "1:in a.txt", "0:b.txt"}},
-        {"beside a folder goes after its contents", "a", "/\\side", "/\\a\\", nullptr,
+        {"inside a folder", "a", "/\\a\\new", "/\\a\\", nullptr, {"0:a", "1:new", "1:in a.txt", "0:b.txt"}},
+        {"beside a folder goes after its contents",
+         "a",
+         "/\\side",
+         "/\\a\\",
+         nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt"}},
-        {"beside a file", "b.txt", "/\\z dir", "/\\", nullptr,
+        {"beside a file",
+         "b.txt",
+         "/\\z dir",
+         "/\\",
+         nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
-        {"inside a file", "b.txt", "/\\b.txt\\x", "/\\", texts::invalidDirectory,
+        {"inside a file",
+         "b.txt",
+         "/\\b.txt\\x",
+         "/\\",
+         texts::invalidDirectory,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
-        {"another path does nothing", "b.txt", "/elsewhere\\x", "/\\", nullptr,
+        {"another path does nothing",
+         "b.txt",
+         "/elsewhere\\x",
+         "/\\",
+         nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
-        {"an existing folder", "a", "/\\a\\new", "/\\a\\", texts::cannotCreateDirectory,
+        {"an existing folder",
+         "a",
+         "/\\a\\new",
+         "/\\a\\",
+         texts::cannotCreateDirectory,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
-        {"cancel", "a", std::nullopt, "/\\a\\", nullptr,
+        {"cancel",
+         "a",
+         std::nullopt,
+         "/\\a\\",
+         nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
     };
     for (const auto& row : rows) {
@@ -249,7 +274,8 @@ TEST_F(TransferTest, RenameAndViewAndDownloadAfterARenamedFolder) {
     c.view(find(c, "a.htm"));
     c.view(find(c, "top.htm"));
     c.view(find(c, "pictures"));  // a folder opens nothing
-    EXPECT_EQ(ui.opened, (std::vector<std::string>{"http://site.example/pictures/a.htm", "http://site.example/top.htm"}));
+    EXPECT_EQ(ui.opened,
+              (std::vector<std::string>{"http://site.example/pictures/a.htm", "http://site.example/top.htm"}));
 
     check("pictures");
     check("a.htm");

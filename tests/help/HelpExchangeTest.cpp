@@ -1,11 +1,11 @@
 // The editor's writes to "Pathlet.ini": the help file at start, requests, the quit mark at the end, all locked.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
 
 #include "common/FileLock.h"
 #include "common/PathletIni.h"

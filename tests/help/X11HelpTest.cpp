@@ -1,4 +1,5 @@
 // Editor and real help viewer as two processes on a real X server: start, re-targeting, quitting, foreign windows.
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <xcb/xcb.h>
 
 #include "common/PathletIni.h"
 #include "framework/CommandIds.h"

@@ -1,13 +1,13 @@
 // Test entry for tests that need a real X server: each run starts its own Xvfb and talks to it over xcb.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 

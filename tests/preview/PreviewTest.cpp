@@ -1,13 +1,14 @@
 // Preview windows with the real web engine: the preview file, numbering, the button strip,
 // navigation, Refresh View, External View and closing.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QOpenGLContext>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,7 +18,6 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
 
 #include "app/MainWindow.h"
 #include "common/BrowserView.h"
@@ -490,11 +490,10 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
 }
 
 TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
-    open(file("page.htm",
-              "<html><body style='margin:0'><div id=out style='height:400px'>waiting</div><script>"
-              "var w = window.open('about:blank', '_blank');"
-              "document.getElementById('out').textContent = w ? 'pop-up opened' : 'pop-up blocked';"
-              "</script></body></html>"));
+    open(file("page.htm", "<html><body style='margin:0'><div id=out style='height:400px'>waiting</div><script>"
+                          "var w = window.open('about:blank', '_blank');"
+                          "document.getElementById('out').textContent = w ? 'pop-up opened' : 'pop-up blocked';"
+                          "</script></body></html>"));
     auto shownWindows = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible() ? 1 : 0;

@@ -12,15 +12,14 @@
 #include <thread>
 
 #include "RecoveryTestSupport.h"
-#include "common/SafeFile.h"
 #include "TypingScript.h"
+#include "common/SafeFile.h"
 
 using namespace recoverytest;
 
 namespace {
 
-std::int64_t steadyNs()
-{
+std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -31,8 +30,7 @@ struct Kill {
 };
 
 // leftRecord tells whether the typist left a record behind.
-void killAndCheck(const Kill& k, bool& leftRecord)
-{
+void killAndCheck(const Kill& k, bool& leftRecord) {
     SCOPED_TRACE("seed " + std::to_string(k.seed) + ", killed after " + std::to_string(k.after.count()) + " ms");
     leftRecord = false;
     ScratchDir dir;
@@ -61,8 +59,7 @@ void killAndCheck(const Kill& k, bool& leftRecord)
         std::istringstream fields(line);
         std::uint64_t n = 0;
         std::int64_t t = 0;
-        if (!(fields >> n >> t) || n != madeAt.size())
-            break;
+        if (!(fields >> n >> t) || n != madeAt.size()) break;
         madeAt.push_back(t);
     }
     const std::size_t last = madeAt.size() - 1;
@@ -79,14 +76,12 @@ void killAndCheck(const Kill& k, bool& leftRecord)
             const Edit e = script.next(text.size());
             TypingScript::apply(e, text);
             if (e.kind == Edit::Save) {
-                if (n <= last)
-                    pageMayHold.clear();
+                if (n <= last) pageMayHold.clear();
                 pageMayHold.insert(recovery::digestOf(text));
             }
         }
         const std::int64_t until = n < last ? madeAt[n + 1] : killedAt;
-        if (until >= window)
-            recent.insert(recovery::digestOf(text));
+        if (until >= window) recent.insert(recovery::digestOf(text));
     }
 
     std::string onDisk;
@@ -109,8 +104,7 @@ void killAndCheck(const Kill& k, bool& leftRecord)
     }
 }
 
-TEST(RecoveryKill, ATypistKilledAtRandomLosesAtMostTwoSeconds)
-{
+TEST(RecoveryKill, ATypistKilledAtRandomLosesAtMostTwoSeconds) {
     std::mt19937 random(2024);
     int withRecord = 0;
     constexpr int kRuns = 25;
@@ -118,8 +112,7 @@ TEST(RecoveryKill, ATypistKilledAtRandomLosesAtMostTwoSeconds)
         bool leftRecord = false;
         killAndCheck({seed, std::chrono::milliseconds(20 + random() % 4000)}, leftRecord);
         withRecord += leftRecord;
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
     }
     // Otherwise the runs would show little of the journal.
     EXPECT_GE(withRecord, kRuns / 2) << "too few runs were killed with unsaved changes";

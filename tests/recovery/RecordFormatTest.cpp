@@ -18,16 +18,13 @@ using recovery::RecordFault;
 using recovery::RecordHeader;
 using recovery::RecoveredText;
 
-std::string allByteValues()
-{
+std::string allByteValues() {
     std::string s;
-    for (int i = 0; i < 256; ++i)
-        s.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
     return s;
 }
 
-RecordHeader sampleHeader()
-{
+RecordHeader sampleHeader() {
     RecordHeader h;
     h.info = {"/site/index.htm", 1, false};
     h.basis.madeOnFile = true;
@@ -37,38 +34,31 @@ RecordHeader sampleHeader()
     return h;
 }
 
-void putLE(std::string& bytes, std::size_t at, std::uint64_t v, int width)
-{
-    for (int i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+void putLE(std::string& bytes, std::size_t at, std::uint64_t v, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // Offsets of the header's fields, as the format lays them out.
 constexpr std::size_t kNameLengthAt = 12, kKindAt = 16, kBaseLengthAt = 44, kFixed = 68;
 
 // Rewrites the header's closing checksum after a field was changed on purpose.
-void resealHeader(std::string& bytes, std::size_t nameLength)
-{
+void resealHeader(std::string& bytes, std::size_t nameLength) {
     const std::size_t end = kFixed + nameLength;
     putLE(bytes, end, recovery::crc32(std::string_view(bytes).substr(0, end)), 4);
 }
 
-TEST(Digest, PiecesGiveTheWholeDigestAndEveryChangeShows)
-{
+TEST(Digest, PiecesGiveTheWholeDigestAndEveryChangeShows) {
     std::string text(1000, '\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char>(i * 31 + i / 7);
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 31 + i / 7);
     const recovery::Digest whole = recovery::digestOf(text);
     for (const std::size_t piece : {1u, 5u, 31u, 32u, 33u, 999u}) {
         recovery::DigestBuilder b;
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            b.add(std::string_view(text).substr(at, piece));
+        for (std::size_t at = 0; at < text.size(); at += piece) b.add(std::string_view(text).substr(at, piece));
         EXPECT_EQ(b.finish(), whole) << "pieces of " << piece;
     }
     // Every prefix, and every single flipped bit of a stripe and a tail, digests differently.
     std::set<recovery::Digest> seen;
-    for (std::size_t n = 0; n <= 70; ++n)
-        seen.insert(recovery::digestOf(std::string_view(text).substr(0, n)));
+    for (std::size_t n = 0; n <= 70; ++n) seen.insert(recovery::digestOf(std::string_view(text).substr(0, n)));
     for (std::size_t bit = 0; bit < 8 * 40; ++bit) {
         std::string changed = text.substr(0, 40);
         changed[bit / 8] = static_cast<char>(changed[bit / 8] ^ (1 << (bit % 8)));
@@ -77,12 +67,11 @@ TEST(Digest, PiecesGiveTheWholeDigestAndEveryChangeShows)
     EXPECT_EQ(seen.size(), 71u + 8 * 40);
 }
 
-TEST(RecordFormat, GivesBackEveryByteAfterInsertsDeletesAndARename)
-{
+TEST(RecordFormat, GivesBackEveryByteAfterInsertsDeletesAndARename) {
     const std::string base = "ab\0cd\xff\xfe"s;
     std::string record = recovery::encodeHeader(sampleHeader(), base) + base;
     recovery::appendInsert(record, 1700000000200, 2, allByteValues());  // ab|<256>|\0cd..
-    recovery::appendDelete(record, 1700000000300, 0, 1);  // drop 'a'
+    recovery::appendDelete(record, 1700000000300, 0, 1);                // drop 'a'
     recovery::appendInfo(record, 1700000000400, {"/site/renamed.html", 1, true});
     recovery::appendInsert(record, 1700000000500, 1 + 256 + 5, "\xc3(");  // at the end: invalid UTF-8
 
@@ -95,8 +84,7 @@ TEST(RecordFormat, GivesBackEveryByteAfterInsertsDeletesAndARename)
     EXPECT_FALSE(out.endLost);
 }
 
-TEST(RecordFormat, ReplayMatchesTheEditsOnAPlainString)
-{
+TEST(RecordFormat, ReplayMatchesTheEditsOnAPlainString) {
     // Edits all over the text, so the gap of the rebuilt text moves both ways and grows.
     std::mt19937 random(7);
     std::string text(5000, 'x');
@@ -109,8 +97,7 @@ TEST(RecordFormat, ReplayMatchesTheEditsOnAPlainString)
             recovery::appendDelete(record, i, at, n);
         } else {
             std::string bytes(1 + random() % (i % 100 == 0 ? 70000 : 12), '\0');
-            for (char& c : bytes)
-                c = static_cast<char>(random());
+            for (char& c : bytes) c = static_cast<char>(random());
             text.insert(at, bytes);
             recovery::appendInsert(record, i, at, bytes);
         }
@@ -121,8 +108,7 @@ TEST(RecordFormat, ReplayMatchesTheEditsOnAPlainString)
     EXPECT_FALSE(out.endLost);
 }
 
-TEST(RecordFormat, ACutAtEveryLengthGivesBackTheLastWholeEntryOrNothing)
-{
+TEST(RecordFormat, ACutAtEveryLengthGivesBackTheLastWholeEntryOrNothing) {
     const std::string base = "base\0text"s;
     std::string record = recovery::encodeHeader(sampleHeader(), base);
     const std::size_t headerEnd = record.size();
@@ -150,8 +136,7 @@ TEST(RecordFormat, ACutAtEveryLengthGivesBackTheLastWholeEntryOrNothing)
             std::string expected;
             bool atBoundary = false;
             for (const auto& [end, text] : states) {
-                if (end <= cut)
-                    expected = text;
+                if (end <= cut) expected = text;
                 atBoundary = atBoundary || end == cut;
             }
             EXPECT_EQ(out.text, expected);
@@ -160,8 +145,7 @@ TEST(RecordFormat, ACutAtEveryLengthGivesBackTheLastWholeEntryOrNothing)
     }
 }
 
-TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields)
-{
+TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
     const std::string base(1000, 'b');
     const std::string name = sampleHeader().info.fileName;
     std::string good = recovery::encodeHeader(sampleHeader(), base) + base;
@@ -176,7 +160,7 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields)
         const char* what;
         std::function<void(std::string&)> damage;
         RecordFault fault;
-        bool endLost = false;  // when the fault is None
+        bool endLost = false;   // when the fault is None
         std::string text = "";  // when the fault is None
     };
     const std::string kept = "keep " + base;
@@ -205,8 +189,7 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields)
          },
          RecordFault::CutBase},
         {"flipped base byte", [&](std::string& r) { r[journalAt - 10] ^= 0x40; }, RecordFault::DamagedBase},
-        {"entry of 10 GB",
-         [&](std::string& r) { putLE(r, secondAt + kEntryLengthAt, std::uint64_t{10} << 30, 8); },
+        {"entry of 10 GB", [&](std::string& r) { putLE(r, secondAt + kEntryLengthAt, std::uint64_t{10} << 30, 8); },
          RecordFault::None, true, kept},
         {"entry checksum wrong", [&](std::string& r) { r.back() ^= 1; }, RecordFault::None, true, kept},
         {"entry position beyond the text, checksum fixed",

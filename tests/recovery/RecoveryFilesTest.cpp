@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <chrono>
+#include <fstream>
 
 #include <fcntl.h>
 
@@ -22,20 +22,17 @@ using recovery::RecoveryWriter;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
+void writeFile(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(safefile::writeFileSafely(path, bytes.data(), bytes.size())) << path;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::string out;
     safefile::readWholeFile(path, out);
     return out;
 }
 
-mode_t modeOf(const std::string& path)
-{
+mode_t modeOf(const std::string& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
     return st.st_mode & 07777;
@@ -53,11 +50,9 @@ struct Session {
     bool unprivileged = false;
     std::string* failure = nullptr;  // where the writer's failure goes (a pipe would do as well)
 
-    bool run(const std::function<void(Typist&)>& edits) const
-    {
+    bool run(const std::function<void(Typist&)>& edits) const {
         int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
+        if (::pipe(fds) != 0) return false;
         const bool ok = inChild(
             [&] {
                 ::close(fds[0]);
@@ -69,8 +64,7 @@ struct Session {
                 // Left to the operating system when the child ends, like a crash.
                 auto* writer = new RecoveryWriter(folder, std::chrono::milliseconds(5));
                 auto* text = new StringText;
-                if (!page.empty())
-                    safefile::readWholeFile(page, text->bytes);
+                if (!page.empty()) safefile::readWholeFile(page, text->bytes);
                 auto* journal = new recovery::DocumentJournal(*writer, *text, info, stepBytes);
                 journal->markSaved(info, !page.empty(), page.empty() ? std::nullopt : recovery::identityOfFile(page));
                 afterLoad();
@@ -85,19 +79,16 @@ struct Session {
         ::close(fds[1]);
         std::string why;
         char buf[512];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            why.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) why.append(buf, static_cast<std::size_t>(n));
         ::close(fds[0]);
-        if (failure)
-            *failure = why;
+        if (failure) *failure = why;
         return ok;
     }
 };
 
 class RecoveryFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = dir / "state/orvel/recovery";
         page = dir / "site/page.htm";
         std::filesystem::create_directories(dir / "site");
@@ -111,8 +102,7 @@ protected:
     std::string page;
 };
 
-TEST(RecoveryFolderPath, FollowsTheStateFolderRule)
-{
+TEST(RecoveryFolderPath, FollowsTheStateFolderRule) {
     struct Case {
         const char* xdg;
         const char* home;
@@ -129,8 +119,7 @@ TEST(RecoveryFolderPath, FollowsTheStateFolderRule)
         EXPECT_EQ(recovery::recoveryFolderPath(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
 }
 
-TEST_F(RecoveryFiles, TheFolderIsPrivateOrSaysWhyNot)
-{
+TEST_F(RecoveryFiles, TheFolderIsPrivateOrSaysWhyNot) {
     struct Case {
         const char* what;
         std::function<std::string()> prepare;  // gives the folder path to open
@@ -169,8 +158,7 @@ TEST_F(RecoveryFiles, TheFolderIsPrivateOrSaysWhyNot)
         {"another user's folder",
          [&] {
              std::filesystem::create_directories(dir / "theirs");
-             if (::geteuid() == 0)
-                 ::chown((dir / "theirs").c_str(), kNobody, kNogroup);
+             if (::geteuid() == 0) ::chown((dir / "theirs").c_str(), kNobody, kNogroup);
              return dir / "theirs";
          },
          ::geteuid() != 0, "belongs to another user"},
@@ -183,8 +171,7 @@ TEST_F(RecoveryFiles, TheFolderIsPrivateOrSaysWhyNot)
         const bool ok = inChild(
             [&] {
                 const recovery::OpenedFolder opened = recovery::openRecoveryFolder(path, true);
-                if (c.error.empty())
-                    return opened.fd.valid() && opened.error.empty();
+                if (c.error.empty()) return opened.fd.valid() && opened.error.empty();
                 return !opened.fd.valid() && opened.error.find(c.error) != std::string::npos &&
                        opened.error.find(path) != std::string::npos;
             },
@@ -197,8 +184,7 @@ TEST_F(RecoveryFiles, TheFolderIsPrivateOrSaysWhyNot)
     EXPECT_EQ(modeOf(dir / "a"), 0700u);
 }
 
-TEST_F(RecoveryFiles, UnsavedTextOutlivesItsProgramByteForByte)
-{
+TEST_F(RecoveryFiles, UnsavedTextOutlivesItsProgramByteForByte) {
     const auto before = recovery::wallClockMs();
     ASSERT_TRUE(session().run([](Typist& t) {
         t.insert(3, allByteValues());
@@ -227,8 +213,7 @@ TEST_F(RecoveryFiles, UnsavedTextOutlivesItsProgramByteForByte)
     EXPECT_EQ(filesIn(folder), 0u);
 }
 
-TEST_F(RecoveryFiles, ALiveRecordIsNeitherOfferedNorTouched)
-{
+TEST_F(RecoveryFiles, ALiveRecordIsNeitherOfferedNorTouched) {
     RecoveryWriter writer(folder, std::chrono::milliseconds(5));
     StringText text;
     text.bytes = readFile(page);
@@ -252,8 +237,7 @@ TEST_F(RecoveryFiles, ALiveRecordIsNeitherOfferedNorTouched)
     EXPECT_EQ(readFile(entry.path()), bytes);
 }
 
-TEST_F(RecoveryFiles, SavingUndoingAndClosingRemoveTheRecord)
-{
+TEST_F(RecoveryFiles, SavingUndoingAndClosingRemoveTheRecord) {
     RecoveryWriter writer(folder, std::chrono::milliseconds(5));
     StringText text;
     text.bytes = readFile(page);
@@ -282,8 +266,7 @@ TEST_F(RecoveryFiles, SavingUndoingAndClosingRemoveTheRecord)
     EXPECT_FALSE(writer.takeFailure());
 }
 
-TEST_F(RecoveryFiles, TheFileOnDiskDecidesHowTheTextComesBack)
-{
+TEST_F(RecoveryFiles, TheFileOnDiskDecidesHowTheTextComesBack) {
     struct Case {
         const char* what;
         std::function<void(Session&)> setUp;
@@ -300,8 +283,8 @@ TEST_F(RecoveryFiles, TheFileOnDiskDecidesHowTheTextComesBack)
          [&] { writeFile(page, "<P>saved\0\xff</P>"s); }, true, FileState::Changed},
         {"file deleted since", [](Session&) {}, [&] { std::filesystem::remove(page); }, true, FileState::Missing},
         {"new document", [](Session& s) { s.page.clear(); }, [] {}, true, FileState::NoFile},
-        {"file already holds the unsaved text", [](Session&) {},
-         [&] { writeFile(page, "edit <P>saved\0\xff</P>"s); }, false, FileState::NoFile},
+        {"file already holds the unsaved text", [](Session&) {}, [&] { writeFile(page, "edit <P>saved\0\xff</P>"s); },
+         false, FileState::NoFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,13 +308,11 @@ TEST_F(RecoveryFiles, TheFileOnDiskDecidesHowTheTextComesBack)
     }
 }
 
-TEST_F(RecoveryFiles, TheBaseIsCopiedInStepsWhileEditsGoOn)
-{
+TEST_F(RecoveryFiles, TheBaseIsCopiedInStepsWhileEditsGoOn) {
     // A text of many steps with its gap in the middle; edits land before, inside
     // and after the part already copied, between steps.
     std::string start(300000, '\0');
-    for (std::size_t i = 0; i < start.size(); ++i)
-        start[i] = static_cast<char>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] = static_cast<char>(i * 7 + i / 251);
     writeFile(page, start);
     Session s = session();
     s.stepBytes = 10000;
@@ -369,8 +350,7 @@ TEST_F(RecoveryFiles, TheBaseIsCopiedInStepsWhileEditsGoOn)
     EXPECT_EQ(found.records()[0].content.text, expected);
 }
 
-TEST_F(RecoveryFiles, ALongJournalIsReplacedByAFreshBase)
-{
+TEST_F(RecoveryFiles, ALongJournalIsReplacedByAFreshBase) {
     ASSERT_TRUE(session().run([](Typist& t) {
         // Past the text's size plus 4 MiB of journal: the record starts again.
         for (int i = 0; i < 6; ++i) {
@@ -388,8 +368,7 @@ TEST_F(RecoveryFiles, ALongJournalIsReplacedByAFreshBase)
     EXPECT_LT(size, 3u << 20) << "the old journal went with the old base";
 }
 
-TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered)
-{
+TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered) {
     // Two crashed sessions on the same file, and one whose journal is cut.
     ASSERT_TRUE(session().run([](Typist& t) {
         t.insert(0, "first");
@@ -398,13 +377,11 @@ TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered)
     }));
     ASSERT_TRUE(session().run([](Typist& t) { t.insert(0, "second "); }));
     std::map<std::string, std::string> good;  // path -> record bytes
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        good[e.path()] = readFile(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(folder)) good[e.path()] = readFile(e.path());
     ASSERT_EQ(good.size(), 2u);
     std::string sample;
     for (const auto& [path, bytes] : good)
-        if (bytes.find("second") == std::string::npos)
-            sample = bytes;
+        if (bytes.find("second") == std::string::npos) sample = bytes;
     writeFile(folder + "/cutjournal.orvr", sample.substr(0, sample.size() - 3));
     ::chmod((folder + "/cutjournal.orvr").c_str(), 0600);
 
@@ -430,8 +407,7 @@ TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered)
     EXPECT_EQ(texts, (std::multiset<std::string>{"first " + saved, "second " + saved, "first" + saved}));
     EXPECT_EQ(endLost, 1) << "the cut journal gives back its text up to the last whole entry";
     std::map<std::string, std::string> reasons;
-    for (const auto& u : found.unreadable())
-        reasons[u.name] = u.reason;
+    for (const auto& u : found.unreadable()) reasons[u.name] = u.reason;
     EXPECT_EQ(reasons, (std::map<std::string, std::string>{
                            {"cutheader.orvr", "the record's header is cut short"},
                            {"fifo.orvr", "is not a regular file"},
@@ -445,8 +421,7 @@ TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered)
     EXPECT_EQ(readFile(page), saved);
 }
 
-TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason)
-{
+TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason) {
     struct Case {
         const char* what;
         std::function<void(Session&)> setUp;
@@ -477,8 +452,7 @@ TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason)
         Session s = session();
         s.failure = &failure;
         c.setUp(s);
-        if (s.unprivileged)
-            ::chmod(page.c_str(), 0644);
+        if (s.unprivileged) ::chmod(page.c_str(), 0644);
         ASSERT_TRUE(s.run([](Typist& t) {
             t.insert(0, std::string(100000, 'x'));
             t.settle();

@@ -16,43 +16,36 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string allByteValues()
-{
+std::string allByteValues() {
     std::string s;
-    for (int i = 0; i < 256; ++i)
-        s.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
     return s;
 }
 
 class RecoveryTest : public OrvelFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OrvelFixture::SetUp();
         ctx.recoveryFolder = folder.path() + "state/orvel/recovery";
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
     }
 
-    std::string file(const std::string& name, const std::string& bytes)
-    {
+    std::string file(const std::string& name, const std::string& bytes) {
         writeBytes(site + name, bytes);
         return site + name;
     }
 
     // Runs the pending journal steps and waits until the writer has written them.
-    void flush()
-    {
+    void flush() {
         settle();
         for (std::size_t i = 0; i < ctx.documents->size(); ++i)
-            if (auto* rec = orvel->recovery()->recordingOf(ctx.documents->at(i).window))
-                rec->settle();
+            if (auto* rec = orvel->recovery()->recordingOf(ctx.documents->at(i).window)) rec->settle();
         orvel->recovery()->writer().flush();
     }
 
     // The texts of the records in the folder, read as the next start would.
-    std::multiset<std::string> recordTexts() const
-    {
+    std::multiset<std::string> recordTexts() const {
         std::multiset<std::string> out;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(ctx.recoveryFolder, ec)) {
@@ -68,8 +61,7 @@ protected:
     // A record as a program that ended would have left it: made on `base`,
     // with one insertion at the start.
     void leaveRecord(const std::string& name, const recovery::RecordInfo& info, const std::string& base,
-                     const std::string& inserted, bool madeOnFile = true)
-    {
+                     const std::string& inserted, bool madeOnFile = true) {
         recovery::RecordHeader h;
         h.info = info;
         h.basis.madeOnFile = madeOnFile;
@@ -85,8 +77,7 @@ protected:
     }
 
     EditorControl& editorOf(std::size_t i) const { return *ctx.documents->editorOf(ctx.documents->at(i)); }
-    void undo(EditorControl& ed) const
-    {
+    void undo(EditorControl& ed) const {
         ed.send(QsciScintillaBase::SCI_UNDO);
         settle();
     }
@@ -94,8 +85,7 @@ protected:
     std::string site;
 };
 
-TEST_F(RecoveryTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoNoAndExit)
-{
+TEST_F(RecoveryTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoNoAndExit) {
     ASSERT_TRUE(startOrvel());
     const std::string page = file("page.htm", "<P>saved</P>");
     ASSERT_TRUE(ctx.documents->openDocument(page));
@@ -148,8 +138,7 @@ TEST_F(RecoveryTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoNoAndExit
     EXPECT_EQ(readBytes(page), "\0\xff\xc3(saved</P>ab"s);
 }
 
-TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified)
-{
+TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     const std::string saved = "<P>on disk</P>";
     const std::string page = file("page.htm", saved);
     const std::string other = file("other.txt", "plain");
@@ -214,8 +203,7 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified)
     EXPECT_EQ(readBytes(other), "was text, now html: plain");
 }
 
-TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled)
-{
+TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled) {
     const std::string page = file("page.htm", "changed by another program");
     leaveRecord("a", {page, 1, false}, "<P>as it was</P>", "mine ");
     prompter.answer(Answer::Yes);
@@ -233,8 +221,7 @@ TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled)
     EXPECT_EQ(readBytes(page), "changed by another program");
 }
 
-TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing)
-{
+TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing) {
     const std::string page = file("page.htm", "saved");
     for (const Answer a : {Answer::Cancel, Answer::No}) {
         leaveRecord("a", {page, 0, false}, "saved", "unsaved ");
@@ -254,8 +241,7 @@ TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing)
     EXPECT_EQ(readBytes(page), "saved");
 }
 
-TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn)
-{
+TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn) {
     std::filesystem::create_directories(folder.path() + "state");
     writeBytes(folder.path() + "state/orvel", "a file where a folder should be");
     ASSERT_TRUE(startOrvel());
@@ -271,8 +257,7 @@ TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn)
     EXPECT_EQ(prompter.calls[0].text,
               "Unsaved changes cannot be kept for recovery\n" + folder.path() + "state/orvel is not a folder");
     EXPECT_EQ(textOf(*activeEditor()), "typed");
-    for (std::size_t i = 0; i < 3; ++i)
-        ctx.documents->markUnchanged(ctx.documents->at(i));
+    for (std::size_t i = 0; i < 3; ++i) ctx.documents->markUnchanged(ctx.documents->at(i));
 }
 
 }  // namespace

@@ -22,11 +22,9 @@ namespace recoverytest {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-inline std::string allByteValues()
-{
+inline std::string allByteValues() {
     std::string s;
-    for (int i = 0; i < 256; ++i)
-        s.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
     return s;
 }
 
@@ -49,10 +47,8 @@ public:
     mutable int crossings = 0;
 
     std::uint64_t length() const override { return bytes.size(); }
-    std::string_view range(std::uint64_t position, std::uint64_t length) const override
-    {
-        if (position < gap() && position + length > gap())
-            ++crossings;
+    std::string_view range(std::uint64_t position, std::uint64_t length) const override {
+        if (position < gap() && position + length > gap()) ++crossings;
         return std::string_view(bytes).substr(position, length);
     }
     std::uint64_t gap() const override { return std::min<std::uint64_t>(gapAt, bytes.size()); }
@@ -64,18 +60,15 @@ struct Typist {
     StringText& text;
     recovery::DocumentJournal& journal;
 
-    void insert(std::uint64_t at, std::string_view bytes)
-    {
+    void insert(std::uint64_t at, std::string_view bytes) {
         journal.beforeInsert(at, bytes.size());
         text.bytes.insert(at, bytes);
     }
-    void erase(std::uint64_t at, std::uint64_t n)
-    {
+    void erase(std::uint64_t at, std::uint64_t n) {
         journal.beforeDelete(at, n);
         text.bytes.erase(at, n);
     }
-    void settle()
-    {
+    void settle() {
         while (journal.step()) {
         }
     }
@@ -84,11 +77,9 @@ struct Typist {
 // Runs fn in a child process that ends without any clean-up, as a killed
 // program would; true when fn returned true. With `unprivileged`, a child of
 // root first drops to the nobody user so that permission checks apply.
-inline bool inChild(const std::function<bool()>& fn, bool unprivileged = false)
-{
+inline bool inChild(const std::function<bool()>& fn, bool unprivileged = false) {
     const pid_t pid = ::fork();
-    if (pid < 0)
-        return false;
+    if (pid < 0) return false;
     if (pid == 0) {
         if (unprivileged && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0))
@@ -99,8 +90,7 @@ inline bool inChild(const std::function<bool()>& fn, bool unprivileged = false)
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-inline std::size_t filesIn(const std::string& folder)
-{
+inline std::size_t filesIn(const std::string& folder) {
     std::error_code ec;
     std::size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();

@@ -11,7 +11,7 @@ struct Edit {
     enum Kind { Insert, Delete, Save } kind = Insert;
     std::uint64_t at = 0;
     std::uint64_t length = 0;  // of a deletion
-    std::string bytes;  // of an insertion
+    std::string bytes;         // of an insertion
 };
 
 // Mostly a few bytes typed at a caret (every byte value, NUL included), some
@@ -21,8 +21,7 @@ class TypingScript {
 public:
     explicit TypingScript(std::uint64_t seed) : random_(seed) {}
 
-    Edit next(std::uint64_t textLength)
-    {
+    Edit next(std::uint64_t textLength) {
         Edit e;
         caret_ = std::min(caret_, textLength);
         const std::uint64_t roll = random_() % 1000;
@@ -34,19 +33,16 @@ public:
             e.length = std::min<std::uint64_t>(1 + random_() % 20, textLength - e.at);
             caret_ = e.at;
         } else {
-            if (roll < 325 || random_() % 50 == 0)
-                caret_ = random_() % (textLength + 1);
+            if (roll < 325 || random_() % 50 == 0) caret_ = random_() % (textLength + 1);
             e.at = caret_;
             e.bytes.resize(roll < 325 ? 20000 + random_() % 40000 : 1 + random_() % 3);
-            for (char& c : e.bytes)
-                c = static_cast<char>(random_());
+            for (char& c : e.bytes) c = static_cast<char>(random_());
             caret_ += e.bytes.size();
         }
         return e;
     }
 
-    static void apply(const Edit& e, std::string& text)
-    {
+    static void apply(const Edit& e, std::string& text) {
         if (e.kind == Edit::Insert)
             text.insert(e.at, e.bytes);
         else if (e.kind == Edit::Delete)
@@ -54,12 +50,10 @@ public:
     }
 
     // The page the typist starts from.
-    static std::string startText(std::uint64_t seed, std::size_t size)
-    {
+    static std::string startText(std::uint64_t seed, std::size_t size) {
         std::mt19937_64 random(seed ^ 0x9E3779B97F4A7C15u);
         std::string s(size, '\0');
-        for (char& c : s)
-            c = static_cast<char>(random());
+        for (char& c : s) c = static_cast<char>(random());
         return s;
     }
 

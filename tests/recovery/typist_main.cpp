@@ -4,16 +4,16 @@
 //
 // After each edit it appends "N TIME\n" to LOG: edit N (from 1) is made, TIME
 // in steady-clock nanoseconds. It runs until it is killed.
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
-#include "common/SafeFile.h"
 #include "TypingScript.h"
+#include "common/SafeFile.h"
 #include "recovery/DocumentJournal.h"
 
 namespace {
@@ -22,28 +22,23 @@ class PlainText final : public recovery::TextSource {
 public:
     std::string bytes;
     std::uint64_t length() const override { return bytes.size(); }
-    std::string_view range(std::uint64_t position, std::uint64_t length) const override
-    {
+    std::string_view range(std::uint64_t position, std::uint64_t length) const override {
         return std::string_view(bytes).substr(position, length);
     }
 };
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc != 5)
-        return 2;
+int main(int argc, char** argv) {
+    if (argc != 5) return 2;
     const std::string folder = argv[1], page = argv[2];
     const std::uint64_t seed = std::strtoull(argv[3], nullptr, 10);
     const int log = ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-    if (log < 0)
-        return 2;
+    if (log < 0) return 2;
 
     recovery::RecoveryWriter writer(folder);
     PlainText text;
-    if (!safefile::readWholeFile(page, text.bytes))
-        return 2;
+    if (!safefile::readWholeFile(page, text.bytes)) return 2;
     const recovery::RecordInfo info{page, 1, false};
     // Small steps, so the first copy of the page spans several edits.
     recovery::DocumentJournal journal(writer, text, info, 64 << 10);
@@ -54,8 +49,7 @@ int main(int argc, char** argv)
     for (std::uint64_t n = 1;; ++n) {
         const recoverytest::Edit e = script.next(text.bytes.size());
         if (e.kind == recoverytest::Edit::Save) {
-            if (!safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size()))
-                return 3;
+            if (!safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size())) return 3;
             journal.markSaved(info, true, recovery::identityOfFile(page));
         } else {
             if (e.kind == recoverytest::Edit::Insert)
@@ -65,10 +59,8 @@ int main(int argc, char** argv)
             recoverytest::TypingScript::apply(e, text.bytes);
         }
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        const std::string line =
-            std::to_string(n) + " " + std::to_string(std::chrono::nanoseconds(now).count()) + "\n";
-        if (::write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            return 3;
+        const std::string line = std::to_string(n) + " " + std::to_string(std::chrono::nanoseconds(now).count()) + "\n";
+        if (::write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 3;
         journal.step();
         std::this_thread::sleep_for(std::chrono::microseconds(pause() % 8000));
     }

@@ -21,14 +21,13 @@ std::vector<std::string> expand(const AffixRules& rules, std::string_view line) 
 }  // namespace
 
 TEST(AffixRules, DerivedWordsComeAfterTheStemInTheOrderOfFlagsAndRules) {
-    const AffixRules rules = AffixRules::parse(
-        "SET UTF-8\n"
-        "NEEDAFFIX z\n"
-        "PFX R Y 1\nPFX R 0 re .\n"
-        "PFX U N 1\nPFX U 0 un .\n"
-        "SFX S Y 2\nSFX S 0 s [^s]\nSFX S 0 es s\n"
-        "SFX D Y 1\nSFX D 0 ed .\n"
-        "SFX N N 1\nSFX N 0 ness .\n");
+    const AffixRules rules = AffixRules::parse("SET UTF-8\n"
+                                               "NEEDAFFIX z\n"
+                                               "PFX R Y 1\nPFX R 0 re .\n"
+                                               "PFX U N 1\nPFX U 0 un .\n"
+                                               "SFX S Y 2\nSFX S 0 s [^s]\nSFX S 0 es s\n"
+                                               "SFX D Y 1\nSFX D 0 ed .\n"
+                                               "SFX N N 1\nSFX N 0 ness .\n");
     const struct {
         const char* line;
         std::vector<std::string> words;
@@ -70,14 +69,10 @@ TEST(AffixRules, DictionaryLinesLoseTheirDescriptions) {
         const char* stem;
         const char* flags;
     } rows[] = {
-        {"walk/DGS", "walk", "DGS"},
-        {"walk", "walk", ""},
-        {"walk/DG\tpo:verb", "walk", "DG"},
-        {"walk/DG po:verb st:walk", "walk", "DG"},
-        {"walk po:verb", "walk", ""},
-        {"apple pie/S", "apple pie", "S"},
-        {"trailing/S  ", "trailing", "S"},
-        {"/S", "", "S"},
+        {"walk/DGS", "walk", "DGS"},        {"walk", "walk", ""},
+        {"walk/DG\tpo:verb", "walk", "DG"}, {"walk/DG po:verb st:walk", "walk", "DG"},
+        {"walk po:verb", "walk", ""},       {"apple pie/S", "apple pie", "S"},
+        {"trailing/S  ", "trailing", "S"},  {"/S", "", "S"},
     };
     for (const auto& r : rows) {
         const DictionaryEntryText e = splitDictionaryLine(r.line);
@@ -87,13 +82,12 @@ TEST(AffixRules, DictionaryLinesLoseTheirDescriptions) {
 }
 
 TEST(AffixRules, ConditionsStripAndFullStrip) {
-    const char* const classes =
-        "SET UTF-8\n"
-        "SFX Y Y 2\nSFX Y y ies [^aeiou]y\nSFX Y 0 s [aeiou]y\n"
-        "SFX E Y 1\nSFX E \xC3\xA9 er \xC3\xA9\n"
-        "SFX W Y 1\nSFX W cat dog cat\n"
-        "SFX M Y 1\nSFX M y ies .\n"
-        "PFX O Y 1\nPFX O o over o.\n";
+    const char* const classes = "SET UTF-8\n"
+                                "SFX Y Y 2\nSFX Y y ies [^aeiou]y\nSFX Y 0 s [aeiou]y\n"
+                                "SFX E Y 1\nSFX E \xC3\xA9 er \xC3\xA9\n"
+                                "SFX W Y 1\nSFX W cat dog cat\n"
+                                "SFX M Y 1\nSFX M y ies .\n"
+                                "PFX O Y 1\nPFX O o over o.\n";
     const AffixRules rules = AffixRules::parse(classes);
     const AffixRules full = AffixRules::parse(std::string(classes) + "FULLSTRIP\n");
     const struct {
@@ -120,10 +114,9 @@ TEST(AffixRules, ConditionsStripAndFullStrip) {
 }
 
 TEST(AffixRules, StemsThatAreNoWordsByThemselves) {
-    const AffixRules rules = AffixRules::parse(
-        "NEEDAFFIX z\nONLYINCOMPOUND c\nFORBIDDENWORD !\nCIRCUMFIX x\n"
-        "SFX S Y 3\nSFX S 0 s .\nSFX S 0 ish/z .\nSFX S 0 ly/x .\n"
-        "PFX R Y 1\nPFX R 0 re .\n");
+    const AffixRules rules = AffixRules::parse("NEEDAFFIX z\nONLYINCOMPOUND c\nFORBIDDENWORD !\nCIRCUMFIX x\n"
+                                               "SFX S Y 3\nSFX S 0 s .\nSFX S 0 ish/z .\nSFX S 0 ly/x .\n"
+                                               "PFX R Y 1\nPFX R 0 re .\n");
     const struct {
         const char* line;
         std::vector<std::string> words;

@@ -72,8 +72,14 @@ TEST(DictionaryStore, AddWordLowersAndKeepsOnlyKeysStartingWithAToZ) {
         {"empty", "", nullptr},
         {"count_line", "79013", nullptr},
         {"apostrophe", "'tis", nullptr},
-        {"accented_first", "\xC3\xA9" "clair", nullptr},
-        {"latin1_first", "\xE9" "clair", nullptr},
+        {"accented_first",
+         "\xC3\xA9"
+         "clair",
+         nullptr},
+        {"latin1_first",
+         "\xE9"
+         "clair",
+         nullptr},
         {"bracket_between_Z_and_a", "[x", nullptr},
         {"backquote", "`x", nullptr},
         {"brace_after_z", "{x", nullptr},

@@ -1,4 +1,5 @@
-// Hunspell dictionaries with their affix files: the stored words against Hunspell's own tools, hostile affix files, character sets.
+// Hunspell dictionaries with their affix files: the stored words against Hunspell's own tools, hostile affix files,
+// character sets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,153 +92,143 @@ std::string missingFrom(const WordSet& a, const WordSet& b) {
     return out;
 }
 
-const char* const charFlagsAff =
-    "SET UTF-8\n"
-    "TRY esianrtolcdugmfphbyvkw\n"
-    "# flags that mark stems, and one directive nobody here knows\n"
-    "NEEDAFFIX z\n"
-    "ONLYINCOMPOUND c\n"
-    "FORBIDDENWORD !\n"
-    "KEEPCASE k\n"
-    "\n"
-    "PFX R Y 2\n"
-    "PFX R 0 re .\n"
-    "PFX R 0 pre [^p]\n"
-    "PFX U N 1\n"
-    "PFX U 0 un [^u]\n"
-    "PFX O Y 1\n"
-    "PFX O o over o.\n"
-    "SFX S Y 4\n"
-    "SFX S y ies [^aeiou]y\n"
-    "SFX S 0 s [aeiou]y\n"
-    "SFX S 0 es [sxz]\n"
-    "SFX S 0 s [^sxyz]\n"
-    "SFX D Y 4\n"
-    "SFX D 0 d e\n"
-    "SFX D y ied [^aeiou]y\n"
-    "SFX D 0 ed [^ey]\n"
-    "SFX D 0 ed [aeiou]y\n"
-    "SFX G N 2\n"
-    "SFX G e ing e\n"
-    "SFX G 0 ing [^e]\n"
-    "SFX F Y 1\n"
-    "SFX F 0 t\xC3\xA9 [^\xC3\xA9]\n"
-    "SFX E Y 1\n"
-    "SFX E \xC3\xA9 er \xC3\xA9\n"
-    "SFX W Y 1\n"
-    "SFX W cat dog cat\n";
+const char* const charFlagsAff = "SET UTF-8\n"
+                                 "TRY esianrtolcdugmfphbyvkw\n"
+                                 "# flags that mark stems, and one directive nobody here knows\n"
+                                 "NEEDAFFIX z\n"
+                                 "ONLYINCOMPOUND c\n"
+                                 "FORBIDDENWORD !\n"
+                                 "KEEPCASE k\n"
+                                 "\n"
+                                 "PFX R Y 2\n"
+                                 "PFX R 0 re .\n"
+                                 "PFX R 0 pre [^p]\n"
+                                 "PFX U N 1\n"
+                                 "PFX U 0 un [^u]\n"
+                                 "PFX O Y 1\n"
+                                 "PFX O o over o.\n"
+                                 "SFX S Y 4\n"
+                                 "SFX S y ies [^aeiou]y\n"
+                                 "SFX S 0 s [aeiou]y\n"
+                                 "SFX S 0 es [sxz]\n"
+                                 "SFX S 0 s [^sxyz]\n"
+                                 "SFX D Y 4\n"
+                                 "SFX D 0 d e\n"
+                                 "SFX D y ied [^aeiou]y\n"
+                                 "SFX D 0 ed [^ey]\n"
+                                 "SFX D 0 ed [aeiou]y\n"
+                                 "SFX G N 2\n"
+                                 "SFX G e ing e\n"
+                                 "SFX G 0 ing [^e]\n"
+                                 "SFX F Y 1\n"
+                                 "SFX F 0 t\xC3\xA9 [^\xC3\xA9]\n"
+                                 "SFX E Y 1\n"
+                                 "SFX E \xC3\xA9 er \xC3\xA9\n"
+                                 "SFX W Y 1\n"
+                                 "SFX W cat dog cat\n";
 
-const char* const charFlagsDic =
-    "22\n"
-    "try/SDRU\n"
-    "play/SDGR\n"
-    "box/SU\n"
-    "bake/DGRz\n"
-    "carry/SDR\n"
-    "sky/SU\n"
-    "Paris/S\n"
-    "nth/cS\n"
-    "bad/!S\n"
-    "foo/S\n"
-    "foos/!\n"
-    "oink/O\n"
-    "caf\xC3\xA9/E\n"
-    "bon/F\n"
-    "cat/W\n"
-    "bobcat/W\n"
-    "walk/Q\n"
-    "1st/S\n"
-    "'tis\n"
-    "\xC3\xA9\x63lair/S\n"
-    "Zebra/S\n"
-    "pupil/RS\n";
+const char* const charFlagsDic = "22\n"
+                                 "try/SDRU\n"
+                                 "play/SDGR\n"
+                                 "box/SU\n"
+                                 "bake/DGRz\n"
+                                 "carry/SDR\n"
+                                 "sky/SU\n"
+                                 "Paris/S\n"
+                                 "nth/cS\n"
+                                 "bad/!S\n"
+                                 "foo/S\n"
+                                 "foos/!\n"
+                                 "oink/O\n"
+                                 "caf\xC3\xA9/E\n"
+                                 "bon/F\n"
+                                 "cat/W\n"
+                                 "bobcat/W\n"
+                                 "walk/Q\n"
+                                 "1st/S\n"
+                                 "'tis\n"
+                                 "\xC3\xA9\x63lair/S\n"
+                                 "Zebra/S\n"
+                                 "pupil/RS\n";
 
-const char* const longFlagsAff =
-    "SET UTF-8\n"
-    "FLAG long\n"
-    "FULLSTRIP\n"
-    "NEEDAFFIX Na\n"
-    "PFX Re Y 1\n"
-    "PFX Re 0 re .\n"
-    "PFX Un N 1\n"
-    "PFX Un 0 un .\n"
-    "SFX Ed Y 3\n"
-    "SFX Ed y ied [^aeiou]y\n"
-    "SFX Ed 0 ed [^y]\n"
-    "SFX Ed 0 d e\n"
-    "SFX Wh Y 1\n"
-    "SFX Wh cat dog cat\n"
-    "SFX Sx N 1\n"
-    "SFX Sx 0 s .\n";
+const char* const longFlagsAff = "SET UTF-8\n"
+                                 "FLAG long\n"
+                                 "FULLSTRIP\n"
+                                 "NEEDAFFIX Na\n"
+                                 "PFX Re Y 1\n"
+                                 "PFX Re 0 re .\n"
+                                 "PFX Un N 1\n"
+                                 "PFX Un 0 un .\n"
+                                 "SFX Ed Y 3\n"
+                                 "SFX Ed y ied [^aeiou]y\n"
+                                 "SFX Ed 0 ed [^y]\n"
+                                 "SFX Ed 0 d e\n"
+                                 "SFX Wh Y 1\n"
+                                 "SFX Wh cat dog cat\n"
+                                 "SFX Sx N 1\n"
+                                 "SFX Sx 0 s .\n";
 
-const char* const longFlagsDic =
-    "6\n"
-    "try/EdRe\n"
-    "walk/EdSxUnReXx\n"
-    "bake/EdNaRe\n"
-    "cat/Wh\n"
-    "odd/SxR\n"
-    "zoo/UnSx\n";
+const char* const longFlagsDic = "6\n"
+                                 "try/EdRe\n"
+                                 "walk/EdSxUnReXx\n"
+                                 "bake/EdNaRe\n"
+                                 "cat/Wh\n"
+                                 "odd/SxR\n"
+                                 "zoo/UnSx\n";
 
-const char* const numberFlagsAff =
-    "SET UTF-8\n"
-    "FLAG num\n"
-    "NEEDAFFIX 7\n"
-    "PFX 1 Y 2\n"
-    "PFX 1 0 re .\n"
-    "PFX 1 0 over [^r]\n"
-    "SFX 22 Y 3\n"
-    "SFX 22 y ies [^aeiou]y\n"
-    "SFX 22 0 s [aeiou]y\n"
-    "SFX 22 0 s [^y]\n"
-    "SFX 300 N 1\n"
-    "SFX 300 e ing e\n";
+const char* const numberFlagsAff = "SET UTF-8\n"
+                                   "FLAG num\n"
+                                   "NEEDAFFIX 7\n"
+                                   "PFX 1 Y 2\n"
+                                   "PFX 1 0 re .\n"
+                                   "PFX 1 0 over [^r]\n"
+                                   "SFX 22 Y 3\n"
+                                   "SFX 22 y ies [^aeiou]y\n"
+                                   "SFX 22 0 s [aeiou]y\n"
+                                   "SFX 22 0 s [^y]\n"
+                                   "SFX 300 N 1\n"
+                                   "SFX 300 e ing e\n";
 
-const char* const numberFlagsDic =
-    "5\n"
-    "fly/22,1\n"
-    "ray/1,22\n"
-    "bake/300,1,7\n"
-    "stone/22,999\n"
-    "rose/1\n";
+const char* const numberFlagsDic = "5\n"
+                                   "fly/22,1\n"
+                                   "ray/1,22\n"
+                                   "bake/300,1,7\n"
+                                   "stone/22,999\n"
+                                   "rose/1\n";
 
-const char* const utf8FlagsAff =
-    "SET UTF-8\n"
-    "FLAG UTF-8\n"
-    "FORBIDDENWORD \xE2\x9C\x97\n"
-    "PFX \xC3\xBC Y 1\n"
-    "PFX \xC3\xBC 0 re .\n"
-    "SFX \xC3\xA9 Y 2\n"
-    "SFX \xC3\xA9 y ies [^aeiou]y\n"
-    "SFX \xC3\xA9 0 s [^y]\n"
-    "SFX \xC3\x9F N 1\n"
-    "SFX \xC3\x9F 0 ness .\n";
+const char* const utf8FlagsAff = "SET UTF-8\n"
+                                 "FLAG UTF-8\n"
+                                 "FORBIDDENWORD \xE2\x9C\x97\n"
+                                 "PFX \xC3\xBC Y 1\n"
+                                 "PFX \xC3\xBC 0 re .\n"
+                                 "SFX \xC3\xA9 Y 2\n"
+                                 "SFX \xC3\xA9 y ies [^aeiou]y\n"
+                                 "SFX \xC3\xA9 0 s [^y]\n"
+                                 "SFX \xC3\x9F N 1\n"
+                                 "SFX \xC3\x9F 0 ness .\n";
 
-const char* const utf8FlagsDic =
-    "5\n"
-    "fly/\xC3\xA9\xC3\xBC\n"
-    "walk/\xC3\xA9\n"
-    "dark/\xC3\x9F\xC3\xBC\n"
-    "bad/\xE2\x9C\x97\xC3\xA9\n"
-    "A/\xC3\xA9\n";
+const char* const utf8FlagsDic = "5\n"
+                                 "fly/\xC3\xA9\xC3\xBC\n"
+                                 "walk/\xC3\xA9\n"
+                                 "dark/\xC3\x9F\xC3\xBC\n"
+                                 "bad/\xE2\x9C\x97\xC3\xA9\n"
+                                 "A/\xC3\xA9\n";
 
 // ISO8859-1 bytes in stems, strip, affix and condition; one flag is a byte above 127.
-const char* const latin1Aff =
-    "SET ISO8859-1\n"
-    "SFX A Y 2\n"
-    "SFX A 0 s [^\xE9]\n"
-    "SFX A \xE9 ait \xE9\n"
-    "PFX B Y 1\n"
-    "PFX B 0 d\xE9 .\n"
-    "SFX \xE8 Y 1\n"
-    "SFX \xE8 0 \xE7on [^\xE7]\n";
+const char* const latin1Aff = "SET ISO8859-1\n"
+                              "SFX A Y 2\n"
+                              "SFX A 0 s [^\xE9]\n"
+                              "SFX A \xE9 ait \xE9\n"
+                              "PFX B Y 1\n"
+                              "PFX B 0 d\xE9 .\n"
+                              "SFX \xE8 Y 1\n"
+                              "SFX \xE8 0 \xE7on [^\xE7]\n";
 
-const char* const latin1Dic =
-    "4\n"
-    "caf\xE9/AB\n"
-    "walk/AB\n"
-    "fa\xE7\x61\x64\x65/\xE8\n"
-    "t\xE9l\xE9/A\n";
+const char* const latin1Dic = "4\n"
+                              "caf\xE9/AB\n"
+                              "walk/AB\n"
+                              "fa\xE7\x61\x64\x65/\xE8\n"
+                              "t\xE9l\xE9/A\n";
 
 }  // namespace
 
@@ -330,9 +321,13 @@ TEST(HunspellDictionary, CharacterSetsAreStoredAsUtf8) {
         {"latin1", "SET ISO8859-1\nSFX A Y 1\nSFX A \xE9 ait \xE9\n", "caf\xE9/A\n", {"caf\xC3\xA9", "cafait"}},
         {"koi8r", "SET KOI8-R\nSFX A Y 1\nSFX A 0 \xC1 .\n", "da\xC4/A\n", {"da\xD0\xB4", "da\xD0\xB4\xD0\xB0"}},
         {"no_set_is_latin1", "SFX A Y 1\nSFX A 0 s .\n", "caf\xE9/A\n", {"caf\xC3\xA9", "caf\xC3\xA9s"}},
-        {"utf8_with_bom", "\xEF\xBB\xBFSET UTF-8\nSFX A Y 1\nSFX A 0 s .\n", "caf\xC3\xA9/A\n",
+        {"utf8_with_bom",
+         "\xEF\xBB\xBFSET UTF-8\nSFX A Y 1\nSFX A 0 s .\n",
+         "caf\xC3\xA9/A\n",
          {"caf\xC3\xA9", "caf\xC3\xA9s"}},
-        {"unknown_set_keeps_bytes", "SET NO-SUCH-SET\nSFX A Y 1\nSFX A 0 s .\n", "caf\xE9/A\n",
+        {"unknown_set_keeps_bytes",
+         "SET NO-SUCH-SET\nSFX A Y 1\nSFX A 0 s .\n",
+         "caf\xE9/A\n",
          {"caf\xE9", "caf\xE9s"}},
     };
     for (const auto& r : rows) {
@@ -348,7 +343,8 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
     for (int i = 0; i < 99999; ++i) manyRules += "SFX S 0 x" + std::to_string(i) + " q\n";
     manyRules += "SFX S 0 s .\n";
     std::string manyClasses = "FLAG num\n";
-    for (int i = 0; i < 100000; ++i) manyClasses += "SFX " + std::to_string(i) + " Y 1\nSFX " + std::to_string(i) + " 0 s .\n";
+    for (int i = 0; i < 100000; ++i)
+        manyClasses += "SFX " + std::to_string(i) + " Y 1\nSFX " + std::to_string(i) + " 0 s .\n";
     const char binaryBytes[] = "SFX S Y 1\nSFX S 0 s .\n\0\xFF\xFE garbage \x01\nSFX \0 Y 1\n";
     const std::string binary(binaryBytes, sizeof binaryBytes - 1);
     const struct {
@@ -357,9 +353,14 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
         std::string dic;
         WordSet words;  // in addition to the stems walk, talk and zebra
     } rows[] = {
-        {"unknown_directives", "FROB 1 2 3\nSFX\nPFX\n\x01\x02\nSFX S Y 1\nSFX S 0 s .\nWHATEVER\n", "", {"walks", "talks"}},
+        {"unknown_directives",
+         "FROB 1 2 3\nSFX\nPFX\n\x01\x02\nSFX S Y 1\nSFX S 0 s .\nWHATEVER\n",
+         "",
+         {"walks", "talks"}},
         {"truncated_rule_lines", "SFX S Y 3\nSFX S\nSFX S 0\nSFX S 0 s\n", "", {"walks", "talks"}},
-        {"count_too_high", "SFX S Y 2000000000\nSFX S 0 s .\nPFX R Y 1\nPFX R 0 re .\n", "",
+        {"count_too_high",
+         "SFX S Y 2000000000\nSFX S 0 s .\nPFX R Y 1\nPFX R 0 re .\n",
+         "",
          {"walks", "talks", "retalks", "retalk"}},
         {"count_too_low", "SFX S Y 1\nSFX S 0 s .\nSFX S 0 ed .\n", "", {"walks", "talks", "walked", "talked"}},
         {"a_hundred_thousand_rules", manyRules, "", {"walks", "talks"}},
@@ -368,21 +369,28 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
         {"brackets_in_brackets", "SFX S Y 1\nSFX S 0 s [[[]]\n", "", {}},
         {"flag_names_no_class", "SFX S Y 1\nSFX S 0 s .\n", "tap/QS\n", {"walks", "talks", "tap", "taps"}},
         {"rule_of_no_class", "SFX T 0 s .\n", "", {}},
-        {"alias_out_of_range", "AF 1\nAF S\nSFX S Y 1\nSFX S 0 s .\n", "tap/7\ntip/1\n", {"walks", "talks", "tap", "tip", "tips"}},
-        {"number_flags_garbage", "FLAG num\nSFX 1 Y 1\nSFX 1 0 s .\n", "tap/1,x,,99999999999999999\n",
+        {"alias_out_of_range",
+         "AF 1\nAF S\nSFX S Y 1\nSFX S 0 s .\n",
+         "tap/7\ntip/1\n",
+         {"walks", "talks", "tap", "tip", "tips"}},
+        {"number_flags_garbage",
+         "FLAG num\nSFX 1 Y 1\nSFX 1 0 s .\n",
+         "tap/1,x,,99999999999999999\n",
          {"walks", "talks", "tap", "taps"}},
         {"nul_and_binary", binary, "", {"walks", "talks"}},
         {"empty_affix_file", "", "", {}},
         {"condition_a_megabyte_long", "SFX S Y 1\nSFX S 0 s " + std::string(1 << 20, '.') + "\n", "", {}},
-        {"a_stem_with_ten_thousand_flags", "SFX S Y 1\nSFX S 0 s .\n", "tap/" + std::string(10000, 'S') + "\n",
+        {"a_stem_with_ten_thousand_flags",
+         "SFX S Y 1\nSFX S 0 s .\n",
+         "tap/" + std::string(10000, 'S') + "\n",
          {"walks", "talks", "tap", "taps"}},
     };
     for (const auto& r : rows) {
         const std::string base = dir.file(r.name);
         spelltest::write(base + ".aff", r.aff);
         const bool number = r.aff.rfind("FLAG num", 0) == 0;
-        spelltest::write(base + ".dic", "3\n" + std::string(number ? "walk/1\ntalk/1\n" : "walk/S\ntalk/SR\n") +
-                                            "zebra\n" + r.dic);
+        spelltest::write(base + ".dic",
+                         "3\n" + std::string(number ? "walk/1\ntalk/1\n" : "walk/S\ntalk/SR\n") + "zebra\n" + r.dic);
         WordSet expected = r.words;
         expected.insert({"walk", "talk", "zebra"});
         DictionaryStore store;

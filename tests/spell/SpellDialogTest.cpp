@@ -1,5 +1,4 @@
 // The spell commands on real documents: the pass, the dialog's buttons, Spell Continue, Spell Suggest, previews.
-#include <filesystem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <filesystem>
 
 #include "app/MainWindow.h"
 #include "spell/SpellFixture.h"
@@ -42,8 +42,8 @@ std::vector<std::string> items(const spell::SpellDialog& d) {
     return out;
 }
 
-const std::vector<std::string> commonWords = {"is", "the", "cat", "dog", "word", "wordy", "here", "second",
-                                              "receive", "recipe", "recede", "deceive", "html", "known"};
+const std::vector<std::string> commonWords = {"is",     "the",     "cat",    "dog",    "word",    "wordy", "here",
+                                              "second", "receive", "recipe", "recede", "deceive", "html",  "known"};
 
 }  // namespace
 
@@ -75,35 +75,35 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
         {"addButton", {170, 10, 50, 20}, "Add", "Add word to dictionary"},
     };
     DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-                                  EXPECT_EQ(d.windowTitle(), "Spell Check");
-                                  EXPECT_EQ(d.size(), QSize(229, 231));
-                                  EXPECT_FALSE(d.isModal());
-                                  EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
-                                  const auto children = d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-                                  ASSERT_EQ(children.size(), 9);
-                                  for (int i = 0; i < 9; ++i) {
-                                      const Expected& e = expected[i];
-                                      QWidget* w = children[i];
-                                      EXPECT_EQ(w->objectName(), e.name);
-                                      EXPECT_EQ(w->geometry(), e.geometry) << e.name;
-                                      EXPECT_EQ(w->toolTip(), e.tip) << e.name;
-                                      if (auto* b = qobject_cast<QPushButton*>(w)) {
-                                          EXPECT_EQ(b->text(), e.caption);
-                                      }
-                                  }
-                                  // Tab order: the controls appear in the focus chain in creation order
-                                  // (the list's scroll bars sit in between).
-                                  QList<QWidget*> chain;
-                                  QWidget* w = children[0];
-                                  for (int n = 0; n < 100 && chain.size() < 9; ++n, w = w->nextInFocusChain())
-                                      if (children.contains(w) && !chain.contains(w)) chain.push_back(w);
-                                  EXPECT_EQ(chain, children);
-                                  EXPECT_TRUE(d.findChild<QLineEdit*>("suspectField")->isReadOnly());
-                                  EXPECT_FALSE(d.replacementField()->isReadOnly());
-                                  EXPECT_EQ(d.suggestionList()->selectionMode(), QAbstractItemView::SingleSelection);
-                                  EXPECT_EQ(d.findChild<QLineEdit*>("suspectField")->text(), "wrod");
-                                  press(d, "abortButton");
-                              }});
+                            EXPECT_EQ(d.windowTitle(), "Spell Check");
+                            EXPECT_EQ(d.size(), QSize(229, 231));
+                            EXPECT_FALSE(d.isModal());
+                            EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
+                            const auto children = d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+                            ASSERT_EQ(children.size(), 9);
+                            for (int i = 0; i < 9; ++i) {
+                                const Expected& e = expected[i];
+                                QWidget* w = children[i];
+                                EXPECT_EQ(w->objectName(), e.name);
+                                EXPECT_EQ(w->geometry(), e.geometry) << e.name;
+                                EXPECT_EQ(w->toolTip(), e.tip) << e.name;
+                                if (auto* b = qobject_cast<QPushButton*>(w)) {
+                                    EXPECT_EQ(b->text(), e.caption);
+                                }
+                            }
+                            // Tab order: the controls appear in the focus chain in creation order
+                            // (the list's scroll bars sit in between).
+                            QList<QWidget*> chain;
+                            QWidget* w = children[0];
+                            for (int n = 0; n < 100 && chain.size() < 9; ++n, w = w->nextInFocusChain())
+                                if (children.contains(w) && !chain.contains(w)) chain.push_back(w);
+                            EXPECT_EQ(chain, children);
+                            EXPECT_TRUE(d.findChild<QLineEdit*>("suspectField")->isReadOnly());
+                            EXPECT_FALSE(d.replacementField()->isReadOnly());
+                            EXPECT_EQ(d.suggestionList()->selectionMode(), QAbstractItemView::SingleSelection);
+                            EXPECT_EQ(d.findChild<QLineEdit*>("suspectField")->text(), "wrod");
+                            press(d, "abortButton");
+                        }});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_FALSE(driver.leftOpen());
@@ -125,7 +125,8 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
     // 'Html' (looked up as 'html') pass.
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"Thiss", "linee", "linee"}));
     EXPECT_EQ(selections, (std::vector<std::pair<long, long>>{{0, 5}, {24, 29}}));
-    EXPECT_EQ(messagesTitled("Drumlo Spell Check"), (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
+    EXPECT_EQ(messagesTitled("Drumlo Spell Check"),
+              (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
     EXPECT_EQ(prompter.calls.back().buttons, MessageButtons::YesNo);
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_FALSE(modified(ctx.documents->at(0)));
@@ -169,22 +170,22 @@ TEST_F(SpellDialogTest, SuggestionsListAndSelectTheBestCandidate) {
     int current = -2;
     prompter.answers.push_back({Answer::No, 0});
     DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-                                  first = items(d);
-                                  proposed = d.replacement();
-                                  // Suggest twice with the same text appends the same run twice.
-                                  d.setReplacement("recieve");
-                                  press(d, "suggestButton");
-                                  press(d, "suggestButton");
-                                  afterTwoSuggests = items(d);
-                                  current = d.suggestionList()->currentRow();
-                                  EXPECT_EQ(d.replacement(), "recieve");  // Suggest leaves the field
-                                  // A click on an item takes its text.
-                                  QListWidget* list = d.suggestionList();
-                                  const QRect r = list->visualItemRect(list->item(0));
-                                  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-                                  clicked = d.replacement();
-                                  press(d, "abortButton");
-                              }});
+                            first = items(d);
+                            proposed = d.replacement();
+                            // Suggest twice with the same text appends the same run twice.
+                            d.setReplacement("recieve");
+                            press(d, "suggestButton");
+                            press(d, "suggestButton");
+                            afterTwoSuggests = items(d);
+                            current = d.suggestionList()->currentRow();
+                            EXPECT_EQ(d.replacement(), "recieve");  // Suggest leaves the field
+                            // A click on an item takes its text.
+                            QListWidget* list = d.suggestionList();
+                            const QRect r = list->visualItemRect(list->item(0));
+                            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                            clicked = d.replacement();
+                            press(d, "abortButton");
+                        }});
     dispatch(cmd::SpellCheck);
     std::vector<std::string> sorted = first;
     std::sort(sorted.begin(), sorted.end());
@@ -204,14 +205,14 @@ TEST_F(SpellDialogTest, SuggestWithNoCandidateLeavesNoSelection) {
     int current = -2;
     bool anySelected = true;
     DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-                                  d.suggestionList()->setCurrentRow(1);
-                                  d.setReplacement("qqqq");
-                                  press(d, "suggestButton");
-                                  current = d.suggestionList()->currentRow();
-                                  anySelected = !d.suggestionList()->selectedItems().isEmpty();
-                                  EXPECT_EQ(d.suggestionList()->count(), 3);
-                                  press(d, "abortButton");
-                              }});
+                            d.suggestionList()->setCurrentRow(1);
+                            d.setReplacement("qqqq");
+                            press(d, "suggestButton");
+                            current = d.suggestionList()->currentRow();
+                            anySelected = !d.suggestionList()->selectedItems().isEmpty();
+                            EXPECT_EQ(d.suggestionList()->count(), 3);
+                            press(d, "abortButton");
+                        }});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(current, -1);
     EXPECT_FALSE(anySelected);
@@ -292,14 +293,14 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
     for (const auto& r : rows) {
         bool typedCounts = false;
         DialogDriver driver(ctx, {[&](spell::SpellDialog&) {
-            ctx.commands->dispatch(cmd::New);  // dropped
-            ctx.commands->dispatch(cmd::Close);
-            // The documents still take typing.
-            ed.send(QsciScintillaBase::SCI_GOTOPOS, 0);
-            QTest::keyClick(&ed, Qt::Key_Z);
-            typedCounts = modified(ctx.documents->at(0));
-            r.close();
-        }});
+                                ctx.commands->dispatch(cmd::New);  // dropped
+                                ctx.commands->dispatch(cmd::Close);
+                                // The documents still take typing.
+                                ed.send(QsciScintillaBase::SCI_GOTOPOS, 0);
+                                QTest::keyClick(&ed, Qt::Key_Z);
+                                typedCounts = modified(ctx.documents->at(0));
+                                r.close();
+                            }});
         dispatch(cmd::SpellCheck);
         settle();
         EXPECT_EQ(driver.stepsLeft(), 0u) << r.name;
@@ -327,7 +328,7 @@ TEST_F(SpellDialogTest, SpellContinueChecksOneWordFromTheCaret) {
     DialogDriver driver(ctx, {pressing("ignoreButton")});
     dispatch(cmd::SpellContinue);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"ghix"}));
-    EXPECT_EQ(checker().dialog(), nullptr);  // the first answer closes it
+    EXPECT_EQ(checker().dialog(), nullptr);                       // the first answer closes it
     EXPECT_EQ(selectionOf(ed), (std::pair<long, long>{10, 14}));  // Ignore leaves the word selected
 
     // The same document again, from the caret on.
@@ -361,9 +362,9 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         ed.send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(r.caret));
         std::pair<long, long> selected;
         DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-            selected = selectionOf(ed);
-            press(d, "abortButton");
-        }});
+                                selected = selectionOf(ed);
+                                press(d, "abortButton");
+                            }});
         if (r.title) prompter.answer(Answer::Ok);
         dispatch(cmd::SpellSuggest);
         if (r.title) {

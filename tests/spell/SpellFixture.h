@@ -33,9 +33,7 @@ protected:
         ASSERT_TRUE(startOrvel());
         ASSERT_TRUE(waitLoaded());
     }
-    void setDict(const std::string& name) {
-        writeBytes(ctx.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n");
-    }
+    void setDict(const std::string& name) { writeBytes(ctx.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
     bool waitLoaded(int ms = 20000) {
         QElapsedTimer t;
         t.start();

@@ -1,12 +1,12 @@
 // Loading the word list in a running editor: in the background on idle, and in the foreground on first use.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -234,7 +234,8 @@ TEST_F(SpellLoadTest, AffixRulesBesideTheListDeriveWordsInBothLoads) {
     EXPECT_FALSE(ctx.dictionaryLoading);
     rmdir(programFile("english.dic").c_str());
     writeBytes(programFile("english.dic"), "3\nwalk/DS\nbake/zDS\nand\n");
-    writeBytes(programFile("english.aff"), "NEEDAFFIX z\nSFX D Y 2\nSFX D 0 d e\nSFX D 0 ed [^e]\nSFX S Y 1\nSFX S 0 s .\n");
+    writeBytes(programFile("english.aff"),
+               "NEEDAFFIX z\nSFX D Y 2\nSFX D 0 d e\nSFX D 0 ed [^e]\nSFX S Y 1\nSFX S 0 s .\n");
     openText("a.txt", "Walked and baked bakes bake\n");
     DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
@@ -359,9 +360,9 @@ TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
     prompter.files.push_back(programFile("big.dic"));
     bool mainStillShown = false;
     QTimer::singleShot(0, [&] {
-        QTest::keyClick(&ed, Qt::Key_X);                              // dropped
+        QTest::keyClick(&ed, Qt::Key_X);                                  // dropped
         QTest::keyClick(ctx.mainWindow, Qt::Key_N, Qt::ControlModifier);  // New: dropped
-        ctx.commands->dispatch(cmd::New);                             // dropped
+        ctx.commands->dispatch(cmd::New);                                 // dropped
         // A change made to the text still marks the document.
         ed.sendPointer(QsciScintillaBase::SCI_ADDTEXT, 1, "!");
         // Closing the main window ends the load, not the program.

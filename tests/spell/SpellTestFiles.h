@@ -1,11 +1,11 @@
 // Temporary folders and file bytes for the spell checker's tests that need no Qt.
 #pragma once
 
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 
 namespace spelltest {

@@ -16,26 +16,26 @@ TEST(FindWordEdge, ScansFromInsideAWordOrLooksForTheNextOne) {
         int d;
         std::size_t expected;
     } rows[] = {
-        {"hello world", 0, +1, 1},     // start of the line: the first letter
-        {"hello world", 3, +1, 5},     // inside: the last letter
-        {"hello world", 3, -1, 1},     // inside, backwards: the first letter
-        {"hello world", 5, +1, 5},     // on the last letter already
-        {"hello world", 1, -1, 1},     // cannot step below character 1
-        {"hello world", 6, +1, 7},     // a blank: the next word, whatever d
+        {"hello world", 0, +1, 1},  // start of the line: the first letter
+        {"hello world", 3, +1, 5},  // inside: the last letter
+        {"hello world", 3, -1, 1},  // inside, backwards: the first letter
+        {"hello world", 5, +1, 5},  // on the last letter already
+        {"hello world", 1, -1, 1},  // cannot step below character 1
+        {"hello world", 6, +1, 7},  // a blank: the next word, whatever d
         {"hello world", 6, -1, 7},
-        {"hello world", 11, +1, 11},   // the last character of the line
+        {"hello world", 11, +1, 11},  // the last character of the line
         {"hello world", 11, -1, 7},
-        {"hello world", 12, +1, 0},    // past the end: nothing
+        {"hello world", 12, +1, 0},  // past the end: nothing
         {"hello world", 500, -1, 0},
         {"   ", 0, +1, 0},
         {"", 0, +1, 0},
         {"", 3, -1, 0},
-        {"don't", 1, +1, 3},           // the apostrophe separates
+        {"don't", 1, +1, 3},  // the apostrophe separates
         {"don't", 4, +1, 5},
-        {"abc123def", 1, +1, 3},       // digits separate
+        {"abc123def", 1, +1, 3},  // digits separate
         {"abc123def", 4, -1, 7},
         {"well-known", 5, +1, 6},
-        {"caf\xC3\xA9s", 1, +1, 3},    // bytes of an accented letter separate
+        {"caf\xC3\xA9s", 1, +1, 3},  // bytes of an accented letter separate
         {"caf\xC3\xA9s", 4, +1, 6},
         {"x", 1, +1, 1},
         {"x", 0, -1, 1},
@@ -65,12 +65,12 @@ TEST(SimilarityScore, EarlyPositionsWeighMost) {
         // A capital first letter matches no stored word there.
         {"Recieve", "receive", 42},
         {"abc", "abc", 18},
-        {"abc", "ab", 15},   // position 3 is past the end of b
-        {"ab", "abc", 9},    // only a's length counts
+        {"abc", "ab", 15},  // position 3 is past the end of b
+        {"ab", "abc", 9},   // only a's length counts
         {"abc", "", 0},
         {"", "abc", 0},
         {"abc", "xbc", 9},
-        {"abc", "ABC", 0},   // case counts
+        {"abc", "ABC", 0},  // case counts
     };
     for (const auto& r : rows) EXPECT_EQ(similarityScore(r.a, r.b), r.score) << r.a << " / " << r.b;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "spell/SpellTestFiles.h"
+#include "spell/WordListFile.h"
 #include "support/PermissionCases.h"
 #include "support/TestSupport.h"
-#include "spell/WordListFile.h"
 
 using namespace spell;
 using spelltest::Folder;
@@ -89,8 +89,7 @@ TEST(WordListReader, LongLinesAreReadInSlicesAndOverlongWordsDropped) {
     const std::string edge = dir.file("edge.dic");
     const std::size_t max = WordListReader::maxWordLength;
     spelltest::write(edge, std::string(max, 'k') + "\n" + std::string(max + 1, 'd') + "\n");
-    EXPECT_EQ(readAll(edge, nullptr, 100),
-              (std::vector<Line>{{std::string(max, 'k'), max}, {"", max + 1}}));
+    EXPECT_EQ(readAll(edge, nullptr, 100), (std::vector<Line>{{std::string(max, 'k'), max}, {"", max + 1}}));
 }
 
 TEST(WordListReader, OpensPlainFilesOnlyAndCreatesAMissingOneEmpty) {
@@ -196,7 +195,8 @@ TEST(SpellRelativePath, ClimbsOutOfTheProgramFolderWithDotDot) {
         {"/prog/", "dicts/x.dic", "dicts/x.dic"},  // not absolute: unchanged
         {"", "/x/y.dic", "/x/y.dic"},
     };
-    for (const auto& r : rows) EXPECT_EQ(spellRelativePath(r.folder, r.chosen), r.expected) << r.folder << " " << r.chosen;
+    for (const auto& r : rows)
+        EXPECT_EQ(spellRelativePath(r.folder, r.chosen), r.expected) << r.folder << " " << r.chosen;
     EXPECT_EQ(dictionaryFilePath("/prog/", "../x.dic"), "/prog/../x.dic");
     EXPECT_EQ(dictionaryFilePath("/prog/", "/abs/x.dic"), "/abs/x.dic");
 }

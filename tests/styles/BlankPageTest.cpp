@@ -63,7 +63,8 @@ TEST_F(BlankPage, PagesWithoutAHeadAreLeftAlone) {
         const char* text;
     } rows[] = {
         {"<HTML><BODY>x</BODY></HTML>", "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)"},
-        {"<HTML><HEAD><TITLE>T</TITLE>\n<BODY>x</BODY>", "Unable to locate /HTML Header\nTry making a Blank HTML Page (see help)"},
+        {"<HTML><HEAD><TITLE>T</TITLE>\n<BODY>x</BODY>",
+         "Unable to locate /HTML Header\nTry making a Blank HTML Page (see help)"},
     };
     for (const auto& r : rows) {
         EditorControl* ed = openFile("page.htm", r.page);
@@ -107,6 +108,7 @@ TEST_F(BlankPage, PlaceStyleBlockHandsTheReservedPartToTheMakerAndRunsTheChangeB
     ASSERT_TRUE(placed);
     EXPECT_EQ(gotPrefix, "");
     EXPECT_EQ(gotReserved, reserved);
-    EXPECT_EQ(textOf(*ed), "<html>\n<head>\n<title>Page</title>\n<style type=\"TEXT/CSS\">\n<!reserved -- mine -->\n"
-                           "P { COLOR: RED }\n</style>\n</head>\n<body background=\"Img/B.GIF\">\nHello\n</body></html>");
+    EXPECT_EQ(textOf(*ed),
+              "<html>\n<head>\n<title>Page</title>\n<style type=\"TEXT/CSS\">\n<!reserved -- mine -->\n"
+              "P { COLOR: RED }\n</style>\n</head>\n<body background=\"Img/B.GIF\">\nHello\n</body></html>");
 }

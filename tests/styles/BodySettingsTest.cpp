@@ -46,8 +46,8 @@ StyleSet distinctValues() {
     StyleRule& hr = set.rule(StyleElement::Hr);
     hr.decoration = hr.weight = unsetChoice;  // the file has no place for them
     hr.borderWidth = "7";
-    for (StyleElement e : {StyleElement::ALink, StyleElement::AVisited, StyleElement::AHover, StyleElement::AActive,
-                           StyleElement::Body})
+    for (StyleElement e :
+         {StyleElement::ALink, StyleElement::AVisited, StyleElement::AHover, StyleElement::AActive, StyleElement::Body})
         set.rule(e).alignment = unsetChoice;
     set.backgroundImage = "img/Back Ground.gif";
     set.useBackgroundImage = true;
@@ -70,7 +70,8 @@ std::vector<std::string> crlfLines(const std::string& text) {
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -109,7 +110,8 @@ std::string firstDifference(const StyleSet& a, const StyleSet& b) {
             return where + "back " + std::to_string(x.backColour) + " / " + std::to_string(y.backColour);
         if (x.decoration != y.decoration)
             return where + "decoration " + std::to_string(x.decoration) + " / " + std::to_string(y.decoration);
-        if (x.weight != y.weight) return where + "weight " + std::to_string(x.weight) + " / " + std::to_string(y.weight);
+        if (x.weight != y.weight)
+            return where + "weight " + std::to_string(x.weight) + " / " + std::to_string(y.weight);
         if (x.alignment != y.alignment)
             return where + "alignment " + std::to_string(x.alignment) + " / " + std::to_string(y.alignment);
     }
@@ -125,15 +127,16 @@ TEST(BodySettingsForm, DefaultsFileLineByLine) {
     const std::vector<std::string> lines = crlfLines(formatBodySettings(defaults()));
     ASSERT_EQ(lines.size(), 66u);
     const std::vector<std::string> expected = {
-        "14", "14", "14", "14", "14", "3", "0", "28", "20", "18", "14", "10", "8",  // sizes
-        "0", "0", "0", "0", "0",                                                 // link and body decoration
-        "0", "0", "0", "0",                                                      // link weight
-        "0", "0", "0", "0", "0", "4",                                            // heading decoration
-        "0", "0", "0", "0", "0", "0",                                            // heading weight
-        "0", "0", "1", "1", "1", "2",                                            // heading alignment
-        "8790570", "8790570", "1934859", "0", "0", "0",                          // link, body, line colour
+        "14",       "14",       "14",       "14",       "14",       "3",        "0",
+        "28",       "20",       "18",       "14",       "10",       "8",         // sizes
+        "0",        "0",        "0",        "0",        "0",                     // link and body decoration
+        "0",        "0",        "0",        "0",                                 // link weight
+        "0",        "0",        "0",        "0",        "0",        "4",         // heading decoration
+        "0",        "0",        "0",        "0",        "0",        "0",         // heading weight
+        "0",        "0",        "1",        "1",        "1",        "2",         // heading alignment
+        "8790570",  "8790570",  "1934859",  "0",        "0",        "0",         // link, body, line colour
         "13434879", "13434879", "13434879", "13434879", "13434879", "13434879",  // their backs, the border
-        "0", "27392", "0", "0", "0", "0",                                        // heading colours
+        "0",        "27392",    "0",        "0",        "0",        "0",         // heading colours
         "13434879", "13434879", "13434879", "13434879", "13434879", "13434879",  // heading backs
         "",                                                                      // no image
         "0",
@@ -172,7 +175,8 @@ TEST(BodySettingsForm, EveryValueHasItsLine) {
         {65, "img/Back Ground.gif"},
         {66, "1"},
     };
-    for (const auto& row : rows) EXPECT_EQ(lines[static_cast<std::size_t>(row.line - 1)], row.value) << "line " << row.line;
+    for (const auto& row : rows)
+        EXPECT_EQ(lines[static_cast<std::size_t>(row.line - 1)], row.value) << "line " << row.line;
 }
 
 TEST(BodySettingsForm, UnsetChoicesAreMinusOneAndReadBackUnset) {
@@ -233,9 +237,7 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    static void write(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    static void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
     fs::path dir_;
 };
@@ -289,7 +291,8 @@ TEST_F(BodySettingsFiles, BadFileContents) {
         StyleSet expected;
     } rows[] = {
         {"empty", "", emptyFile},
-        {"three lines", "12\r\n13\r\n14\r\n", [&] {
+        {"three lines", "12\r\n13\r\n14\r\n",
+         [&] {
              StyleSet s = emptyFile;
              s.rule(StyleElement::ALink).size = "12";
              s.rule(StyleElement::AVisited).size = "13";
@@ -301,7 +304,9 @@ TEST_F(BodySettingsFiles, BadFileContents) {
         {"LF only", replaceAll(good, "\r\n", "\n"), withBodyWeight(distinctValues(), lighter)},
         {"CR only", replaceAll(good, "\r\n", "\r"), withBodyWeight(distinctValues(), lighter)},
         {"NUL bytes",
-         fileWith({{1, std::string("1\0 2", 4)}, {14, std::string("3\0", 2)}, {41, std::string("255\0 9", 6)},
+         fileWith({{1, std::string("1\0 2", 4)},
+                   {14, std::string("3\0", 2)},
+                   {41, std::string("255\0 9", 6)},
                    {65, std::string("a\0b", 3)}}),
          setWith([](StyleSet& s) {
              s.rule(StyleElement::ALink).size = std::string("1\0 2", 4);
@@ -330,7 +335,9 @@ TEST_F(BodySettingsFiles, BadFileContents) {
              s.useBackgroundImage = true;
          })},
         {"20-digit numbers",
-         fileWith({{14, "12345678901234567890"}, {41, "99999999999999999999"}, {42, "-99999999999999999999"},
+         fileWith({{14, "12345678901234567890"},
+                   {41, "99999999999999999999"},
+                   {42, "-99999999999999999999"},
                    {66, "00000000000000000000"}}),
          setWith([](StyleSet& s) {
              s.rule(StyleElement::ALink).decoration = unsetChoice;
@@ -344,8 +351,8 @@ TEST_F(BodySettingsFiles, BadFileContents) {
              s.rule(StyleElement::H1).weight = 0;
          })},
         {"words and signs where numbers go",
-         fileWith({{14, "bold"}, {15, "2px"}, {16, " 3"}, {41, "#FF0000"}, {42, "16777215"}, {43, "16777216"},
-                   {66, "yes"}}),
+         fileWith(
+             {{14, "bold"}, {15, "2px"}, {16, " 3"}, {41, "#FF0000"}, {42, "16777215"}, {43, "16777216"}, {66, "yes"}}),
          setWith([](StyleSet& s) {
              s.rule(StyleElement::ALink).decoration = 0;
              s.rule(StyleElement::AVisited).decoration = 2;
@@ -391,7 +398,6 @@ TEST(BodySettingsLoad, ErrorTexts) {
     EXPECT_EQ(saveErrorText("/tmp/a.bdy"), "Unable to save file\n/tmp/a.bdy");
     EXPECT_EQ(openErrorText("/tmp/a.bdy"), "Unable to Open file\n/tmp/a.bdy");
 }
-
 
 TEST_F(BodySettingsFiles, SaveReplacesAnExistingFileAndLoadReadsItBack) {
     const std::string file = path("look.bdy");

@@ -18,8 +18,7 @@ inline void checkOnlyTheOldBlockGoes(const std::string& page) {
     const styles::PlacedPage placed = styles::putStyleBlock(page, 0, place, block);
     if (place.start > page.size() || place.removed > page.size() - place.start)
         throw std::logic_error("the region lies outside the page");
-    const std::string expected =
-        page.substr(0, place.start) + block + page.substr(place.start + place.removed);
+    const std::string expected = page.substr(0, place.start) + block + page.substr(place.start + place.removed);
     if (placed.text != expected) throw std::logic_error("bytes outside the region changed");
     if (place.removed == 0) return;
     // Tags are those of the page's two forms, all capitals or all small letters.

@@ -20,8 +20,8 @@ const std::string oldBlock = "<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</STYLE>\n";
 PlacedPage place(const std::string& text, std::size_t caret, bool carryReserved = false) {
     const StylePlace p = locateStylePlace(text);
     EXPECT_EQ(p.error, PlaceError::none) << text;
-    const std::string made =
-        p.titlePrefix + "<STYLE TYPE=\"TEXT/CSS\">\nNEW {}\n" + (carryReserved && !p.reserved.empty() ? p.reserved : "</STYLE>\n");
+    const std::string made = p.titlePrefix + "<STYLE TYPE=\"TEXT/CSS\">\nNEW {}\n" +
+                             (carryReserved && !p.reserved.empty() ? p.reserved : "</STYLE>\n");
     return putStyleBlock(text, caret, p, made);
 }
 
@@ -37,7 +37,8 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
          "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n" + block + "</HEAD>\n<BODY>\nx\n</BODY>"},
         {"OldBlockReplacedThroughItsEndLine", "<HEAD>\n<TITLE>T</TITLE>\n" + oldBlock + "</HEAD>\n<BODY>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "</HEAD>\n<BODY>"},
-        {"OldBlockWithCrLfLineEnds", "<HEAD>\r\n<TITLE>T</TITLE>\r\n<STYLE TYPE=\"TEXT/CSS\">\r\nOLD {}\r\n</STYLE>  \r\n</HEAD>",
+        {"OldBlockWithCrLfLineEnds",
+         "<HEAD>\r\n<TITLE>T</TITLE>\r\n<STYLE TYPE=\"TEXT/CSS\">\r\nOLD {}\r\n</STYLE>  \r\n</HEAD>",
          "<HEAD>\r\n<TITLE>T</TITLE>\r\n" + block + "</HEAD>"},
         {"LoweredOldBlock", "<head>\n<title>T</title>\n<style type=\"TEXT/CSS\">\nOLD {}\n</style>\n</head>",
          "<head>\n<title>T</title>\n" + block + "</head>"},
@@ -53,10 +54,12 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<META NAME=\"A\">\n</HEAD>"},
         {"UntypedBlockIsNotReplaced", "<HEAD>\n<TITLE>T</TITLE>\n<META NAME=\"A\">\n<STYLE>\nP {}\n</STYLE>\n</HEAD>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<META NAME=\"A\">\n<STYLE>\nP {}\n</STYLE>\n</HEAD>"},
-        {"TextAfterTheEndTagOnItsLine", "<HEAD>\n<TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</STYLE><META NAME=\"A\">\n</HEAD>",
+        {"TextAfterTheEndTagOnItsLine",
+         "<HEAD>\n<TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</STYLE><META NAME=\"A\">\n</HEAD>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<META NAME=\"A\">\n</HEAD>"},
         {"BlockOpenedInTheHeadClosedInTheBody",
-         "<HEAD>\n<TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</HEAD>\n<BODY>\nText\n<STYLE>\n</STYLE>\nMore\n</BODY>",
+         "<HEAD>\n<TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD "
+         "{}\n</HEAD>\n<BODY>\nText\n<STYLE>\n</STYLE>\nMore\n</BODY>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block +
              "<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</HEAD>\n<BODY>\nText\n<STYLE>\n</STYLE>\nMore\n</BODY>"},
         {"BlockNeverClosedBeforeTheHeadEnd", "<HEAD>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n</HEAD>",
@@ -66,10 +69,10 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
         // Tags in the other letter case further on never widen the region: the
         // block ends at its own first end tag, the head at its first end tag.
         {"LoweredBlockThenAnUpperEndTagInTheBody",
-         "<head>\n<title>T</title>\n<style type=\"text/css\">\nOLD {}\n</style>\n</head>\n<body>\nText\n<STYLE>x</STYLE>\nMore\n",
+         "<head>\n<title>T</title>\n<style type=\"text/css\">\nOLD "
+         "{}\n</style>\n</head>\n<body>\nText\n<STYLE>x</STYLE>\nMore\n",
          "<head>\n<title>T</title>\n" + block + "</head>\n<body>\nText\n<STYLE>x</STYLE>\nMore\n"},
-        {"UpperBlockThenALowerEndTagInTheBody",
-         "<HEAD>\n" + oldBlock + "</HEAD>\n<BODY>\nText <style>x</style>\n",
+        {"UpperBlockThenALowerEndTagInTheBody", "<HEAD>\n" + oldBlock + "</HEAD>\n<BODY>\nText <style>x</style>\n",
          "<HEAD>\n" + block + "</HEAD>\n<BODY>\nText <style>x</style>\n"},
         {"LoweredHeadEndThenAnUpperOneInTheBody",
          "<head>\n<style type=\"t\">\nOLD {}\n</head>\n<body>\nText\n</STYLE>\n</HEAD>\n",
@@ -90,7 +93,9 @@ TEST(StylePlace, ReservedPartOfTheOldBlockIsCarriedOver) {
         std::string page;
         std::string reserved;
     } rows[] = {
-        {"Written", "<HEAD><TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n<!RESERVED -- mine -->\nP { COLOR: RED }\n</STYLE>\n</HEAD>",
+        {"Written",
+         "<HEAD><TITLE>T</TITLE>\n<STYLE TYPE=\"TEXT/CSS\">\nOLD {}\n<!RESERVED -- mine -->\nP { COLOR: RED "
+         "}\n</STYLE>\n</HEAD>",
          "<!RESERVED -- mine -->\nP { COLOR: RED }\n</STYLE>\n"},
         {"Lowered", "<head><title>T</title>\n<style type=\"TEXT/CSS\">\n<!reserved -- mine -->\n</style>\n</head>",
          "<!reserved -- mine -->\n</style>\n"},
@@ -116,8 +121,10 @@ TEST(StylePlace, MissingHeadTagsAreErrors) {
         {"<STYLE TYPE=\"TEXT/CSS\">\n", PlaceError::noHeadEnd},
     };
     for (const auto& r : rows) EXPECT_EQ(locateStylePlace(r.page).error, r.error) << r.page;
-    EXPECT_EQ(placeErrorText(PlaceError::noHeader), "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)");
-    EXPECT_EQ(placeErrorText(PlaceError::noHeadEnd), "Unable to locate /HTML Header\nTry making a Blank HTML Page (see help)");
+    EXPECT_EQ(placeErrorText(PlaceError::noHeader),
+              "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)");
+    EXPECT_EQ(placeErrorText(PlaceError::noHeadEnd),
+              "Unable to locate /HTML Header\nTry making a Blank HTML Page (see help)");
 }
 
 TEST(StylePlace, CaretKeepsItsPlaceAroundTheBlock) {
@@ -143,8 +150,9 @@ TEST(StylePlace, CaretKeepsItsPlaceAroundTheBlock) {
 TEST(StylePlace, NothingOutsideTheOldBlockIsLost) {
     // However the page is laid out, removing the new block gives back the page
     // without at most its one typed, closed block.
-    const std::string pieces[] = {"<HEAD>", "</HEAD>", "<TITLE>T</TITLE>", "<STYLE TYPE=\"X\">", "</STYLE>",
-                                  "<!R", "<META>", "\n", "text", "<BODY>", "  "};
+    const std::string pieces[] = {
+        "<HEAD>", "</HEAD>", "<TITLE>T</TITLE>", "<STYLE TYPE=\"X\">", "</STYLE>", "<!R", "<META>", "\n", "text",
+        "<BODY>", "  "};
     std::uint32_t seed = 7;
     for (int round = 0; round < 3000; ++round) {
         std::string page;
@@ -176,10 +184,30 @@ TEST(StylePlace, NothingOutsideTheOldBlockIsLost) {
 // Whatever the page, placing a block removes at most the old block of the head,
 // that block alone, and keeps every other byte in its place.
 TEST(StylePlace, OnlyTheOldBlockIsEverRemoved) {
-    const std::vector<std::string> pieces = {
-        "<HEAD>", "<head>", "</HEAD>", "</head>", "<TITLE>T</TITLE>", "<title>t</title>", "<STYLE TYPE=\"x\">",
-        "<style type=\"x\">", "</STYLE>", "</style>", "<!R", "<!r", "<BODY>", "text", " ", "\n", "\r\n", "\t",
-        "P {}", "<", ">", "\"", std::string(1, '\0'), "\xC3\xA9"};
+    const std::vector<std::string> pieces = {"<HEAD>",
+                                             "<head>",
+                                             "</HEAD>",
+                                             "</head>",
+                                             "<TITLE>T</TITLE>",
+                                             "<title>t</title>",
+                                             "<STYLE TYPE=\"x\">",
+                                             "<style type=\"x\">",
+                                             "</STYLE>",
+                                             "</style>",
+                                             "<!R",
+                                             "<!r",
+                                             "<BODY>",
+                                             "text",
+                                             " ",
+                                             "\n",
+                                             "\r\n",
+                                             "\t",
+                                             "P {}",
+                                             "<",
+                                             ">",
+                                             "\"",
+                                             std::string(1, '\0'),
+                                             "\xC3\xA9"};
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     for (int round = 0; round < 20000; ++round) {
@@ -190,7 +218,8 @@ TEST(StylePlace, OnlyTheOldBlockIsEverRemoved) {
             checkOnlyTheOldBlockGoes(page);
         } catch (const std::exception& e) {
             std::string shown;
-            for (unsigned char c : page) shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+            for (unsigned char c : page)
+                shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
             FAIL() << e.what() << " in the page: " << shown;
         }
     }

@@ -105,11 +105,16 @@ TEST(StyleDefaults, AssignTheTableAndKeepImageAndBodyWeight) {
         int decoration;
         int alignment;
     } rows[] = {
-        {StyleElement::ALink, "14", 8790570, decorationNone, left},  {StyleElement::AVisited, "14", 8790570, decorationNone, left},
-        {StyleElement::AHover, "14", 1934859, decorationNone, left}, {StyleElement::AActive, "14", 0, decorationNone, left},
-        {StyleElement::Body, "14", 0, decorationNone, left},         {StyleElement::H1, "28", 0, decorationNone, center},
-        {StyleElement::H2, "20", 27392, decorationNone, center},   {StyleElement::H3, "18", 0, decorationNone, left},
-        {StyleElement::H4, "14", 0, decorationNone, left},         {StyleElement::H5, "10", 0, decorationNone, left},
+        {StyleElement::ALink, "14", 8790570, decorationNone, left},
+        {StyleElement::AVisited, "14", 8790570, decorationNone, left},
+        {StyleElement::AHover, "14", 1934859, decorationNone, left},
+        {StyleElement::AActive, "14", 0, decorationNone, left},
+        {StyleElement::Body, "14", 0, decorationNone, left},
+        {StyleElement::H1, "28", 0, decorationNone, center},
+        {StyleElement::H2, "20", 27392, decorationNone, center},
+        {StyleElement::H3, "18", 0, decorationNone, left},
+        {StyleElement::H4, "14", 0, decorationNone, left},
+        {StyleElement::H5, "10", 0, decorationNone, left},
         {StyleElement::H6, "8", 0, blink, right},
     };
     for (const auto& r : rows) {
@@ -132,8 +137,8 @@ TEST(StyleDefaults, AssignTheTableAndKeepImageAndBodyWeight) {
 
 TEST(StyleReader, ReadsBackEveryFieldThatWasWritten) {
     const StyleSet written = allSet();
-    const std::string page = pageWith(buildStyleBlock(written, "", defaultBlockTail),
-                                      "<BODY BACKGROUND=\"img/Back.gif\">");
+    const std::string page =
+        pageWith(buildStyleBlock(written, "", defaultBlockTail), "<BODY BACKGROUND=\"img/Back.gif\">");
     StyleSet read;
     ASSERT_TRUE(readStyleBlock(page, read));
     for (int i = 0; i < styleElementCount; ++i)
@@ -181,9 +186,12 @@ TEST(StyleReader, FixedBlankPageBlockWithItsLeadingBlanks) {
         int decoration;
         int alignment;
     } headings[] = {
-        {StyleElement::H1, "20", 0, decorationNone, center},   {StyleElement::H2, "18", 0, decorationNone, center},
-        {StyleElement::H3, "14", 0, decorationNone, left},     {StyleElement::H4, "10", 0x0000FF, decorationNone, left},
-        {StyleElement::H5, "8", 0x00FF00, decorationNone, left}, {StyleElement::H6, "8", 0xFF0000, blink, right},
+        {StyleElement::H1, "20", 0, decorationNone, center},
+        {StyleElement::H2, "18", 0, decorationNone, center},
+        {StyleElement::H3, "14", 0, decorationNone, left},
+        {StyleElement::H4, "10", 0x0000FF, decorationNone, left},
+        {StyleElement::H5, "8", 0x00FF00, decorationNone, left},
+        {StyleElement::H6, "8", 0xFF0000, blink, right},
     };
     for (const auto& h : headings) {
         const StyleRule& r = read.rule(h.e);
@@ -243,20 +251,20 @@ TEST(StyleReader, OneLineAtATime) {
          "a:link  { font-size:9px; color: #2a2286; background-color: #ffffcc; text-decoration: underline; }", "9",
          8790570, cream, underline, 3, left},
         {"SizeWithoutPixelsKeepsTheSizeButReadsTheRest", StyleElement::H1,
-         "H1  { FONT-SIZE:1.2EM; COLOR: #2A2286; TEXT-DECORATION: UNDERLINE; FONT-WEIGHT: BOLD; ALIGN: RIGHT; }", "keep",
-         8790570, 0, underline, bold, right},
+         "H1  { FONT-SIZE:1.2EM; COLOR: #2A2286; TEXT-DECORATION: UNDERLINE; FONT-WEIGHT: BOLD; ALIGN: RIGHT; }",
+         "keep", 8790570, 0, underline, bold, right},
         {"NoColourKeepsTheForeAndClearsTheBack", StyleElement::H1, "H1  { FONT-SIZE:5PX; }", "5", 0x777777, 0, 3, 3,
          left},
-        {"ColourWithoutDigitsIsBlack", StyleElement::Body, "BODY  { FONT-SIZE:5PX; COLOR: #; BACKGROUND-COLOR: #FFFFCC;",
-         "5", 0, cream, 3, 3, left},
+        {"ColourWithoutDigitsIsBlack", StyleElement::Body,
+         "BODY  { FONT-SIZE:5PX; COLOR: #; BACKGROUND-COLOR: #FFFFCC;", "5", 0, cream, 3, 3, left},
         {"LongColourKeepsItsLastSixDigits", StyleElement::H2, "H2  { FONT-SIZE:5PX; COLOR: #1234567; }", "5", 0x674523,
          0, 3, 3, left},
         {"ChoicesIgnoreCaseAndBlanks", StyleElement::H2,
-         "H2  { FONT-SIZE:5PX; COLOR: #0; TEXT-DECORATION:   Line-Through  ;FONT-WEIGHT:lighter;ALIGN:center;}\r",
-         "5", 0, 0, lineThrough, lighter, center},
+         "H2  { FONT-SIZE:5PX; COLOR: #0; TEXT-DECORATION:   Line-Through  ;FONT-WEIGHT:lighter;ALIGN:center;}\r", "5",
+         0, 0, lineThrough, lighter, center},
         {"UnknownWordsLeaveChoices", StyleElement::H2,
-         "H2  { FONT-SIZE:5PX; COLOR: #0; TEXT-DECORATION: WAVY; FONT-WEIGHT: 700; ALIGN: JUSTIFY; }", "5", 0, 0, 3,
-         3, left},
+         "H2  { FONT-SIZE:5PX; COLOR: #0; TEXT-DECORATION: WAVY; FONT-WEIGHT: 700; ALIGN: JUSTIFY; }", "5", 0, 0, 3, 3,
+         left},
         {"BodyPassesTheMargins", StyleElement::Body,
          "BODY  { FONT-SIZE:5PX; COLOR: #0; BACKGROUND-COLOR: #0; MARGIN-LEFT: 5%; MARGIN-RIGHT: 5%; "
          "TEXT-DECORATION: UNDERLINE; FONT-WEIGHT: ITALIC; }",
@@ -365,7 +373,7 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
         };
         const std::size_t start = find("<STYLE TYPE=", "<style type=", 0);
         if (start == std::string::npos || find("</STYLE>", "</style>", start) == std::string::npos) return false;
-        const char* names[] = {"A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY", "HR", "H1",
+        const char* names[] = {"A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY", "HR",   "H1",
                                "H2",     "H3",        "H4",      "H5",       "H6",   "<BODY"};
         std::size_t from = start;
         for (int i = 0; i < 13; ++i) {
@@ -389,10 +397,30 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
         }
         return true;
     };
-    const std::string pieces[] = {"<STYLE TYPE=", "<style type=", "</STYLE>", "</style>", "A:LINK", "a:hover",
-                                  "A:ACTIVE",     "a:visited",    "BODY",     "body",     "<BODY",  "<body",
-                                  "HR",           "hr",           "H1",       "h3",       "H6",     " { FONT-SIZE:",
-                                  "7PX; ",        "COLOR: #1A2B3C; ", ":",    ";",        "\"x\"",  "\n"};
+    const std::string pieces[] = {"<STYLE TYPE=",
+                                  "<style type=",
+                                  "</STYLE>",
+                                  "</style>",
+                                  "A:LINK",
+                                  "a:hover",
+                                  "A:ACTIVE",
+                                  "a:visited",
+                                  "BODY",
+                                  "body",
+                                  "<BODY",
+                                  "<body",
+                                  "HR",
+                                  "hr",
+                                  "H1",
+                                  "h3",
+                                  "H6",
+                                  " { FONT-SIZE:",
+                                  "7PX; ",
+                                  "COLOR: #1A2B3C; ",
+                                  ":",
+                                  ";",
+                                  "\"x\"",
+                                  "\n"};
     std::uint32_t seed = 11;
     for (int round = 0; round < 3000; ++round) {
         std::string page;

@@ -131,10 +131,10 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
         EXPECT_EQ(d.findChild<QComboBox*>("lineStyle"), nullptr);
 
         // Tab follows the order the controls were made in.
-        std::vector<QString> expected = {"okButton", "cancelButton", "helpButton", "saveButton",
-                                             "defaultButton", "loadButton", "tabs"};
-        for (const char* row : {"link", "visited", "hover", "active", "body", "line", "h1", "h2", "h3", "h4", "h5",
-                                "h6"}) {
+        std::vector<QString> expected = {"okButton",      "cancelButton", "helpButton", "saveButton",
+                                         "defaultButton", "loadButton",   "tabs"};
+        for (const char* row :
+             {"link", "visited", "hover", "active", "body", "line", "h1", "h2", "h3", "h4", "h5", "h6"}) {
             for (const char* column : {"Size", "Fore", "Back", "Style", "Weight", "Alignment", "Border"})
                 if (d.findChild<QWidget*>(QString(row) + column)) expected.push_back(QString(row) + column);
         }
@@ -198,8 +198,9 @@ TEST_F(StylesDialogTest, ThePagesBlockIsShownAsItStands) {
     written.rule(StyleElement::AVisited).backColour = 0x123456;
     written.rule(StyleElement::H4).alignment = unsetChoice;
     const std::string dialogBlock =
-        buildStyleBlock(written, "", "<!RESERVED -- place custom body settings here -->\nP.x { COLOR: #FF0000; }\n"
-                                     "</STYLE>\n");
+        buildStyleBlock(written, "",
+                        "<!RESERVED -- place custom body settings here -->\nP.x { COLOR: #FF0000; }\n"
+                        "</STYLE>\n");
     const std::string partial = "<STYLE TYPE=\"TEXT/CSS\">\nA:LINK  { FONT-SIZE:9PX; COLOR: #FF0000; }\n</STYLE>\n";
     const struct {
         const char* name;
@@ -399,7 +400,8 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
         const char* name;
         std::function<void(StylesDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](StylesDialog& d, QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel", [](StylesDialog& d,
+                      QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
         {"the close box", [](StylesDialog& d, QWidget&) { d.close(); }},
         {"Escape", [](StylesDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"closing the main window", [](StylesDialog&, QWidget& main) { main.close(); }},
@@ -452,8 +454,8 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
     const std::string lookAway = folder.path() + "away.bdy";
     const std::string fresh = folder.path() + "fresh.bdy";
     std::filesystem::create_directory(folder.path() + "folder.bdy");
-    prompter.files = {look, "", lookAway, look, lookAway, fresh, folder.path() + "folder.bdy",
-                      folder.path() + "folder.bdy"};
+    prompter.files = {
+        look, "", lookAway, look, lookAway, fresh, folder.path() + "folder.bdy", folder.path() + "folder.bdy"};
     prompter.answer(Answer::Ok);
     prompter.answer(Answer::Ok);
 

@@ -30,8 +30,7 @@ OkResult okWithoutChanges(const std::string& page, bool useImage = false) {
     if (useImage) r.shown.useBackgroundImage = true;
     const StylePlace place = locateStylePlace(page);
     EXPECT_EQ(place.error, PlaceError::none);
-    PlacedPage placed =
-        putStyleBlock(page, 0, place, stylesDialogBlock(r.shown, place.titlePrefix, place.reserved));
+    PlacedPage placed = putStyleBlock(page, 0, place, stylesDialogBlock(r.shown, place.titlePrefix, place.reserved));
     if (r.shown.useBackgroundImage) putBackgroundTag(placed, r.shown.backgroundImage);
     r.text = placed.text;
     return r;
@@ -128,7 +127,8 @@ TEST(StylesBackground, TheBodyStartTagLine) {
          top + tag + "<P>x"},
         {"lowered by the case filter", top + "<body>\n<p>x", top + tag + "<p>x"},
         {"blanks and CR after the tag", top + "<BODY>  \r\n<P>x", top + tag + "<P>x"},
-        {"text after the tag moves to the next line", top + "<BODY><P>Hello</P>\n<P>x", top + tag + "<P>Hello</P>\n<P>x"},
+        {"text after the tag moves to the next line", top + "<BODY><P>Hello</P>\n<P>x",
+         top + tag + "<P>Hello</P>\n<P>x"},
         {"blanks before that text stay with it", top + "<BODY>  Hello\n", top + tag + "  Hello\n"},
         {"text before the tag stays in front", "<HEAD></HEAD><BODY>\nx", "<HEAD></HEAD>" + tag + "x"},
         {"a tag over two lines", top + "<BODY\n  BGCOLOR=\"#FFFFFF\">\n<P>x", top + tag + "<P>x"},

@@ -3,14 +3,7 @@
 
 #include <gtest/gtest-spi.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <iostream>
-#include <optional>
-#include <filesystem>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -18,6 +11,13 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <vector>
 
 extern char** environ;
@@ -28,16 +28,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void writeOut(const std::string& text)
-{
+void writeOut(const std::string& text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -45,23 +42,18 @@ void writeOut(const std::string& text)
 
 // Drops to the unprivileged account when running as root. Only system calls:
 // it runs between fork and exec in programs with threads.
-bool dropPrivileges()
-{
-    if (!runningAsRoot())
-        return true;
+bool dropPrivileges() {
+    if (!runningAsRoot()) return true;
     const Account& a = unprivilegedAccount();
-    if (::setgroups(0, nullptr) != 0 || ::setgid(a.gid) != 0 || ::setuid(a.uid) != 0)
-        return false;
-    if (::getuid() == 0 || ::geteuid() == 0)
-        return false;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(a.gid) != 0 || ::setuid(a.uid) != 0) return false;
+    if (::getuid() == 0 || ::geteuid() == 0) return false;
     // Changing the user makes the process undumpable, which would close its
     // own /proc/self/fd to it; a normal user's process has it open.
     ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     return true;
 }
 
-std::string currentTestName()
-{
+std::string currentTestName() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("(no test)");
 }
@@ -69,8 +61,7 @@ std::string currentTestName()
 // A home folder of the unprivileged account's own for one child, removed with the object.
 class ChildHome {
 public:
-    ChildHome()
-    {
+    ChildHome() {
         path_ = (std::filesystem::temp_directory_path() / "orvel-home-XXXXXX").string();
         if (!::mkdtemp(path_.data())) {
             ADD_FAILURE() << "cannot make a home folder for " << unprivilegedAccount().name;
@@ -79,11 +70,9 @@ public:
         }
         handOver(path_);
     }
-    ~ChildHome()
-    {
+    ~ChildHome() {
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     const std::string& path() const { return path_; }
 
@@ -91,13 +80,11 @@ private:
     std::string path_;
 };
 
-void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::seconds deadline)
-{
+void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::seconds deadline) {
     const bool dropping = drop && runningAsRoot();
     const std::string who = dropping ? " as " + unprivilegedAccount().name : std::string();
     std::optional<ChildHome> home;
-    if (dropping)
-        home.emplace();
+    if (dropping) home.emplace();
     ChildProcess child([&] {
         if (drop && !dropPrivileges()) {
             writeOut(std::string("could not drop privileges: ") + std::strerror(errno) + "\n");
@@ -105,8 +92,7 @@ void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::s
         }
         // The account's own home (its cache folder below it); the XDG folders
         // a test set itself stay as they are.
-        if (home && !home->path().empty())
-            ::setenv("HOME", home->path().c_str(), 1);
+        if (home && !home->path().empty()) ::setenv("HOME", home->path().c_str(), 1);
         ::testing::TestPartResultArray results;
         {
             ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -123,8 +109,8 @@ void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::s
             }
             if (r.failed()) {
                 ++failures;
-                writeOut(std::string(r.file_name() ? r.file_name() : "?") + ":" + std::to_string(r.line_number())
-                         + ": " + r.message() + "\n");
+                writeOut(std::string(r.file_name() ? r.file_name() : "?") + ":" + std::to_string(r.line_number()) +
+                         ": " + r.message() + "\n");
             }
         }
         return failures > 0 ? 1 : skipped ? 2 : 0;
@@ -149,11 +135,9 @@ void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::s
 
 }  // namespace
 
-const Account& unprivilegedAccount()
-{
+const Account& unprivilegedAccount() {
     static const Account account = [] {
-        if (const passwd* pw = ::getpwnam("nobody"))
-            return Account{pw->pw_uid, pw->pw_gid, "nobody"};
+        if (const passwd* pw = ::getpwnam("nobody")) return Account{pw->pw_uid, pw->pw_gid, "nobody"};
         return Account{65534, 65534, "nobody"};
     }();
     return account;
@@ -161,27 +145,22 @@ const Account& unprivilegedAccount()
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
-void handOver(const std::string& path)
-{
-    if (!runningAsRoot())
-        return;
+void handOver(const std::string& path) {
+    if (!runningAsRoot()) return;
     const Account& a = unprivilegedAccount();
     if (::chown(path.c_str(), a.uid, a.gid) != 0)
         ADD_FAILURE() << "could not give " << path << " to " << a.name << ": " << std::strerror(errno);
 }
 
-void runUnprivileged(const std::function<void()>& body, std::chrono::seconds deadline)
-{
+void runUnprivileged(const std::function<void()>& body, std::chrono::seconds deadline) {
     runBodyInChild(body, true, deadline);
 }
 
-void runInChild(const std::function<void()>& body, std::chrono::seconds deadline)
-{
+void runInChild(const std::function<void()>& body, std::chrono::seconds deadline) {
     runBodyInChild(body, false, deadline);
 }
 
-ChildProcess::ChildProcess(const std::function<int()>& body)
-{
+ChildProcess::ChildProcess(const std::function<int()>& body) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -207,26 +186,20 @@ ChildProcess::ChildProcess(const std::function<int()>& body)
     ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
 }
 
-ChildProcess::~ChildProcess()
-{
+ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !reaped_) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status_, 0);
     }
-    if (out_ >= 0)
-        ::close(out_);
+    if (out_ >= 0) ::close(out_);
 }
 
-void ChildProcess::kill(int signal)
-{
-    if (pid_ > 0 && !reaped_)
-        ::kill(pid_, signal);
+void ChildProcess::kill(int signal) {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
 }
 
-void ChildProcess::drain(bool block)
-{
-    if (out_ < 0)
-        return;
+void ChildProcess::drain(bool block) {
+    if (out_ < 0) return;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(out_, buf, sizeof buf);
@@ -234,12 +207,10 @@ void ChildProcess::drain(bool block)
             output_.append(buf, static_cast<std::size_t>(n));
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN && block) {
             pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 100) >= 0)
-                continue;
+            if (::poll(&p, 1, 100) >= 0) continue;
         }
         if (n == 0) {
             ::close(out_);
@@ -249,10 +220,8 @@ void ChildProcess::drain(bool block)
     }
 }
 
-::testing::AssertionResult ChildProcess::waitForEnd(std::chrono::milliseconds deadline, const std::string& what)
-{
-    if (pid_ <= 0)
-        return ::testing::AssertionFailure() << "no child process was started for " << what;
+::testing::AssertionResult ChildProcess::waitForEnd(std::chrono::milliseconds deadline, const std::string& what) {
+    if (pid_ <= 0) return ::testing::AssertionFailure() << "no child process was started for " << what;
     const auto end = Clock::now() + deadline;
     while (!reaped_) {
         drain(false);
@@ -284,29 +253,25 @@ void ChildProcess::drain(bool block)
 }
 
 ::testing::AssertionResult ChildProcess::waitForOutput(const std::string& text, std::chrono::milliseconds deadline,
-                                                       const std::string& what)
-{
-    if (pid_ <= 0)
-        return ::testing::AssertionFailure() << "no child process was started for " << what;
+                                                       const std::string& what) {
+    if (pid_ <= 0) return ::testing::AssertionFailure() << "no child process was started for " << what;
     const auto end = Clock::now() + deadline;
     for (;;) {
         drain(false);
-        if (output_.find(text) != std::string::npos)
-            return ::testing::AssertionSuccess();
+        if (output_.find(text) != std::string::npos) return ::testing::AssertionSuccess();
         if (out_ < 0)
             return ::testing::AssertionFailure() << "the child ended before " << what << "; its output:\n" << output_;
         if (Clock::now() >= end)
             return ::testing::AssertionFailure()
-                   << "waited " << deadline.count() << " ms for " << what << "; the output so far:\n" << output_;
+                   << "waited " << deadline.count() << " ms for " << what << "; the output so far:\n"
+                   << output_;
         pollfd p{out_, POLLIN, 0};
         ::poll(&p, 1, 5);
     }
 }
 
-Rerun rerunUnprivileged(std::chrono::seconds deadline)
-{
-    if (!runningAsRoot())
-        return Rerun::Here;
+Rerun rerunUnprivileged(std::chrono::seconds deadline) {
+    if (!runningAsRoot()) return Rerun::Here;
     const std::string name = currentTestName();
     const Account& account = unprivilegedAccount();
 
@@ -320,28 +285,24 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline)
     }
     const ChildHome childHome;
     const std::string& home = childHome.path();
-    if (home.empty())
-        return Rerun::Done;
+    if (home.empty()) return Rerun::Done;
     const std::string runtime = home + "/run";
     ::mkdir(runtime.c_str(), 0700);
     handOver(runtime);
 
     std::vector<std::string> env;
-    const char* dropped[] = {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-                             "DBUS_SESSION_BUS_ADDRESS=", "GTEST_OUTPUT=", "XAUTHORITY="};
+    const char* dropped[] = {"HOME=",          "XDG_RUNTIME_DIR=",          "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=",
+                             "XDG_DATA_HOME=", "DBUS_SESSION_BUS_ADDRESS=", "GTEST_OUTPUT=",   "XAUTHORITY="};
     for (char** e = environ; e && *e; ++e) {
         bool keep = true;
-        for (const char* d : dropped)
-            keep = keep && std::strncmp(*e, d, std::strlen(d)) != 0;
-        if (keep)
-            env.emplace_back(*e);
+        for (const char* d : dropped) keep = keep && std::strncmp(*e, d, std::strlen(d)) != 0;
+        if (keep) env.emplace_back(*e);
     }
     env.push_back("HOME=" + home);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("XDG_CACHE_HOME=" + home + "/.cache");
     std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
+    for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string filter = "--gtest_filter=" + name;
     std::string color = "--gtest_color=no";
@@ -350,8 +311,7 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline)
     Rerun outcome = Rerun::Done;
     {
         ChildProcess child([&] {
-            if (::chdir(home.c_str()) != 0 || !dropPrivileges())
-                return 3;
+            if (::chdir(home.c_str()) != 0 || !dropPrivileges()) return 3;
             ::execve(exe, argv, envp.data());
             return 127;
         });

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
-#include <sys/types.h>
-#include <sys/wait.h>
 
 namespace testsupport {
 
@@ -83,7 +83,7 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline = std::chrono::seconds(90)
 }  // namespace testsupport
 
 // At the start of a test body: the rest of the body runs as an unprivileged user.
-#define RUN_AS_UNPRIVILEGED_USER()                                                            \
+#define RUN_AS_UNPRIVILEGED_USER()                                                             \
     if (const ::testsupport::Rerun rerun_ = ::testsupport::rerunUnprivileged();                \
         rerun_ == ::testsupport::Rerun::Skipped)                                               \
         GTEST_SKIP() << "skipped in the run as " << ::testsupport::unprivilegedAccount().name; \

@@ -1,9 +1,9 @@
 // Saves stopped part way through their write by a file size limit.
 #include "support/CutOffSave.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 #include "common/SafeFile.h"
 

@@ -1,10 +1,10 @@
 // A save written in place that stops in the middle of its write, in a child process.
 #pragma once
 
+#include <sys/resource.h>
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 #include "support/ChildProcesses.h"
 

@@ -1,4 +1,5 @@
-// Driving a modal dialog through its real controls while its own loop runs, with a watchdog against dialogs that never end.
+// Driving a modal dialog through its real controls while its own loop runs, with a watchdog against dialogs that never
+// end.
 #pragma once
 
 #include <gtest/gtest.h>

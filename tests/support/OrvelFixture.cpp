@@ -1,6 +1,7 @@
 // Test fixture helpers: temporary folders, file bytes and a started editor.
 #include "support/OrvelFixture.h"
 
+#include <stdlib.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
-#include <stdlib.h>
 
 #include "app/MainWindow.h"
 #include "documents/DocumentManager.h"
@@ -47,8 +47,10 @@ void whenShown(const std::string& what, std::function<QWidget*()> find, std::fun
                 timer->deleteLater();
                 ADD_FAILURE() << "the " << what << " \"" << w->windowTitle().toStdString() << "\" stayed open "
                               << deadlineMs << " ms after the test answered it";
-                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-                else w->close();
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    w->close();
             }
             return;
         }
@@ -66,8 +68,10 @@ void whenShown(const std::string& what, std::function<QWidget*()> find, std::fun
         if (QWidget* other = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "waited " << deadlineMs << " ms for " << what << "; the dialog \""
                           << other->windowTitle().toStdString() << "\" is open instead";
-            if (auto* d = qobject_cast<QDialog*>(other)) d->reject();
-            else other->close();
+            if (auto* d = qobject_cast<QDialog*>(other))
+                d->reject();
+            else
+                other->close();
         } else {
             ADD_FAILURE() << "no " << what << " appeared within " << deadlineMs << " ms";
         }
@@ -76,7 +80,8 @@ void whenShown(const std::string& what, std::function<QWidget*()> find, std::fun
 }
 
 void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs) {
-    whenShown("modal dialog", [] { return QApplication::activeModalWidget(); }, std::move(act), deadlineMs);
+    whenShown(
+        "modal dialog", [] { return QApplication::activeModalWidget(); }, std::move(act), deadlineMs);
 }
 
 void OrvelFixture::SetUp() {
@@ -107,9 +112,7 @@ MainWindow& OrvelFixture::window() const { return *orvel->mainWindow(); }
 
 bool OrvelFixture::modified(const DocumentRecord& record) const { return ctx.documents->isModified(record); }
 
-EditorControl* OrvelFixture::activeEditor() const {
-    return ctx.documents ? ctx.documents->activeEditor() : nullptr;
-}
+EditorControl* OrvelFixture::activeEditor() const { return ctx.documents ? ctx.documents->activeEditor() : nullptr; }
 
 std::string OrvelFixture::textOf(const EditorControl& editor) { return std::string(editor.textView()); }
 

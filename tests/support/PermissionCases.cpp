@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
@@ -59,7 +59,8 @@ void expectWritesFollowPermissions(const std::string& folder, const std::string&
             EXPECT_EQ(now, old);
         }
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(sub)) names.insert(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            names.insert(entry.path().filename().string());
         EXPECT_EQ(names, std::set<std::string>{name}) << "no temporary file may stay behind";
     }
 }

@@ -86,7 +86,9 @@ std::optional<Colour> ScriptedPrompter::colour(Colour initial) {
 
 std::optional<FontChoice> ScriptedPrompter::font(const FontChoice& initial) {
     std::optional<FontChoice> a;
-    take(PromptCall{"font", {}, initial.face + "|" + std::to_string(initial.size) + "|" + std::to_string(initial.colour)},
-         fonts, a);
+    take(
+        PromptCall{
+            "font", {}, initial.face + "|" + std::to_string(initial.size) + "|" + std::to_string(initial.colour)},
+        fonts, a);
     return a;
 }

@@ -18,8 +18,8 @@ struct PromptCall {
     bool hasHelp = false;
     std::string filters;
     int filterIndex = -1;
-    std::string preset;  // an input box's preset text
-    bool masked = false;  // an input box that hides what is typed
+    std::string preset;    // an input box's preset text
+    bool masked = false;   // an input box that hides what is typed
     bool scripted = true;  // false: no answer was queued for it
 };
 
@@ -50,8 +50,8 @@ public:
 
     Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                    const std::function<void()>& onHelp) override;
-    std::optional<std::string> textInput(const std::string& title, const std::string& prompt,
-                                         const std::string& preset, bool masked) override;
+    std::optional<std::string> textInput(const std::string& title, const std::string& prompt, const std::string& preset,
+                                         bool masked) override;
     std::string openFile(const std::string& title, const std::string& startName, const std::string& filters,
                          int filterIndex) override;
     std::vector<std::string> openFiles(const std::string& title, const std::string& startName,

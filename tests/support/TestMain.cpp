@@ -1,6 +1,6 @@
 // Test entry for suites that need an application object and a display platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     // Headless unless the caller chose a platform (an X server, for example).

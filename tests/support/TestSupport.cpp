@@ -1,18 +1,18 @@
 // Temporary folders and whole-file reads and writes for tests.
 #include "support/TestSupport.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel-test-XXXXXX").string();
@@ -50,7 +50,8 @@ SmallFileSystem::SmallFileSystem(std::uint64_t bytes) {
     path_ = pattern + "/";
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
     if (::mount("tmpfs", pattern.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-        why_ = std::string("cannot mount a small file system here (root may, CI runs as root): ") + std::strerror(errno);
+        why_ =
+            std::string("cannot mount a small file system here (root may, CI runs as root): ") + std::strerror(errno);
         return;
     }
     mounted_ = true;
@@ -83,5 +84,6 @@ bool SmallFileSystem::fillLeaving(std::uint64_t left, const std::string& name) {
 }
 
 bool SmallFileSystem::makeReadOnly() {
-    return mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    return mounted_ &&
+           ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }

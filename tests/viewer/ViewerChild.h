@@ -1,15 +1,15 @@
 // Runs one test of this program again in a child process, as an ordinary user when the tests run as root.
 #pragma once
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "viewer/ViewerFixture.h"

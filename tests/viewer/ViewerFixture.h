@@ -1,14 +1,14 @@
 // Helpers for tests of the help viewer in this process: a program folder with a help file, and recorded message boxes.
 #pragma once
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <QString>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <stdlib.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "viewer/Viewer.h"

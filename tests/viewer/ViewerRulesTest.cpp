@@ -77,9 +77,8 @@ TEST(ViewerRules, StartedAndClosingValues) {
     EXPECT_EQ(ini.serialize(),
               "HelpFile = orvel3hlp.htm\r\nLASTHELP = #Table\r\nLASTTIME = 999\r\nHANDLE = 2097179\r\n");
     ini.set(closingValues({12, -4, 640, 480}));
-    EXPECT_EQ(ini.serialize(),
-              "HelpFile = orvel3hlp.htm\r\nLASTHELP = \r\nLASTTIME = 000\r\nHANDLE = 0\r\n"
-              "WinX = 12\r\nWinY = -4\r\nWinW = 640\r\nWinH = 480\r\n");
+    EXPECT_EQ(ini.serialize(), "HelpFile = orvel3hlp.htm\r\nLASTHELP = \r\nLASTTIME = 000\r\nHANDLE = 0\r\n"
+                               "WinX = 12\r\nWinY = -4\r\nWinW = 640\r\nWinH = 480\r\n");
 }
 
 namespace {
@@ -103,21 +102,49 @@ TEST(ViewerRules, APollTakesEachRequestOnceEvenWhenItsMarkCannotBeStored) {
     } rows[] = {
         {"a request is taken", request, version(1), std::nullopt, PollAction::Request, {{"LASTTIME", "999"}}},
         {"nothing waiting, nothing owed", "LASTTIME = 999\r\n", version(1), std::nullopt, PollAction::Nothing, {}},
-        {"the same version again: only the write is tried again", request, version(1), takenOnV1,
-         PollAction::Nothing, {{"LASTTIME", "999"}}},
-        {"the same version holding the quit mark it overwrote at start", "LASTTIME = 666\r\n", version(1),
-         startedOnV1, PollAction::Nothing, {{"LASTTIME", "999"}, {"HANDLE", "77"}}},
-        {"a missing file that stays missing", "", pathletini::FileStamp{},
-         UnstoredWrite{pathletini::FileStamp{}, {{"LASTTIME", "999"}}}, PollAction::Nothing, {{"LASTTIME", "999"}}},
-        {"a new version with a request is taken, with the handle still owed", request, version(2), startedOnV1,
-         PollAction::Request, {{"HANDLE", "77"}, {"LASTTIME", "999"}}},
-        {"a new version without a request gets the handle only", "LASTTIME = 999\r\n", version(2), startedOnV1,
-         PollAction::Nothing, {{"HANDLE", "77"}}},
-        {"a new version with the quit mark ends", "LASTTIME = 666\r\n", version(2), takenOnV1, PollAction::Quit, {}},
-        {"a version read while it changed is read afresh", request, std::nullopt, takenOnV1, PollAction::Request,
+        {"the same version again: only the write is tried again",
+         request,
+         version(1),
+         takenOnV1,
+         PollAction::Nothing,
          {{"LASTTIME", "999"}}},
-        {"an unstored write without a version is never matched", request, version(1),
-         UnstoredWrite{std::nullopt, {{"LASTTIME", "999"}}}, PollAction::Request, {{"LASTTIME", "999"}}},
+        {"the same version holding the quit mark it overwrote at start",
+         "LASTTIME = 666\r\n",
+         version(1),
+         startedOnV1,
+         PollAction::Nothing,
+         {{"LASTTIME", "999"}, {"HANDLE", "77"}}},
+        {"a missing file that stays missing",
+         "",
+         pathletini::FileStamp{},
+         UnstoredWrite{pathletini::FileStamp{}, {{"LASTTIME", "999"}}},
+         PollAction::Nothing,
+         {{"LASTTIME", "999"}}},
+        {"a new version with a request is taken, with the handle still owed",
+         request,
+         version(2),
+         startedOnV1,
+         PollAction::Request,
+         {{"HANDLE", "77"}, {"LASTTIME", "999"}}},
+        {"a new version without a request gets the handle only",
+         "LASTTIME = 999\r\n",
+         version(2),
+         startedOnV1,
+         PollAction::Nothing,
+         {{"HANDLE", "77"}}},
+        {"a new version with the quit mark ends", "LASTTIME = 666\r\n", version(2), takenOnV1, PollAction::Quit, {}},
+        {"a version read while it changed is read afresh",
+         request,
+         std::nullopt,
+         takenOnV1,
+         PollAction::Request,
+         {{"LASTTIME", "999"}}},
+        {"an unstored write without a version is never matched",
+         request,
+         version(1),
+         UnstoredWrite{std::nullopt, {{"LASTTIME", "999"}}},
+         PollAction::Request,
+         {{"LASTTIME", "999"}}},
     };
     for (const auto& r : rows) {
         const PollPlan plan = planPoll(PathletIni::parse(r.file), r.seen, r.unstored);

@@ -1,9 +1,9 @@
 // Pathlet's refusals to start: no help file named, or no browser view; either way the file stays untouched.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
-#include "viewer/ViewerFixture.h"
 #include "common/DialogLook.h"
+#include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
 using namespace viewertest;

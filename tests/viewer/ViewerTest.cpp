@@ -1,4 +1,5 @@
 // The running help viewer with its real browser view: start, polls, requests, the window, the Help menu and the end.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <chrono>
-#include <gtest/gtest.h>
 
 #include "common/BrowserView.h"
 #include "common/FileLock.h"
@@ -295,7 +295,8 @@ TEST_F(ViewerTest, ControlsFollowEveryResize) {
     for (QWidget* w : {static_cast<QWidget*>(window().backButton()), static_cast<QWidget*>(window().nextButton()),
                        static_cast<QWidget*>(window().stopButton()), static_cast<QWidget*>(window().addressBox()),
                        static_cast<QWidget*>(window().goButton())})
-        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+            << w->objectName().toStdString();
 }
 
 TEST_F(ViewerTest, EnterAnywhereDoesWhatGoDoesAndNavigationLeavesTheAddressBox) {

@@ -1,9 +1,9 @@
 // Test entry for the help viewer's tests: the platform set-up the viewer program makes, then the tests.
-#include <QApplication>
-#include <cstdlib>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QApplication>
+#include <cstdlib>
 
 #include "viewer/ViewerChild.h"
 

@@ -1,13 +1,13 @@
 // The viewer beside a "Pathlet.ini" it cannot rewrite (a read-only folder, a full disk): each request is taken once.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTest>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "viewer/ViewerChild.h"
 #include "viewer/ViewerFixture.h"
@@ -149,11 +149,11 @@ TEST(ViewerUnwritable, EachRequestIsTakenOnceAndMarkedWhenTheFileCanBeWrittenAga
                 ASSERT_EQ(::chown(p.c_str(), nobodyUser, nobodyGroup), 0) << p;
         }
 
-        const ChildResult child = runTestInChild(
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + std::string(".") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-            {std::string(howVariable) + "=" + how, std::string(folderVariable) + "=" + folder.path}, home,
-            folder.root + "/child.log");
+        const ChildResult child =
+            runTestInChild(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                               std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                           {std::string(howVariable) + "=" + how, std::string(folderVariable) + "=" + folder.path},
+                           home, folder.root + "/child.log");
         EXPECT_TRUE(child.exited && child.code == 0) << how << ":\n" << child.output;
 
         std::error_code ec;

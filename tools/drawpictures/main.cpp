@@ -52,7 +52,7 @@ const QColor kAqua(0, 255, 255);
 const QColor kWhite(255, 255, 255);
 const QColor kClear(0, 0, 0, 0);
 
-const QColor kPalette[] = {kBlack, kMaroon, kGreen, kOlive, kNavy,   kPurple, kTeal, kSilver,
+const QColor kPalette[] = {kBlack, kMaroon, kGreen, kOlive,  kNavy, kPurple,  kTeal, kSilver,
                            kGrey,  kRed,    kLime,  kYellow, kBlue, kFuchsia, kAqua, kWhite};
 
 // ---------------------------------------------------------------- masks
@@ -64,35 +64,33 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
-    bool at(int x, int y) const
-    {
-        return x >= 0 && y >= 0 && x < w_ && y < h_ && bits_[size_t(y) * w_ + x];
-    }
-    void set(int x, int y, bool on = true)
-    {
-        if (x >= 0 && y >= 0 && x < w_ && y < h_)
-            bits_[size_t(y) * w_ + x] = on;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && bits_[size_t(y) * w_ + x]; }
+    void set(int x, int y, bool on = true) {
+        if (x >= 0 && y >= 0 && x < w_ && y < h_) bits_[size_t(y) * w_ + x] = on;
     }
 
-    Mask operator|(const Mask &o) const { return combine(o, [](bool a, bool b) { return a || b; }); }
-    Mask operator&(const Mask &o) const { return combine(o, [](bool a, bool b) { return a && b; }); }
-    Mask operator-(const Mask &o) const { return combine(o, [](bool a, bool b) { return a && !b; }); }
+    Mask operator|(const Mask& o) const {
+        return combine(o, [](bool a, bool b) { return a || b; });
+    }
+    Mask operator&(const Mask& o) const {
+        return combine(o, [](bool a, bool b) { return a && b; });
+    }
+    Mask operator-(const Mask& o) const {
+        return combine(o, [](bool a, bool b) { return a && !b; });
+    }
 
     // The pixels of the shape that touch the outside along a side: a thin
     // (8-connected) border lying just inside the shape.
-    Mask edge() const
-    {
+    Mask edge() const {
         Mask r(w_, h_);
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
-                if (at(x, y) && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1)))
-                    r.set(x, y);
+                if (at(x, y) && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) r.set(x, y);
         return r;
     }
 
     // The shape widened by one pixel in every direction.
-    Mask grown() const
-    {
+    Mask grown() const {
         Mask r(w_, h_);
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
@@ -107,11 +105,9 @@ public:
 
 private:
     template <class Op>
-    Mask combine(const Mask &o, Op op) const
-    {
+    Mask combine(const Mask& o, Op op) const {
         Mask r(w_, h_);
-        for (size_t i = 0; i < bits_.size(); ++i)
-            r.bits_[i] = op(bits_[i], o.bits_[i]);
+        for (size_t i = 0; i < bits_.size(); ++i) r.bits_[i] = op(bits_[i], o.bits_[i]);
         return r;
     }
 
@@ -123,9 +119,8 @@ private:
 // ---------------------------------------------------------------- a tiny pixel font
 
 // Glyphs of varying width, seven rows high; '#' is ink.
-const std::map<char, std::vector<const char *>> &glyphs()
-{
-    static const std::map<char, std::vector<const char *>> g = {
+const std::map<char, std::vector<const char*>>& glyphs() {
+    static const std::map<char, std::vector<const char*>> g = {
         {'<', {"...#", "..#.", ".#..", "#...", ".#..", "..#.", "...#"}},
         {'>', {"#...", ".#..", "..#.", "...#", "..#.", ".#..", "#..."}},
         {'!', {"#", "#", "#", "#", "#", ".", "#"}},
@@ -143,11 +138,9 @@ const std::map<char, std::vector<const char *>> &glyphs()
 
 constexpr int kGlyphHeight = 7;
 
-int textWidth(const std::string &s, int scale = 1)
-{
+int textWidth(const std::string& s, int scale = 1) {
     int w = 0;
-    for (char ch : s)
-        w += (int(std::string(glyphs().at(ch)[0]).size()) + 1) * scale;
+    for (char ch : s) w += (int(std::string(glyphs().at(ch)[0]).size()) + 1) * scale;
     return s.empty() ? 0 : w - scale;
 }
 
@@ -155,43 +148,35 @@ int textWidth(const std::string &s, int scale = 1)
 
 class Canvas {
 public:
-    Canvas(int w, int h, QColor background = kClear) : img_(w, h, QImage::Format_ARGB32)
-    {
-        img_.fill(background);
-    }
+    Canvas(int w, int h, QColor background = kClear) : img_(w, h, QImage::Format_ARGB32) { img_.fill(background); }
 
     int width() const { return img_.width(); }
     int height() const { return img_.height(); }
-    const QImage &image() const { return img_; }
+    const QImage& image() const { return img_; }
 
     Mask none() const { return Mask(width(), height()); }
 
     // Pixels whose centre satisfies f(x, y).
     template <class F>
-    Mask where(F f) const
-    {
+    Mask where(F f) const {
         Mask m = none();
         for (int y = 0; y < height(); ++y)
             for (int x = 0; x < width(); ++x)
-                if (f(x + 0.5, y + 0.5))
-                    m.set(x, y);
+                if (f(x + 0.5, y + 0.5)) m.set(x, y);
         return m;
     }
 
     // Pixel rectangle: columns x … x+w-1, rows y … y+h-1.
-    Mask box(int x, int y, int w, int h) const
-    {
+    Mask box(int x, int y, int w, int h) const {
         Mask m = none();
         for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                m.set(i, j);
+            for (int i = x; i < x + w; ++i) m.set(i, j);
         return m;
     }
 
     Mask disc(double cx, double cy, double r) const { return ellipse(cx, cy, r, r); }
 
-    Mask ellipse(double cx, double cy, double rx, double ry) const
-    {
+    Mask ellipse(double cx, double cy, double rx, double ry) const {
         return where([=](double x, double y) {
             const double u = (x - cx) / rx, v = (y - cy) / ry;
             return u * u + v * v <= 1.0;
@@ -199,8 +184,7 @@ public:
     }
 
     // A thick line with round ends: all points within r of the segment.
-    Mask capsule(double x1, double y1, double x2, double y2, double r) const
-    {
+    Mask capsule(double x1, double y1, double x2, double y2, double r) const {
         return where([=](double x, double y) {
             const double dx = x2 - x1, dy = y2 - y1;
             const double len2 = dx * dx + dy * dy;
@@ -211,40 +195,34 @@ public:
         });
     }
 
-    Mask path(const QPainterPath &p) const
-    {
+    Mask path(const QPainterPath& p) const {
         return where([&](double x, double y) { return p.contains(QPointF(x, y)); });
     }
 
-    Mask poly(std::initializer_list<QPointF> pts) const
-    {
+    Mask poly(std::initializer_list<QPointF> pts) const {
         QPolygonF polygon;
-        for (const QPointF &pt : pts)
-            polygon << pt;
+        for (const QPointF& pt : pts) polygon << pt;
         QPainterPath p;
         p.addPolygon(polygon);
         p.closeSubpath();
         return path(p);
     }
 
-    Mask roundedBox(double x, double y, double w, double h, double r) const
-    {
+    Mask roundedBox(double x, double y, double w, double h, double r) const {
         QPainterPath p;
         p.addRoundedRect(QRectF(x, y, w, h), r, r);
         return path(p);
     }
 
     // One pixel wide straight line between two pixels, both ends included.
-    Mask line(int x1, int y1, int x2, int y2) const
-    {
+    Mask line(int x1, int y1, int x2, int y2) const {
         Mask m = none();
         const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
         const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
         int err = dx + dy;
         for (;;) {
             m.set(x1, y1);
-            if (x1 == x2 && y1 == y2)
-                break;
+            if (x1 == x2 && y1 == y2) break;
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -260,37 +238,32 @@ public:
 
     // Text in the pixel font, top-left corner at (x, y), each font pixel
     // scale × scale screen pixels.
-    Mask text(const std::string &s, int x, int y, int scale = 1) const
-    {
+    Mask text(const std::string& s, int x, int y, int scale = 1) const {
         Mask m = none();
         for (char ch : s) {
-            const auto &rows = glyphs().at(ch);
+            const auto& rows = glyphs().at(ch);
             const int gw = int(std::string(rows[0]).size());
             for (int j = 0; j < kGlyphHeight; ++j)
                 for (int i = 0; i < gw; ++i)
                     if (rows[j][i] == '#')
                         for (int v = 0; v < scale; ++v)
-                            for (int u = 0; u < scale; ++u)
-                                m.set(x + i * scale + u, y + j * scale + v);
+                            for (int u = 0; u < scale; ++u) m.set(x + i * scale + u, y + j * scale + v);
             x += (gw + 1) * scale;
         }
         return m;
     }
 
-    void paint(const Mask &m, const QColor &c)
-    {
+    void paint(const Mask& m, const QColor& c) {
         QPainter p(&img_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (int y = 0; y < height(); ++y)
             for (int x = 0; x < width(); ++x)
-                if (m.at(x, y))
-                    p.fillRect(x, y, 1, 1, c);
+                if (m.at(x, y)) p.fillRect(x, y, 1, 1, c);
     }
 
     // Fill a shape and draw its border just inside it.
-    void shape(const Mask &m, const QColor &fill, const QColor &border)
-    {
+    void shape(const Mask& m, const QColor& fill, const QColor& border) {
         paint(m, fill);
         paint(m.edge(), border);
     }
@@ -303,47 +276,40 @@ private:
 
 // A sheet of paper, columns x … x+w-1 and rows y … y+h-1, its top-right
 // corner folded down by `fold` pixels.
-void drawPage(Canvas &c, int x, int y, int w, int h, int fold)
-{
+void drawPage(Canvas& c, int x, int y, int w, int h, int fold) {
     const int right = x + w - 1, bottom = y + h - 1, crease = right - fold;
     // Everything on or above the diagonal from (crease, y) to (right, y + fold) is cut away.
     const Mask cut = c.where([=](double px, double py) { return px - crease >= py - y + 1; });
-    const Mask outline = c.line(x, y, crease, y) | c.line(x, y, x, bottom) | c.line(x, bottom, right, bottom)
-        | c.line(right, y + fold, right, bottom) | c.line(crease, y, right, y + fold);
+    const Mask outline = c.line(x, y, crease, y) | c.line(x, y, x, bottom) | c.line(x, bottom, right, bottom) |
+                         c.line(right, y + fold, right, bottom) | c.line(crease, y, right, y + fold);
     c.paint(c.box(x, y, w, h) - cut, kWhite);
-    const Mask ear = c.where([=](double px, double py) {
-        return px > crease + 1 && px < right && py < y + fold && px - crease < py - y;
-    });
+    const Mask ear = c.where(
+        [=](double px, double py) { return px > crease + 1 && px < right && py < y + fold && px - crease < py - y; });
     c.paint(ear, kSilver);
     c.paint(outline | c.line(crease, y, crease, y + fold) | c.line(crease, y + fold, right, y + fold), kBlack);
 }
 
 // Lines of "text" on a page.
-void drawTextLines(Canvas &c, int x, int w, std::initializer_list<int> rows, const QColor &colour)
-{
-    for (int r : rows)
-        c.paint(c.box(x, r, w, 1), colour);
+void drawTextLines(Canvas& c, int x, int w, std::initializer_list<int> rows, const QColor& colour) {
+    for (int r : rows) c.paint(c.box(x, r, w, 1), colour);
 }
 
 // A small globe: blue sea, lime land, navy rim.
-void drawGlobe(Canvas &c, double cx, double cy, double r)
-{
+void drawGlobe(Canvas& c, double cx, double cy, double r) {
     const Mask ball = c.disc(cx, cy, r);
     c.paint(ball, kBlue);
     auto at = [&](double u, double v) { return QPointF(cx + u * r, cy + v * r); };
-    const Mask west = c.poly({at(-0.75, -0.65), at(-0.25, -0.85), at(0.0, -0.55), at(-0.25, -0.15),
-                              at(-0.15, 0.3), at(-0.45, 0.85), at(-0.6, 0.3), at(-0.9, -0.05)});
-    const Mask east = c.poly({at(0.2, -0.7), at(0.7, -0.8), at(0.95, -0.3), at(0.6, 0.0),
-                              at(0.75, 0.45), at(0.4, 0.8), at(0.3, 0.2), at(0.12, -0.1)});
+    const Mask west = c.poly({at(-0.75, -0.65), at(-0.25, -0.85), at(0.0, -0.55), at(-0.25, -0.15), at(-0.15, 0.3),
+                              at(-0.45, 0.85), at(-0.6, 0.3), at(-0.9, -0.05)});
+    const Mask east = c.poly({at(0.2, -0.7), at(0.7, -0.8), at(0.95, -0.3), at(0.6, 0.0), at(0.75, 0.45), at(0.4, 0.8),
+                              at(0.3, 0.2), at(0.12, -0.1)});
     c.paint((west | east) & ball, kLime);
     c.paint(ball.edge(), kNavy);
 }
 
 // An arrow pointing up (dir = -1) or down (dir = +1) centred on column cx,
 // running from row `from` to row `to` (tip at `to`).
-Mask arrowMask(const Canvas &c, double cx, double from, double to, double headHalf, double shaftHalf,
-               double headLen)
-{
+Mask arrowMask(const Canvas& c, double cx, double from, double to, double headHalf, double shaftHalf, double headLen) {
     const double dir = to > from ? 1.0 : -1.0;
     const double base = to - dir * headLen;
     return c.poly({{cx, to},
@@ -356,8 +322,7 @@ Mask arrowMask(const Canvas &c, double cx, double from, double to, double headHa
 }
 
 // A magnifying glass: lens centred at (cx, cy), handle running down-right.
-void drawMagnifier(Canvas &c, double cx, double cy, double r, double handleEnd, double handleR)
-{
+void drawMagnifier(Canvas& c, double cx, double cy, double r, double handleEnd, double handleR) {
     const double k = r * 0.7;
     const Mask handle = c.capsule(cx + k, cy + k, handleEnd, handleEnd, handleR);
     c.shape(handle, kMaroon, kBlack);
@@ -366,15 +331,14 @@ void drawMagnifier(Canvas &c, double cx, double cy, double r, double handleEnd, 
     const Mask glass = c.disc(cx, cy, r - 2.0);
     c.shape(glass, kAqua, kBlack);
     // A glint in the upper left of the glass.
-    const Mask glint = (c.disc(cx, cy, r - 3.2) - c.disc(cx + 1.2, cy + 1.2, r - 3.4))
-        & c.where([=](double x, double y) { return x < cx && y < cy; });
+    const Mask glint = (c.disc(cx, cy, r - 3.2) - c.disc(cx + 1.2, cy + 1.2, r - 3.4)) &
+                       c.where([=](double x, double y) { return x < cx && y < cy; });
     c.paint(glint, kWhite);
 }
 
 // ---------------------------------------------------------------- toolbar pictures
 
-QImage picTransfer()
-{
+QImage picTransfer() {
     Canvas c(32, 32);
     drawGlobe(c, 11, 16, 10);
     c.shape(arrowMask(c, 26, 15, 1, 5.5, 2, 6), kLime, kBlack);
@@ -382,8 +346,7 @@ QImage picTransfer()
     return c.image();
 }
 
-QImage picViewAsWebPage()
-{
+QImage picViewAsWebPage() {
     Canvas c(32, 32);
     drawPage(c, 2, 1, 21, 28, 6);
     drawTextLines(c, 5, 11, {5, 8}, kGrey);
@@ -395,8 +358,7 @@ QImage picViewAsWebPage()
     return c.image();
 }
 
-QImage picJumpToLink()
-{
+QImage picJumpToLink() {
     Canvas c(32, 32);
     // The target.
     const double tx = 23, ty = 24;
@@ -421,8 +383,7 @@ QImage picJumpToLink()
     return c.image();
 }
 
-QImage picFontColour()
-{
+QImage picFontColour() {
     Canvas c(32, 32);
     const Mask outer = c.poly({{13, 1}, {19, 1}, {27, 22}, {21, 22}, {19.3, 17}, {12.7, 17}, {11, 22}, {5, 22}});
     const Mask counter = c.poly({{14, 13}, {18, 13}, {16, 6.5}});
@@ -431,18 +392,17 @@ QImage picFontColour()
     return c.image();
 }
 
-QImage picHeading()
-{
+QImage picHeading() {
     Canvas c(32, 32);
-    const Mask h = c.box(6, 5, 6, 23) | c.box(20, 5, 6, 23) | c.box(12, 14, 8, 5)
-        // Serifs top and bottom of both stems.
-        | c.box(4, 3, 10, 2) | c.box(18, 3, 10, 2) | c.box(4, 28, 10, 2) | c.box(18, 28, 10, 2);
+    const Mask h = c.box(6, 5, 6, 23) | c.box(20, 5, 6, 23) |
+                   c.box(12, 14, 8, 5)
+                   // Serifs top and bottom of both stems.
+                   | c.box(4, 3, 10, 2) | c.box(18, 3, 10, 2) | c.box(4, 28, 10, 2) | c.box(18, 28, 10, 2);
     c.paint(h, kNavy);
     return c.image();
 }
 
-QImage picHorizontalLine()
-{
+QImage picHorizontalLine() {
     Canvas c(32, 32);
     drawPage(c, 4, 1, 24, 30, 6);
     drawTextLines(c, 7, 12, {5, 8}, kGrey);
@@ -455,8 +415,7 @@ QImage picHorizontalLine()
     return c.image();
 }
 
-QImage picLink()
-{
+QImage picLink() {
     Canvas c(32, 32);
     auto ring = [&](double x1, double y1, double x2, double y2) {
         return c.capsule(x1, y1, x2, y2, 6.0) - c.capsule(x1, y1, x2, y2, 2.2);
@@ -473,8 +432,7 @@ QImage picLink()
     return c.image();
 }
 
-QImage picImage()
-{
+QImage picImage() {
     Canvas c(32, 32);
     const Mask frame = c.box(1, 4, 30, 24);
     c.paint(frame, kAqua);
@@ -487,8 +445,7 @@ QImage picImage()
     return c.image();
 }
 
-QImage picBulletList()
-{
+QImage picBulletList() {
     Canvas c(32, 32);
     for (int row : {7, 16, 25}) {
         c.paint(c.disc(6.5, row, 2.9), kNavy);
@@ -497,23 +454,19 @@ QImage picBulletList()
     return c.image();
 }
 
-QImage picTable()
-{
+QImage picTable() {
     Canvas c(32, 32);
     const Mask table = c.box(2, 3, 28, 25);
     c.paint(table, kWhite);
     c.paint(c.box(2, 3, 28, 7), kSilver);
     Mask grid = table.edge();
-    for (int x : {11, 20})
-        grid = grid | c.box(x, 3, 1, 25);
-    for (int y : {9, 15, 21})
-        grid = grid | c.box(2, y, 28, 1);
+    for (int x : {11, 20}) grid = grid | c.box(x, 3, 1, 25);
+    for (int y : {9, 15, 21}) grid = grid | c.box(2, y, 28, 1);
     c.paint(grid, kBlack);
     return c.image();
 }
 
-QImage picLineBreak()
-{
+QImage picLineBreak() {
     Canvas c(32, 32);
     const Mask down = c.box(23, 4, 4, 15);
     const Mask across = c.box(11, 15, 16, 4);
@@ -522,8 +475,7 @@ QImage picLineBreak()
     return c.image();
 }
 
-QImage picComment()
-{
+QImage picComment() {
     Canvas c(32, 32);
     const Mask bubble = c.roundedBox(1, 3, 30, 19, 6) | c.poly({{6, 18}, {17, 18}, {3, 30}});
     c.shape(bubble, kWhite, kBlack);
@@ -532,38 +484,34 @@ QImage picComment()
     return c.image();
 }
 
-QImage picBold()
-{
+QImage picBold() {
     Canvas c(32, 32);
-    const Mask ink = (c.box(6, 3, 6, 25) | c.roundedBox(6, 3, 16, 13, 6) | c.roundedBox(6, 14, 18, 14, 7))
-        - c.roundedBox(12, 7, 5, 5, 2) - c.roundedBox(12, 16, 7, 8, 2.5);
+    const Mask ink = (c.box(6, 3, 6, 25) | c.roundedBox(6, 3, 16, 13, 6) | c.roundedBox(6, 14, 18, 14, 7)) -
+                     c.roundedBox(12, 7, 5, 5, 2) - c.roundedBox(12, 16, 7, 8, 2.5);
     c.paint(ink, kBlack);
     return c.image();
 }
 
-QImage picUnderline()
-{
+QImage picUnderline() {
     Canvas c(32, 32);
     const Mask stems = c.box(6, 3, 6, 14) | c.box(20, 3, 6, 14);
-    const Mask bowl = (c.ellipse(16, 15, 10, 10) - c.ellipse(16, 15, 4, 5.5))
-        & c.where([](double, double y) { return y > 15; });
+    const Mask bowl =
+        (c.ellipse(16, 15, 10, 10) - c.ellipse(16, 15, 4, 5.5)) & c.where([](double, double y) { return y > 15; });
     c.paint(stems | bowl, kBlack);
     c.paint(c.box(4, 28, 24, 2), kBlack);
     return c.image();
 }
 
-QImage picItalic()
-{
+QImage picItalic() {
     Canvas c(32, 32);
-    const Mask ink = c.poly({{14, 3}, {27, 3}, {26.2, 6}, {13.2, 6}})   // top serif
-        | c.poly({{18, 5}, {23, 5}, {16, 27}, {11, 27}})                // stem
-        | c.poly({{6.8, 26}, {19.8, 26}, {19, 29}, {6, 29}});           // bottom serif
+    const Mask ink = c.poly({{14, 3}, {27, 3}, {26.2, 6}, {13.2, 6}})       // top serif
+                     | c.poly({{18, 5}, {23, 5}, {16, 27}, {11, 27}})       // stem
+                     | c.poly({{6.8, 26}, {19.8, 26}, {19, 29}, {6, 29}});  // bottom serif
     c.paint(ink, kBlack);
     return c.image();
 }
 
-QImage picCentre()
-{
+QImage picCentre() {
     Canvas c(32, 32);
     const int widths[] = {26, 16, 22, 12, 20};
     int row = 4;
@@ -576,8 +524,7 @@ QImage picCentre()
 
 // ---------------------------------------------------------------- standard fallbacks
 
-QImage stdNew()
-{
+QImage stdNew() {
     Canvas c(32, 32);
     drawPage(c, 7, 2, 21, 28, 7);
     // A sparkle: something fresh.
@@ -587,8 +534,7 @@ QImage stdNew()
     return c.image();
 }
 
-QImage stdOpen()
-{
+QImage stdOpen() {
     Canvas c(32, 32);
     const Mask back = c.poly({{1, 5}, {10, 5}, {13, 8}, {27, 8}, {27, 28}, {1, 28}});
     c.shape(back, kOlive, kBlack);
@@ -600,8 +546,7 @@ QImage stdOpen()
     return c.image();
 }
 
-QImage stdSave()
-{
+QImage stdSave() {
     Canvas c(32, 32);
     const Mask body = c.poly({{3, 3}, {26, 3}, {29, 6}, {29, 29}, {3, 29}});
     c.shape(body, kNavy, kBlack);
@@ -614,8 +559,7 @@ QImage stdSave()
     return c.image();
 }
 
-QImage stdDelete()
-{
+QImage stdDelete() {
     Canvas c(32, 32);
     drawPage(c, 3, 1, 20, 27, 6);
     drawTextLines(c, 6, 10, {5, 8}, kGrey);
@@ -626,8 +570,7 @@ QImage stdDelete()
     return c.image();
 }
 
-QImage stdCut()
-{
+QImage stdCut() {
     Canvas c(32, 32);
     // Two blades crossing at the pivot, handles below.
     const QPointF pivot(16, 16);
@@ -646,8 +589,7 @@ QImage stdCut()
     return c.image();
 }
 
-QImage stdCopy()
-{
+QImage stdCopy() {
     Canvas c(32, 32);
     drawPage(c, 2, 1, 17, 22, 5);
     drawTextLines(c, 5, 8, {5, 8, 11}, kGrey);
@@ -657,8 +599,7 @@ QImage stdCopy()
     return c.image();
 }
 
-QImage stdPaste()
-{
+QImage stdPaste() {
     Canvas c(32, 32);
     const Mask board = c.roundedBox(2, 4, 22, 27, 2);
     c.shape(board, kOlive, kBlack);
@@ -671,32 +612,28 @@ QImage stdPaste()
     return c.image();
 }
 
-QImage stdFind()
-{
+QImage stdFind() {
     Canvas c(32, 32);
     drawMagnifier(c, 12.5, 12.5, 9.5, 28.5, 2.6);
     return c.image();
 }
 
-QImage stdReplace()
-{
+QImage stdReplace() {
     Canvas c(32, 32);
     c.paint(c.text("ABC", 1, 2), kNavy);
     // A red wavy underline under the word.
     Mask wave = c.none();
-    for (int x = 1; x <= 17; ++x)
-        wave.set(x, (x % 4 == 0 || x % 4 == 1) ? 11 : 12);
+    for (int x = 1; x <= 17; ++x) wave.set(x, (x % 4 == 0 || x % 4 == 1) ? 11 : 12);
     c.paint(wave, kRed);
     drawMagnifier(c, 18.5, 19.5, 7.5, 29.5, 2.2);
     return c.image();
 }
 
-QImage stdHelp()
-{
+QImage stdHelp() {
     Canvas c(32, 32);
     c.shape(c.disc(16, 16, 15), kBlue, kNavy);
-    const Mask hook = (c.disc(16, 11.5, 6.5) - c.disc(16, 11.5, 3.3))
-        & c.where([](double x, double y) { return y < 11.5 || x > 16; });
+    const Mask hook = (c.disc(16, 11.5, 6.5) - c.disc(16, 11.5, 3.3)) &
+                      c.where([](double x, double y) { return y < 11.5 || x > 16; });
     const Mask mark = hook | c.box(14, 15, 4, 6) | c.disc(16, 25, 2.0);
     c.paint(mark, kWhite);
     return c.image();
@@ -714,19 +651,18 @@ const QColor kPanelRight(255, 0, 0);
 const QColor kPanelColours[] = {kPanelTop, kPanelCentre, kPanelBottom, kPanelLeft, kPanelRight};
 
 struct Pane {
-    int x0, y0, x1, y1; // inclusive pixel bounds on the 50 x 50 drawing, borders included
+    int x0, y0, x1, y1;  // inclusive pixel bounds on the 50 x 50 drawing, borders included
     QColor colour;
 };
 
 // The layout's panes in their colours, outlined in black. Pressed, the same
 // drawing sits smaller inside a white border with black marks at its corners.
-QImage frameLayout(const std::vector<Pane> &panes, bool pressed)
-{
+QImage frameLayout(const std::vector<Pane>& panes, bool pressed) {
     Canvas c(50, 50, kWhite);
     const int inset = pressed ? 5 : 0;
     const auto at = [inset](int v) { return inset + (v * (50 - 2 * inset) + 25) / 50; };
     Mask lines = c.none();
-    for (const Pane &p : panes) {
+    for (const Pane& p : panes) {
         const int x0 = at(p.x0), y0 = at(p.y0);
         const Mask r = c.box(x0, y0, at(p.x1 + 1) - x0, at(p.y1 + 1) - y0);
         c.paint(r, p.colour);
@@ -736,8 +672,7 @@ QImage frameLayout(const std::vector<Pane> &panes, bool pressed)
     if (pressed) {
         Mask marks = c.none();
         for (int x : {0, 44})
-            for (int y : {0, 44})
-                marks = marks | c.box(x, y == 0 ? 0 : 48, 6, 2) | c.box(x == 0 ? 0 : 48, y, 2, 6);
+            for (int y : {0, 44}) marks = marks | c.box(x, y == 0 ? 0 : 48, 6, 2) | c.box(x == 0 ? 0 : 48, y, 2, 6);
         c.paint(marks, kBlack);
     }
     return c.image();
@@ -745,7 +680,7 @@ QImage frameLayout(const std::vector<Pane> &panes, bool pressed)
 
 // Layout A: panel 1 across the top, panels 4, 2 and 5 side by side, panel 3 across the bottom.
 const std::vector<Pane> kRowsLayout = {
-    {0, 0, 49, 12, kPanelTop},     {0, 12, 16, 37, kPanelLeft}, {16, 12, 33, 37, kPanelCentre},
+    {0, 0, 49, 12, kPanelTop},     {0, 12, 16, 37, kPanelLeft},   {16, 12, 33, 37, kPanelCentre},
     {33, 12, 49, 37, kPanelRight}, {0, 37, 49, 49, kPanelBottom},
 };
 // Layout B: panels 4 and 5 down the sides, panels 1, 2 and 3 stacked between them.
@@ -761,8 +696,7 @@ QImage layoutColumnsOn() { return frameLayout(kColumnsLayout, true); }
 
 // ---------------------------------------------------------------- the rest
 
-QImage placeholder()
-{
+QImage placeholder() {
     Canvas c(50, 50, kWhite);
     const std::string s = "GIF";
     const int scale = 3;
@@ -775,8 +709,7 @@ QImage placeholder()
 
 // A pencil lying from `tip` towards `towards`, `length` long and `half` wide
 // either side of its axis.
-void drawPencil(Canvas &c, QPointF tip, QPointF towards, double length, double half, double cone, bool halo)
-{
+void drawPencil(Canvas& c, QPointF tip, QPointF towards, double length, double half, double cone, bool halo) {
     QPointF d = towards - tip;
     d /= std::hypot(d.x(), d.y());
     const QPointF n(-d.y(), d.x());
@@ -786,8 +719,7 @@ void drawPencil(Canvas &c, QPointF tip, QPointF towards, double length, double h
     const Mask body = c.poly({at(cone, half), at(length - 3, half), at(length - 3, -half), at(cone, -half)});
     const Mask rubber = c.poly({at(length - 3, half), at(length, half), at(length, -half), at(length - 3, -half)});
     const Mask all = wood | body | rubber;
-    if (halo)
-        c.paint(all.grown() - all, kClear);
+    if (halo) c.paint(all.grown() - all, kClear);
     c.paint(wood, kSilver);
     c.paint(body, kYellow);
     c.paint(rubber, kFuchsia);
@@ -795,19 +727,17 @@ void drawPencil(Canvas &c, QPointF tip, QPointF towards, double length, double h
     c.paint(lead & all, kBlack);
 }
 
-QImage appIcon32()
-{
+QImage appIcon32() {
     Canvas c(32, 32);
     drawPage(c, 2, 1, 22, 29, 7);
-    const Mask tags = c.capsule(11, 9, 7, 13, 1.1) | c.capsule(7, 13, 11, 17, 1.1)
-        | c.capsule(15, 9, 19, 13, 1.1) | c.capsule(19, 13, 15, 17, 1.1);
+    const Mask tags = c.capsule(11, 9, 7, 13, 1.1) | c.capsule(7, 13, 11, 17, 1.1) | c.capsule(15, 9, 19, 13, 1.1) |
+                      c.capsule(19, 13, 15, 17, 1.1);
     c.paint(tags, kRed);
     drawPencil(c, QPointF(12.5, 29.5), QPointF(30, 12), 20, 2.8, 5, true);
     return c.image();
 }
 
-QImage appIcon16()
-{
+QImage appIcon16() {
     Canvas c(16, 16);
     drawPage(c, 1, 0, 11, 15, 4);
     Mask tags = c.none();
@@ -831,23 +761,22 @@ struct IconShape {
     double strokeWidth = 0;
 };
 
-QPainterPath polygonPath(std::initializer_list<QPointF> points)
-{
+QPainterPath polygonPath(std::initializer_list<QPointF> points) {
     QPainterPath path;
     path.addPolygon(QPolygonF(QList<QPointF>(points)));
     path.closeSubpath();
     return path;
 }
 
-std::vector<IconShape> desktopIconShapes()
-{
+std::vector<IconShape> desktopIconShapes() {
     std::vector<IconShape> shapes;
     const double left = 30, top = 12, right = 190, bottom = 244, fold = 48;
     // The sheet with its top right corner folded down.
-    shapes.push_back({polygonPath({{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}}),
-                      kWhite, kBlack, 8});
-    shapes.push_back({polygonPath({{right - fold, top}, {right, top + fold}, {right - fold, top + fold}}), kSilver,
-                      kBlack, 8});
+    shapes.push_back(
+        {polygonPath({{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}}), kWhite,
+         kBlack, 8});
+    shapes.push_back(
+        {polygonPath({{right - fold, top}, {right, top + fold}, {right - fold, top + fold}}), kSilver, kBlack, 8});
     // A tag's two angle brackets.
     QPainterPath angles;
     angles.moveTo(92, 70);
@@ -869,19 +798,18 @@ std::vector<IconShape> desktopIconShapes()
     shapes.push_back({polygonPath({at(length - 24, half), at(length, half), at(length, -half), at(length - 24, -half)}),
                       kFuchsia, kBlack, 7});
     shapes.push_back({polygonPath({at(0, 0), at(cone, half), at(cone, -half)}), kSilver, kBlack, 7});
-    shapes.push_back({polygonPath({at(0, 0), at(cone * 0.4, half * 0.4), at(cone * 0.4, -half * 0.4)}), kBlack, kBlack,
-                      4});
+    shapes.push_back(
+        {polygonPath({at(0, 0), at(cone * 0.4, half * 0.4), at(cone * 0.4, -half * 0.4)}), kBlack, kBlack, 4});
     return shapes;
 }
 
-QImage desktopIcon(int size)
-{
+QImage desktopIcon(int size) {
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 256.0, size / 256.0);
-    for (const IconShape &s : desktopIconShapes()) {
+    for (const IconShape& s : desktopIconShapes()) {
         p.setPen(QPen(s.stroke, s.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(s.fill.alpha() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
         p.drawPath(s.path);
@@ -889,8 +817,7 @@ QImage desktopIcon(int size)
     return img;
 }
 
-QString svgPathData(const QPainterPath &path, bool closed)
-{
+QString svgPathData(const QPainterPath& path, bool closed) {
     QString d;
     auto num = [](double v) { return QString::number(v, 'f', 2); };
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -909,13 +836,12 @@ QString svgPathData(const QPainterPath &path, bool closed)
     return closed ? d.trimmed() + QStringLiteral(" Z") : d.trimmed();
 }
 
-QString desktopIconSvg()
-{
+QString desktopIconSvg() {
     QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                  "<!-- Generated by tools/drawpictures; redraw rather than edit. -->\n"
                                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
                                  "viewBox=\"0 0 256 256\">\n");
-    for (const IconShape &s : desktopIconShapes()) {
+    for (const IconShape& s : desktopIconShapes()) {
         const bool filled = s.fill.alpha() != 0;
         svg += QStringLiteral("  <path d=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"%4\" "
                               "stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n")
@@ -927,15 +853,12 @@ QString desktopIconSvg()
 
 // The hicolor theme's sizes: the pixel-art icons where they exist, the smooth
 // icon elsewhere, and the SVG for any other size.
-bool writeDesktopIcons(const QString &dir)
-{
+bool writeDesktopIcons(const QString& dir) {
     const QString folder = dir + QStringLiteral("/icons");
-    if (!QDir().mkpath(folder))
-        return false;
+    if (!QDir().mkpath(folder)) return false;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QImage img = size == 16 ? appIcon16() : size == 32 ? appIcon32() : desktopIcon(size);
-        if (!img.save(folder + QStringLiteral("/orvel-%1.png").arg(size), "PNG"))
-            return false;
+        if (!img.save(folder + QStringLiteral("/orvel-%1.png").arg(size), "PNG")) return false;
     }
     QFile f(folder + QStringLiteral("/orvel.svg"));
     const QByteArray bytes = desktopIconSvg().toUtf8();
@@ -945,13 +868,12 @@ bool writeDesktopIcons(const QString &dir)
 // ---------------------------------------------------------------- output
 
 struct Picture {
-    const char *file; // relative to the output folder
+    const char* file;  // relative to the output folder
     int width, height;
     std::function<QImage()> draw;
 };
 
-const std::vector<Picture> &pictures()
-{
+const std::vector<Picture>& pictures() {
     static const std::vector<Picture> all = {
         {"toolbar/pic00.png", 32, 32, picTransfer},
         {"toolbar/pic01.png", 32, 32, picViewAsWebPage},
@@ -991,20 +913,16 @@ const std::vector<Picture> &pictures()
 }
 
 // Every pixel must be fully transparent, one of the sixteen colours or a panel colour.
-bool usesOnlyPalette(const QImage &img, QString *why)
-{
+bool usesOnlyPalette(const QImage& img, QString* why) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb px = img.pixel(x, y);
-            if (qAlpha(px) == 0)
-                continue;
+            if (qAlpha(px) == 0) continue;
             bool ok = qAlpha(px) == 255;
             if (ok) {
                 ok = false;
-                for (const QColor &c : kPalette)
-                    ok = ok || c.rgb() == (px | 0xff000000u);
-                for (const QColor &c : kPanelColours)
-                    ok = ok || c.rgb() == (px | 0xff000000u);
+                for (const QColor& c : kPalette) ok = ok || c.rgb() == (px | 0xff000000u);
+                for (const QColor& c : kPanelColours) ok = ok || c.rgb() == (px | 0xff000000u);
             }
             if (!ok) {
                 *why = QStringLiteral("pixel %1,%2 is #%3").arg(x).arg(y).arg(px, 8, 16, QLatin1Char('0'));
@@ -1014,35 +932,33 @@ bool usesOnlyPalette(const QImage &img, QString *why)
     return true;
 }
 
-bool writeQrc(const QString &dir)
-{
+bool writeQrc(const QString& dir) {
     QString text = QStringLiteral("<!DOCTYPE RCC>\n<!-- Generated by tools/drawpictures; redraw rather than edit. -->\n"
                                   "<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n");
-    for (const Picture &p : pictures())
+    for (const Picture& p : pictures())
         text += QStringLiteral("    <file>%1</file>\n").arg(QString::fromLatin1(p.file));
     text += QStringLiteral("</qresource>\n</RCC>\n");
     QFile f(dir + QStringLiteral("/resources.qrc"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(text.toUtf8()) == text.toUtf8().size();
 }
 
 // All pictures at 4× on a checkerboard (to show transparency), each with a
 // real-size copy on white and on silver beside it.
-QImage contactSheet(const std::vector<QImage> &images)
-{
+QImage contactSheet(const std::vector<QImage>& images) {
     const int zoom = 4, cellW = 50 * zoom + 90, cellH = 50 * zoom + 40, cols = 5;
     const int rows = int(images.size() + cols - 1) / cols;
     QImage sheet(cols * cellW, rows * cellH, QImage::Format_ARGB32);
     sheet.fill(QColor(90, 90, 90));
     QPainter p(&sheet);
     for (size_t i = 0; i < images.size(); ++i) {
-        const QImage &img = images[i];
+        const QImage& img = images[i];
         const int ox = int(i % cols) * cellW + 10, oy = int(i / cols) * cellH + 10;
         const QRect big(ox, oy, img.width() * zoom, img.height() * zoom);
         for (int y = 0; y < big.height(); y += 8)
             for (int x = 0; x < big.width(); x += 8)
-                p.fillRect(big.x() + x, big.y() + y, 8, 8, ((x + y) / 8) % 2 ? QColor(220, 220, 220) : QColor(250, 250, 250));
+                p.fillRect(big.x() + x, big.y() + y, 8, 8,
+                           ((x + y) / 8) % 2 ? QColor(220, 220, 220) : QColor(250, 250, 250));
         p.drawImage(big, img);
         const int sx = big.right() + 10;
         p.fillRect(sx - 2, oy - 2, img.width() + 4, img.height() + 4, Qt::white);
@@ -1055,10 +971,9 @@ QImage contactSheet(const std::vector<QImage> &images)
     return sheet;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QString outDir, sheetFile;
@@ -1078,7 +993,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<QImage> drawn;
-    for (const Picture &pic : pictures()) {
+    for (const Picture& pic : pictures()) {
         const QImage img = pic.draw();
         const QString path = outDir + QLatin1Char('/') + QString::fromLatin1(pic.file);
         QString why;

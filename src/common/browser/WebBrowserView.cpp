@@ -42,9 +42,7 @@ public:
     void stop() override { view_->stop(); }
     void reload() override { view_->reload(); }
     QUrl url() const override { return view_->url(); }
-    void addLoadFinishedHandler(std::function<void(bool)> handler) override {
-        handlers_.push_back(std::move(handler));
-    }
+    void addLoadFinishedHandler(std::function<void(bool)> handler) override { handlers_.push_back(std::move(handler)); }
     void readText(std::function<void(const QString&)> handler) override {
         view_->page()->toPlainText([handler](const QString& text) { handler(text); });
     }
