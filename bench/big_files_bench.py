@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Logs of 1, 2.2 and 3 GB of 80-byte lines, measured from outside, with Kate beside.
 
     /usr/bin/python3 bench/big_files_bench.py --orvel build/bin/orvel --logs L1 L2 L3 [--results FILE]

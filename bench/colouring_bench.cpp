@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colouring benchmarks: throughput of our container lexer against the control's
 // own HTML lexer, the bare state machine, and how much is styled per keystroke.
 //

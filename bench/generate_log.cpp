@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a server log of 80-byte lines (LF line ends) of exactly the size asked for.
 //
 //   orvel_generate_log OUT.log SIZE        SIZE in bytes, or with K, M or G (powers of 1024) or k, m, g (of 1000)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a large hand-written-looking HTML page for the benchmarks.
 //
 //   orvel_generate_page OUTPUT SIZE[K|M]   (K = 1024 bytes, M = 1024 * 1024 bytes)

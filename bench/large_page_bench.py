@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A large page from outside, the way a user meets it: jumping to its end and back,
 PageDown held, how long the program keeps the user waiting while it colours the
 rest of the page in the background, and a 200 MiB page opened beside the 50 MiB one.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A page in one long line against the same page in lines, measured from outside.
 
     /usr/bin/python3 bench/long_line_bench.py --orvel build/bin/orvel --lines P20.htm --one P20one.htm

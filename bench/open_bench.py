@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opening and start-up measured from outside, the way a user meets them.
 
     /usr/bin/python3 bench/open_bench.py --orvel build/bin/orvel --page10 P10 --page50 P50

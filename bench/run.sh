@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark and prints one summary with the targets.
 #
 #   bench/run.sh            (as root, or with the packages below already installed)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the benchmark summary with the targets, from the "key value" lines that
 colouring_bench and open_bench.py leave in one results file.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Orvel: `cmake --install build --prefix P` puts the programs in P/bin,
 # the help file in P/share/orvel, the browser modules in P/lib/orvel, and the
 # desktop entry, icons and metainfo where the desktop looks for them. `cpack -G DEB`

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when an include points from a lower folder of src/ to a higher one.
 
 Folders are layered from the bottom up; a file may include headers of its own

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzers with clang's libFuzzer into build-fuzz/ and runs each for a
 # while (seconds as the first argument, 60 by default).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from build/ (or $BUILD_DIR), installs it into this
 # machine with apt-get and checks the installed programs on a private X server.
 set -euo pipefail

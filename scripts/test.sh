@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Orvel and runs the whole test suite headless,
 # inside a private session bus.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the tag pass, the file-name pass and the style block reader on 5 and 10 MiB pages and
 // prints, for each pass and page, the times and their ratio (linear time: about 2).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the link and target scan, the target search of Jump to Target and the
 // forgetting of a window's names, on generated pages, and prints each figure
 // with the ratio of a doubled page (linear time: about 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times, in the running editor (offscreen), what a user meets on pages with many names:
 // opening the "Links and Targets" dialog on 100,000 targets and 100,000 links, Jump to
 // Target from the last line of the 50 MiB page, and closing such windows.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Orvel's opening time of given pages, measured as bench/open_bench.py measures
 it (Xvfb, recent file 1 opened with Ctrl+1, the clock stopping when the program
 has gone idle), for setting the link and target scan against it.

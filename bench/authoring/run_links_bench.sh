@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the link and target benchmarks on generated 25 and 50 MiB pages, and the opening of those pages.
 # Usage: bench/authoring/run_links_bench.sh [build folder [--runs N]]   (default: build)
 set -euo pipefail

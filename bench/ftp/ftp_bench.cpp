@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the transfer window against the curl program on the same local server,
 // over FTP (pyftpdlib) and over SFTP (OpenSSH's server, when run as root): the
 // scan of 10,000 entries in 100 folders, and a 200 MB download and upload, with

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up and opening of two builds of Orvel side by side under Xvfb, measured as
 bench/open_bench.py measures them: one build without recovery records, one with.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery records: key press cost at the end of a large page with and without a record, bytes written
 // in a minute of typing, and the time a large page takes to come back at the next start.
 //

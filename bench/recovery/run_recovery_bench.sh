@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the recovery benchmark on a 50 MiB page and, when an older build of the
 # program is given, sets its start-up and opening beside this build's under Xvfb.
 # Usage: bench/recovery/run_recovery_bench.sh [build folder] [older orvel program]

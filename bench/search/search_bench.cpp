@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace All on a generated 10 MB page, once with 10,000 and once with 100,000 matches of
 // the same search text and the same replacement: the time of one All and the time per
 // replacement, in the real editing control and in the bare text rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the idle steps of the background load of a word list (count, total, longest) and the foreground load's time.
 // A Hunspell list loads with the affix file beside it.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the distinct words a spell pass over a text stops at, for each word list given, as the pass meets them.
 // Usage: orvel_spell_pass_bench TEXT LIST... (a list's affix file beside it is used, as in the program)
 #include <chrono>

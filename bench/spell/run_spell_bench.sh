@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the spell checker's benchmarks and sets the lookup rate, and the words a pass over the GPL stops at,
 # against Debian's hunspell on the same texts.
 # Usage: bench/spell/run_spell_bench.sh [build folder]   (default: build)

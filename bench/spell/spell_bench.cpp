@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lookup throughput over an English text and the time of the suggestions for 'recieve'.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins command-line parameters into one file name.
 #include "app/CommandLine.h"
 

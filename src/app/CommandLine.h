@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the command-line parameters into the one file name they stand for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window from the menu, shortcut and toolbar tables and handles its close box.
 #include "app/MainWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu bar, shortcuts, toolbar and the MDI area of document windows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence, the command-line file and the shutdown sequence.
 #include "app/Startup.h"
 

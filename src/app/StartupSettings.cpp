@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the start-up settings and applies the main window's placement rules.
 #include "app/StartupSettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up reads from "Orvel.ini", and where the main window opens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers that act on the active editor's look and the arrangement of child windows.
 #include "app/ViewCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit, view, colour, font and window-arrangement commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orvel's entry: platform set-up, the program context, start-up, loop and shutdown.
 #include <unistd.h>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Authoring entry point: the Tags menu commands and the case toggles.
 #include "authoring/Authoring.h"
 

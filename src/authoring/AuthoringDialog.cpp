@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The authoring dialogs' window, loop and control makers.
 #include "authoring/AuthoringDialog.h"
 

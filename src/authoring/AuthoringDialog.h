@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame the authoring dialogs share: a fixed place and inner size, controls made by number, and their own loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and actions of the "Bullet List Options" dialog.
 #include "authoring/BulletDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Bullet List Options" dialog: plain or picture bullets, one item or a list of six.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast forward searches for the few bytes that a tag scan stops at, 64 bytes at a time.
 #pragma once
 

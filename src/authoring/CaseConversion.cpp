@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the case options writes their key at once; switching one on converts text.
 #include "authoring/CaseConversion.h"
 

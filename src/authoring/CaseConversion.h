@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "LCase Tags" and "LCase Files" options: switching them, and converting documents.
 #pragma once
 

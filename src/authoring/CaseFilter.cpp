@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tag pass and the file-name pass of the case filter, linear in the text.
 #include "authoring/CaseFilter.h"
 

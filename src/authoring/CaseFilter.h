@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The case filter every authoring text passes through: lower-case tag text and file names.
 #pragma once
 

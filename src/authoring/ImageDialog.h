@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Insert Image" dialog: the picture unscaled in a fixed box, and the pieces of its tag.
 #pragma once
 

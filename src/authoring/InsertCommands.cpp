@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers of the image, bullet list, media and table commands.
 #include "authoring/InsertCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image, bullet list, media and table commands.
 #pragma once
 

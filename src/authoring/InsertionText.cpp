@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image tags, bullet lists, the media tag's place and table texts.
 #include "authoring/InsertionText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the image, bullet list, media and table commands, each from its options record.
 #pragma once
 

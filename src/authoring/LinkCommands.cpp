@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers of the links and targets commands, and the names' life with their windows.
 #include "authoring/LinkCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The links and targets commands: the names per document, the dialog, Jump to Target and the help texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Jump to Target rules, the generated navigation texts and the link dialog's texts.
 #include "authoring/LinkText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the links and targets commands, and the rules of Jump to Target.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and actions of the "Links and Targets" dialog.
 #include "authoring/LinksDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Links and Targets" dialog: new names, targets, text links and image links.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ensureHtmlPage, the case options, and insertion at the selection.
 #include "authoring/PageEditing.h"
 

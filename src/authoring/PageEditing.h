@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first step of every authoring command and the two ways its text reaches the editor.
 #pragma once
 

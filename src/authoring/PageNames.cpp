@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-window name lists with hashed membership, and the link and target scan.
 #include "authoring/PageNames.h"
 

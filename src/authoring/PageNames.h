@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link and target names known per document, and the scan that finds them in a page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures read into memory first, checked, then decoded.
 #include "authoring/PictureFile.h"
 

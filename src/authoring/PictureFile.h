@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a picture file chosen by the user, safely whatever the file holds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relative paths between "/" folders.
 #include "authoring/RelativePath.h"
 

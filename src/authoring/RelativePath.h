@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path of a chosen file relative to the folder of the document, climbing with "../".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and actions of the "Table Settings" dialog.
 #include "authoring/TableDialog.h"
 

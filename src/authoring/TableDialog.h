@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Table Settings" dialog: rows, columns, padding, spacing, framing and the heading row.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers of the tag commands: each makes the document a page first, then inserts its text.
 #include "authoring/TagCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tags menu commands that insert or wrap fixed tags, headings, fonts and colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page skeleton, tag command texts, and the colour and font start tags.
 #include "authoring/TagText.h"
 

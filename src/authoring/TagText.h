@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML texts of the page frame and of the Tags menu commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII letter case: only A-Z and a-z change, so lengths and every other byte stay as they are.
 #pragma once
 

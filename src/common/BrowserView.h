@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web view both programs show pages in, as their run-time browser modules make it (header only).
 #pragma once
 

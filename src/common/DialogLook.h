@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How every dialog of both programs looks and reads: a font in which every caption fits, and a name
 // for every control (header only, for both programs' Qt code).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // flock() on a lock file, tried without blocking until a deadline.
 #include "common/FileLock.h"
 

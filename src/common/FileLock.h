@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An advisory lock on a small file beside one that two programs read, change and rewrite.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI form: a tolerant reader and a writer that changes only the lines it must.
 #include "common/IniFile.h"
 

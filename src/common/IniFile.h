@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI file form shared by Orvel and Pathlet: tolerant reading, exact-preserving atomic writes.
 #pragma once
 

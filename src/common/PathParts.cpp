@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path splitting on "/" with ASCII-only case folding.
 #include "common/PathParts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting "/" paths into folder, file part and extension.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level keys of "Pathlet.ini" on the shared INI form, and its atomic rewrite.
 #include "common/PathletIni.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Pathlet.ini", the file through which Orvel and Pathlet talk: its keys, values and file form.
 #pragma once
 

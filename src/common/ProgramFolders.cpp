@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder rule both programs follow, so that they meet in one "Pathlet.ini".
 #include "common/ProgramFolders.h"
 

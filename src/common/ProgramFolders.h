@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where both programs keep their files: beside the programs in a copy the user
 // may write, in one per-user folder in an installed copy.
 #pragma once

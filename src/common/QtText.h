@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way bytes cross into the toolkit's strings and back (header only, for both programs' Qt code): UTF-8 for
 // texts, the file-name encoding for paths.
 #pragma once

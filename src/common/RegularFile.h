@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping only plain files: a folder, a device or a FIFO opened by a name would fail or never end.
 #pragma once
 

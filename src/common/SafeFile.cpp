@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-exact reading and crash-safe replacing of files, on plain POSIX calls.
 #include "common/SafeFile.h"
 

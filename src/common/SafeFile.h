@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-exact file reading and writes that never destroy the old file when they fail.
 #pragma once
 

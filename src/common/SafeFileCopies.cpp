@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole copies of old file bytes kept in the user's cache folder while a file is written in place.
 //
 // A copy is two files in the folder: "<id>.source", holding the full name of

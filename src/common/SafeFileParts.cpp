@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Descriptors, whole writes, space reservation and temporary files for the safe writer.
 #include "common/SafeFileParts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces the safe writer is built from: descriptors, whole writes, temporary files and kept copies.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forward searches over byte strings that stay linear in the text when a pass repeats them.
 #pragma once
 

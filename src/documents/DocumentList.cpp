@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Document records in opening order, numbered one above the last record.
 #include "documents/DocumentList.h"
 

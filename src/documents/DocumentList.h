@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of every child window and the numbering of windows and controls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Life of document windows: numbering, loading, saving, the save question and closing.
 #include "documents/DocumentManager.h"
 

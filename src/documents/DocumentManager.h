@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owner of every document: its record, its window and editing control, its modified state, the recent files.
 #pragma once
 

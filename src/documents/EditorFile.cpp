@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-exact loading and saving of editor text.
 #include "documents/EditorFile.h"
 

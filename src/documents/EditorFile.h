@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving a file's bytes into an editing control and back, unchanged.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up message about saves that were cut off.
 #include "documents/InterruptedSaves.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling the user at start of copies that cut-off saves left of their files' old bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory rules for loading files into the editing control.
 #include "documents/LoadBudget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much memory a file needs once it is in an editing control, and whether the machine has it.
 #pragma once
 

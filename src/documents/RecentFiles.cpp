@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recent-file list maintenance.
 #include "documents/RecentFiles.h"
 

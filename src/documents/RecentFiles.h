@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten most recently opened or saved files, newest first.
 #pragma once
 

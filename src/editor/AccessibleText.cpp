@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offsets for assistive technology through the control's character index, and the change events.
 #include "editor/AccessibleText.h"
 

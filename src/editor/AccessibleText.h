@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editing control's text in the offsets assistive technology counts, and
 // the events that tell it of changes, caret moves and selections.
 #pragma once

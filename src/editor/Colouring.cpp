@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Styling on request, a record of what waits, and the idle steps that fill it in.
 //
 // Every byte not in `waiting_` has the style that one pass of the state machine

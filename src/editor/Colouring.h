@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring of one editing control: answers its requests for styles, keeps track
 // of the text whose styles wait, and styles that text a little at a time when idle.
 #pragma once

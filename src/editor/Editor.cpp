@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing control wrapper: large-text documents in UTF-8 mode, its text for assistive technology, its styling buffer.
 #include "editor/Editor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing control as assistive technology sees it, whenever it comes.
 #include "editor/EditorAccessible.h"
 

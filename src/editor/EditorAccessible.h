@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology sees of an editing control: its text, caret and
 // selection in UTF-16 offsets, mapped through the control's character index.
 #pragma once

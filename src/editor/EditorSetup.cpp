@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor look and the container lexer that colours HTML.
 #include "editor/EditorSetup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuring an editing control from the editor settings, HTML colouring and the line reader.
 #pragma once
 

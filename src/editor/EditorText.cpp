@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Length-aware text transfer to and from the editing control.
 #include "editor/EditorText.h"
 

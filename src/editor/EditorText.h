@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-text and range replacement on an editing control: byte-exact, one undo step each.
 #pragma once
 

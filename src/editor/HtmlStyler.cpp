@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table-driven HTML colouring: five byte classes by six states.
 #include "editor/HtmlStyler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML colouring state machine: one style number per byte, no editing control involved.
 #pragma once
 

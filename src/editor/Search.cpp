@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search commands: the dialog on the active editor, and Search Again.
 #include "editor/Search.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search and replace on the editing control: selection, caret and one-step undo.
 #include "editor/SearchActions.h"
 

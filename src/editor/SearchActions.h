@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching and replacing in an editing control, and Search Again.
 #pragma once
 

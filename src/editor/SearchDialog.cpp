@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and button actions of the "Search and Replace" dialog.
 #include "editor/SearchDialog.h"
 

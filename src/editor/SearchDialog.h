@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Search and Replace" dialog: search, replace one match or all following ones.
 #pragma once
 

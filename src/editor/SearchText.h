@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain-text matching without regard to ASCII letter case, replace-all and the not-found texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorted disjoint ranges with binary search; edits shift the ranges behind them.
 #include "editor/UnstyledRanges.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stretches of a text whose styles are not known to be right, kept in step with edits.
 #pragma once
 

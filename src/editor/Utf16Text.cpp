@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's own rule for telling characters apart in UTF-8, kept here so
 // that offsets and text agree with its character index byte for byte.
 #include "editor/Utf16Text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Document bytes as the UTF-16 text that assistive technology reads, counted as the editing control counts them.
 #pragma once
 

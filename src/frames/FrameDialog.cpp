@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and events of the Custom Framing dialog, and the "Framed HTML" command.
 #include "frames/FrameDialog.h"
 

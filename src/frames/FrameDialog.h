@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Custom Framing" dialog (Tags > Framed HTML): five panels in one of two layouts, built into a frameset page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes, frame lines and the frameset page text.
 #include "frames/FramePage.h"
 

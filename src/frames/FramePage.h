@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frameset page of the frame page builder: panel sizes, frame lines and the whole page text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings writers and folder set-up of the program context.
 #include "framework/AppContext.h"
 

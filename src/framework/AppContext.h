@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program-wide state, created by the entry and handed to every subsystem.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compile-time checks on the command numbering that menus and handlers rely on.
 #include "framework/CommandIds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numeric command ids sent by the menus, the toolbar and the keyboard shortcuts.
 #pragma once
 

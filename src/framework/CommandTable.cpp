@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command dispatch with the one "is there an active editor?" guard.
 #include "framework/CommandTable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table from command ids to handlers; menus, toolbar and shortcuts all dispatch through it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens files and addresses with the desktop's default handler.
 #include <QDesktopServices>
 #include <QFile>

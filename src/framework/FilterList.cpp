@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filter list conversion for the file choosers.
 #include "framework/FilterList.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts "caption|pattern|caption|pattern" filter lists into the toolkit's filter form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Embeds the toolkit's font dialog and adds a colour button and a sample.
 #include "framework/FontColourDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font chooser with a text colour choice: the toolkit's font dialog has none.
 #pragma once
 

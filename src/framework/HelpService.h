@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a help topic: every part of the program asks through this interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zero-timeout timer: the toolkit fires it only after the pending events are handled.
 #include "framework/IdleStep.h"
 

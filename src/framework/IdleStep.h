@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work done a step at a time whenever the event queue is empty: tasks take turns, all wait while paused.
 #pragma once
 

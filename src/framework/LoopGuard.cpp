@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An application-wide event filter that holds close requests and input while a nested loop runs.
 #include "framework/LoopGuard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one guard every nested dialog loop runs under: commands wait, idle work pauses, close requests are held.
 #pragma once
 

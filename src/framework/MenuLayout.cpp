@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captions, keys and tooltips of the main window.
 #include "framework/MenuLayout.h"
 

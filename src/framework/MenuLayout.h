@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu tree, keyboard shortcuts and toolbar, as tables.
 #pragma once
 

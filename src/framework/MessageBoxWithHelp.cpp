@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message box with an optional Help button that does not close it.
 #include "framework/MessageBoxWithHelp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box whose Help button calls back into the program and leaves the box open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loop of a modal dialog.
 #include "framework/ModalDialog.h"
 

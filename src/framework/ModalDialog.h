@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a dialog modally: the main window disabled, the dialog's own loop under the loop guard.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Built-in pictures from the resource file, and theme icons with built-in fallbacks.
 #include "framework/Pictures.h"
 

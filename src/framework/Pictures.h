@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures the program carries in its own data, loaded once at start-up.
 #pragma once
 

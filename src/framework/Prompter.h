@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every message box, input box and chooser the program shows goes through this interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real dialogs for the prompter interface.
 #include "framework/QtPrompter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour values in their HTML form.
 #include "framework/Settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings every part of the editor shares: colours, the editor's look and window geometry.
 #pragma once
 

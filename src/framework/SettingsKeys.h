@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every group and key name of "Orvel.ini", declared once for the reader and every writer.
 #pragma once
 

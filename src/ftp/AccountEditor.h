@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the account management window shows and how its events change the
 // user and account lists; the window itself only mirrors this.
 #pragma once

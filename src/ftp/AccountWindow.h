@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Internet File Transfer Account Management" window: local users and their FTP accounts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part of FTP that needs the network and secret-store libraries, made in a module of its own.
 //
 // libcurl, OpenSSL, libssh2 and QtKeychain cost every start of the editor time

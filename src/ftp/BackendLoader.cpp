@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the FTP module from beside the program, once, and reaching it through a lazy store and factory.
 #include "ftp/Backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTP module's entry: sessions over libcurl and the secret store over QtKeychain.
 #include <QtGlobal>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Certificates the user chose to trust, remembered per server in "Orvel.ini".
 #include "ftp/CertificateTrust.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTP connection of the transfer window: libcurl on a worker thread, one
 // easy handle kept logged in for the session's life.
 #include "ftp/CurlFtpSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the FTP and SFTP connections share: one libcurl easy handle on a worker
 // thread, the file and listing callbacks, and the safe download and upload.
 #include "ftp/CurlSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the FTP and SFTP connections share: one libcurl easy handle on a worker
 // thread, the callbacks that move file and listing bytes, downloads that reach
 // their target only when complete and uploads that take their name only then.

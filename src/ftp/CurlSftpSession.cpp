@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SFTP connection of the transfer window: libcurl over libssh2 on a worker
 // thread, the host key checked before any login is sent.
 #include "ftp/CurlSftpSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SFTP connection of the transfer window: libcurl (over libssh2) on a
 // worker thread, one SSH connection kept for the session's life, the server's
 // host key checked against the known_hosts files before any login is sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digests of FIPS 180-4 and the HMAC of RFC 2104, over whole byte strings.
 #include "ftp/Digests.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-1, HMAC-SHA1 and SHA-256 over byte strings, for host key fingerprints and hashed known_hosts names.
 //
 // Kept here rather than taken from a crypto library, so that the editor does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTP commands of a running editor: "Accounts" and "Transfer Files".
 #include "ftp/Ftp.h"
 

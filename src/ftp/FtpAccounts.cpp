@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FTP users and accounts: the lists, their form in "Orvel.ini", and the
 // passwords, which live in the desktop's secret store and never in the file.
 #include "ftp/FtpAccounts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server address of an account as the user types it.
 #include "ftp/FtpLink.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server address of an account as the user types it: "host", "host:port",
 // "ftp://host[:port]/" or "ftps://host[:port]/" (TLS from the first byte).
 #pragma once

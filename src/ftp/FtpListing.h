@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder listings as FTP servers send them: MLSD facts, Unix "ls -l" lines and the DOS/IIS form.
 #pragma once
 

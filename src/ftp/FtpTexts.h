@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the account and transfer windows, and the ones built from account details.
 #pragma once
 

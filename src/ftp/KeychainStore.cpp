@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secret store of the desktop (Secret Service, KWallet) through QtKeychain.
 #include "ftp/KeychainStore.h"
 

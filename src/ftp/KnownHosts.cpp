@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SSH host keys: their fingerprints, and what OpenSSH's known_hosts files say of them.
 #include "ftp/KnownHosts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote folders as lists of names, the texts the transfer window shows for them,
 // and the checks that keep server-chosen names from changing what a path means.
 #pragma once

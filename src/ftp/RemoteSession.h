@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One logged-in connection to a file server whose operations run in the
 // background: the transfer window starts one, polls it and may abort it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the buttons of the file transfer window do, over one background session.
 #include "ftp/TransferController.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the buttons of the file transfer window do: the remote tree, the upload
 // queue and every operation on them, over one background session. The window
 // shows the results and answers through TransferUi.

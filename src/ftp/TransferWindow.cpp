@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "File Transfers" window and its "Scanning" progress window.
 #include "ftp/TransferWindow.h"
 

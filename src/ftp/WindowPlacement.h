@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the FTP windows share: centring on the screen, staying on top except
 // while one of their own boxes is shown, and their buttons.
 #pragma once

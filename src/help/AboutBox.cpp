@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box, drawn from its parameters, the program file's name, its icon and the build date.
 #include "help/AboutBox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: a gradient header with the program's icon and names, the version text, a link and OK.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the About box's texts and writing the build date with English day and month names.
 #include "help/AboutText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the About box, built from its parameters and the build date; no widgets.
 #pragma once
 

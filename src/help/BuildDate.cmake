@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the build date header; run at every build, it replaces the header only when the date changed.
 string(TIMESTAMP year "%Y")
 string(TIMESTAMP month "%m")

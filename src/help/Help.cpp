@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help subsystem entry points: "Pathlet.ini" at start and end, the Help menu, the help handler.
 #include "help/Help.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help subsystem's entry points: the help viewer exchange, the Help menu and the About box.
 #pragma once
 

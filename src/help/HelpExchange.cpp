@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and writes of "Pathlet.ini" done by the editor, each in one open-change-close pass.
 #include "help/HelpExchange.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's side of "Pathlet.ini": the help file at start, each help request, the quit mark at the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's help request: write it, then re-target a running viewer or start one.
 #include "help/HelpLauncher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a help topic: the request in "Pathlet.ini", then a running viewer brought forward or a new one started.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file's topics (its named anchors) that the editor asks the viewer for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // X11 requests on the viewer's window over xcb, each checked so an error never reaches Qt's own handler.
 #include "help/ViewerWindows.h"
 

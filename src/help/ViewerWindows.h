@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer's window as the editor sees it on the X server: is HANDLE the viewer, bring it forward, minimise it.
 #pragma once
 

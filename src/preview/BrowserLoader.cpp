@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser module lives beside the program and is loaded when the first preview opens,
 // so the web engine costs nothing at start-up.
 #include "preview/BrowserLoader.h"

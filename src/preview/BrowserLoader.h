@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the browser module on first use and makes browser views from it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview entry points: View As Web, Refresh View, External View.
 #include "preview/Preview.h"
 

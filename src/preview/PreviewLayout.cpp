@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window's fixed layout rule.
 #include "preview/PreviewLayout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the browser, the button strip and its controls go in a preview window of a given size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building, laying out and driving the controls of a preview window.
 #include "preview/PreviewWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preview window's content: the browser under a strip of navigation buttons and a link field.
 #pragma once
 

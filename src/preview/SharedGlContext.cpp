@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that reaches into the toolkit to give the web engine its shared OpenGL context late.
 //
 // The web engine composites through the toolkit's program-wide shared OpenGL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide shared OpenGL context the web engine needs, made when the first page is shown.
 #pragma once
 

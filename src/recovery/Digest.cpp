@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 128-bit digest and a table-driven CRC-32 (the zlib polynomial).
 #include "recovery/Digest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checksums of recovery records: a fast 128-bit digest for whole texts and files, CRC-32 for small entries.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document's recovery record as its edits arrive: base copy in steps, then journal entries.
 #include "recovery/DocumentJournal.h"
 

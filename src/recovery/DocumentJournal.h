@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows one document's edits and keeps its recovery record: a base copy taken in bounded steps, then a journal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editing control's changes, told to its document's journal.
 #include "recovery/EditorRecording.h"
 

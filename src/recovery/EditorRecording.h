@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows one editing control's changes and keeps its document's recovery record up to date.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning the recovery folder for records whose program is gone.
 #include "recovery/OrphanRecords.h"
 

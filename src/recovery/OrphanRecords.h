@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding, at start, the recovery records that no running program holds, and reading them back.
 #pragma once
 

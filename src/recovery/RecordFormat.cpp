@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading recovery records; the journal is replayed through a gap buffer.
 #include "recovery/RecordFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a recovery record: a header, a base copy of the text and an append-only journal of edits.
 //
 // A record starts with a fixed header (magic, version, the document's name and

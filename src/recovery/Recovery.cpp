@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wiring recovery records into the document owner, and giving texts back at start.
 #include "recovery/Recovery.h"
 

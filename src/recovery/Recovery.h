@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved text kept for after a crash: a record of every modified editor document, and the question at start.
 #pragma once
 

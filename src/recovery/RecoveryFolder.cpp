@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locating, making and opening the recovery folder on plain POSIX calls.
 #include "recovery/RecoveryFolder.h"
 

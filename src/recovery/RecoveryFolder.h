@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private folder that holds recovery records, and the descriptors and file identities used with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the recovery question from the records found at start.
 #include "recovery/RecoveryQuestion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of recovery: the question at start that lists the records left behind.
 #pragma once
 

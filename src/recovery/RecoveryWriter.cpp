@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery writer's thread: record files made beside their final name, renamed into place, appended and synced.
 #include "recovery/RecoveryWriter.h"
 

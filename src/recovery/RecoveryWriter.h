@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes recovery records on a background thread, so that no keystroke waits for the disk.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading Hunspell affix files and deriving words with their prefix and suffix rules.
 #include "spell/AffixRules.h"
 

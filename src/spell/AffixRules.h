@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hunspell affix files: their rules, read once, and the words a dictionary entry's flags derive from its stem.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background load's steps from the dictionary file to the user's list to loaded.
 #include "spell/DictionaryLoader.h"
 

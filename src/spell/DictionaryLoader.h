@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background load: the dictionary file, then "user.dic", one line per step, into the store.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word store's hash, chains and visiting order.
 #include "spell/DictionaryStore.h"
 

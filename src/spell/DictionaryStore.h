@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell checker's word store: 512 hashed chains of lower-case words, in a fixed visiting order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window: 356 by 40, centred, above the program's other windows, a bar and a close box.
 #include "spell/LoadingWindow.h"
 

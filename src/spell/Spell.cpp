@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spell checker entry point: the checker and its commands.
 #include "spell/Spell.h"
 

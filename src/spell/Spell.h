@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell checker: its commands and the background dictionary load.
 #pragma once
 

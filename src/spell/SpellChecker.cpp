@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell commands, the dictionary's background and foreground loads, the pass and the dialog's loop.
 #include "spell/SpellChecker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell checker of a running editor: the word store and its loads, the three spell commands and the pass.
 #pragma once
 

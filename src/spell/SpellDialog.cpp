@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell dialog's controls, in creation (and tab) order, and the filling of its candidate list.
 #include "spell/SpellDialog.h"
 

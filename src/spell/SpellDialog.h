@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Spell Check" dialog: the suspect word, the replacement, the candidate list and its seven buttons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word scanner, the similarity score and the suggestion ranking.
 #include "spell/SpellText.h"
 

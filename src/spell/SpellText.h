@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell checker's text rules: letters, the word scanner, the similarity score and the suggestion ranking.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The iconv wrapper that turns dictionary bytes into UTF-8.
 #include "spell/Utf8Converter.h"
 

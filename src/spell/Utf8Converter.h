@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting the bytes of a dictionary written in another character set to UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading word lists line by line, appending to the user's list, and the names of lists.
 #include "spell/WordListFile.h"
 

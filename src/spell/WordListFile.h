@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word-list files: the line reader, creating a missing list, appending to the user's list, and list names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Body settings files: every value of the Styles dialog as 66 lines of text, one value a line.
 #pragma once
 

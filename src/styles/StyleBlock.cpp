@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the style rules and blocks, and the default values of a style set.
 
 #include "styles/StyleSet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // placeStyleBlock on a real editing control, and the Blank Page command.
 #include "styles/StyleCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting a style block into the current page, and the "Blank Page" command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locating the style block's place in the head and putting a new block there.
 #include "styles/StylePlace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a style block goes in a page head, and the page with the block put there.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a page's style block back into a style set, value by value in writing order.
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page's twelve style rules, their text form in the page head, and the reader of that text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and events of the Styles dialog, and the "Body Settings" command that opens it.
 #include "styles/StylesDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Styles" dialog (Tags > Body Settings): the page's style rules and background in a grid of controls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Styles dialog's block and body start tag.
 #include "styles/StylesPage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Styles dialog's OK writes into a page: the block and the body start tag with a background.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size box and the colour swatch of the Styles dialog.
 #include "styles/StylesWidgets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Styles dialog's own controls: a size box that keeps typed text, and a colour swatch.
 #pragma once
 

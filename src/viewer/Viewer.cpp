@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer's life: start, the polls of "Pathlet.ini", the requests it takes and its end.
 #include "viewer/Viewer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer program: start, polling "Pathlet.ini", requests, the Help menu and the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes the help viewer shows, behind an interface so tests can read them.
 #pragma once
 

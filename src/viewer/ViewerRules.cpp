@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer's start values, poll decision, closing values and geometry check.
 #include "viewer/ViewerRules.h"
 

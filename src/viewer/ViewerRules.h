@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer's rules over "Pathlet.ini": what it reads at start, what a poll means, what it leaves at its end.
 #pragma once
 

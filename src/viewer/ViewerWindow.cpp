@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathlet's window: controls at fixed places, laid out again whenever the size changes.
 #include "viewer/ViewerWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathlet's window: Help menu, Back, Next, Stop, address box, Go, separator, browser view and status bar.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathlet's entry: platform set-up, then the viewer until it ends.
 #include <unistd.h>
 #include <QApplication>

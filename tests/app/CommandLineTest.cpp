@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joining command-line parameters into one file name.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog of the editor, walked: each label, check box and button caption fits its control,
 // every control has a name for screen readers and the Tab key reaches it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a user meets it: menus, toolbar, shortcuts, window list, geometry and closing.
 #include <QAction>
 #include <QMdiArea>

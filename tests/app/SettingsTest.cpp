@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up settings, main-window placement, colour text and chooser filters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the editing-control check, settings files of every shape and the command-line file.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Orvel and Pathlet as installed programs, run on a real X server.
 
     installed_test.py --build BUILD_DIR     installs into a prefix with blanks in its path first

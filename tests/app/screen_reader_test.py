@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program read by a real assistive technology client over AT-SPI.
 
     screen_reader_test.py PROGRAM_FOLDER

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the real orvel program on a real X server and drives it like a user:
 the window's first placement, closing with the close box, the save question
 with Cancel and Yes, the exit code and the geometry written on the way out."""

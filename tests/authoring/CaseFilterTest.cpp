@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The case filter's tag pass and file-name pass, by example and against a plain transcription of the rules.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching "LCase Tags" and "LCase Files": the stored key, the question and the conversion.
 #include "support/AuthoringFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving the authoring dialogs through their real widgets while the command that opened them waits in their loop.
 #pragma once
 

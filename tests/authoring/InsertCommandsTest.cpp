@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image, Bullet List, Music or Movie and Insert Table on real documents, their dialogs driven through their widgets.
 #include <QAbstractSpinBox>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image tag, bullet lists, the media tag's place and the table text.
 #include <gtest/gtest.h>
 

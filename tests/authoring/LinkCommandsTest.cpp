@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names' life with their windows, Jump to Target, and Help Page, Help Section and Help Contents.
 #include "DialogDriver.h"
 #include "authoring/LinksDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Jump to Target rules, the generated navigation texts and the texts of the links dialog.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Links and Targets" dialog behind command 45, driven through its widgets.
 #include <sys/stat.h>
 

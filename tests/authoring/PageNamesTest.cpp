@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-window name lists and the scan that fills them from a page.
 #include <gtest/gtest.h>
 

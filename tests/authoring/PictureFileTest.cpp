@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures chosen by the user: the kinds the file boxes offer load, and hostile files give a clear "no".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small picture files for the picture tests: made here, byte by byte or through the toolkit's writers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relative paths from a document's folder to a chosen file.
 #include <gtest/gtest.h>
 

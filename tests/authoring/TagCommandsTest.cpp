@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page frame and the Tags menu commands on real editing controls.
 #include "support/AuthoringFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page skeleton, the renaming of plain-text documents and the tag texts.
 #include <gtest/gtest.h>
 

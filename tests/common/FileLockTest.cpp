@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The advisory lock beside a shared file: waited for within a bound, dropped with its process, never through links.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests for the INI form: tolerant reading, number parsing, exact-preserving writes.
 #include "common/IniFile.h"
 

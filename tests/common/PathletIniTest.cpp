@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces, no idle rewrite, locked rewrites.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder rule both programs follow: beside the programs, or one per-user folder.
 #include <gtest/gtest.h>
 

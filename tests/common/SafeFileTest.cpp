@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests for byte-exact reading and the safe file writer.
 #include "common/SafeFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window and control numbering of the document list.
 #include <gtest/gtest.h>
 

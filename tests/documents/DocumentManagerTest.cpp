@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, saving and closing documents in real windows with the real editing control.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files past 2 GiB and 4 GiB: the control holds and shows exactly the file's bytes, and saves them back.
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory rule for loading files: what a file needs, what the machine has, the longest line.
 #include <gtest/gtest.h>
 

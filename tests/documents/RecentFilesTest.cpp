@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recent-file list order and captions.
 #include <gtest/gtest.h>
 

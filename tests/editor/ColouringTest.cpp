@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colouring on the real control: jumps far ahead, the idle steps that fill the gap, and edits meanwhile.
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads of an editor, whenever it arrives, and the events it hears.
 #include <QAccessible>
 #include <QAccessibleTextInterface>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor set-up and HTML colouring inside the real editing control.
 #include <QMdiSubWindow>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long line is laid out again only where it changes; wherever and however it
 // is edited, every position on it stays where a layout of the whole line puts it.
 #include <gtest/gtest.h>

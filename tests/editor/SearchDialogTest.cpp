@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Search and Replace" dialog: its layout, the rules that enable its buttons, its
 // not-found questions, its replacements, and its own loop behind command 27.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching, Search Again and replacing on the real editing control.
 #include <QTest>
 

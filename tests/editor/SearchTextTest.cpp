@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Caseless plain-text search and the replace-all rule over byte strings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing control's text widths: printable ASCII in a fixed-pitch font is
 // worked out from one advance, and every piece of text gets exactly the
 // positions that a layout of the whole piece by the toolkit gives it.

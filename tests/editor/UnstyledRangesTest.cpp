@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of text waiting for styles: ranges kept in step with inserted and deleted text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Document bytes counted and read in UTF-16 as the editing control counts characters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Custom Framing dialog driven through its real controls: layout, rebalancing, page choosers,
 // the pages kept for the run, Build, Cancel and Help.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frameset page: size texts, frame lines, rebalancing and whole pages for both layouts.
 #include "frames/FramePage.h"
 

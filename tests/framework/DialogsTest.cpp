@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own dialogs: the message box with a Help button, the font chooser
 // with a colour, the idle step and the built-in pictures.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle step and the loop guard every nested dialog loop runs under.
 #include <QApplication>
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real boxes and choosers behind the prompter, driven once each through their own widgets.
 #include <QApplication>
 #include <QColorDialog>

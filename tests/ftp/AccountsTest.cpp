@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Users and accounts in "Orvel.ini" and their passwords in the desktop's secret
 // store (a private secret service started for these tests).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing lines of the three forms, hostile and broken lines among them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FTP servers on 127.0.0.1 started by the tests: pyftpdlib and the scripted hostile server.
 #include "FtpTestServers.h"
 

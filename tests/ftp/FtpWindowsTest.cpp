@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account and transfer windows in a running editor, against a real FTP
 // server and a private secret service.
 #include <QAbstractButton>

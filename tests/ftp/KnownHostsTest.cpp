@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host key fingerprints and the reading of known_hosts files.
 #include <gtest/gtest.h>
 

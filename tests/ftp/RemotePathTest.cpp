@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote folders as names, the texts shown for them, safe names and public addresses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screen for the transfer logic that answers from a script and records what
 // was shown; a prompt nobody scripted fails the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps of the session tests: waiting for an operation with a deadline,
 // aborting one once it moves bytes, and big files made cheaply.
 #pragma once

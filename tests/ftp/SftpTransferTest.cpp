@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer window's operations over SFTP against OpenSSH's server, with a scripted screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenSSH's server on 127.0.0.1 for SFTP tests, with a login user of its own.
 #pragma once
 

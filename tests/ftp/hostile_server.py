@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small scripted FTP server for replies a careful client must survive.
 
 Prints "PORT <n>" once it listens on 127.0.0.1. MODE picks the behaviour:

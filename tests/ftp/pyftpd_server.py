@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs pyftpdlib on 127.0.0.1 for the tests and prints "PORT <n>" once it listens.
 
 Usage: pyftpd_server.py ROOT USER PASSWORD [--no-mlsd] [--log FILE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a session bus of its own and an unlocked secret service in
 # a fresh home folder, so tests never touch the desktop's keyring.
 set -euo pipefail

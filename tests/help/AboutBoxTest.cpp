@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its drawn header, texts, places, the link, OK and Enter, and the main window around it.
 #include <QApplication>
 #include <QDate>

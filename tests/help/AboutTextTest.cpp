@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's texts and its form of the build date.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's writes to "Pathlet.ini": the help file at start, requests, the quit mark at the end, all locked.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file: an anchor for every topic asked for, links inside it that land, a copy beside the programs.
 #include <gtest/gtest.h>
 

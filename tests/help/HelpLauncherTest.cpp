@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's side of help: "Pathlet.ini" at start and end, every Help command, starting the viewer and its failure.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor and real help viewer as two processes on a real X server: start, re-targeting, quitting, foreign windows.
 #include <xcb/xcb.h>
 #include <QApplication>

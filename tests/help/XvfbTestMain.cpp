@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for tests that need a real X server: each run starts its own Xvfb and talks to it over xcb.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

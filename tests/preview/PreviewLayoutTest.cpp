@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window's layout rule at wide, borderline and narrow sizes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preview windows with the real web engine: the preview file, numbering, the button strip,
 // navigation, Refresh View, External View and closing.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for suites that show pages in the web engine, set up exactly as the program's entry does.
 #include <gtest/gtest.h>
 #include <unistd.h>

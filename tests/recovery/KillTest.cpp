@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kill tests: a typist killed at random moments; its record and its page must hold what it had at most 2 s before.
 #include "recovery/OrphanRecords.h"
 

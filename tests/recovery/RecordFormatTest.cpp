@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests for the record bytes: round trips, every cut length, and lying or damaged fields.
 #include "recovery/RecordFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A coverage-guided fuzzer of the record reader: any bytes as a whole record, as the journal after a
 // sound header and base, or as well-formed entries with any positions and lengths, cut anywhere;
 // never a crash, a hang or a read outside the record. Built by scripts/fuzz.sh with clang's libFuzzer.

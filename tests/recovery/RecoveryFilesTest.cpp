@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests for record files on disk: the private folder, the writer, the journal and the scan at start.
 #include "recovery/OrphanRecords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery records in a running editor: kept while a document has unsaved changes, offered back at the next start.
 #include <QMdiSubWindow>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the recovery tests: a scratch folder, a text held in a string, edits told to a journal, child processes.
 #pragma once
 

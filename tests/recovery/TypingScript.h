@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edits of the kill tests' typist: the same for a seed in the typist and in the test that checks it.
 #pragma once
 

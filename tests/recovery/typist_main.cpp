@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kill tests' child: types into a page held in memory and saves it now and then, keeping a recovery record.
 //
 //   recovery_typist FOLDER PAGE SEED LOG

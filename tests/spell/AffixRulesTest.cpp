@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Affix rules on their own: flag forms, dictionary lines, and the words and their order one entry gives.
 #include <gtest/gtest.h>
 

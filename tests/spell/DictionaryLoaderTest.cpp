@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background load: one line a step, the dictionary file then "user.dic", and what fails on the way.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word store: buckets and chain order worked out by hand, the addWord rules and lookups.
 #include <gtest/gtest.h>
 

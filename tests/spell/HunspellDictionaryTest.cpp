@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hunspell dictionaries with their affix files: the stored words against Hunspell's own tools, hostile affix files,
 // character sets.
 #include <gtest/gtest.h>

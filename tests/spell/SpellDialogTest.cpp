@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell commands on real documents: the pass, the dialog's buttons, Spell Continue, Spell Suggest, previews.
 #include <QLabel>
 #include <QLineEdit>

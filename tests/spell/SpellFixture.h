@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A running editor with a word list, and a driver that answers the spell dialog while its loop runs.
 #pragma once
 

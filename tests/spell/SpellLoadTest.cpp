@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the word list in a running editor: in the background on idle, and in the foreground on first use.
 #include <sys/stat.h>
 #include <unistd.h>

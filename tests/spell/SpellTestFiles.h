@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary folders and file bytes for the spell checker's tests that need no Qt.
 #pragma once
 

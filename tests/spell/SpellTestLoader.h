@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the background load of the spell checker's tests to its end, without an event loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word scanner, the capitals rule, the similarity score and the ranking of suggestions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word-list files: line ends, cuts and hostile contents; the user's list appended; list names.
 #include <gtest/gtest.h>
 

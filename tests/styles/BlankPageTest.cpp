@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Blank Page" and placeStyleBlock on real editing controls.
 #include "support/AuthoringFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Body settings files: the 66-line form, reading it back, hostile files and the files on disk.
 #include "styles/BodySettings.h"
 

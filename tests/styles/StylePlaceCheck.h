@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule a placed style block must keep, shared by the table tests and the fuzzer.
 #pragma once
 

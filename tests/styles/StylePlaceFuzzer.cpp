@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A coverage-guided fuzzer of where a style block goes: any page, only the old block may go.
 // Built by scripts/fuzz.sh with clang's libFuzzer.
 #include <cstddef>

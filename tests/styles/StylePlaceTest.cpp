@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a style block goes in a page, what it replaces, and where the caret ends.
 #include <gtest/gtest.h>
 

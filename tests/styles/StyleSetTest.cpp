@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The style rules' text form: writer, defaults, the positional reader and their round trip.
 #include <gtest/gtest.h>
 

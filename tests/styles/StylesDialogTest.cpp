@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Styles dialog driven through its real controls: opening, the values it shows, OK, Cancel,
 // the background picture, Default, Help, and body settings files through the choosers.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Styles dialog's OK makes of a page: the block with its reserved part, and the background tag.
 #include "styles/StylesPage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started editor for the authoring commands: documents, pages, a preview and recorded help requests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forked and re-executed test children, with privileges dropped where the test runs as root.
 #include "support/ChildProcesses.h"
 

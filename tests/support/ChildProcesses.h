@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes for tests: bodies run as an unprivileged user, processes killed at chosen moments,
 // and waits that end at a deadline.
 #pragma once

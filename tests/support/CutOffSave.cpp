@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves stopped part way through their write by a file size limit.
 #include "support/CutOffSave.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save written in place that stops in the middle of its write, in a child process.
 #pragma once
 

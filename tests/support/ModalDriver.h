@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving a modal dialog through its real controls while its own loop runs, with a watchdog against dialogs that never
 // end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test fixture helpers: temporary folders, file bytes and a started editor.
 #include "support/OrvelFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A running editor in its own temporary program folder, with scripted dialogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read-only files and files of another user, written by an unprivileged user.
 #include "support/PermissionCases.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The permission cases every writer of a user's file must pass, run as an unprivileged user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted answers for boxes and choosers; an unscripted prompt fails the test.
 #include "support/ScriptedPrompter.h"
 

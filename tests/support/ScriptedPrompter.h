@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A prompter for tests: records every box and chooser and returns scripted answers.
 #pragma once
 

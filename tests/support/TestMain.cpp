@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for suites that need an application object and a display platform.
 #include <gtest/gtest.h>
 #include <QApplication>

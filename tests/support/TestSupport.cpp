@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary folders and whole-file reads and writes for tests.
 #include "support/TestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers without Qt: temporary folders, file bytes.
 #pragma once
 

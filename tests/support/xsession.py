@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X server and the few X requests the program tests need: finding
 top-level windows by title, their owner and type, keys and the close box."""
 

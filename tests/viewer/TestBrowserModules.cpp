@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser modules that fail: one whose entry makes no view, and (built without ENTRY) one that has no entry at all.
 #include <QtGlobal>
 

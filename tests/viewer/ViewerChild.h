@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one test of this program again in a child process, as an ordinary user when the tests run as root.
 #pragma once
 

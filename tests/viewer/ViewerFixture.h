@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for tests of the help viewer in this process: a program folder with a help file, and recorded message boxes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's reading of "Pathlet.ini": start values, what a poll means, the closing values and the geometry check.
 #include <gtest/gtest.h>
 

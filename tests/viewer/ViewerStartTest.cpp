@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pathlet's refusals to start: no help file named, or no browser view; either way the file stays untouched.
 #include <gtest/gtest.h>
 #include <QApplication>

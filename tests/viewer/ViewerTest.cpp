@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running help viewer with its real browser view: start, polls, requests, the window, the Help menu and the end.
 #include <gtest/gtest.h>
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for the help viewer's tests: the platform set-up the viewer program makes, then the tests.
 #include <grp.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer beside a "Pathlet.ini" it cannot rewrite (a read-only folder, a full disk): each request is taken once.
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // drawpictures — draws Orvel's built-in pictures as PNG files.
 //
 // Every picture is pixel art in the sixteen classic colours. Shapes are built

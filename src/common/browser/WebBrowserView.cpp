@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser module of both programs: a web engine view behind the BrowserView interface,
 // pop-ups and the context menu switched off. BROWSER_ENTRY names the exported function.
 #include <QContextMenuEvent>
