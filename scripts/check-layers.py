@@ -17,6 +17,8 @@ LAYERS = [
     "help",
     "editor",
     "documents",
+    "windows",
+    "search",
     "recovery",
     "preview",
     "authoring",

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppContext.h"
+#include "documents/Documents.h"
+#include "framework/HelpService.h"
 #include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "spell/SpellChecker.h"
 #include "spell/WordListFile.h"
 
@@ -43,21 +46,29 @@ public:
     std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
 };
 
+class NoHelp : public HelpService {
+public:
+    void showTopic(const std::string&) override {}
+};
+
 struct Context {
     std::string folder;
-    AppContext ctx;
+    Settings settings;
     SilentPrompter prompter;
     IdleStep idle;
+    ModalLoops loops;
+    NoHelp help;
+    Documents documents{settings, prompter};
 
     explicit Context(const std::string& list) {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvel-spell-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::exit(1);
         folder = pattern + "/";
-        ctx.setProgramFolder(folder);
-        ctx.prompter = &prompter;
-        ctx.idle = &idle;
-        ctx.dictionary = spell::dictionaryNameFor(ctx.programFolder, list);
+        settings.setProgramFolder(folder);
+        loops.setIdle(&idle);
+        settings.dictionary = spell::dictionaryNameFor(settings.programFolder, list);
     }
+    spell::Services services() { return {documents, prompter, settings, loops, help, &idle}; }
     ~Context() {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -70,11 +81,11 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void backgroundLoad(const std::string& list) {
     Context c(list);
-    spell::SpellChecker checker(c.ctx);
+    spell::SpellChecker checker(c.services());
     const auto wallStart = Clock::now();
     checker.startDictionaryLoad();
     const double opening = ms(Clock::now() - wallStart);
-    if (!c.ctx.dictionaryLoading) {
+    if (!checker.dictionaryLoading()) {
         std::printf("%s: the background load did not start\n", list.c_str());
         return;
     }
@@ -88,7 +99,7 @@ void backgroundLoad(const std::string& list) {
         const auto t0 = Clock::now();
         checker.dictionaryIdleStep();
         steps.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (!c.ctx.dictionaryLoading) {
+        if (!checker.dictionaryLoading()) {
             timer.stop();
             QCoreApplication::quit();
         }
@@ -120,7 +131,7 @@ void backgroundLoad(const std::string& list) {
 
 void foregroundLoad(const std::string& list) {
     Context c(list);
-    spell::SpellChecker checker(c.ctx);
+    spell::SpellChecker checker(c.services());
     const auto t0 = Clock::now();
     const bool ok = checker.ensureDictionary();
     const double took = ms(Clock::now() - t0);

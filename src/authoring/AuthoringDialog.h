@@ -15,9 +15,10 @@ class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
-struct AppContext;
 
 namespace authoring {
+
+struct Services;
 
 // A dialog with a caption and a close box at a fixed screen place and inner
 // size, transient for the main window and modal: run() waits in the program's
@@ -33,7 +34,8 @@ class AuthoringDialog : public QDialog {
 public:
     static constexpr const char* numberProperty = "controlNumber";
 
-    AuthoringDialog(AppContext& ctx, const char* objectName, const QString& title, QPoint position, QSize inner);
+    AuthoringDialog(const Services& services, const char* objectName, const QString& title, QPoint position,
+                    QSize inner);
 
     // Shows the dialog and returns when it has closed.
     void run();
@@ -58,7 +60,7 @@ protected:
     // Opens the help at `topic`; the dialog stays open.
     void showHelp(const std::string& topic) const;
 
-    AppContext& ctx_;
+    const Services& services_;
 };
 
 // The placeholder picture the dialogs show for a picture that does not load.
@@ -73,7 +75,7 @@ inline constexpr const char* pictureFilters =
 inline constexpr int allImagesFilter = 3;
 
 // A file-open box starting in the folder of `documentFile`; the chosen path, or empty.
-std::string chooseFile(const AppContext& ctx, const std::string& documentFile, const char* title, const char* pattern,
-                       const char* filters, int filterIndex);
+std::string chooseFile(const Services& services, const std::string& documentFile, const char* title,
+                       const char* pattern, const char* filters, int filterIndex);
 
 }  // namespace authoring

@@ -6,7 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 
@@ -25,7 +25,7 @@ const std::string linkPageFilesLowered =
 
 class CaseToggles : public AuthoringTest {
 protected:
-    int stored(const char* key) const { return ini::readIniFile(ctx.settingsFile).number("Tags", key, -1); }
+    int stored(const char* key) const { return ini::readIniFile(settings.settingsFile).number("Tags", key, -1); }
     bool checked(int id) const { return window().action(id)->isChecked(); }
 };
 
@@ -37,7 +37,7 @@ TEST_F(CaseToggles, OneDocumentIsConvertedWithoutAQuestion) {
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(stored("TagCase"), 1);
     EXPECT_TRUE(checked(cmd::LowerCaseTags));
-    EXPECT_EQ(ctx.tagCase, 1);
+    EXPECT_EQ(settings.tagCase, 1);
     EXPECT_TRUE(modified(record(13)));
     // One undo step takes the whole conversion back.
     ASSERT_TRUE(undo(*ed));
@@ -101,7 +101,7 @@ TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
         EXPECT_EQ(help.topics, std::vector<std::string>(static_cast<std::size_t>(r.helpPresses), "#TagMenu")) << r.name;
         EXPECT_EQ(textOf(*first), r.first ? linkPageFilesLowered : linkPage) << r.name;
         EXPECT_EQ(textOf(*second), r.second ? linkPageFilesLowered : linkPage) << r.name;
-        EXPECT_EQ(record(preview).kind, DocumentKind::Preview) << r.name;
+        EXPECT_NE(windows().preview(preview), nullptr) << r.name;
         // Cancel skips only the conversion: the option is on.
         EXPECT_TRUE(checked(cmd::LowerCaseFiles)) << r.name;
         EXPECT_EQ(stored("FileCase"), 1) << r.name;

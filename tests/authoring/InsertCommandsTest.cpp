@@ -14,7 +14,7 @@
 #include "authoring/BulletDialog.h"
 #include "authoring/ImageDialog.h"
 #include "authoring/TableDialog.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
@@ -55,10 +55,11 @@ protected:
     void withDialog(int command, const std::function<void(T*)>& act) {
         drive<T>([this, command] { dispatch(command); },
                  [&](T* d) {
-                     EXPECT_FALSE(ctx.mainWindow->isEnabled()) << "the main window is disabled while the dialog runs";
+                     EXPECT_FALSE(loops.mainWindow()->isEnabled())
+                         << "the main window is disabled while the dialog runs";
                      act(d);
                  });
-        EXPECT_TRUE(ctx.mainWindow->isEnabled()) << "the main window is enabled again";
+        EXPECT_TRUE(loops.mainWindow()->isEnabled()) << "the main window is enabled again";
     }
 };
 
@@ -77,7 +78,7 @@ TEST_F(InsertCommandsTest, ImageDialogLayoutAndItsFirstFileBox) {
     writeBytes(programFile("b.gif"), pf::gif(20, 10));
     prompter.files.push_back(programFile("b.gif"));
     withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Insert Image", {293, 126}, {327, 188},
+        expectLayout(d, loops.mainWindow(), "Insert Image", {293, 126}, {327, 188},
                      {
                          {49, "QLabel", {10, 0, 160, 160}, "", nullptr},
                          {50, "QLabel", {180, 10, 40, 20}, "Width", nullptr},
@@ -161,7 +162,7 @@ TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {
 TEST_F(InsertCommandsTest, BulletDialogLayoutAndItsFirstState) {
     page("");
     withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Bullet List Options", {314, 151}, {200, 170},
+        expectLayout(d, loops.mainWindow(), "Bullet List Options", {314, 151}, {200, 170},
                      {
                          {64, "QLabel", {10, 10, 30, 30}, "", nullptr},
                          {65, "QCheckBox", {10, 50, 110, 30}, "Use Custom Bullet", "Use a custom image as a bullet"},
@@ -329,7 +330,7 @@ TEST_F(InsertCommandsTest, MediaWithoutBodyOrHeadIsRefused) {
 TEST_F(InsertCommandsTest, TableDialogLayoutAndNumberBoxes) {
     EditorControl* ed = page("");
     withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Table Settings", {315, 202}, {288, 158},
+        expectLayout(d, loops.mainWindow(), "Table Settings", {315, 202}, {288, 158},
                      {
                          {17, "QLabel", {10, 10, 40, 20}, "Rows", nullptr},
                          {98, "authoring::NumberBox", {50, 10, 60, 20}, nullptr, "Number of rows tall"},

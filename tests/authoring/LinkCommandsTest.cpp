@@ -2,7 +2,7 @@
 // The names' life with their windows, Jump to Target, and Help Page, Help Section and Help Contents.
 #include "DialogDriver.h"
 #include "authoring/LinksDialog.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
@@ -36,12 +36,12 @@ protected:
 
 TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
     openFile("one.htm", "<A NAME=\"A\"><A NAME=\"B\"><A HREF=\"#A\">");
-    const int one = ctx.documents->activeChild();
+    const int one = activeChild();
     openFile("two.htm", "<A NAME=\"A\">");
-    const int two = ctx.documents->activeChild();
+    const int two = activeChild();
     // Any kind of file is scanned.
     openFile("notes.txt", "<A NAME=\"InText\">");
-    const int notes = ctx.documents->activeChild();
+    const int notes = activeChild();
 
     activate(one);
     dispatch(cmd::Close);
@@ -57,10 +57,10 @@ TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
 
     prompter.answer(Answer::No);  // the framed notes are not saved
     dispatch(cmd::CloseAll);
-    ASSERT_TRUE(ctx.documents->empty());
+    ASSERT_TRUE(documents().empty());
     // The next window takes the first number again and must not inherit names.
     openFile("three.htm", "<P>no names</P>");
-    ASSERT_EQ(ctx.documents->activeChild(), one);
+    ASSERT_EQ(activeChild(), one);
     EXPECT_EQ(lists(), (std::vector<Names>{{}, {}, {}, {}}));
     EXPECT_TRUE(prompter.unscripted().empty());
 }

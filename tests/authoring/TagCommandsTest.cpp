@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "authoring/PageEditing.h"
 #include "authoring/TagText.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 
@@ -37,10 +37,10 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
     EXPECT_EQ(ask.title, "Drumlo Orvel 3");
     EXPECT_EQ(ask.text, "To make this file HTML compliant,\nI need a page title");
     EXPECT_EQ(ask.preset, "My Title Page");
-    const DocumentRecord& r = record(13);
-    EXPECT_EQ(r.kind, DocumentKind::Html);
+    const Document& r = record(13);
+    EXPECT_EQ(r.kind(), DocumentKind::Html);
     EXPECT_TRUE(modified(r));
-    EXPECT_EQ(r.fileName, programFile("Untitled.htm"));
+    EXPECT_EQ(r.fileName(), programFile("Untitled.htm"));
     EXPECT_EQ(windowTitle(13), "Untitled.htm");
     EXPECT_FALSE(fileExists(programFile("Untitled.htm")));
     EXPECT_TRUE(prompter.unscripted().empty());
@@ -53,13 +53,13 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
 TEST_F(TagCommands, RefusedTitleChangesNothing) {
     for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
         EditorControl* ed = newText("Plain");
-        const int window = ctx.documents->activeChild();
+        const int window = activeChild();
         prompter.texts.push_back(answer);
         dispatch(cmd::BoldText);
         EXPECT_EQ(textOf(*ed), "Plain");
-        EXPECT_EQ(record(window).kind, DocumentKind::Text);
+        EXPECT_EQ(record(window).kind(), DocumentKind::Text);
         EXPECT_FALSE(modified(record(window)));
-        EXPECT_EQ(record(window).fileName, programFile("Untitled.txt"));
+        EXPECT_EQ(record(window).fileName(), programFile("Untitled.txt"));
         EXPECT_EQ(windowTitle(window), "Untitled.txt");
     }
 }
@@ -75,10 +75,10 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     };
     for (const auto& r : rows) {
         openFile(r.file, "abc");
-        const int window = ctx.documents->activeChild();
+        const int window = activeChild();
         prompter.texts.push_back("T");
         dispatch(cmd::Line);
-        EXPECT_EQ(record(window).fileName, programFile(r.renamed)) << r.file;
+        EXPECT_EQ(record(window).fileName(), programFile(r.renamed)) << r.file;
         EXPECT_EQ(windowTitle(window), r.renamed) << r.file;
         EXPECT_EQ(readBytes(programFile(r.file)), "abc") << r.file;
         if (std::string(r.file) != r.renamed) {
@@ -94,11 +94,11 @@ TEST_F(TagCommands, NothingHappensWithoutADocument) {
 
     EditorControl* ed = newText("Plain");
     const int preview = addPreview();
-    ASSERT_EQ(ctx.documents->activeChild(), preview);
+    ASSERT_EQ(activeChild(), preview);
     for (int id : {cmd::BoldText, cmd::Line, cmd::TagFont, cmd::DefaultHeading, cmd::BlankPage}) dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(textOf(*ed), "Plain");
-    EXPECT_FALSE(modified(record(preview)));
+    EXPECT_FALSE(modified(record(13)));
 }
 
 TEST_F(TagCommands, EachTagCommandOnASelection) {
@@ -128,7 +128,7 @@ TEST_F(TagCommands, EachTagCommandOnASelection) {
         for (const auto& r : rows) {
             setText(*ed, "[Sel]");
             select(*ed, 1, 4);
-            ctx.documents->markUnchanged(record(13));
+            record(13).markSaved();
             dispatch(r.id);
             const std::string expected = lower ? r.lowered : r.upper;
             EXPECT_EQ(textOf(*ed), expected) << r.id;
@@ -224,7 +224,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
     select(*ed, 0, 3);  // "a\0b"
     setOption(cmd::LowerCaseTags, true);
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(ctx, 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*orvel->authoring(), 13));
     EXPECT_EQ(textOf(*ed), authoring::framePage("T", old, {true, false}).text);
     const long start = static_cast<long>(authoring::pageHead("T").size());
     select(*ed, start, start + 3);
@@ -235,7 +235,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
 TEST_F(TagCommands, OneUndoRevertsThePageFrame) {
     EditorControl* ed = newText("Some text");
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(ctx, 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*orvel->authoring(), 13));
     ASSERT_TRUE(undo(*ed));
     EXPECT_EQ(textOf(*ed), "Some text");
     EXPECT_FALSE(undo(*ed));
@@ -245,7 +245,7 @@ TEST_F(TagCommands, RelativePathFromTheCurrentDocument) {
     openFile("page.htm", "");
     const std::string folder = programFile("");
     const std::string parent = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
-    const DocumentRecord& page = *ctx.documents->activeRecord();
+    const Document& page = *activeDocument();
     EXPECT_EQ(authoring::relativePath(page, folder + "img/a.gif"), "img/a.gif");
     EXPECT_EQ(authoring::relativePath(page, parent + "x.gif"), "../x.gif");
 }

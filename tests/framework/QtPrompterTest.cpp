@@ -11,7 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
@@ -43,8 +43,8 @@ void typeName(QWidget* chooser, const QString& text) {
 
 class QtPrompterTest : public ::testing::Test {
 protected:
-    AppContext ctx;
-    QtPrompter prompter{ctx};
+    ModalLoops loops;
+    QtPrompter prompter{loops};
     TempFolder folder;
 };
 

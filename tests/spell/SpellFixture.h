@@ -8,7 +8,8 @@
 #include <deque>
 #include <functional>
 
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "spell/SpellChecker.h"
@@ -17,12 +18,10 @@
 
 class SpellFixture : public OrvelFixture {
 protected:
-    // Starts the editor and then records help requests instead of showing them
-    // (start-up installs the real help handler).
+    // Starts the editor recording help requests instead of showing them.
     bool startOrvel(const std::vector<std::string>& parameters = {}) {
-        const bool ok = OrvelFixture::startOrvel(parameters);
-        ctx.help = &help;
-        return ok;
+        OrvelFixture::help = &help;
+        return OrvelFixture::startOrvel(parameters);
     }
 
     // Starts with "Dict" naming a list of these words and waits for the background load.
@@ -34,20 +33,21 @@ protected:
         ASSERT_TRUE(startOrvel());
         ASSERT_TRUE(waitLoaded());
     }
-    void setDict(const std::string& name) { writeBytes(ctx.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
+    void setDict(const std::string& name) { writeBytes(settings.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
     bool waitLoaded(int ms = 20000) {
         QElapsedTimer t;
         t.start();
-        while (ctx.dictionaryLoading && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return !ctx.dictionaryLoading;
+        while (orvel->spell()->dictionaryLoading() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !orvel->spell()->dictionaryLoading();
     }
-    spell::SpellChecker& checker() const { return *ctx.spell; }
+    spell::SpellChecker& checker() const { return *orvel->spell(); }
 
     // A document window with this text (a clean, saved file).
     EditorControl& openText(const std::string& name, const std::string& bytes) {
         const std::string path = programFile(name);
         writeBytes(path, bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(path));
+        EXPECT_TRUE(documents().openDocument(path));
         settle();
         return *activeEditor();
     }
@@ -60,6 +60,10 @@ protected:
     static std::pair<long, long> selectionOf(const EditorControl& ed) {
         return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
     }
+    static std::pair<long, long> selectionOf(const Document& d) {
+        const Document::Piece p = d.mainSelection();
+        return {p.start, p.end};
+    }
 
     RecordingHelp help;
 };
@@ -70,7 +74,9 @@ class DialogDriver {
 public:
     using Step = std::function<void(spell::SpellDialog&)>;
 
-    DialogDriver(const AppContext& ctx, std::deque<Step> steps) : ctx_(ctx), steps_(std::move(steps)) {
+    // Follows whichever editor `orvel` holds, a restarted one too.
+    DialogDriver(const std::unique_ptr<Orvel>& orvel, std::deque<Step> steps)
+        : orvel_(orvel), steps_(std::move(steps)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
@@ -84,7 +90,7 @@ public:
 
 private:
     void tick() {
-        spell::SpellChecker* c = ctx_.spell;
+        spell::SpellChecker* c = orvel_ ? orvel_->spell() : nullptr;
         spell::SpellDialog* d = c ? c->dialog() : nullptr;
         if (!d || !d->isVisible() || QApplication::activeModalWidget()) return;
         if (steps_.empty()) {
@@ -100,7 +106,7 @@ private:
         s(*d);
     }
 
-    const AppContext& ctx_;
+    const std::unique_ptr<Orvel>& orvel_;
     std::deque<Step> steps_;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "support/OrvelFixture.h"
 
 class AuthoringTest : public OrvelFixture {
@@ -20,7 +21,7 @@ protected:
     int addPreview();
     void activate(int window);
 
-    DocumentRecord& record(int window) const { return *ctx.documents->find(window); }
+    Document& record(int window) const { return *documents().find(window); }
     EditorControl* editorOf(int window) const;
     static void select(EditorControl& editor, long anchor, long caret);
     static long caret(const EditorControl& editor);

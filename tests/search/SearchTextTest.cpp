@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "editor/SearchText.h"
+#include "search/SearchText.h"
 
 using search::npos;
 

@@ -5,14 +5,15 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "editor/SearchActions.h"
+#include "search/SearchActions.h"
 
-class EditorControl;
+class Document;
+class ModalLoops;
+class Prompter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct AppContext;
 
 namespace search {
 
@@ -21,7 +22,7 @@ class SearchDialog : public QDialog {
 public:
     static constexpr int windowNumber = 3;
 
-    SearchDialog(AppContext& ctx, SearchState& state, EditorControl& editor);
+    SearchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document);
     ~SearchDialog() override;
 
     // Shows the dialog and runs its own loop until it closes. Meanwhile the main
@@ -42,9 +43,10 @@ private:
     void afterSearch(bool found);
     void setStaysOnTop(bool on);
 
-    AppContext& ctx_;
+    ModalLoops& loops_;
+    Prompter& prompter_;
     SearchState& state_;
-    QPointer<EditorControl> editor_;
+    QPointer<Document> document_;
     QLabel* searchLabel_;
     QCheckBox* replaceCheck_;
     QLineEdit* searchField_;
@@ -55,7 +57,7 @@ private:
     QPushButton* closeButton_;
 };
 
-// Search (F2): the dialog on the given editor; returns when it closes.
-void searchDialog(AppContext& ctx, SearchState& state, EditorControl& editor);
+// Search (F2): the dialog on the given document; returns when it closes.
+void searchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document);
 
 }  // namespace search

@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
@@ -31,54 +31,54 @@ std::string allBytes() {
 
 }  // namespace
 
-class DocumentManagerTest : public OrvelFixture {
+class DocumentsTest : public OrvelFixture {
 protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
-        docs = ctx.documents;
+        docs = &documents();
     }
     std::string file(const std::string& name, const std::string& bytes) {
         const std::string path = folder.path() + name;
         writeBytes(path, bytes);
         return path;
     }
-    QString titleOf(int window) const { return docs->subWindowOf(window)->windowTitle(); }
-    DocumentManager* docs = nullptr;
+    QString titleOf(int window) const { return windows().subWindowOf(window)->windowTitle(); }
+    Documents* docs = nullptr;
 };
 
-TEST_F(DocumentManagerTest, NumbersFollowTheLastRecord) {
+TEST_F(DocumentsTest, NumbersFollowTheLastRecord) {
     const std::string a = file("a.txt", "a");
     docs->openDocument(a);
     docs->openDocument(a);  // an open file opens again in a new window
-    EXPECT_EQ(ctx.documents->at(0).window, 13);
-    EXPECT_EQ(ctx.documents->at(0).control, 226);
-    EXPECT_EQ(ctx.documents->at(1).window, 14);
-    EXPECT_EQ(ctx.documents->at(1).control, 227);
-    docs->closeDocument(*ctx.documents->find(13));
+    EXPECT_EQ(documents().at(0).window(), 13);
+    EXPECT_EQ(documents().at(0).numbers().control, 226);
+    EXPECT_EQ(documents().at(1).window(), 14);
+    EXPECT_EQ(documents().at(1).numbers().control, 227);
+    docs->closeDocument(*documents().find(13));
     docs->newDocument();
-    EXPECT_EQ(ctx.documents->at(1).window, 15);
-    EXPECT_EQ(ctx.documents->at(1).control, 228);
+    EXPECT_EQ(documents().at(1).window(), 15);
+    EXPECT_EQ(documents().at(1).numbers().control, 228);
     EXPECT_TRUE(docs->closeAllDocuments());
     settle();
     docs->newDocument();
-    EXPECT_EQ(ctx.documents->at(0).window, 13);
-    EXPECT_EQ(ctx.documents->at(0).control, 226);
+    EXPECT_EQ(documents().at(0).window(), 13);
+    EXPECT_EQ(documents().at(0).numbers().control, 226);
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 1);
 }
 
-TEST_F(DocumentManagerTest, NewDocumentIsUntitledAndClean) {
+TEST_F(DocumentsTest, NewDocumentIsUntitledAndClean) {
     dispatch(cmd::New);
-    const DocumentRecord& r = ctx.documents->at(0);
-    EXPECT_EQ(r.fileName, folder.path() + "Untitled.txt");
-    EXPECT_EQ(r.needsName, 1);
+    const Document& r = documents().at(0);
+    EXPECT_EQ(r.fileName(), folder.path() + "Untitled.txt");
+    EXPECT_TRUE(r.needsName());
     EXPECT_FALSE(modified(r));
-    EXPECT_EQ(r.kind, DocumentKind::Text);
+    EXPECT_EQ(r.kind(), DocumentKind::Text);
     EXPECT_EQ(titleOf(13), "Untitled.txt");
-    EXPECT_EQ(docs->activeChild(), 13);
+    EXPECT_EQ(activeChild(), 13);
 }
 
-TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
+TEST_F(DocumentsTest, FilesLoadAndSaveBackByteForByte) {
     const struct {
         const char* name;
         std::string bytes;
@@ -98,7 +98,7 @@ TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
         ASSERT_TRUE(docs->openDocument(path)) << row.name;
         EditorControl* ed = activeEditor();
         EXPECT_EQ(textOf(*ed), row.bytes) << row.name;
-        EXPECT_FALSE(modified(*ctx.documents->activeRecord())) << row.name;
+        EXPECT_FALSE(modified(*activeDocument())) << row.name;
         writeBytes(path, "overwritten");
         dispatch(cmd::Save);
         EXPECT_EQ(readBytes(path), row.bytes) << row.name;
@@ -106,17 +106,17 @@ TEST_F(DocumentManagerTest, FilesLoadAndSaveBackByteForByte) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
-TEST_F(DocumentManagerTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
+TEST_F(DocumentsTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
     for (const char* name : {"a.htm", "b.HTML", "c.Htm"}) {
         docs->openDocument(file(name, "<P>"));
-        EXPECT_EQ(ctx.documents->activeRecord()->kind, DocumentKind::Html) << name;
-        EXPECT_EQ(titleOf(ctx.documents->activeRecord()->window).toStdString(), name);
+        EXPECT_EQ(activeDocument()->kind(), DocumentKind::Html) << name;
+        EXPECT_EQ(titleOf(activeDocument()->window()).toStdString(), name);
     }
     docs->openDocument(file("d.txt", "<P>"));
-    EXPECT_EQ(ctx.documents->activeRecord()->kind, DocumentKind::Text);
+    EXPECT_EQ(activeDocument()->kind(), DocumentKind::Text);
 }
 
-TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
+TEST_F(DocumentsTest, UnreadableFileIsReportedAndLeavesNoWindow) {
     const std::string folderPath = folder.path() + "sub";
     mkdir(folderPath.c_str(), 0700);
     for (const std::string& path : {folder.path() + "missing.txt", folderPath}) {
@@ -129,20 +129,20 @@ TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
     }
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_TRUE(documents().empty());
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
-    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
+    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).hasGroup("Files"));
 }
 
 // A file the machine has no memory for, or with a line longer than the control
 // can lay out, is refused with a message naming it and why; nothing opens and
 // the recent files stay as they were.
-TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
+TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
     const std::string page = file("page.htm", std::string(100000, 'x') + "\n<P>end\n");
     const std::string longLine = file("minified.htm", std::string(loadbudget::longestLine + 1, 'x'));
     const std::string small = file("small.txt", "small");
     std::uint64_t free = 0;
-    ctx.availableMemory = [&free] { return std::optional<std::uint64_t>(free); };
+    availableMemory = [&free] { return std::optional<std::uint64_t>(free); };
     const struct {
         const char* name;
         std::string path;
@@ -166,28 +166,28 @@ TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to load file\n" + r.path + r.why);
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_TRUE(ctx.documents->empty());
+        EXPECT_TRUE(documents().empty());
         EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     }
-    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).hasGroup("Files"));
+    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).hasGroup("Files"));
     // With just enough memory the page opens whole.
     free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
     EXPECT_TRUE(docs->openDocument(page));
     EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
 }
 
-TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {
+TEST_F(DocumentsTest, TypingMarksModifiedButLoadingDoesNot) {
     docs->openDocument(file("a.txt", "abc"));
-    EXPECT_FALSE(modified(*ctx.documents->activeRecord()));
+    EXPECT_FALSE(modified(*activeDocument()));
     EditorControl* ed = activeEditor();
     ed->send(QsciScintillaBase::SCI_GOTOPOS, 3);
     ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "d");
-    EXPECT_TRUE(modified(*ctx.documents->activeRecord()));
+    EXPECT_TRUE(modified(*activeDocument()));
 }
 
 // The modified state is the editor's save point: whatever saved or declared the
 // text unchanged, the next edit counts again, and closing then asks.
-TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
+TEST_F(DocumentsTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
     const std::string path = file("a.txt", "abc");
     const struct {
         const char* name;
@@ -202,7 +202,7 @@ TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
         {"no_to_the_question",
          [&] {
              prompter.answer(Answer::No);
-             docs->askSaveChanges(*docs->activeRecord());
+             docs->askSaveChanges(*activeDocument());
          }},
     };
     for (const auto& r : rows) {
@@ -211,9 +211,9 @@ TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
         EditorControl* ed = activeEditor();
         ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "1");
         r.settle();
-        EXPECT_FALSE(modified(*docs->activeRecord()));
+        EXPECT_FALSE(modified(*activeDocument()));
         ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "2");
-        EXPECT_TRUE(modified(*docs->activeRecord()));
+        EXPECT_TRUE(modified(*activeDocument()));
         prompter.calls.clear();
         prompter.answer(Answer::Cancel);
         dispatch(cmd::Close);
@@ -227,7 +227,7 @@ TEST_F(DocumentManagerTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
     }
 }
 
-TEST_F(DocumentManagerTest, SavingUntitledAsksForANameAndBecomesHtml) {
+TEST_F(DocumentsTest, SavingUntitledAsksForANameAndBecomesHtml) {
     dispatch(cmd::New);
     setText(*activeEditor(), "<B>x</B>");
     const std::string target = folder.path() + "page.html";
@@ -239,18 +239,18 @@ TEST_F(DocumentManagerTest, SavingUntitledAsksForANameAndBecomesHtml) {
     EXPECT_EQ(prompter.last().text, folder.path() + "Untitled.txt");
     EXPECT_EQ(prompter.last().filters, filters);
     EXPECT_EQ(prompter.last().filterIndex, 0);
-    const DocumentRecord& r = ctx.documents->at(0);
-    EXPECT_EQ(r.fileName, target);
-    EXPECT_EQ(r.kind, DocumentKind::Html);
+    const Document& r = documents().at(0);
+    EXPECT_EQ(r.fileName(), target);
+    EXPECT_EQ(r.kind(), DocumentKind::Html);
     EXPECT_FALSE(modified(r));
-    EXPECT_EQ(r.needsName, 0);
+    EXPECT_FALSE(r.needsName());
     EXPECT_EQ(titleOf(13), "page.html");
     EXPECT_EQ(readBytes(target), "<B>x</B>");
-    EXPECT_EQ(ctx.documents->recent().entry(1), target);
-    EXPECT_EQ(ini::readIniFile(ctx.settingsFile).text("Files", "File1", ""), target);
+    EXPECT_EQ(documents().recent().entry(1), target);
+    EXPECT_EQ(ini::readIniFile(settings.settingsFile).text("Files", "File1", ""), target);
 }
 
-TEST_F(DocumentManagerTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
+TEST_F(DocumentsTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
     const struct {
         const char* name;
         int index;
@@ -264,12 +264,12 @@ TEST_F(DocumentManagerTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().filterIndex, row.index) << row.name;
         EXPECT_EQ(readBytes(folder.path() + row.name), "x") << row.name;
-        EXPECT_TRUE(modified(*ctx.documents->activeRecord())) << row.name;
-        EXPECT_EQ(ctx.documents->activeRecord()->needsName, 1) << row.name;
+        EXPECT_TRUE(modified(*activeDocument())) << row.name;
+        EXPECT_TRUE(activeDocument()->needsName()) << row.name;
     }
 }
 
-TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
+TEST_F(DocumentsTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
     const std::string path = file("keep.txt", "old bytes");
     docs->openDocument(path);
     setText(*activeEditor(), "new bytes");
@@ -290,15 +290,15 @@ TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target);
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        const DocumentRecord& r = *ctx.documents->activeRecord();
-        EXPECT_EQ(r.fileName, row.target);
+        const Document& r = *activeDocument();
+        EXPECT_EQ(r.fileName(), row.target);
         EXPECT_TRUE(modified(r));
-        EXPECT_EQ(r.needsName, 1);
+        EXPECT_TRUE(r.needsName());
     }
     EXPECT_EQ(readBytes(path), "old bytes");
 }
 
-TEST_F(DocumentManagerTest, SaveOntoAVanishedFileCreatesItAgain) {
+TEST_F(DocumentsTest, SaveOntoAVanishedFileCreatesItAgain) {
     const std::string path = file("vanish.txt", "v");
     docs->openDocument(path);
     std::remove(path.c_str());
@@ -307,7 +307,7 @@ TEST_F(DocumentManagerTest, SaveOntoAVanishedFileCreatesItAgain) {
     EXPECT_EQ(readBytes(path), "v");
 }
 
-TEST_F(DocumentManagerTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
+TEST_F(DocumentsTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
     const std::string a = file("a.txt", "a");
     docs->openDocument(a);
     dispatch(cmd::New);
@@ -320,7 +320,7 @@ TEST_F(DocumentManagerTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
     ASSERT_EQ(prompter.calls.size(), 1u);
 }
 
-TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
+TEST_F(DocumentsTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
     const std::string path = file("a.txt", "a");
     const struct {
         const char* name;
@@ -344,7 +344,7 @@ TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
         EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
         EXPECT_EQ(prompter.last().icon, MessageIcon::Question);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNoCancel);
-        EXPECT_EQ(ctx.documents->size() == 1, row.stillOpen) << row.name;
+        EXPECT_EQ(documents().size() == 1, row.stillOpen) << row.name;
         EXPECT_EQ(readBytes(path), row.onDisk) << row.name;
         prompter.answers.push_back({Answer::No});
         docs->closeAllDocuments();
@@ -353,17 +353,17 @@ TEST_F(DocumentManagerTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
     }
 }
 
-TEST_F(DocumentManagerTest, YesWithACancelledSaveKeepsTheUntitledWindow) {
+TEST_F(DocumentsTest, YesWithACancelledSaveKeepsTheUntitledWindow) {
     dispatch(cmd::New);
     setText(*activeEditor(), "x");
     prompter.answers.push_back({Answer::Yes});
     prompter.files.push_back("");
     dispatch(cmd::Close);
-    EXPECT_EQ(ctx.documents->size(), 1u);
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_EQ(documents().size(), 1u);
+    EXPECT_TRUE(modified(documents().at(0)));
 }
 
-TEST_F(DocumentManagerTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
+TEST_F(DocumentsTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
     dispatch(cmd::New);
     setText(*activeEditor(), "1");
     dispatch(cmd::New);
@@ -371,59 +371,59 @@ TEST_F(DocumentManagerTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) 
     prompter.answers.push_back({Answer::No});
     prompter.answers.push_back({Answer::Cancel});
     dispatch(cmd::CloseAll);
-    ASSERT_EQ(ctx.documents->size(), 2u);
-    EXPECT_FALSE(modified(ctx.documents->at(0)));
-    EXPECT_TRUE(modified(ctx.documents->at(1)));
+    ASSERT_EQ(documents().size(), 2u);
+    EXPECT_FALSE(modified(documents().at(0)));
+    EXPECT_TRUE(modified(documents().at(1)));
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2);
 }
 
-TEST_F(DocumentManagerTest, ChildCloseBoxAsksLikeClose) {
+TEST_F(DocumentsTest, ChildCloseBoxAsksLikeClose) {
     docs->openDocument(file("a.txt", "a"));
     setText(*activeEditor(), "b");
     prompter.answers.push_back({Answer::Cancel});
-    docs->subWindowOf(13)->close();
+    windows().subWindowOf(13)->close();
     settle();
-    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(documents().size(), 1u);
     EXPECT_EQ(prompter.calls.size(), 1u);
     prompter.answers.push_back({Answer::No});
-    docs->subWindowOf(13)->close();
+    windows().subWindowOf(13)->close();
     settle();
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_TRUE(documents().empty());
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
 }
 
-TEST_F(DocumentManagerTest, RecentFilesTrackOpensAndAreWrittenTogether) {
+TEST_F(DocumentsTest, RecentFilesTrackOpensAndAreWrittenTogether) {
     std::vector<std::string> paths;
     for (int i = 1; i <= 11; ++i) paths.push_back(file("f" + std::to_string(i) + ".txt", "x"));
     for (const auto& p : paths) docs->openDocument(p);
     // Newest first; the first file dropped off the end.
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(ctx.documents->recent().entry(n), paths[static_cast<std::size_t>(11 - n)]);
-    const ini::IniDocument d = ini::readIniFile(ctx.settingsFile);
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(documents().recent().entry(n), paths[static_cast<std::size_t>(11 - n)]);
+    const ini::IniDocument d = ini::readIniFile(settings.settingsFile);
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), ctx.documents->recent().entry(n));
+        EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), documents().recent().entry(n));
     EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
     EXPECT_EQ(window().action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
 }
 
-TEST_F(DocumentManagerTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
+TEST_F(DocumentsTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
     const std::string a = file("a.txt", "a");
     const std::string b = file("b.txt", "b");
     docs->openDocument(a);
     docs->openDocument(b);
     dispatch(cmd::recentCommandOf(2));  // a.txt is open: its window comes forward
-    EXPECT_EQ(docs->activeChild(), 13);
-    EXPECT_EQ(ctx.documents->size(), 2u);
-    EXPECT_EQ(ctx.documents->recent().entry(1), b);
-    docs->closeDocument(*ctx.documents->find(13));
+    EXPECT_EQ(activeChild(), 13);
+    EXPECT_EQ(documents().size(), 2u);
+    EXPECT_EQ(documents().recent().entry(1), b);
+    docs->closeDocument(*documents().find(13));
     dispatch(cmd::recentCommandOf(2));  // now it opens again and moves to the top
-    EXPECT_EQ(ctx.documents->size(), 2u);
-    EXPECT_EQ(ctx.documents->recent().entry(1), a);
+    EXPECT_EQ(documents().size(), 2u);
+    EXPECT_EQ(documents().recent().entry(1), a);
     dispatch(cmd::recentCommandOf(5));  // an empty entry does nothing
-    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(documents().size(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
-TEST_F(DocumentManagerTest, RecentEntryOfAVanishedFileReportsAndStays) {
+TEST_F(DocumentsTest, RecentEntryOfAVanishedFileReportsAndStays) {
     const std::string a = file("a.txt", "a");
     docs->openDocument(a);
     docs->closeAllDocuments();
@@ -432,20 +432,20 @@ TEST_F(DocumentManagerTest, RecentEntryOfAVanishedFileReportsAndStays) {
     dispatch(cmd::recentCommandOf(1));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a);
-    EXPECT_EQ(ctx.documents->recent().entry(1), a);
+    EXPECT_EQ(documents().recent().entry(1), a);
 }
 
-TEST_F(DocumentManagerTest, RecentPathsDifferingInCaseAreDifferentFiles) {
+TEST_F(DocumentsTest, RecentPathsDifferingInCaseAreDifferentFiles) {
     const std::string upper = file("A.txt", "upper");
     const std::string lower = file("a.txt", "lower");
     docs->openDocument(upper);
-    ctx.documents->recent().note(lower);
+    documents().recent().note(lower);
     dispatch(cmd::recentCommandOf(1));
-    ASSERT_EQ(ctx.documents->size(), 2u);
+    ASSERT_EQ(documents().size(), 2u);
     EXPECT_EQ(textOf(*activeEditor()), "lower");
 }
 
-TEST_F(DocumentManagerTest, OpenCommandStartsInTheDocumentFolder) {
+TEST_F(DocumentsTest, OpenCommandStartsInTheDocumentFolder) {
     const std::string a = file("a.txt", "a");
     prompter.files.push_back(a);
     dispatch(cmd::Open);
@@ -454,21 +454,21 @@ TEST_F(DocumentManagerTest, OpenCommandStartsInTheDocumentFolder) {
     EXPECT_EQ(prompter.last().text, folder.path() + "*.txt");
     EXPECT_EQ(prompter.last().filters, filters);
     EXPECT_EQ(prompter.last().filterIndex, 0);
-    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(documents().size(), 1u);
     prompter.files.push_back("");
     dispatch(cmd::Open);
-    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(documents().size(), 1u);
 }
 
-TEST_F(DocumentManagerTest, CommandsWithoutADocumentDoNothing) {
+TEST_F(DocumentsTest, CommandsWithoutADocumentDoNothing) {
     for (int id : {cmd::Save, cmd::SaveAs, cmd::Close, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, cmd::Undo,
                    cmd::Redo, cmd::SaveAll, cmd::CloseAll})
         dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_FALSE(fileExists(ctx.settingsFile));
+    EXPECT_FALSE(fileExists(settings.settingsFile));
 }
 
-TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
+TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
     RUN_AS_UNPRIVILEGED_USER();
     const struct {
         const char* name;
@@ -498,7 +498,7 @@ TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
         dispatch(cmd::Save);
 
         chmod(sub.c_str(), 0755);
-        const DocumentRecord& r = *docs->activeRecord();
+        const Document& r = *activeDocument();
         struct stat after {};
         ASSERT_EQ(stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -521,7 +521,7 @@ TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
     }
 }
 
-TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
+TEST_F(DocumentsTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
     SmallFileSystem disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string old(40 * 1024, 'o');
@@ -552,7 +552,7 @@ TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path);
         EXPECT_EQ(readBytes(path), old);
-        EXPECT_TRUE(modified(*docs->activeRecord()));
+        EXPECT_TRUE(modified(*activeDocument()));
 
         // With room again the same save goes through.
         std::remove((disk.path() + "filler").c_str());
@@ -560,7 +560,7 @@ TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
         dispatch(cmd::Save);
         EXPECT_TRUE(prompter.calls.empty());
         EXPECT_EQ(readBytes(path), fresh);
-        EXPECT_FALSE(modified(*docs->activeRecord()));
+        EXPECT_FALSE(modified(*activeDocument()));
     }
 }
 

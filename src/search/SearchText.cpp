@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Caseless plain-text search over byte strings and the replace-all rule.
-#include "editor/SearchText.h"
+#include "search/SearchText.h"
 
 #include <algorithm>
 #include <array>

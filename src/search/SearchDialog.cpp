@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Layout and button actions of the "Search and Replace" dialog.
-#include "editor/SearchDialog.h"
+#include "search/SearchDialog.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -12,11 +12,11 @@
 
 #include "common/DialogLook.h"
 #include "common/QtText.h"
-#include "editor/Editor.h"
-#include "editor/SearchText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "search/SearchText.h"
 
 namespace search {
 
@@ -40,14 +40,16 @@ private:
 
 }  // namespace
 
-SearchDialog::SearchDialog(AppContext& ctx, SearchState& state, EditorControl& editor)
+SearchDialog::SearchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document)
     // Transient for the main window, with a title and neither a close nor a
     // minimise button: a minimised dialog would leave every command blocked
     // with no way back where there is no task bar.
-    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      ctx_(ctx),
+    : QDialog(loops.mainWindow(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      loops_(loops),
+      prompter_(prompter),
       state_(state),
-      editor_(&editor) {
+      document_(&document) {
     setObjectName("searchDialog");
     setWindowTitle("Search and Replace");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -115,7 +117,7 @@ void SearchDialog::replaceToggled(bool checked) {
 void SearchDialog::afterSearch(bool found) { setReplaceButtons(found && state_.replaceReady); }
 
 void SearchDialog::searchPressed() {
-    if (searchField_->text().isEmpty() || !editor_) return;
+    if (searchField_->text().isEmpty() || !document_) return;
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.searchText = toBytes(searchField_->text());
     if (replaceCheck_->isChecked() && !replaceField_->text().isEmpty()) {
@@ -124,44 +126,44 @@ void SearchDialog::searchPressed() {
     } else {
         state_.replaceReady = false;
     }
-    if (findNextMatch(*editor_, state_.searchText)) {
+    if (findNextMatch(*document_, state_.searchText)) {
         afterSearch(true);
         return;
     }
     afterSearch(false);
-    const Answer a = ctx_.prompter->message("Search Replace", notFoundQuestion(state_.searchText),
-                                            MessageIcon::Question, MessageButtons::YesNoCancel);
+    const Answer a = prompter_.message("Search Replace", notFoundQuestion(state_.searchText), MessageIcon::Question,
+                                       MessageButtons::YesNoCancel);
     if (a == Answer::Cancel) {
         reject();
         return;
     }
-    if (a != Answer::Yes || !editor_) return;
-    restartAtTop(*editor_);
-    const bool found = findNextMatch(*editor_, state_.searchText);
+    if (a != Answer::Yes || !document_) return;
+    restartAtTop(*document_);
+    const bool found = findNextMatch(*document_, state_.searchText);
     afterSearch(found);
     if (!found)
-        ctx_.prompter->message("Search Replace", notFoundNotice(state_.searchText), MessageIcon::Information,
-                               MessageButtons::Ok);
+        prompter_.message("Search Replace", notFoundNotice(state_.searchText), MessageIcon::Information,
+                          MessageButtons::Ok);
 }
 
 void SearchDialog::replacePressed() {
-    if (replaceField_->text().isEmpty() || !editor_) return;
+    if (replaceField_->text().isEmpty() || !document_) return;
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.replaceText = toBytes(replaceField_->text());
-    replaceMatch(*editor_, state_.replaceText);
+    replaceMatch(*document_, state_.replaceText);
 }
 
 void SearchDialog::allPressed() {
-    if (searchField_->text().isEmpty() || replaceField_->text().isEmpty() || !editor_) return;
+    if (searchField_->text().isEmpty() || replaceField_->text().isEmpty() || !document_) return;
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.searchText = toBytes(searchField_->text());
     state_.replaceText = toBytes(replaceField_->text());
-    replaceAll(*editor_, state_.searchText, state_.replaceText);
+    replaceAll(*document_, state_.searchText, state_.replaceText);
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
     // Whenever the main window becomes active the dialog comes back in front of it.
-    if (watched == ctx_.mainWindow && event->type() == QEvent::WindowActivate && isVisible()) {
+    if (watched == loops_.mainWindow() && event->type() == QEvent::WindowActivate && isVisible()) {
         if (isMinimized()) showNormal();
         raise();
     }
@@ -170,27 +172,27 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void SearchDialog::run() {
     {
-        LoopGuard guard(ctx_, this);
-        if (ctx_.mainWindow) ctx_.mainWindow->installEventFilter(this);
+        LoopGuard guard(loops_, this);
+        if (QWidget* main = loops_.mainWindow()) main->installEventFilter(this);
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
         show();
         raise();
         activateWindow();
         loop.exec();
-        if (ctx_.mainWindow) ctx_.mainWindow->removeEventFilter(this);
+        if (QWidget* main = loops_.mainWindow()) main->removeEventFilter(this);
         setStaysOnTop(false);
         hide();
     }
-    if (QWidget* main = ctx_.mainWindow) {
+    if (QWidget* main = loops_.mainWindow()) {
         main->setEnabled(true);
         main->raise();
         main->activateWindow();
     }
 }
 
-void searchDialog(AppContext& ctx, SearchState& state, EditorControl& editor) {
-    SearchDialog dialog(ctx, state, editor);
+void searchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document) {
+    SearchDialog dialog(loops, prompter, state, document);
     dialog.run();
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Searching, Search Again and replacing on the real editing control.
+// Searching, Search Again and replacing in documents, with the real editing control.
+#include <QApplication>
 #include <QTest>
 
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
-#include "editor/SearchActions.h"
 #include "framework/CommandTable.h"
+#include "search/SearchActions.h"
+#include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -17,37 +19,43 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-Selection selectionOf(const EditorControl& ed) {
-    return {ed.send(Sci::SCI_GETANCHOR), ed.send(Sci::SCI_GETCURRENTPOS)};
-}
+Selection selectionOf(const Document& d) { return {d.anchor(), d.caret()}; }
 
-void select(EditorControl& ed, long anchor, long caret) {
-    ed.send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-}
+void select(Document& d, long anchor, long caret) { d.select(anchor, caret); }
+
+std::string textOf(const Document& d) { return d.text(); }
+
+bool modified(const Document& d) { return d.isModified(); }
 
 std::ostream& operator<<(std::ostream& os, const Selection& s) { return os << s.anchor << ".." << s.caret; }
 
 }  // namespace
 
-class SearchTest : public OrvelFixture {
+// On documents without windows.
+class SearchTest : public DocumentFixture {
+protected:
+    // A saved document holding bytes, opened clean.
+    Document& open(const std::string& bytes) { return DocumentFixture::open("page.htm", bytes); }
+};
+
+// In the running program: what is shown, and the commands.
+class SearchInTheProgramTest : public OrvelFixture {
 protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
-    // A saved document holding bytes, opened clean.
-    EditorControl& open(const std::string& bytes) {
+    Document& open(const std::string& bytes) {
         const std::string path = folder.path() + "page.htm";
         writeBytes(path, bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(path));
+        EXPECT_TRUE(documents().openDocument(path));
         settle();
-        return *activeEditor();
+        return *activeDocument();
     }
-    const DocumentRecord& record() const { return *ctx.documents->find(ctx.documents->activeChild()); }
 };
 
 TEST_F(SearchTest, FindsEachMatchInTurnWithTheCaretAtItsEndAndDoesNotWrap) {
-    EditorControl& ed = open("Word one word two WORD");
+    Document& ed = open("Word one word two WORD");
     EXPECT_TRUE(search::findNextMatch(ed, "word"));
     EXPECT_EQ(selectionOf(ed), (Selection{0, 4}));
     EXPECT_TRUE(search::findNextMatch(ed, "word"));
@@ -59,7 +67,7 @@ TEST_F(SearchTest, FindsEachMatchInTurnWithTheCaretAtItsEndAndDoesNotWrap) {
 }
 
 TEST_F(SearchTest, AFailedSearchCollapsesTheSelectionAtTheCaret) {
-    EditorControl& ed = open("alpha beta gamma");
+    Document& ed = open("alpha beta gamma");
     select(ed, 12, 3);  // caret before the anchor
     EXPECT_FALSE(search::findNextMatch(ed, "delta"));
     EXPECT_EQ(selectionOf(ed), (Selection{3, 3}));
@@ -71,17 +79,18 @@ TEST_F(SearchTest, AFailedSearchCollapsesTheSelectionAtTheCaret) {
 
 TEST_F(SearchTest, MatchesBytesExactlyAndAsciiLettersOnlyWithoutCase) {
     // "Été" must not match "été": only ASCII letters fold. A NUL byte is searched past.
-    EditorControl& ed = open(std::string("\xC3\x89t\xC3\xA9\0 \xC3\xA9T\xC3\xA9", 12));
+    Document& ed = open(std::string("\xC3\x89t\xC3\xA9\0 \xC3\xA9T\xC3\xA9", 12));
     EXPECT_TRUE(search::findNextMatch(ed, "\xC3\xA9t\xC3\xA9"));
     EXPECT_EQ(selectionOf(ed), (Selection{7, 12}));
 }
 
-TEST_F(SearchTest, TheMatchIsScrolledIntoView) {
+TEST_F(SearchInTheProgramTest, TheMatchIsScrolledIntoView) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += i == 2500 ? "the needle line\n" : "hay\n";
-    EditorControl& ed = open(text);
+    Document& d = open(text);
+    const EditorControl& ed = d.control();
     ASSERT_EQ(ed.send(Sci::SCI_GETFIRSTVISIBLELINE), 0);
-    ASSERT_TRUE(search::findNextMatch(ed, "NEEDLE"));
+    ASSERT_TRUE(search::findNextMatch(d, "NEEDLE"));
     const long first = ed.send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long shown = ed.send(Sci::SCI_LINESONSCREEN);
     EXPECT_LE(first, 2500);
@@ -114,7 +123,7 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EditorControl& ed = open(r.text);
+        Document& ed = open(r.text);
         select(ed, r.caret, r.caret);
         prompter.calls.clear();
         for (Answer a : r.answers) prompter.answers.push_back({a, 0});
@@ -140,14 +149,14 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
     }
 }
 
-TEST_F(SearchTest, SearchAgainWithNothingSearchedDoesNothing) {
-    EditorControl& ed = open("ab ab");
+TEST_F(SearchInTheProgramTest, SearchAgainWithNothingSearchedDoesNothing) {
+    Document& ed = open("ab ab");
     select(ed, 1, 3);
     dispatch(cmd::SearchAgain);
     EXPECT_EQ(selectionOf(ed), (Selection{1, 3}));
     EXPECT_TRUE(prompter.calls.empty());
     // Without any document, neither command does anything either.
-    EXPECT_TRUE(ctx.documents->closeAllDocuments());
+    EXPECT_TRUE(windows().closeAll());
     settle();
     dispatch(cmd::SearchAgain);
     dispatch(cmd::Search);
@@ -156,13 +165,13 @@ TEST_F(SearchTest, SearchAgainWithNothingSearchedDoesNothing) {
 }
 
 TEST_F(SearchTest, ReplaceMatchPutsTextInPlaceOfTheSelectionAndMarksTheDocument) {
-    EditorControl& ed = open("one two two");
-    ASSERT_FALSE(modified(record()));
+    Document& ed = open("one two two");
+    ASSERT_FALSE(modified(ed));
     select(ed, 4, 7);
     search::replaceMatch(ed, std::string("2\0", 2));
     EXPECT_EQ(textOf(ed), std::string("one 2\0 two", 10));
     EXPECT_EQ(selectionOf(ed), (Selection{6, 6}));
-    EXPECT_TRUE(modified(record()));
+    EXPECT_TRUE(modified(ed));
     // An empty selection takes the text at the caret.
     search::replaceMatch(ed, "!");
     EXPECT_EQ(textOf(ed), std::string("one 2\0! two", 11));
@@ -170,16 +179,16 @@ TEST_F(SearchTest, ReplaceMatchPutsTextInPlaceOfTheSelectionAndMarksTheDocument)
 
 TEST_F(SearchTest, ReplaceAllRunsFromTheSelectionToTheEndAsOneUndoStep) {
     const std::string original = std::string("cat Cat\0 [CAT] cat \xff", 20);
-    EditorControl& ed = open(original);
+    Document& ed = open(original);
     select(ed, 4, 7);  // the second "Cat"; the first stays
     EXPECT_EQ(search::replaceAll(ed, "cat", "cat-cat"), 2u);
     const std::string expected = std::string("cat cat-cat\0 [cat-cat] cat-cat \xff", 32);
     EXPECT_EQ(textOf(ed), expected);
     EXPECT_EQ(selectionOf(ed), (Selection{30, 30}));
-    EXPECT_TRUE(modified(record()));
-    ed.send(Sci::SCI_UNDO);
+    EXPECT_TRUE(modified(ed));
+    ed.undo();
     EXPECT_EQ(textOf(ed), original);
-    EXPECT_EQ(ed.send(Sci::SCI_CANUNDO), 0);
-    ed.send(Sci::SCI_REDO);
+    EXPECT_FALSE(ed.canUndo());
+    ed.redo();
     EXPECT_EQ(textOf(ed), expected);
 }

@@ -11,18 +11,19 @@
 #include <QWindow>
 
 #include "app/MainWindow.h"
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
-#include "editor/SearchDialog.h"
 #include "framework/CommandTable.h"
+#include "search/SearchDialog.h"
 #include "support/OrvelFixture.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
 
-long anchorOf(const EditorControl& ed) { return ed.send(Sci::SCI_GETANCHOR); }
-long caretOf(const EditorControl& ed) { return ed.send(Sci::SCI_GETCURRENTPOS); }
+long anchorOf(const Document& d) { return d.anchor(); }
+long caretOf(const Document& d) { return d.caret(); }
 
 // Records, for every box shown, whether the dialog was staying on top at that moment.
 class OnTopWatchingPrompter : public ScriptedPrompter {
@@ -55,7 +56,7 @@ class SearchDialogTest : public OrvelFixture {
 protected:
     void SetUp() override {
         OrvelFixture::SetUp();
-        ctx.prompter = &watching;
+        promptWith = &watching;
         ASSERT_TRUE(startOrvel());
         // A dialog loop that does not end fails the test instead of hanging it.
         watchdog.setInterval(5000);
@@ -72,16 +73,16 @@ protected:
         dialog.reset();
         OrvelFixture::TearDown();
     }
-    EditorControl& open(const std::string& bytes, const std::string& name = "page.htm") {
+    Document& open(const std::string& bytes, const std::string& name = "page.htm") {
         const std::string path = folder.path() + name;
         writeBytes(path, bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(path));
+        EXPECT_TRUE(documents().openDocument(path));
         settle();
-        return *activeEditor();
+        return *activeDocument();
     }
-    // The dialog on ed, shown without its loop so the test can drive it.
-    search::SearchDialog& show(EditorControl& ed) {
-        dialog = std::make_unique<search::SearchDialog>(ctx, state, ed);
+    // The dialog on the document, shown without its loop so the test can drive it.
+    search::SearchDialog& show(Document& d) {
+        dialog = std::make_unique<search::SearchDialog>(loops, watching, state, d);
         dialog->show();
         settle();
         watching.dialog = dialog.get();
@@ -108,16 +109,11 @@ protected:
         replaceField()->setText(replacement);
         button("searchButton")->click();
     }
-    const DocumentRecord& recordOf(const EditorControl& ed) const {
-        for (std::size_t i = 0; i < ctx.documents->size(); ++i)
-            if (ctx.documents->editorOf(ctx.documents->at(i)) == &ed) return ctx.documents->at(i);
-        throw std::logic_error("no document holds this editor");
-    }
 
     // Started by tests that run the dialog's own loop.
     void runCommand(int id) {
         watchdog.start();
-        ctx.commands->dispatch(id);
+        commands().dispatch(id);
         watchdog.stop();
     }
 
@@ -182,14 +178,14 @@ TEST_F(SearchDialogTest, TransientWithoutMinimiseAndBackWhenTheMainWindowIsActiv
     open("x");
     bool back = false;
     whenDialogShown([&](search::SearchDialog* shown) {
-        EXPECT_EQ(shown->parentWidget(), ctx.mainWindow);
+        EXPECT_EQ(shown->parentWidget(), loops.mainWindow());
         EXPECT_TRUE(shown->windowFlags().testFlag(Qt::CustomizeWindowHint));
         EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         shown->showMinimized();
         settle();
         QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(ctx.mainWindow, &activate);
+        QApplication::sendEvent(loops.mainWindow(), &activate);
         settle();
         back = shown->isVisible() && !shown->isMinimized();
         shown->reject();
@@ -211,7 +207,7 @@ TEST_F(SearchDialogTest, ReplaceButtonsFollowTheLastSearch) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EditorControl& ed = open("one two one two");
+        Document& ed = open("one two one two");
         show(ed);
         searchFor("two", r.check, r.replacement);
         EXPECT_EQ(anchorOf(ed), 4);
@@ -241,8 +237,8 @@ TEST_F(SearchDialogTest, TheCheckBoxSwitchesTheFieldAndUncheckingDisablesReplaci
 }
 
 TEST_F(SearchDialogTest, AnEmptySearchFieldDoesNothing) {
-    EditorControl& ed = open("abc abc");
-    ed.send(Sci::SCI_SETSEL, 1, 2);
+    Document& ed = open("abc abc");
+    ed.select(1, 2);
     state.searchText = "abc";
     show(ed);
     searchFor("", true, "x");
@@ -301,15 +297,15 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EditorControl& ed = open(r.text);
-        ed.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(r.text.size()));
+        Document& ed = open(r.text);
+        ed.goTo(r.text.size());
         show(ed);
         // A successful search first, so that a failure has something to switch off.
-        ed.send(Sci::SCI_GOTOPOS, 0);
+        ed.goTo(0);
         if (r.text.find("tab") != std::string::npos) {
             searchFor("tab", true, "x");
             ASSERT_TRUE(replaceButtonsOn());
-            ed.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(r.text.size()));
+            ed.goTo(r.text.size());
         }
         watching.calls.clear();
         watching.onTopDuringBox.clear();
@@ -340,7 +336,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
 }
 
 TEST_F(SearchDialogTest, ReplaceReplacesTheSelectionAndDoesNotSearchOn) {
-    EditorControl& ed = open("red red red");
+    Document& ed = open("red red red");
     show(ed);
     searchFor("RED", true, "blue");
     ASSERT_TRUE(replaceButtonsOn());
@@ -350,7 +346,7 @@ TEST_F(SearchDialogTest, ReplaceReplacesTheSelectionAndDoesNotSearchOn) {
     EXPECT_EQ(anchorOf(ed), 5);
     EXPECT_EQ(caretOf(ed), 5);
     EXPECT_EQ(state.replaceText, "green");
-    EXPECT_TRUE(modified(recordOf(ed)));
+    EXPECT_TRUE(modified(ed));
     // Search moves on to the next match; Replace again replaces that one.
     button("searchButton")->click();
     EXPECT_EQ(anchorOf(ed), 6);
@@ -360,34 +356,34 @@ TEST_F(SearchDialogTest, ReplaceReplacesTheSelectionAndDoesNotSearchOn) {
 }
 
 TEST_F(SearchDialogTest, AllStartsAtTheCurrentSelectionAndNeverLoops) {
-    EditorControl& ed = open("<b>x</b> <B>y</B> <b>z</b>");
+    Document& ed = open("<b>x</b> <B>y</B> <b>z</b>");
     show(ed);
     searchFor("<b>", true, "<b><b>");
     ASSERT_TRUE(replaceButtonsOn());
     // The user selects something else after the search: that is replaced first.
-    ed.send(Sci::SCI_SETSEL, 9, 10);  // "<" of the second tag
+    ed.select(9, 10);  // "<" of the second tag
     button("allButton")->click();
     EXPECT_EQ(textOf(ed), "<b>x</b> <b><b>B>y</B> <b><b>z</b>");
     EXPECT_EQ(caretOf(ed), 29);  // after the last text put in
     EXPECT_EQ(anchorOf(ed), 29);
-    EXPECT_TRUE(modified(recordOf(ed)));
-    ed.send(Sci::SCI_UNDO);
+    EXPECT_TRUE(modified(ed));
+    ed.undo();
     EXPECT_EQ(textOf(ed), "<b>x</b> <B>y</B> <b>z</b>");
 }
 
 TEST_F(SearchDialogTest, CommandsWaitWhileTheDialogRunsAndTextChangesStillCount) {
-    EditorControl& ed = open("alpha beta alpha");
-    const std::size_t windows = ctx.documents->size();
+    Document& ed = open("alpha beta alpha");
+    const std::size_t windows = documents().size();
     bool ran = false;
     whenDialogShown([&](search::SearchDialog* d) {
         ran = true;
-        EXPECT_EQ(ctx.nestedLoops, 1);
-        EXPECT_TRUE(ctx.mainWindow->isEnabled());  // the user may still select text
-        ctx.commands->dispatch(cmd::New);
-        ctx.commands->dispatch(cmd::Search);
-        EXPECT_EQ(ctx.documents->size(), windows);
-        QTest::keyClicks(&ed, "Z");
-        EXPECT_TRUE(modified(recordOf(ed)));
+        EXPECT_EQ(loops.depth(), 1);
+        EXPECT_TRUE(loops.mainWindow()->isEnabled());  // the user may still select text
+        commands().dispatch(cmd::New);
+        commands().dispatch(cmd::Search);
+        EXPECT_EQ(documents().size(), windows);
+        QTest::keyClicks(&ed.control(), "Z");
+        EXPECT_TRUE(modified(ed));
         d->findChild<QLineEdit*>("searchField")->setText("ALPHA");
         d->findChild<QPushButton*>("searchButton")->click();
         d->findChild<QPushButton*>("closeButton")->click();
@@ -395,15 +391,15 @@ TEST_F(SearchDialogTest, CommandsWaitWhileTheDialogRunsAndTextChangesStillCount)
     runCommand(cmd::Search);
     ASSERT_TRUE(ran);
     settle();
-    EXPECT_EQ(ctx.nestedLoops, 0);
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
-    EXPECT_EQ(QApplication::activeWindow(), ctx.mainWindow);
+    EXPECT_EQ(loops.depth(), 0);
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
+    EXPECT_EQ(QApplication::activeWindow(), loops.mainWindow());
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<search::SearchDialog*>(w));
     EXPECT_EQ(textOf(ed), "Zalpha beta alpha");
     EXPECT_EQ(anchorOf(ed), 1);
     EXPECT_EQ(caretOf(ed), 6);
     dispatch(cmd::New);
-    EXPECT_EQ(ctx.documents->size(), windows + 1);
+    EXPECT_EQ(documents().size(), windows + 1);
 }
 
 TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain) {
@@ -421,8 +417,8 @@ TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain
     EXPECT_EQ(watching.calls[0].text, "Dog  Not found\nStart from the beginning?");
 
     // Search Again repeats it in whatever document is active.
-    EditorControl& other = open("a dog, a DOG", "other.txt");
-    other.send(Sci::SCI_GOTOPOS, 3);
+    Document& other = open("a dog, a DOG", "other.txt");
+    other.goTo(3);
     dispatch(cmd::SearchAgain);
     EXPECT_EQ(anchorOf(other), 9);
     EXPECT_EQ(caretOf(other), 12);
@@ -439,5 +435,5 @@ TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain
     EXPECT_EQ(searchShown, "Dog");
     EXPECT_EQ(replaceShown, "Wolf");
     EXPECT_FALSE(replaceOn);
-    EXPECT_EQ(ctx.nestedLoops, 0);
+    EXPECT_EQ(loops.depth(), 0);
 }

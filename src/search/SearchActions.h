@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Searching and replacing in an editing control, and Search Again.
+// Searching and replacing in a document, and Search Again.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-class EditorControl;
+class Document;
 class Prompter;
 
 namespace search {
@@ -23,21 +23,24 @@ struct SearchState {
 // Searches forward from the caret, without wrapping, for text (letter case ignored).
 // Found: the match is selected with the caret at its end, scrolled into view, and
 // true comes back. Not found: the selection is collapsed at the caret.
-bool findNextMatch(EditorControl& control, const std::string& text);
+bool findNextMatch(Document& document, const std::string& text);
 
 // Caret and selection to the top of the text.
-void restartAtTop(EditorControl& control);
+void restartAtTop(Document& document);
 
-// Puts text in place of the selection (whatever it holds); the caret ends after it.
-void replaceMatch(EditorControl& control, const std::string& text);
+// Puts text in place of the selection (whatever it holds, as the document
+// replaces a selection); the caret ends after it.
+void replaceMatch(Document& document, const std::string& text);
 
 // Replaces the selection, then every following match up to the end of the text, as
-// one undo step; nothing before the selection changes. Returns the number of
+// one undo step; nothing before the selection changes. Of a block or several
+// stretches only the main piece counts as the selection. Returns the number of
 // matches replaced after the selection.
-std::size_t replaceAll(EditorControl& control, const std::string& text, const std::string& replacement);
+std::size_t replaceAll(Document& document, const std::string& text, const std::string& replacement);
 
-// Search Again: repeats state.searchText in control and asks to start from the top
-// when nothing more is found. Does nothing while nothing has been searched for.
-void searchAgain(EditorControl& control, const SearchState& state, Prompter& prompter);
+// Search Again: repeats state.searchText in the document and asks to start
+// from the top when nothing more is found. Does nothing while nothing has been
+// searched for.
+void searchAgain(Document& document, const SearchState& state, Prompter& prompter);
 
 }  // namespace search

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search commands: the dialog on the active document, and Search Again.
+#include "search/Search.h"
+
+#include <memory>
+
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "search/SearchActions.h"
+#include "search/SearchDialog.h"
+
+void search::installSearch(CommandTable& table, Documents& documents, Prompter& prompter, ModalLoops& loops) {
+    // Fresh at every start, kept until the program ends.
+    auto state = std::make_shared<SearchState>();
+    table.add(cmd::Search, Needs::Editor, [&documents, &prompter, &loops, state](int active) {
+        if (Document* d = documents.find(active)) searchDialog(loops, prompter, *state, *d);
+    });
+    table.add(cmd::SearchAgain, Needs::Editor, [&documents, &prompter, state](int active) {
+        if (Document* d = documents.find(active)) searchAgain(*d, *state, prompter);
+    });
+}
