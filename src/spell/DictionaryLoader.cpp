@@ -7,17 +7,19 @@ namespace spell {
 bool DictionaryLoader::start(const std::string& dictionaryPath, const std::string& userListPath) {
     if (loading_ || loaded_) return loading_;
     userListPath_ = userListPath;
+    reader_.setMemoryLimit(memoryLimit_);
     loading_ = reader_.open(dictionaryPath);
     return loading_;
 }
 
 void DictionaryLoader::step() {
     if (!loading_ || !reader_.isOpen()) return;
-    std::uint64_t length = 0;
-    if (reader_.readLine(word_, length)) reader_.storeLine(store_);
-    if (!reader_.atEnd()) return;
+    reader_.loadStep(store_);
+    if (!reader_.finished()) return;
+    (userListOpened_ ? userListLimits_ : dictionaryLimits_) = reader_.limits();
     reader_.close();
     // The user's list is a plain list, whatever lies beside it.
+    reader_.setMemoryLimit(memoryLimit_ + userListReserve);
     if (!userListOpened_ && reader_.open(userListPath_, WordListReader::Affixes::None)) {
         userListOpened_ = true;
         return;

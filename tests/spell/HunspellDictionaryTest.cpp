@@ -280,6 +280,11 @@ TEST(HunspellDictionary, EachLineIsOneStepWithItsDerivedWords) {
     DictionaryStore store;
     DictionaryLoader loader(store);
     ASSERT_TRUE(loader.start(dir.file("en.dic"), dir.file("user.dic")));
+    // Nothing is read at the start; a small affix file and the scan ahead take one step.
+    EXPECT_TRUE(loader.preparing());
+    loader.step();
+    EXPECT_FALSE(loader.preparing());
+    EXPECT_EQ(store.size(), 0u);
     loader.step();  // the count line
     EXPECT_EQ(store.size(), 0u);
     loader.step();
@@ -397,7 +402,8 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
         DictionaryStore store;
         DictionaryLoader loader(store);
         ASSERT_TRUE(loader.start(base + ".dic", dir.file("none/user.dic"))) << r.name;
-        EXPECT_LE(runToEnd(loader, 1000), 20u) << r.name;
+        // The affix file is read in slices and an entry tries a bounded number of rules a step.
+        EXPECT_LE(runToEnd(loader, 1000), 200u) << r.name;
         EXPECT_TRUE(loader.loaded()) << r.name;
         const WordSet stored = storedWords(store);
         EXPECT_EQ(missingFrom(expected, stored), "") << r.name << ": not stored";
