@@ -3,6 +3,7 @@
 #include "spell/AffixRules.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -181,12 +182,12 @@ std::vector<AffixFlag> AffixRules::decodeRaw(std::string_view field) const {
 }
 
 std::vector<AffixFlag> AffixRules::decodeFlags(std::string_view field) const {
-    if (!aliasEnds_.empty() && isDigits(field)) {
+    if (aliases_.size() > 0 && isDigits(field)) {
         std::size_t n = 0;
         for (const char c : field.substr(0, 9)) n = n * 10 + static_cast<std::size_t>(c - '0');
-        if (field.size() > 9 || n < 1 || n > aliasEnds_.size()) return {};
-        const std::size_t from = n == 1 ? 0 : aliasEnds_[n - 2];
-        return decodeRaw(std::string_view(aliasText_).substr(from, aliasEnds_[n - 1] - from));
+        if (field.size() > 9 || n < 1 || n > aliases_.size()) return {};
+        const Alias& a = aliases_[n - 1];
+        return decodeRaw(std::string_view(texts_.at(a.text), a.length));
     }
     return decodeRaw(field);
 }
@@ -198,7 +199,44 @@ bool AffixRules::has(const std::vector<AffixFlag>& flags, const std::optional<Af
 bool AffixRules::forbids(const std::vector<AffixFlag>& flags) const { return has(flags, forbidden_); }
 
 std::string_view AffixRules::conditionOf(const Rule& r) const {
-    return std::string_view(text_).substr(r.text + r.stripLength + r.addLength, r.conditionLength);
+    return {texts_.at(r.text) + r.stripLength + r.addLength, r.conditionLength};
+}
+
+void AffixRules::addRule(AffixClass& c, const Rule& r) {
+    const auto index = static_cast<std::uint32_t>(rules_.size());
+    if (!rules_.push_back(r)) return;
+    if (!c.runs.empty() && c.runs.back().first + c.runs.back().count == index)
+        ++c.runs.back().count;
+    else
+        c.runs.push_back(Run{index, 1});
+    ++c.size;
+}
+
+AffixRules::Block::Block() {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    data_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+AffixRules::Block::~Block() {
+    if (data_) ::munmap(data_, size);
+}
+
+std::optional<std::uint32_t> AffixRules::Texts::add(std::string_view a, std::string_view b, std::string_view c) {
+    const std::size_t n = a.size() + b.size() + c.size();
+    if (blocks_.empty() || used_ + n > Block::size) {
+        auto block = std::make_unique<Block>();
+        if (!block->data()) return std::nullopt;
+        blocks_.push_back(std::move(block));
+        used_ = 0;
+    }
+    char* to = blocks_.back()->data() + used_;
+    const auto offset = static_cast<std::uint32_t>(((blocks_.size() - 1) << blockBits) | used_);
+    for (const std::string_view piece : {a, b, c}) {
+        if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    }
+    used_ += n;
+    return offset;
 }
 
 AffixRules::Applied AffixRules::apply(const Rule& r, bool suffix, std::string_view word, const std::u32string& chars,
@@ -206,7 +244,7 @@ AffixRules::Applied AffixRules::apply(const Rule& r, bool suffix, std::string_vi
     const std::size_t strip = r.stripLength;
     if (word.size() < strip || (word.size() == strip && !fullStrip_) || chars.size() < r.conditionUnits)
         return Applied::No;
-    const char* stripText = text_.data() + r.text;
+    const char* stripText = texts_.at(r.text);
     const std::string_view add(stripText + strip, r.addLength);
     if (suffix) {
         if (!conditionHolds(conditionOf(r), chars.data() + chars.size() - r.conditionUnits) ||
@@ -245,11 +283,23 @@ std::size_t AffixRules::memoryUsed() const {
         return m.size() * (sizeof(std::pair<AffixFlag, std::size_t>) + 2 * sizeof(void*)) +
                m.bucket_count() * sizeof(void*);
     };
-    std::size_t n = sizeof(*this) + text_.capacity() + aliasText_.capacity() +
-                    aliasEnds_.capacity() * sizeof(std::uint32_t) + classes_.capacity() * sizeof(AffixClass) +
-                    mapBytes(suffixes_) + mapBytes(prefixes_);
-    for (const AffixClass& c : classes_) n += c.rules.capacity() * sizeof(Rule);
+    std::size_t n = sizeof(*this) + rules_.memoryUsed() + texts_.memoryUsed() + aliases_.memoryUsed() +
+                    classes_.capacity() * sizeof(AffixClass) + mapBytes(suffixes_) + mapBytes(prefixes_);
+    for (const AffixClass& c : classes_) n += c.runs.capacity() * sizeof(Run);
     return n;
+}
+
+bool AffixRules::release(std::size_t bytes) {
+    std::size_t freed = 0;
+    while (freed < bytes) {
+        if (!rules_.dropBlock() && !texts_.dropBlock() && !aliases_.dropBlock()) break;
+        freed += Block::size;
+    }
+    if (freed >= bytes) return false;
+    classes_ = {};
+    suffixes_ = {};
+    prefixes_ = {};
+    return true;
 }
 
 // ---- reading a file ----
@@ -299,7 +349,13 @@ bool AffixRules::Reader::readDirectives(std::size_t& budget) {
     return true;
 }
 
-void AffixRules::Reader::keepOnly(std::unordered_set<AffixFlag> classes) { keep_ = std::move(classes); }
+void AffixRules::Reader::keepOnly(std::unordered_set<AffixFlag> classes) {
+    // At most these classes: the tables never grow again while the rules are read.
+    rules_.suffixes_.reserve(classes.size());
+    rules_.prefixes_.reserve(classes.size());
+    rules_.classes_.reserve(2 * classes.size());
+    keep_ = std::move(classes);
+}
 
 bool AffixRules::Reader::readRules(std::size_t& budget) {
     if (pass_ == Pass::Directives && !readDirectives(budget)) return false;
@@ -309,12 +365,6 @@ bool AffixRules::Reader::readRules(std::size_t& budget) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     buffer_.reset();
-    // Reading grew the arrays by doubling: what the load keeps is only what the rules hold.
-    rules_.text_.shrink_to_fit();
-    rules_.aliasText_.shrink_to_fit();
-    rules_.aliasEnds_.shrink_to_fit();
-    for (AffixClass& c : rules_.classes_) c.rules.shrink_to_fit();
-    rules_.classes_.shrink_to_fit();
     return true;
 }
 
@@ -341,45 +391,45 @@ bool AffixRules::Reader::readPass(std::size_t& budget) {
                 size_ = offset_;
                 continue;
             }
-            const std::size_t at = offset_ == 0 && got >= 3 &&
-                                           std::memcmp(fromMemory_ ? memory_.data() : buffer_.get(), "\xEF\xBB\xBF", 3) == 0
-                                       ? 3
-                                       : 0;
-            pos_ = at;
+            const char* chunk = fromMemory_ ? memory_.data() + offset_ : buffer_.get();
+            pos_ = offset_ == 0 && got >= 3 && std::memcmp(chunk, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
             end_ = got;
             offset_ += got;
         }
         if (budget == 0) return false;
-        const char* data = (fromMemory_ ? memory_.data() + (offset_ - end_) : buffer_.get()) + pos_;
-        const std::size_t n = std::min(end_ - pos_, budget);
-        scan(data, n);
-        pos_ += n;
-        budget -= n;
+        const char* chunk = fromMemory_ ? memory_.data() + (offset_ - end_) : buffer_.get();
+        pos_ += scan(chunk + pos_, end_ - pos_, budget);
     }
 }
 
-void AffixRules::Reader::scan(const char* p, std::size_t n) {
+std::size_t AffixRules::Reader::scan(const char* const from, std::size_t n, std::size_t& budget) {
     Fields& f = fields_;
-    const char* const end = p + n;
-    while (p < end) {
+    const char* p = from;
+    const char* const end = from + n;
+    const auto spend = [&budget](std::size_t cost) { budget -= std::min(budget, cost); };
+    while (p < end && budget > 0) {
         const char c = *p;
         if (c == '\n' || c == '\r') {
-            endLine();
+            spend(1 + endLine());
             ++p;
             continue;
         }
+        const char* run = p;
         if (f.skip) {
             while (p < end && *p != '\n' && *p != '\r') ++p;
+            spend(static_cast<std::size_t>(p - run));
             continue;
         }
         if (isBlank(c)) {
             if (f.inField && f.count == 1 && !wanted(f.text[0])) f.skip = true;
             f.inField = false;
+            spend(1);
             ++p;
             continue;
         }
-        const char* run = p;
         while (p < end && *p != '\n' && *p != '\r' && !isBlank(*p)) ++p;
+        const auto len = static_cast<std::size_t>(p - run);
+        spend(len);
         if (!f.inField) {
             f.inField = true;
             if (f.count < Fields::kept) {
@@ -390,11 +440,11 @@ void AffixRules::Reader::scan(const char* p, std::size_t n) {
         }
         if (f.count <= Fields::kept) {
             std::string& t = f.text[f.count - 1];
-            const auto len = static_cast<std::size_t>(p - run);
             f.length[f.count - 1] += len;
             if (t.size() < maxFieldLength) t.append(run, std::min(len, maxFieldLength - t.size()));
         }
     }
+    return static_cast<std::size_t>(p - from);
 }
 
 bool AffixRules::Reader::wanted(std::string_view first) const {
@@ -404,16 +454,22 @@ bool AffixRules::Reader::wanted(std::string_view first) const {
            first == "AF";
 }
 
-void AffixRules::Reader::endLine() {
+std::size_t AffixRules::Reader::endLine() {
     Fields& f = fields_;
+    // A line that is read costs more than its bytes: a rule is converted,
+    // checked and stored, a directive kept.
+    std::size_t cost = 0;
     if (f.count > 0 && !f.skip && f.length[0] == f.text[0].size() && wanted(f.text[0])) {
-        if (pass_ == Pass::Rules)
-            rule();
-        else
+        if (pass_ == Pass::Rules) {
+            cost = rule() ? 256 : 16;
+        } else {
             directive();
+            cost = 32;
+        }
     }
     f.count = 0;
     f.inField = f.skip = false;
+    return cost;
 }
 
 void AffixRules::Reader::directive() {
@@ -449,8 +505,9 @@ void AffixRules::Reader::directive() {
     } else if (name == "AF") {
         // The first line of an alias table gives its length, which is not trusted.
         if (aliasCountSeen_) {
-            rules_.aliasText_ += value;
-            rules_.aliasEnds_.push_back(static_cast<std::uint32_t>(rules_.aliasText_.size()));
+            // An alias that finds no memory names no flags, but keeps the numbers of those after it.
+            const std::optional<std::uint32_t> text = rules_.texts_.add(value);
+            rules_.aliases_.push_back(Alias{text.value_or(0), text ? static_cast<std::uint32_t>(value.size()) : 0});
         }
         aliasCountSeen_ = true;
     }
@@ -471,31 +528,31 @@ void AffixRules::Reader::finishDirectives() {
     converter_ = std::make_unique<Utf8Converter>(rules_.encoding_);
 }
 
-void AffixRules::Reader::rule() {
+bool AffixRules::Reader::rule() {
     const Fields& f = fields_;
-    if (f.count < 4) return;
+    if (f.count < 4) return false;
     const bool suffix = f.text[0] == "SFX";
     const std::vector<AffixFlag> flagOf = rules_.decodeRaw(f.text[1]);
-    if (flagOf.empty()) return;
+    if (flagOf.empty()) return false;
     const AffixFlag flag = flagOf.front();
-    if (keep_ && keep_->count(flag) == 0) return;
+    if (keep_ && keep_->count(flag) == 0) return false;
     auto& index = suffix ? rules_.suffixes_ : rules_.prefixes_;
     const auto found = index.find(flag);
     // "SFX A Y 3" opens class A; a second opening adds to the same class.
     if (f.count == 4 && (f.text[2] == "Y" || f.text[2] == "N") && isDigits(f.text[3])) {
         if (found == index.end()) {
             index.emplace(flag, rules_.classes_.size());
-            rules_.classes_.push_back(AffixClass{f.text[2] == "Y", {}});
+            rules_.classes_.push_back(AffixClass{f.text[2] == "Y", 0, {}});
         }
-        return;
+        return true;
     }
     // A rule of a class that was never opened has no cross-product setting: left out.
-    if (found == index.end()) return;
+    if (found == index.end()) return false;
     AffixClass& c = rules_.classes_[found->second];
     // No entry tries rules this far into a class.
-    if (c.rules.size() >= maxTriesPerEntry) return;
+    if (c.size >= maxTriesPerEntry) return false;
     // A strip or a condition longer than any word applies to none.
-    if (f.length[2] > f.text[2].size() || (f.count > 4 && f.length[4] > f.text[4].size())) return;
+    if (f.length[2] > f.text[2].size() || (f.count > 4 && f.length[4] > f.text[4].size())) return false;
     std::string_view addText, addFlags;
     splitAffix(f.text[3], addText, addFlags);
     // A field cut short without its "/" is all added text, too long for a word.
@@ -511,27 +568,28 @@ void AffixRules::Reader::rule() {
     add.clear();
     if (!converter_->convert(stripText, strip) || !converter_->convert(conditionText, condition) ||
         (!addTooLong && !converter_->convert(addText, add)))
-        return;
-    if (strip.size() > maxFieldLength || condition.size() > maxFieldLength) return;
+        return false;
+    if (strip.size() > maxFieldLength || condition.size() > maxFieldLength) return false;
     const long units = conditionUnits(condition);
-    if (units < 0) return;
+    if (units < 0) return false;
     // An affix marked as needing another one, or as compound-only or
     // forbidden, makes no word here: further affixes are not applied.
     const std::vector<AffixFlag> continuation = rules_.decodeFlags(addFlags);
     if (rules_.has(continuation, rules_.needAffix_) || rules_.has(continuation, rules_.onlyInCompound_) ||
         rules_.has(continuation, rules_.forbidden_) || rules_.has(continuation, rules_.circumfix_))
-        return;
+        return false;
     Rule r;
-    r.text = static_cast<std::uint32_t>(rules_.text_.size());
     r.stripLength = static_cast<std::uint16_t>(strip.size());
     r.addTooLong = addTooLong || add.size() > maxDerivedLength;
     r.addLength = r.addTooLong ? 0 : static_cast<std::uint16_t>(add.size());
     r.conditionLength = static_cast<std::uint16_t>(condition.size());
     r.conditionUnits = static_cast<std::uint16_t>(units);
-    rules_.text_ += strip;
-    if (!r.addTooLong) rules_.text_ += add;
-    rules_.text_ += condition;
-    c.rules.push_back(r);
+    const std::optional<std::uint32_t> text =
+        rules_.texts_.add(strip, r.addTooLong ? std::string_view() : std::string_view(add), condition);
+    if (!text) return true;
+    r.text = *text;
+    rules_.addRule(c, r);
+    return true;
 }
 
 // ---- the words of one entry ----
@@ -544,7 +602,7 @@ void AffixRules::Expansion::start(const AffixRules& rules, std::string_view stem
     prefixClasses_.clear();
     crossing_.clear();
     prefixed_.clear();
-    class_ = rule_ = crossWord_ = prefixedOut_ = made_ = tries_ = 0;
+    class_ = run_ = inRun_ = crossWord_ = prefixedOut_ = made_ = tries_ = 0;
     crossCharsReady_ = false;
     tooMany_ = tooLong_ = crossingPrefixes_ = false;
     phase_ = Phase::Done;
@@ -566,12 +624,27 @@ void AffixRules::Expansion::start(const AffixRules& rules, std::string_view stem
 }
 
 bool AffixRules::Expansion::give(const std::string& word, const Take& take, std::size_t& work) {
-    std::size_t cost = word.size();
+    // Making and handing on a word costs about as much as comparing a few dozen bytes.
+    std::size_t cost = word.size() + 64;
     const bool goOn = take(word, cost);
     ++made_;
     work -= std::min(work, cost);
     if (!goOn) phase_ = Phase::Done;
     return goOn;
+}
+
+const AffixRules::Rule* AffixRules::Expansion::nextRule(const AffixClass& c) {
+    while (run_ < c.runs.size()) {
+        if (inRun_ < c.runs[run_].count) return &rules_->rules_[c.runs[run_].first + inRun_++];
+        ++run_;
+        inRun_ = 0;
+    }
+    return nullptr;
+}
+
+void AffixRules::Expansion::nextClass() {
+    ++class_;
+    run_ = inRun_ = 0;
 }
 
 bool AffixRules::Expansion::tryOne(const Rule& r, std::size_t& work) {
@@ -599,18 +672,17 @@ bool AffixRules::Expansion::run(const Take& take, std::size_t work) {
         case Phase::Suffixes: {
             if (class_ == suffixClasses_.size()) {
                 phase_ = Phase::Prefixes;
-                class_ = rule_ = 0;
+                class_ = run_ = inRun_ = 0;
                 break;
             }
             const AffixClass& c = rules.classes_[suffixClasses_[class_]];
-            if (rule_ == c.rules.size()) {
-                ++class_;
-                rule_ = 0;
+            const Rule* r = nextRule(c);
+            if (!r) {
+                nextClass();
                 break;
             }
-            const Rule& r = c.rules[rule_++];
-            if (!tryOne(r, work)) break;
-            const Applied a = rules.apply(r, true, stem_, chars_, word_);
+            if (!tryOne(*r, work)) break;
+            const Applied a = rules.apply(*r, true, stem_, chars_, word_);
             if (a == Applied::TooLong) tooLong_ = true;
             if (a != Applied::Made) break;
             if (full(0)) {
@@ -624,18 +696,17 @@ bool AffixRules::Expansion::run(const Take& take, std::size_t work) {
         case Phase::Prefixes: {
             if (class_ == prefixClasses_.size()) {
                 phase_ = Phase::Cross;
-                class_ = rule_ = 0;
+                class_ = run_ = inRun_ = 0;
                 break;
             }
             const AffixClass& c = rules.classes_[prefixClasses_[class_]];
-            if (rule_ == c.rules.size()) {
-                ++class_;
-                rule_ = 0;
+            const Rule* r = nextRule(c);
+            if (!r) {
+                nextClass();
                 break;
             }
-            const Rule& r = c.rules[rule_++];
-            if (!tryOne(r, work)) break;
-            const Applied a = rules.apply(r, false, stem_, chars_, word_);
+            if (!tryOne(*r, work)) break;
+            const Applied a = rules.apply(*r, false, stem_, chars_, word_);
             if (a == Applied::TooLong) tooLong_ = true;
             if (a != Applied::Made) break;
             if (full(prefixed_.size())) {
@@ -653,14 +724,14 @@ bool AffixRules::Expansion::run(const Take& take, std::size_t work) {
             }
             if (class_ == prefixClasses_.size()) {
                 ++crossWord_;
-                class_ = rule_ = 0;
+                class_ = run_ = inRun_ = 0;
                 crossCharsReady_ = false;
                 break;
             }
             const AffixClass& c = rules.classes_[prefixClasses_[class_]];
-            if (!c.crossProduct || rule_ == c.rules.size()) {
-                ++class_;
-                rule_ = 0;
+            const Rule* r = c.crossProduct ? nextRule(c) : nullptr;
+            if (!r) {
+                nextClass();
                 break;
             }
             const std::string& suffixed = crossing_[crossWord_];
@@ -669,9 +740,8 @@ bool AffixRules::Expansion::run(const Take& take, std::size_t work) {
                 crossCharsReady_ = true;
                 work -= std::min(work, suffixed.size());
             }
-            const Rule& r = c.rules[rule_++];
-            if (!tryOne(r, work)) break;
-            const Applied a = rules.apply(r, false, suffixed, crossChars_, word_);
+            if (!tryOne(*r, work)) break;
+            const Applied a = rules.apply(*r, false, suffixed, crossChars_, word_);
             if (a == Applied::TooLong) tooLong_ = true;
             if (a != Applied::Made) break;
             if (full(prefixed_.size())) {

@@ -85,12 +85,89 @@ public:
 
     // Bytes the rules hold.
     std::size_t memoryUsed() const;
+    // Frees about `bytes` of what the rules hold, so that a large set of rules
+    // is let go over several steps; true once nothing is left. The rules are
+    // of no use afterwards.
+    bool release(std::size_t bytes);
 
 private:
-    // A rule's texts lie one after the other in text_, from `text`: what it
-    // strips, what it adds and its condition, all UTF-8. A condition is a row of
-    // characters that must match, "." for any one, or "[...]" ("[^...]") for one
-    // in (not in) a set.
+    // What a file's rules hold is kept in blocks that never move once filled, so
+    // that reading a large file never copies again what it has read so far.
+    // Each block is a mapping of its own: letting the rules go a block at a time
+    // then costs a bounded amount each, where freeing them to the heap would
+    // hand a large heap back to the system in one go.
+    class Block {
+    public:
+        static constexpr std::size_t size = 256 * 1024;
+        Block();
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        // Null when no memory could be had.
+        char* data() const { return data_; }
+
+    private:
+        char* data_;
+    };
+    template <typename T>
+    class Blocks {
+    public:
+        static constexpr std::size_t perBlock = Block::size / sizeof(T);
+        // False when no memory could be had for it.
+        bool push_back(const T& v) {
+            if (size_ % perBlock == 0) {
+                auto b = std::make_unique<Block>();
+                if (!b->data()) return false;
+                blocks_.push_back(std::move(b));
+            }
+            reinterpret_cast<T*>(blocks_.back()->data())[size_ % perBlock] = v;
+            ++size_;
+            return true;
+        }
+        const T& operator[](std::size_t i) const {
+            return reinterpret_cast<const T*>(blocks_[i / perBlock]->data())[i % perBlock];
+        }
+        std::size_t size() const { return size_; }
+        std::size_t memoryUsed() const { return blocks_.size() * Block::size + blocks_.capacity() * sizeof(void*); }
+        // Frees the last block; false when there was none.
+        bool dropBlock() {
+            if (blocks_.empty()) return false;
+            blocks_.pop_back();
+            size_ = blocks_.size() * perBlock;
+            return true;
+        }
+
+    private:
+        std::vector<std::unique_ptr<Block>> blocks_;
+        std::size_t size_ = 0;
+    };
+    // Texts, each within one block (a rule's texts take at most half of one);
+    // an offset names block and place.
+    class Texts {
+    public:
+        static constexpr unsigned blockBits = 18;
+        static_assert(std::size_t{1} << blockBits == Block::size);
+        // Appends the pieces one after the other (together at most a block);
+        // where they start, or nullopt when no memory could be had.
+        std::optional<std::uint32_t> add(std::string_view a, std::string_view b = {}, std::string_view c = {});
+        const char* at(std::uint32_t offset) const {
+            return blocks_[offset >> blockBits]->data() + (offset & ((1u << blockBits) - 1));
+        }
+        std::size_t memoryUsed() const { return blocks_.size() * Block::size + blocks_.capacity() * sizeof(void*); }
+        bool dropBlock() {
+            if (blocks_.empty()) return false;
+            blocks_.pop_back();
+            used_ = Block::size;
+            return true;
+        }
+
+    private:
+        std::vector<std::unique_ptr<Block>> blocks_;
+        std::size_t used_ = 0;  // in the last block
+    };
+    // A rule's texts lie one after the other from `text`: what it strips, what
+    // it adds and its condition, all UTF-8. A condition is a row of characters
+    // that must match, "." for any one, or "[...]" ("[^...]") for one in (not in) a set.
     struct Rule {
         std::uint32_t text = 0;
         std::uint16_t stripLength = 0;
@@ -99,15 +176,27 @@ private:
         std::uint16_t conditionUnits = 0;   // characters it matches
         bool addTooLong = false;            // the added text is not kept: it alone passes maxDerivedLength
     };
+    // A class's rules, in the order of the file, are runs of rules_: one run
+    // unless its lines are mixed with another class's.
+    struct Run {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
     struct AffixClass {
         bool crossProduct = false;
-        std::vector<Rule> rules;
+        std::size_t size = 0;
+        std::vector<Run> runs;
+    };
+    struct Alias {
+        std::uint32_t text = 0;
+        std::uint32_t length = 0;
     };
     enum class Applied { No, Made, TooLong };
 
     std::vector<AffixFlag> decodeRaw(std::string_view field) const;
     bool has(const std::vector<AffixFlag>& flags, const std::optional<AffixFlag>& flag) const;
     std::string_view conditionOf(const Rule& r) const;
+    void addRule(AffixClass& c, const Rule& r);
     // Applies r to word (whose characters are chars) into out.
     Applied apply(const Rule& r, bool suffix, std::string_view word, const std::u32string& chars,
                   std::string& out) const;
@@ -117,10 +206,10 @@ private:
     std::vector<AffixClass> classes_;
     std::unordered_map<AffixFlag, std::size_t> suffixes_;
     std::unordered_map<AffixFlag, std::size_t> prefixes_;
-    std::string text_;
-    // AF aliases as written, one after the other: alias n ends at aliasEnds_[n - 1].
-    std::string aliasText_;
-    std::vector<std::uint32_t> aliasEnds_;
+    Blocks<Rule> rules_;
+    Texts texts_;
+    // AF aliases as written; alias n is aliases_[n - 1].
+    Blocks<Alias> aliases_;
     std::optional<AffixFlag> needAffix_;
     std::optional<AffixFlag> onlyInCompound_;
     std::optional<AffixFlag> forbidden_;
@@ -173,12 +262,15 @@ private:
 
     bool readPass(std::size_t& budget);
     void restart();
-    void scan(const char* p, std::size_t n);
-    void endLine();
+    // Takes bytes of one read, as many as budget allows; how many it took.
+    std::size_t scan(const char* from, std::size_t n, std::size_t& budget);
+    // Handles the line in hand; what that cost beyond its bytes.
+    std::size_t endLine();
     bool wanted(std::string_view first) const;
     void directive();
     void finishDirectives();
-    void rule();
+    // True when the line was converted and kept (the costly case).
+    bool rule();
     std::optional<AffixFlag> single(const std::optional<std::string>& field) const;
 
     int fd_ = -1;
@@ -221,6 +313,9 @@ public:
 private:
     enum class Phase { Stem, Suffixes, Prefixes, Cross, PrefixedOut, Done };
     bool give(const std::string& word, const Take& take, std::size_t& work);
+    // The next rule of the class c, or none at its end.
+    const Rule* nextRule(const AffixClass& c);
+    void nextClass();
     // Counts one try of a rule; false once the entry may try no more.
     bool tryOne(const Rule& r, std::size_t& work);
 
@@ -232,8 +327,10 @@ private:
     std::vector<std::size_t> suffixClasses_;
     std::vector<std::size_t> prefixClasses_;
     bool crossingPrefixes_ = false;  // a prefix class of the entry allows cross products
+    // The rule the phase at hand tries next: class, run and place in the run.
     std::size_t class_ = 0;
-    std::size_t rule_ = 0;
+    std::size_t run_ = 0;
+    std::size_t inRun_ = 0;
     // Suffixed words whose class allows prefixes too.
     std::vector<std::string> crossing_;
     std::size_t crossWord_ = 0;

@@ -2,6 +2,7 @@
 // The background load: the dictionary file, then "user.dic", a bounded step at a time, into the store.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "spell/DictionaryStore.h"
@@ -33,6 +34,8 @@ public:
     bool loading() const { return loading_; }
     bool loaded() const { return loaded_; }
     bool userListOpened() const { return userListOpened_; }
+    // Open while a list is read; once both are, the load may still take a few
+    // steps to let go of large affix rules.
     bool backgroundFileOpen() const { return reader_.isOpen(); }
     // The affix file and the scan ahead are being read: no line yet.
     bool preparing() const { return loading_ && reader_.preparing(); }
@@ -54,6 +57,7 @@ private:
     bool userListOpened_ = false;
     LoadLimits dictionaryLimits_;
     LoadLimits userListLimits_;
+    std::shared_ptr<AffixRules> retiring_;
 };
 
 }  // namespace spell

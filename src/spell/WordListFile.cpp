@@ -60,6 +60,8 @@ namespace {
 
 // Distinct flags the scan ahead notes; a list that uses more keeps every class.
 constexpr std::size_t maxUsedFlags = 100000;
+// What the scan ahead counts for one line beyond its bytes.
+constexpr std::size_t lineCost = 64;
 
 }  // namespace
 
@@ -124,6 +126,11 @@ void WordListReader::close() {
     prepare_ = Prepare::Done;
 }
 
+std::shared_ptr<AffixRules> WordListReader::takeRules() {
+    close();
+    return std::move(rules_);
+}
+
 const AffixRules* WordListReader::format() const {
     if (rules_) return rules_.get();
     return affixes_ ? &affixes_->rules() : nullptr;
@@ -143,7 +150,7 @@ void WordListReader::prepareStep(std::size_t budget) {
             break;
         case Prepare::Rules:
             if (!affixes_->readRules(budget)) return;
-            rules_ = std::make_shared<const AffixRules>(affixes_->take());
+            rules_ = std::make_shared<AffixRules>(affixes_->take());
             affixes_.reset();
             prepare_ = Prepare::Done;
             break;
@@ -157,18 +164,22 @@ std::size_t WordListReader::scanStep(std::size_t budget) {
     const AffixRules& rules = *format();
     std::string word;
     std::uint64_t length = 0;
-    const std::uint64_t start = consumed_;
-    while (consumed_ - start < budget) {
+    std::size_t spent = 0;
+    while (spent < budget) {
         if (fileAtEnd()) {
-            const auto used = static_cast<std::size_t>(consumed_ - start);
             if (!tooManyFlags_) affixes_->keepOnly(std::move(usedFlags_));
             usedFlags_ = {};
             rewind();
             prepare_ = Prepare::Rules;
-            return used;
+            return spent;
         }
-        const bool ended = readSlice(word, length, static_cast<std::size_t>(budget - (consumed_ - start)));
-        if (!ended || word.empty()) continue;
+        const std::uint64_t before = consumed_;
+        const bool ended = readSlice(word, length, budget - spent);
+        spent += static_cast<std::size_t>(consumed_ - before);
+        if (!ended) continue;
+        // Splitting a line and noting its flags costs more than its bytes.
+        spent += lineCost;
+        if (word.empty()) continue;
         if (!tooManyFlags_) {
             for (const AffixFlag f : flags_) usedFlags_.insert(f);
             if (usedFlags_.size() > maxUsedFlags) {
@@ -185,11 +196,11 @@ std::size_t WordListReader::scanStep(std::size_t budget) {
                 givenUp_ = true;
                 prepare_ = Prepare::Done;
                 affixes_.reset();
-                return budget;
+                return spent;
             }
         }
     }
-    return static_cast<std::size_t>(consumed_ - start);
+    return spent;
 }
 
 bool WordListReader::fill() {

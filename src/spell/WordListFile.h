@@ -67,6 +67,9 @@ public:
     // that cannot be opened leaves the list plain); nothing of it is read yet.
     bool open(const std::string& path, Affixes affixes = Affixes::Beside);
     void close();
+    // The affix rules of the list, taken from the reader (which then reads no
+    // more of it): for a caller that lets them go a slice at a time.
+    std::shared_ptr<AffixRules> takeRules();
     // True when the list was opened with the affix file beside it.
     bool hasAffixRules() const { return rules_ != nullptr || affixes_ != nullptr; }
     bool isOpen() const { return fd_ >= 0; }
@@ -148,7 +151,7 @@ private:
     // Affix rules, when an affix file was found: being read, then read.
     Prepare prepare_ = Prepare::Done;
     std::unique_ptr<AffixRules::Reader> affixes_;
-    std::shared_ptr<const AffixRules> rules_;
+    std::shared_ptr<AffixRules> rules_;
     Utf8Converter converter_;
     std::unordered_set<std::string> forbidden_;
     std::size_t forbiddenBytes_ = 0;

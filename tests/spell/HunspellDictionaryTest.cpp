@@ -403,7 +403,7 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
         DictionaryLoader loader(store);
         ASSERT_TRUE(loader.start(base + ".dic", dir.file("none/user.dic"))) << r.name;
         // The affix file is read in slices and an entry tries a bounded number of rules a step.
-        EXPECT_LE(runToEnd(loader, 1000), 200u) << r.name;
+        EXPECT_LE(runToEnd(loader, 10000), 2000u) << r.name;
         EXPECT_TRUE(loader.loaded()) << r.name;
         const WordSet stored = storedWords(store);
         EXPECT_EQ(missingFrom(expected, stored), "") << r.name << ": not stored";
