@@ -164,7 +164,8 @@ std::string allFlags() {
 }
 
 const Hostile hostileRows[] = {
-    {"3,000 x 3,000 crossing rules, one stem", [](const std::string& b) { return spelltest::crossingDictionary(b, 1); }},
+    {"3,000 x 3,000 crossing rules, one stem",
+     [](const std::string& b) { return spelltest::crossingDictionary(b, 1); }},
     {"3,000 x 3,000 crossing rules, 200 stems",
      [](const std::string& b) { return spelltest::crossingDictionary(b, 200); }},
     {"a 10 MB added text over 20,000 stems", [](const std::string& b) { return spelltest::longAdditionDictionary(b); }},

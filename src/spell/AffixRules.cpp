@@ -449,9 +449,8 @@ std::size_t AffixRules::Reader::scan(const char* const from, std::size_t n, std:
 
 bool AffixRules::Reader::wanted(std::string_view first) const {
     if (pass_ == Pass::Rules) return first == "SFX" || first == "PFX";
-    return first == "SET" || first == "FLAG" || first == "FULLSTRIP" || first == "NEEDAFFIX" ||
-           first == "PSEUDOROOT" || first == "ONLYINCOMPOUND" || first == "FORBIDDENWORD" || first == "CIRCUMFIX" ||
-           first == "AF";
+    return first == "SET" || first == "FLAG" || first == "FULLSTRIP" || first == "NEEDAFFIX" || first == "PSEUDOROOT" ||
+           first == "ONLYINCOMPOUND" || first == "FORBIDDENWORD" || first == "CIRCUMFIX" || first == "AF";
 }
 
 std::size_t AffixRules::Reader::endLine() {
@@ -594,8 +593,7 @@ bool AffixRules::Reader::rule() {
 
 // ---- the words of one entry ----
 
-void AffixRules::Expansion::start(const AffixRules& rules, std::string_view stem,
-                                  const std::vector<AffixFlag>& flags) {
+void AffixRules::Expansion::start(const AffixRules& rules, std::string_view stem, const std::vector<AffixFlag>& flags) {
     rules_ = &rules;
     stem_.assign(stem);
     suffixClasses_.clear();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hunspell affix files: their rules, read a slice at a time, and the words a dictionary entry's flags derive from its stem.
+// Hunspell affix files: their rules, read a slice at a time, and the words a dictionary entry's flags derive from its
+// stem.
 #pragma once
 
 #include <cstddef>

@@ -16,8 +16,7 @@ public:
     // so that a dictionary that fills the store still leaves room for them.
     static constexpr std::size_t userListReserve = 16u * 1024 * 1024;
 
-    explicit DictionaryLoader(DictionaryStore& store,
-                              std::size_t memoryLimit = WordListReader::defaultMemoryLimit)
+    explicit DictionaryLoader(DictionaryStore& store, std::size_t memoryLimit = WordListReader::defaultMemoryLimit)
         : store_(store), memoryLimit_(memoryLimit) {}
 
     // Opens the dictionary file (created empty when missing) as the background

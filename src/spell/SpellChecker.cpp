@@ -106,9 +106,8 @@ void SpellChecker::dictionaryIdleStep() {
     if (loader_.dictionaryLimits().any())
         text = limitsMessage(ctx_.dictionary, loader_.dictionaryLimits(), loader_.memoryLimit());
     if (loader_.userListLimits().any())
-        text += (text.empty() ? "" : "\n\n") +
-                limitsMessage(userListName, loader_.userListLimits(),
-                              loader_.memoryLimit() + DictionaryLoader::userListReserve);
+        text += (text.empty() ? "" : "\n\n") + limitsMessage(userListName, loader_.userListLimits(),
+                                                             loader_.memoryLimit() + DictionaryLoader::userListReserve);
     tellLimits(text);
 }
 

@@ -376,8 +376,7 @@ std::string limitsMessage(const std::string& name, const LoadLimits& limits, std
     if (limits.entryWords)
         add("its affix rules make too many words from one entry (at most " + grouped(AffixRules::maxWordsPerEntry) +
             " are kept)");
-    if (limits.wordLength)
-        add("its affix rules make words longer than " + bytesText(AffixRules::maxDerivedLength));
+    if (limits.wordLength) add("its affix rules make words longer than " + bytesText(AffixRules::maxDerivedLength));
     return "Some words of the dictionary\n" + name + "\nwere left out: " + reasons + ".";
 }
 

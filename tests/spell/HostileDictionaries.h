@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hostile Hunspell dictionaries written on the spot: rules that cross by the thousand, a huge added text, a huge affix file.
+// Hostile Hunspell dictionaries written on the spot: rules that cross by the thousand, a huge added text, a huge affix
+// file.
 #pragma once
 
 #include <cstddef>
@@ -69,19 +70,19 @@ inline std::string longAdditionDictionary(const std::string& base, std::size_t a
 inline std::string largeAffixDictionary(const std::string& base, std::size_t bytes, std::size_t classes,
                                         const std::string& usedFlags) {
     const std::size_t perClass = bytes / classes / 17;
-    return writeDictionary(
-        base,
-        [&](const auto& put) {
-            put("SET UTF-8\n");
-            for (std::size_t c = 0; c < classes; ++c) {
-                const std::string flag(1, static_cast<char>('0' + c));
-                put("SFX " + flag + " Y " + std::to_string(perClass) + "\n");
-                std::string block;
-                for (std::size_t i = 0; i < perClass; ++i) block += "SFX " + flag + " 0 x" + std::to_string(i) + " q\n";
-                put(block);
-            }
-        },
-        {"walk/" + usedFlags, "talk/0", "zebra"});
+    return writeDictionary(base,
+                           [&](const auto& put) {
+                               put("SET UTF-8\n");
+                               for (std::size_t c = 0; c < classes; ++c) {
+                                   const std::string flag(1, static_cast<char>('0' + c));
+                                   put("SFX " + flag + " Y " + std::to_string(perClass) + "\n");
+                                   std::string block;
+                                   for (std::size_t i = 0; i < perClass; ++i)
+                                       block += "SFX " + flag + " 0 x" + std::to_string(i) + " q\n";
+                                   put(block);
+                               }
+                           },
+                           {"walk/" + usedFlags, "talk/0", "zebra"});
 }
 
 }  // namespace spelltest
