@@ -212,6 +212,13 @@ int main(int argc, char** argv) {
         } else if (a.rfind("--hostile-row=", 0) == 0) {
             hostileLoad(std::stoul(a.substr(14)));
             return 0;
+        } else if (a.rfind("--write-hostile=", 0) == 0) {
+            // For a comparison with other programs: hostile0.dic ... in that folder.
+            for (std::size_t row = 0; row < std::size(hostileRows); ++row) {
+                hostileRows[row].make(a.substr(16) + "/hostile" + std::to_string(row));
+                std::printf("hostile%zu: %s\n", row, hostileRows[row].label);
+            }
+            return 0;
         } else {
             lists.emplace_back(a);
         }
