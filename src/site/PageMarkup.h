@@ -26,8 +26,9 @@ struct MarkupNote {
 };
 
 struct MarkupLimits {
-    // A page that keeps libtidy busy longer is cut off there (it reads a
-    // deeply nested page in time that grows with the square of the depth).
+    // A page that keeps libtidy busy longer is given up there, with a note
+    // (libtidy reads a deeply nested page in time that grows with the square
+    // of the depth). One nested too deeply for the thread's stack is given up too.
     std::chrono::milliseconds timeLimit{10000};
     // Notes past this many are counted in one last note.
     std::size_t mostNotes = 500;
@@ -42,8 +43,9 @@ struct PageMarkup {
 // Parses the page with libtidy (nothing is ever written anywhere) and keeps
 // its reports of unclosed, mismatched and misplaced elements, unknown elements
 // and attributes and repeated ids or names, with libtidy's lines and texts;
-// then collects the links and SRC values of its tree. `cancel` stops the read
-// at once. Safe to call from several threads at a time.
+// then collects the links and SRC values of its tree. A page given up gives
+// the notes found until then and a last one that says why, and no links.
+// `cancel` stops the reading at once. Safe to call from several threads at a time.
 PageMarkup readMarkup(std::string_view page, const MarkupLimits& limits, const std::atomic<bool>& cancel);
 
 // The line (from 1) of a byte position: "\r\n", "\r" and "\n" each end a line,

@@ -190,6 +190,12 @@ void checkBytes(const Context& c, const std::string& file, std::string_view byte
             add(texts::outsideSite(link.attribute, link.value), ProblemKind::OutsideSite);
             continue;
         }
+        if (*path == file) {
+            // The page itself, saved or not: its own text has the targets.
+            if (!v.fragment.empty() && !defines(*out.names, v.fragment))
+                add(texts::missingTargetHere(link.attribute, link.value, v.fragment), ProblemKind::MissingTarget);
+            continue;
+        }
         SiteFolder::Found found = c.folder.find(*path);
         if (found.how == SiteFolder::Found::How::Missing || found.type == EntryType::Broken ||
             found.type == EntryType::Loop || (v.endsInSlash && found.type != EntryType::Folder)) {

@@ -88,12 +88,20 @@ std::string unknownAttribute(std::string_view element, std::string_view name) {
 
 std::string moreMarkup(std::size_t count) { return std::to_string(count) + " more markup problems not listed"; }
 
-std::string markupStopped(std::int64_t milliseconds, int line) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, milliseconds % 1000 == 0 ? "%.0f" : "%.1f",
-                  static_cast<double>(milliseconds) / 1000.0);
-    return "markup check stopped after " + std::string(seconds) + " s at line " + std::to_string(line) +
-           "; links after it are not checked";
+std::string markupStopped(StopReason why, std::int64_t milliseconds, int line) {
+    std::string out = "markup check stopped at line " + std::to_string(line);
+    switch (why) {
+    case StopReason::Time: {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, milliseconds % 1000 == 0 ? "%.0f" : "%.1f",
+                      static_cast<double>(milliseconds) / 1000.0);
+        out += " after " + std::string(seconds) + " s";
+        break;
+    }
+    case StopReason::Depth: out += ": nested too deeply"; break;
+    case StopReason::Memory: out += ": out of memory"; break;
+    }
+    return out + "; links not checked";
 }
 
 std::string cannotRead(std::string_view reason) { return "cannot be read: " + std::string(reason); }

@@ -32,8 +32,12 @@ std::string remote(std::string_view attribute, std::string_view value);
 std::string unknownAttribute(std::string_view element, std::string_view name);
 // 812 more markup problems not listed
 std::string moreMarkup(std::size_t count);
-// markup check stopped after 10 s at line 4000; links after it are not checked
-std::string markupStopped(std::int64_t milliseconds, int line);
+// Why libtidy's reading of a page was given up:
+// markup check stopped at line 4000 after 10 s; links not checked
+// markup check stopped at line 4000: nested too deeply; links not checked
+// markup check stopped at line 4000: out of memory; links not checked
+enum class StopReason { Time, Depth, Memory };
+std::string markupStopped(StopReason why, std::int64_t milliseconds, int line);
 
 // Whole files and folders.
 std::string cannotRead(std::string_view reason);        // cannot be read: Permission denied
