@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -274,7 +275,13 @@ void shareOut(std::size_t count, unsigned threads, CheckControl& control, const 
     };
     std::vector<std::thread> pool;
     pool.reserve(threads > 0 ? threads - 1 : 0);
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those there share the pages
+        }
+    }
     run();
     for (std::thread& t : pool) t.join();
 }
@@ -375,7 +382,11 @@ SiteReport checkPage(const std::string& folder, const std::string& page, std::st
     const Context context{site, options, control.flag()};
     PageResult result;
     try {
-        checkBytes(context, file, bytes, result);
+        if (bytes.size() > options.largestPage)
+            result.problems.push_back(
+                problem(file, 0, 0, texts::pageTooLarge(bytes.size(), options.largestPage), ProblemKind::NotChecked));
+        else
+            checkBytes(context, file, bytes, result);
     } catch (const std::bad_alloc&) {
         result = PageResult{};
         result.problems.push_back(problem(file, 0, 0, texts::cannotRead(reasonOf(ENOMEM)), ProblemKind::NotChecked));

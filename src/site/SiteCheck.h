@@ -41,9 +41,9 @@ public:
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
     Progress progress() const;
 
-    // Called on the checking threads whenever the progress moves (at most
-    // once for each page): it must not touch widgets, only queue a call to
-    // the window's thread or note a value.
+    // Called on the checking threads, several at once, whenever the progress
+    // moves (once for each page): it must not touch widgets, only queue a
+    // call to the window's thread or note a value. Set it before the check starts.
     std::function<void(const Progress&)> onProgress;
 
     // For the check itself.

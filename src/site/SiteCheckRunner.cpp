@@ -2,7 +2,12 @@
 // Runs Check Site or Check Page in the background, so that a window can show progress and offer Cancel.
 #include "site/SiteCheckRunner.h"
 
+#include <cerrno>
+#include <new>
 #include <utility>
+
+#include "site/SiteFolder.h"
+#include "site/SiteTexts.h"
 
 namespace site {
 
@@ -35,7 +40,15 @@ bool SiteCheckRunner::start(std::function<SiteReport(CheckControl&)> check) {
     report_.reset();
     running_ = true;
     thread_ = std::thread([this, control, check = std::move(check)] {
-        SiteReport report = check(*control);
+        SiteReport report;
+        try {
+            report = check(*control);
+        } catch (const std::bad_alloc&) {
+            // Only the lists of a vast site can get here: each page's own shortage is a line of its own.
+            report = SiteReport{};
+            report.problems.push_back(SiteProblem{".", 0, 0, texts::checkFailed(reasonOf(ENOMEM)),
+                                                  ProblemKind::NotChecked});
+        }
         {
             std::lock_guard done(mutex_);
             report_ = std::move(report);

@@ -20,7 +20,8 @@ namespace site {
 class SiteCheckRunner {
 public:
     struct Listeners {
-        // Both are called on a checking thread.
+        // Called on the checking threads, `progress` on several at once:
+        // they must be safe to call from any thread and must not block long.
         std::function<void(const Progress&)> progress;
         std::function<void()> finished;  // once, after the report is ready (also when cancelled)
     };

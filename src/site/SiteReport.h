@@ -29,7 +29,7 @@ struct SiteProblem {
 };
 
 struct SiteReport {
-    std::string folder;                   // the checked folder, as given
+    std::string folder;                   // the folder the records' files count from
     std::vector<SiteProblem> problems;    // by file (byte order), then line and column
     std::vector<SiteProblem> notChecked;  // remote links, in the same order
     std::vector<SiteProblem> unlinked;    // pages no other page links to, by file; line 0

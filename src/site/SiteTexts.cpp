@@ -126,5 +126,7 @@ std::string folderSeenBefore() { return "the same folder as one searched before,
 
 std::string unlinked() { return "no other page links here"; }
 
+std::string checkFailed(std::string_view reason) { return "the check could not finish: " + std::string(reason); }
+
 }  // namespace texts
 }  // namespace site

@@ -50,6 +50,7 @@ std::string brokenLink();                                // symbolic link to not
 std::string linkedFolder();                              // symbolic link to a folder, not followed
 std::string folderSeenBefore();                          // the same folder as one searched before, not searched again
 std::string unlinked();                                  // no other page links here
+std::string checkFailed(std::string_view reason);        // the check could not finish: Cannot allocate memory
 
 // A value as the texts show it.
 std::string shown(std::string_view value);

@@ -157,6 +157,14 @@ TEST(SiteCheck, HostileFilesEachGetALineAndNeverStopTheCheck) {
                                           }));
         EXPECT_EQ(report.pagesChecked, 3u);  // index, deep and slow
         ::chmod(site.path("closed").c_str(), 0755);
+
+        EXPECT_EQ(lines(checkSite(site.path("nothing"), options, control).problems),
+                  (Lines{".: folder cannot be read: No such file or directory"}));
+        // Check Page holds the same limit for the text it is given.
+        EXPECT_EQ(lines(checkPage(site.root(), site.path("index.htm"), std::string(17 * 1024 * 1024, 'x'), options,
+                                  control)
+                            .problems),
+                  (Lines{"index.htm: 17 MB, larger than 16 MB: not checked"}));
     });
 }
 
