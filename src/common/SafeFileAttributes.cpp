@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Carrying a file's access control list and extended attributes over to the file that replaces it.
+#include "common/SafeFileParts.h"
+
+#include <sys/xattr.h>
+#include <cerrno>
+#include <cstring>
+
+namespace safefile::detail {
+
+namespace {
+
+// The access control list is kept as this attribute; file systems that have
+// none list nothing by this name.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+// File capabilities: the system removes them from a file whose bytes are
+// written, so a changed file never keeps them, whichever way it is saved.
+constexpr const char* kCapabilities = "security.capability";
+
+// One attribute's value; false with errno set (ENODATA when it went meanwhile).
+bool valueOf(const std::string& path, const char* name, std::string& value) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: it grew between the two calls
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Attributes::read(const std::string& path) {
+    items_.clear();
+    std::string names;
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = size == 0 ? 0 : ::llistxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE || attempt == 8) return false;
+    }
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        const std::size_t length = std::strlen(name);
+        at += length + 1;
+        if (length == 0 || std::strcmp(name, kCapabilities) == 0) continue;
+        std::string value;
+        if (!valueOf(path, name, value)) {
+            if (errno == ENODATA) continue;
+            return false;
+        }
+        items_.emplace_back(name, std::move(value));
+    }
+    return true;
+}
+
+bool Attributes::giveTo(int fd) const {
+    bool hasAcl = false;
+    for (const auto& [name, value] : items_) {
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+        hasAcl = hasAcl || name == kAccessAcl;
+    }
+    // A file made in a folder with a default access control list gets a copy
+    // of it, which could let others in whom the old file kept out.
+    if (!hasAcl && ::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
+    return true;
+}
+
+}  // namespace safefile::detail
