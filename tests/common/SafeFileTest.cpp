@@ -8,8 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +26,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -423,61 +420,6 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
 
 // ---- writeFileSafely: access control lists and extended attributes ----
 
-// Runs a shell command and gives its output; a command that fails fails the test.
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "cannot run " << command;
-        return out;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << ":\n" << out;
-    return out;
-}
-
-// Every extended attribute of a file (its access control list among them) with its value.
-std::map<std::string, std::string> attributesOf(const std::string& p) {
-    std::map<std::string, std::string> found;
-    std::string names(65536, '\0');
-    const ssize_t n = ::llistxattr(p.c_str(), names.data(), names.size());
-    EXPECT_GE(n, 0) << p;
-    for (std::size_t at = 0; n > 0 && at < static_cast<std::size_t>(n); at += std::strlen(names.c_str() + at) + 1) {
-        const char* name = names.c_str() + at;
-        std::string value(65536, '\0');
-        const ssize_t size = ::lgetxattr(p.c_str(), name, value.data(), value.size());
-        EXPECT_GE(size, 0) << p << " " << name;
-        value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-        found[name] = value;
-    }
-    return found;
-}
-
-std::string aclOf(const std::string& p) { return shell("getfacl --omit-header --numeric '" + p + "'"); }
-
-// A folder whose file system takes access control lists and user attributes:
-// the test's own when it does, else a small tmpfs (mounted into `tmpfs`); empty
-// when neither can be had, with the reason in `why`.
-std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs,
-                                   std::string& why) {
-    const auto takes = [](const std::string& folder) {
-        const std::string probe = folder + "attribute-probe";
-        { std::ofstream(probe) << "x"; }
-        const bool user = ::setxattr(probe.c_str(), "user.orvel-probe", "1", 1, 0) == 0;
-        const bool acl = std::system(("setfacl -m u:0:r '" + probe + "' 2>/dev/null").c_str()) == 0;
-        std::remove(probe.c_str());
-        return user && acl;
-    };
-    if (takes(own)) return own;
-    tmpfs = std::make_unique<SmallFileSystem>(4 * 1024 * 1024);
-    if (tmpfs->mounted() && takes(tmpfs->path())) return tmpfs->path();
-    why = "neither the test folder nor a tmpfs takes access control lists and user attributes";
-    if (!tmpfs->mounted()) why += ": " + tmpfs->why();
-    return {};
-}
-
 // A save that replaces the file gives the new one the old one's access control
 // list and attributes, so it lets in exactly whom the old one did; what cannot
 // be given to a new file makes the save write in place, which keeps them all.
@@ -520,18 +462,18 @@ TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
         fs::create_directory(folder);
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         if (row.unprivileged) testsupport::handOver(folder);
-        if (!row.folderAcl.empty()) shell("setfacl -m '" + row.folderAcl + "' '" + folder + "'");
+        if (!row.folderAcl.empty()) shellOutput("setfacl -m '" + row.folderAcl + "' '" + folder + "'");
         writeRaw(file, "old page");
         if (row.unprivileged) testsupport::handOver(file);
         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
         // A file made in that folder got the folder's list; this one has none.
-        shell("setfacl -b '" + file + "'");
-        if (!row.fileAcl.empty()) shell("setfacl -m '" + row.fileAcl + "' '" + file + "'");
+        shellOutput("setfacl -b '" + file + "'");
+        if (!row.fileAcl.empty()) shellOutput("setfacl -m '" + row.fileAcl + "' '" + file + "'");
         for (const auto& [name, value] : row.attributes)
             ASSERT_EQ(::setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
         const struct stat before = statOf(file);
         const std::string aclBefore = aclOf(file);
-        const auto attributesBefore = attributesOf(file);
+        const auto attributesBefore = extendedAttributesOf(file);
         ASSERT_EQ(attributesBefore.count("system.posix_acl_access"), row.fileAcl.empty() ? 0u : 1u);
 
         const auto save = [&] { EXPECT_TRUE(write(file, "new page")); };
@@ -551,7 +493,7 @@ TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(aclOf(file), aclBefore);
-        EXPECT_EQ(attributesOf(file), attributesBefore);
+        EXPECT_EQ(extendedAttributesOf(file), attributesBefore);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
     }
 }
