@@ -164,14 +164,15 @@ bool DocumentManager::openDocument(const std::string& path) {
     DocumentRecord& rec = list_.append(std::move(r));
     EditorControl* ed = createEditor(rec);
     // The text goes in before the window shows, so nothing is painted or styled twice.
-    const auto available = ctx_.availableMemory ? ctx_.availableMemory() : loadbudget::memAvailable();
+    const auto available = ctx_.availableMemory ? ctx_.availableMemory() : loadbudget::availableMemory();
     safefile::Failure failure;
     const documents::ReadResult read = documents::readEditorFile(*ed, path, available, &failure);
     if (read != documents::ReadResult::Loaded) {
         editors_.erase(rec.control);
         delete ed;
         list_.remove(n.window);
-        ctx_.prompter->message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error, MessageButtons::Ok);
+        ctx_.prompter->message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error,
+                               MessageButtons::Ok);
         return false;
     }
     addChildWindow(rec, ed, paths::filePart(path));

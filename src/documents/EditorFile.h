@@ -26,8 +26,7 @@ enum class ReadResult {
 // be shown: the caller discards the control. When the file cannot be opened or
 // read, failure (if given) tells why.
 ReadResult readEditorFile(EditorControl& control, const std::string& path,
-                          std::optional<std::uint64_t> available = std::nullopt,
-                          safefile::Failure* failure = nullptr);
+                          std::optional<std::uint64_t> available = std::nullopt, safefile::Failure* failure = nullptr);
 
 // Saves the control's text to path (safely: the old file survives a failed write).
 // False when the path has four characters or fewer or the file cannot be written.

@@ -434,20 +434,34 @@ TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
     const struct {
         const char* name;
         bool needsRoot;
-        bool unprivileged;                // saved by the unprivileged account
-        std::string folderAcl, fileAcl;   // setfacl arguments, "" for none
+        bool unprivileged;                              // saved by the unprivileged account
+        std::string folderAcl, fileAcl;                 // setfacl arguments, "" for none
         std::map<std::string, std::string> attributes;  // set as root
         bool inPlace;
     } rows[] = {
         // Group r--, mask rw-: the mode shows rw- for the group, which a plain
         // copy of the mode would give the owning group.
-        {"an entry for another user and a user attribute", false, true, "",
-         "u:" + other + ":rw,g::r,m::rw", {{"user.orvel.note", "kept"}}, false},
-        {"root's save keeps trusted and security attributes too", true, false, "",
-         "u:nobody:rw,g::r,m::rw", {{"user.orvel.note", "kept"}, {"trusted.orvel", "t"}, {"security.orvel", "s"}},
+        {"an entry for another user and a user attribute",
+         false,
+         true,
+         "",
+         "u:" + other + ":rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}},
          false},
-        {"an attribute only a privileged user may set: written in place", true, true, "",
-         "u:0:rw,g::r,m::rw", {{"user.orvel.note", "kept"}, {"security.orvel", "s"}}, true},
+        {"root's save keeps trusted and security attributes too",
+         true,
+         false,
+         "",
+         "u:nobody:rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}, {"trusted.orvel", "t"}, {"security.orvel", "s"}},
+         false},
+        {"an attribute only a privileged user may set: written in place",
+         true,
+         true,
+         "",
+         "u:0:rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}, {"security.orvel", "s"}},
+         true},
         {"no list of its own in a folder that hands one down", false, true, "d:u:" + other + ":rw", "", {}, false},
     };
     int n = 0;

@@ -220,6 +220,58 @@ TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
     EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
 }
 
+// Under an address-space limit (ulimit -v) a file the process has no room for
+// is refused with the memory message, as one the machine has no memory for
+// is, instead of ending the program; a small file still opens.
+TEST_F(DocumentManagerTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
+    // The run under the limit starts as this process is now, the editor running.
+    const auto mapped = loadbudget::vmSizeFrom(readBytes("/proc/self/status"));
+    ASSERT_TRUE(mapped.has_value());
+    const std::uint64_t room = 600 * loadbudget::MiB;
+    const testsupport::Rerun rerun = testsupport::rerunUnderAddressSpaceLimit((*mapped + room) / 1024);
+    if (rerun == testsupport::Rerun::Skipped) GTEST_SKIP() << "skipped under the limit";
+    if (rerun == testsupport::Rerun::Done) return;
+
+    const auto left = loadbudget::addressSpaceLeft();
+    ASSERT_TRUE(left.has_value()) << "not run under an address-space limit";
+    // Half of what is left: the text, its styles and the rest need more than that.
+    const std::uint64_t size = *left / 2;
+    const auto machine = loadbudget::memAvailable();
+    if (!machine || !loadbudget::fits(loadbudget::bytesNeeded(size), *machine))
+        GTEST_SKIP() << "the machine itself has no room for a file of " << size << " bytes";
+    const std::string big = folder.path() + "big.log";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string lines = [] {
+            std::string text;
+            while (text.size() < loadbudget::MiB) text += std::string(79, 'x') + "\n";
+            return text;
+        }();
+        for (std::uint64_t written = 0; written < size; written += lines.size())
+            out.write(lines.data(),
+                      static_cast<std::streamsize>(std::min<std::uint64_t>(lines.size(), size - written)));
+        ASSERT_TRUE(out.good());
+    }
+    const std::string small = file("small.txt", "a small page");
+
+    prompter.files.push_back(big);
+    prompter.answer(Answer::Ok);
+    dispatch(cmd::Open);
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+    EXPECT_EQ(prompter.last().text,
+              "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_TRUE(ctx.documents->empty());
+
+    prompter.calls.clear();
+    prompter.files.push_back(small);
+    dispatch(cmd::Open);
+    EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
+    ASSERT_NE(activeEditor(), nullptr);
+    EXPECT_EQ(textOf(*activeEditor()), "a small page");
+}
+
 TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {
     docs->openDocument(file("a.txt", "abc"));
     EXPECT_FALSE(modified(*ctx.documents->activeRecord()));

@@ -3,13 +3,13 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,8 +127,7 @@ std::map<std::string, std::string> extendedAttributesOf(const std::string& path)
 
 std::string aclOf(const std::string& path) { return shellOutput("getfacl --omit-header --numeric '" + path + "'"); }
 
-std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs,
-                                   std::string& why) {
+std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs, std::string& why) {
     const auto takes = [](const std::string& folder) {
         const std::string probe = folder + "attribute-probe";
         std::ofstream(probe) << "x";

@@ -64,5 +64,4 @@ std::string aclOf(const std::string& path);
 // A folder (ending with "/") whose file system takes access control lists and
 // user attributes: own when its file system does, else a small tmpfs mounted
 // into tmpfs. Empty when neither can be had, with the reason in why.
-std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs,
-                                   std::string& why);
+std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs, std::string& why);
