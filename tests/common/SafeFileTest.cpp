@@ -34,6 +34,7 @@
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
+#include "support/FileAttributes.h"
 #include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 

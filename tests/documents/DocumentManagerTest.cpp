@@ -22,6 +22,7 @@
 #include "framework/CommandTable.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
+#include "support/FileAttributes.h"
 #include "support/OrvelFixture.h"
 
 namespace {
