@@ -68,8 +68,9 @@ enum class Links {
 //   access control list or one of the extended attributes this user can see
 //   could not be given to a new file (a file of another user that this one may
 //   write, an attribute only a privileged user may set), or when no file can
-//   be added to its folder. File capabilities are never carried over: the
-//   system drops them from a file whose bytes change. The new length is
+//   be added to its folder. Attributes about the bytes themselves (file
+//   capabilities, which the system drops from a file whose bytes change, and
+//   integrity hashes) are never carried over. The new length is
 //   reserved first, and a whole copy of the old bytes is kept in the user's
 //   cache folder until the new bytes are on disk; a failed write puts the old
 //   bytes back.

@@ -13,9 +13,25 @@ namespace {
 // The access control list is kept as this attribute; file systems that have
 // none list nothing by this name.
 constexpr const char* kAccessAcl = "system.posix_acl_access";
-// File capabilities: the system removes them from a file whose bytes are
-// written, so a changed file never keeps them, whichever way it is saved.
-constexpr const char* kCapabilities = "security.capability";
+// Attributes that speak of the file's bytes or of the file itself rather than
+// of who may use it, never carried over: file capabilities, which the system
+// removes from a file whose bytes are written, and the integrity hash and
+// signature, which the system makes for the new bytes and the new file.
+bool describesTheBytes(const char* name) {
+    for (const char* own : {"security.capability", "security.ima", "security.evm"}) {
+        if (std::strcmp(name, own) == 0) return true;
+    }
+    return false;
+}
+
+// Whether fd already has the attribute with this value (a security label the
+// system gave the new file): it is then not set again, which a security
+// module might refuse although nothing changes.
+bool alreadyHas(int fd, const std::string& name, const std::string& value) {
+    std::string now(value.size() + 1, '\0');
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), now.data(), now.size());
+    return size == static_cast<ssize_t>(value.size()) && now.compare(0, value.size(), value) == 0;
+}
 
 // One attribute's value; false with errno set (ENODATA when it went meanwhile).
 bool valueOf(const std::string& path, const char* name, std::string& value) {
@@ -53,7 +69,7 @@ bool Attributes::read(const std::string& path) {
         const char* name = names.c_str() + at;
         const std::size_t length = std::strlen(name);
         at += length + 1;
-        if (length == 0 || std::strcmp(name, kCapabilities) == 0) continue;
+        if (length == 0 || describesTheBytes(name)) continue;
         std::string value;
         if (!valueOf(path, name, value)) {
             if (errno == ENODATA) continue;
@@ -67,7 +83,8 @@ bool Attributes::read(const std::string& path) {
 bool Attributes::giveTo(int fd) const {
     bool hasAcl = false;
     for (const auto& [name, value] : items_) {
-        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+        if (!alreadyHas(fd, name, value) && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
         hasAcl = hasAcl || name == kAccessAcl;
     }
     // A file made in a folder with a default access control list gets a copy

@@ -113,9 +113,10 @@ private:
 // from the old file and given to the new one that is to replace it.
 class Attributes {
 public:
-    // Reads every attribute of the file at path that this user can see, file
-    // capabilities left out. False with errno set when one of them cannot be
-    // read; a file system without attributes gives none.
+    // Reads every attribute of the file at path that this user can see, those
+    // about its bytes left out (capabilities, integrity hashes). False with
+    // errno set when one of them cannot be read; a file system without
+    // attributes gives none.
     bool read(const std::string& path);
     // Gives them to the file fd and takes from it an access control list the
     // old file did not have (one the folder handed down). False with errno set
