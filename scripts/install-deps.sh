@@ -23,6 +23,8 @@ packages=(
   at-spi2-core python3-gi gir1.2-atspi-2.0
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
+  # tests: access control lists set and read on the files a save replaces
+  acl
 )
 
 missing=()
