@@ -53,9 +53,9 @@ struct Random {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
 };
 
-const char* const words[] = {"lorem", "ipsum", "dolor",  "sit",     "amet",   "garden", "river",  "stone",
+const char* const words[] = {"lorem", "ipsum", "dolor",  "sit",     "amet",   "garden", "river",   "stone",
                              "light", "paper", "window", "morning", "letter", "north",  "harbour", "green",
-                             "table", "music", "orange", "village", "winter", "bridge", "summer", "quiet"};
+                             "table", "music", "orange", "village", "winter", "bridge", "summer",  "quiet"};
 
 enum class Fault {
     MissingFile,
@@ -69,8 +69,8 @@ enum class Fault {
     Remote,
     count
 };
-const char* const faultNames[] = {"missing file",     "letter case",       "missing target",
-                                  "unclosed element", "crossed end tags",  "unknown element",
+const char* const faultNames[] = {"missing file",      "letter case",      "missing target",
+                                  "unclosed element",  "crossed end tags", "unknown element",
                                   "unknown attribute", "repeated id",      "remote link"};
 
 struct Planted {
@@ -196,9 +196,15 @@ Site generate(const std::string& root, int pages) {
                         if (!unclosed) w.plant(f, "<DIV CLASS=\"box\">");
                         unclosed = true;
                         break;
-                    case Fault::Crossed: w.plant(f, "<P><B>bold <I>both</B></I> tail</P>"); break;
-                    case Fault::UnknownElement: w.plant(f, "<BLINKY>x</BLINKY>"); break;
-                    case Fault::UnknownAttribute: w.plant(f, "<P COLOUR=\"red\">x</P>"); break;
+                    case Fault::Crossed:
+                        w.plant(f, "<P><B>bold <I>both</B></I> tail</P>");
+                        break;
+                    case Fault::UnknownElement:
+                        w.plant(f, "<BLINKY>x</BLINKY>");
+                        break;
+                    case Fault::UnknownAttribute:
+                        w.plant(f, "<P COLOUR=\"red\">x</P>");
+                        break;
                     case Fault::RepeatedId:
                         w.line("<P ID=\"twice\">a</P>");
                         w.plant(f, "<P ID=\"twice\">b</P>");
@@ -206,7 +212,8 @@ Site generate(const std::string& root, int pages) {
                     case Fault::Remote:
                         w.plant(f, "<P><A HREF=\"http://www.example.org/" + std::to_string(n) + "\">web</A></P>");
                         break;
-                    case Fault::count: break;
+                    case Fault::count:
+                        break;
                     }
                 }
             }
@@ -224,7 +231,8 @@ Site generate(const std::string& root, int pages) {
                         piece = "<A HREF=\"" + fromPage(linkable(r.below(pages), pages)) + "#s" +
                                 std::to_string(r.below(sections)) + "\">" + words[r.below(24)] + "</A>";
                     else if (pick == 1)
-                        piece = "<A HREF=\"#s" + std::to_string(r.below(sections)) + "\">" + words[r.below(24)] + "</A>";
+                        piece =
+                            "<A HREF=\"#s" + std::to_string(r.below(sections)) + "\">" + words[r.below(24)] + "</A>";
                     else if (pick == 2)
                         piece = "<IMG SRC=\"../images/" + imageName(r.below(imageCount)) +
                                 "\" ALT=\"picture\" WIDTH=\"32\" HEIGHT=\"32\">";
@@ -249,8 +257,8 @@ Site generate(const std::string& root, int pages) {
                 } else if (r.below(8) == 0) {
                     w.line("<TABLE BORDER=\"1\" CELLPADDING=\"2\" SUMMARY=\"figures\">");
                     for (int i = 0; i < 3; ++i)
-                        w.line(std::string("<TR><TD>") + words[r.below(24)] + "</TD><TD>" + std::to_string(r.below(1000)) +
-                               "</TD></TR>");
+                        w.line(std::string("<TR><TD>") + words[r.below(24)] + "</TD><TD>" +
+                               std::to_string(r.below(1000)) + "</TD></TR>");
                     w.line("</TABLE>");
                 }
             }
@@ -263,17 +271,23 @@ Site generate(const std::string& root, int pages) {
     }
     std::ofstream(root + "/index.htm", std::ios::binary)
         << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n<HEAD>\n<TITLE>Home</TITLE>\n"
-           "</HEAD>\n<BODY>\n<P><A HREF=\"" + pageName(linkable(0, pages)) + "\">Start</A></P>\n</BODY>\n</HTML>\n";
+           "</HEAD>\n<BODY>\n<P><A HREF=\"" +
+               pageName(linkable(0, pages)) + "\">Start</A></P>\n</BODY>\n</HTML>\n";
     return site;
 }
 
 ProblemKind kindOf(Fault f) {
     switch (f) {
-    case Fault::MissingFile: return ProblemKind::MissingFile;
-    case Fault::LetterCase: return ProblemKind::LetterCase;
-    case Fault::MissingTarget: return ProblemKind::MissingTarget;
-    case Fault::Remote: return ProblemKind::Remote;
-    default: return ProblemKind::Markup;
+    case Fault::MissingFile:
+        return ProblemKind::MissingFile;
+    case Fault::LetterCase:
+        return ProblemKind::LetterCase;
+    case Fault::MissingTarget:
+        return ProblemKind::MissingTarget;
+    case Fault::Remote:
+        return ProblemKind::Remote;
+    default:
+        return ProblemKind::Markup;
     }
 }
 
@@ -413,7 +427,9 @@ int main(int argc, char** argv) {
     std::printf("%-46s %9.3fs %12s %s\n", "Check Site, 1,000 pages (50 MiB), median", medians[1000], "", "info");
     std::printf("%-46s %10.2f %12s %s\n", "2,000 / 1,000 pages", ratio, "about 2", ratio <= 2.3 ? "PASS" : "MISS");
 
-    if (!keep) fs::remove_all(folder);
-    else std::printf("\nsites kept in %s\n", folder.c_str());
+    if (!keep)
+        fs::remove_all(folder);
+    else
+        std::printf("\nsites kept in %s\n", folder.c_str());
     return allFound ? 0 : 1;
 }

@@ -19,7 +19,7 @@ struct LinkValue {
     bool fromRoot = false;     // the path began with "/": it counts from the site folder
     bool endsInSlash = false;  // the path ended with "/": it names a folder
     bool hasFragment = false;
-    std::string fragment;      // after "#", as written
+    std::string fragment;  // after "#", as written
 };
 
 // Splits a value as a browser would read it (blanks around it ignored).

@@ -38,8 +38,10 @@ bool kept(unsigned code, TidyReportLevel level) {
     case CANT_BE_NESTED:
     case UNKNOWN_ELEMENT_LOOKS_CUSTOM:
     case REPEATED_ATTRIBUTE:
-    case ANCHOR_NOT_UNIQUE: return true;
-    default: return false;
+    case ANCHOR_NOT_UNIQUE:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -51,9 +53,12 @@ bool isLinkAttribute(TidyAttrId id, TidyTagId tag) {
     case TidyAttr_BACKGROUND:
     case TidyAttr_LOWSRC:
     case TidyAttr_POSTER:
-    case TidyAttr_LONGDESC: return true;
-    case TidyAttr_DATA: return tag == TidyTag_OBJECT;
-    default: return false;
+    case TidyAttr_LONGDESC:
+        return true;
+    case TidyAttr_DATA:
+        return tag == TidyTag_OBJECT;
+    default:
+        return false;
     }
 }
 
@@ -346,8 +351,7 @@ void collectLinks(TidyNode parent, bool utf8, std::vector<PageLink>& links, Read
                 const char* value = tidyAttrValue(a);
                 if (!value) continue;
                 links.push_back(PageLink{ascii::toUpper(name ? name : ""), pageBytes(value, utf8),
-                                         static_cast<int>(tidyNodeLine(node)),
-                                         static_cast<int>(tidyNodeColumn(node))});
+                                         static_cast<int>(tidyNodeLine(node)), static_cast<int>(tidyNodeColumn(node))});
             }
         }
         const std::size_t before = pending.size();
@@ -414,8 +418,7 @@ PageMarkup readMarkup(std::string_view page, const MarkupLimits& limits, const s
     });
     out.notes = std::move(r.notes);
     if (r.dropped > 0)
-        out.notes.push_back(
-            MarkupNote{out.notes.empty() ? 1 : out.notes.back().line, 0, texts::moreMarkup(r.dropped)});
+        out.notes.push_back(MarkupNote{out.notes.empty() ? 1 : out.notes.back().line, 0, texts::moreMarkup(r.dropped)});
     if (r.stop != Stop::None) {
         const int line = lineAt(page, r.position);
         const texts::StopReason why = r.stop == Stop::Time    ? texts::StopReason::Time

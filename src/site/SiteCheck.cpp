@@ -10,8 +10,8 @@
 #include <cstring>
 #include <map>
 #include <new>
-#include <system_error>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -62,8 +62,8 @@ struct PageResult {
     std::vector<SiteProblem> problems;
     std::vector<SiteProblem> remote;
     std::vector<LaterTarget> later;
-    std::vector<std::string> linksTo;            // other pages it links to
-    std::optional<authoring::PageNames> names;   // its targets, when it could be read
+    std::vector<std::string> linksTo;           // other pages it links to
+    std::optional<authoring::PageNames> names;  // its targets, when it could be read
 };
 
 // The targets of a page by the page's own link scan: the same rules as the
@@ -177,8 +177,8 @@ void checkBytes(const Context& c, const std::string& file, std::string_view byte
             out.problems.push_back(problem(file, link.line, link.column, std::move(text), kind));
         };
         if (v.kind == LinkValue::Kind::Remote) {
-            out.remote.push_back(problem(file, link.line, link.column, texts::remote(link.attribute, link.value),
-                                         ProblemKind::Remote));
+            out.remote.push_back(
+                problem(file, link.line, link.column, texts::remote(link.attribute, link.value), ProblemKind::Remote));
             continue;
         }
         if (v.kind == LinkValue::Kind::SamePage) {

@@ -46,8 +46,8 @@ bool SiteCheckRunner::start(std::function<SiteReport(CheckControl&)> check) {
         } catch (const std::bad_alloc&) {
             // Only the lists of a vast site can get here: each page's own shortage is a line of its own.
             report = SiteReport{};
-            report.problems.push_back(SiteProblem{".", 0, 0, texts::checkFailed(reasonOf(ENOMEM)),
-                                                  ProblemKind::NotChecked});
+            report.problems.push_back(
+                SiteProblem{".", 0, 0, texts::checkFailed(reasonOf(ENOMEM)), ProblemKind::NotChecked});
         }
         {
             std::lock_guard done(mutex_);

@@ -94,8 +94,12 @@ std::unique_ptr<SiteFolder::Listing> SiteFolder::list(const std::string& path) {
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         Entry e;
         switch (d->d_type) {
-        case DT_DIR: e.type = EntryType::Folder; break;
-        case DT_REG: e.type = EntryType::File; break;
+        case DT_DIR:
+            e.type = EntryType::Folder;
+            break;
+        case DT_REG:
+            e.type = EntryType::File;
+            break;
         case DT_LNK:
             e.symbolicLink = true;
             e.type = followedType(fd, name);
@@ -112,7 +116,9 @@ std::unique_ptr<SiteFolder::Listing> SiteFolder::list(const std::string& path) {
             }
             break;
         }
-        default: e.type = EntryType::Other; break;
+        default:
+            e.type = EntryType::Other;
+            break;
         }
         listing->entries.emplace(name, e);
         listing->names.emplace_back(name);
@@ -175,7 +181,9 @@ SiteFolder::Walk SiteFolder::walk(const std::atomic<bool>& cancel, std::atomic<s
                 else
                     folders.push_back(std::move(path));
                 break;
-            case EntryType::Loop: w.problems.push_back(lineFor(std::move(path), texts::linkLoop())); break;
+            case EntryType::Loop:
+                w.problems.push_back(lineFor(std::move(path), texts::linkLoop()));
+                break;
             case EntryType::Broken:
                 if (page) w.problems.push_back(lineFor(std::move(path), texts::brokenLink()));
                 break;

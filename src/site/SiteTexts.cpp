@@ -80,7 +80,9 @@ std::string missingTargetHere(std::string_view attribute, std::string_view value
     return link(attribute, value) + ": no target " + quoted(name) + " in this page";
 }
 
-std::string remote(std::string_view attribute, std::string_view value) { return link(attribute, value) + ": not checked"; }
+std::string remote(std::string_view attribute, std::string_view value) {
+    return link(attribute, value) + ": not checked";
+}
 
 std::string unknownAttribute(std::string_view element, std::string_view name) {
     return "<" + shown(element) + "> unknown attribute " + quoted(name);
@@ -98,8 +100,12 @@ std::string markupStopped(StopReason why, std::int64_t milliseconds, int line) {
         out += " after " + std::string(seconds) + " s";
         break;
     }
-    case StopReason::Depth: out += ": nested too deeply"; break;
-    case StopReason::Memory: out += ": out of memory"; break;
+    case StopReason::Depth:
+        out += ": nested too deeply";
+        break;
+    case StopReason::Memory:
+        out += ": out of memory";
+        break;
     }
     return out + "; links not checked";
 }

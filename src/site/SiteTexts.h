@@ -40,17 +40,17 @@ enum class StopReason { Time, Depth, Memory };
 std::string markupStopped(StopReason why, std::int64_t milliseconds, int line);
 
 // Whole files and folders.
-std::string cannotRead(std::string_view reason);        // cannot be read: Permission denied
-std::string folderCannotRead(std::string_view reason);  // folder cannot be read: Permission denied
-std::string binaryPage();                                // binary file (it holds NUL bytes), not checked
+std::string cannotRead(std::string_view reason);                     // cannot be read: Permission denied
+std::string folderCannotRead(std::string_view reason);               // folder cannot be read: Permission denied
+std::string binaryPage();                                            // binary file (it holds NUL bytes), not checked
 std::string pageTooLarge(std::uint64_t bytes, std::uint64_t limit);  // 50 MB, larger than 16 MB: not checked
-std::string notRegularFile();                            // not a regular file, not checked
-std::string linkLoop();                                  // symbolic link loop
-std::string brokenLink();                                // symbolic link to nothing
-std::string linkedFolder();                              // symbolic link to a folder, not followed
-std::string folderSeenBefore();                          // the same folder as one searched before, not searched again
-std::string unlinked();                                  // no other page links here
-std::string checkFailed(std::string_view reason);        // the check could not finish: Cannot allocate memory
+std::string notRegularFile();                                        // not a regular file, not checked
+std::string linkLoop();                                              // symbolic link loop
+std::string brokenLink();                                            // symbolic link to nothing
+std::string linkedFolder();                                          // symbolic link to a folder, not followed
+std::string folderSeenBefore();                    // the same folder as one searched before, not searched again
+std::string unlinked();                            // no other page links here
+std::string checkFailed(std::string_view reason);  // the check could not finish: Cannot allocate memory
 
 // A value as the texts show it.
 std::string shown(std::string_view value);

@@ -53,9 +53,11 @@ TEST(PageMarkup, KeepsLibtidysReportsOfBrokenMarkupOnly) {
         {"data- attributes are HTML's own", "<P DATA-ROW=\"1\">x</P>\n", {}},
         {"a repeated id", "<P ID=\"a\">x</P>\n<P ID=\"a\">y</P>\n", {"6: <p> anchor \"a\" already defined"}},
         {"a repeated target name", "<A NAME=\"t\"></A>\n<A NAME=\"t\"></A>\n", {"6: <a> anchor \"t\" already defined"}},
-        {"a repeated attribute", "<P>\n<A HREF=\"a.htm\" HREF=\"b.htm\">x</A></P>\n",
+        {"a repeated attribute",
+         "<P>\n<A HREF=\"a.htm\" HREF=\"b.htm\">x</A></P>\n",
          {"6: <a> dropping value \"a.htm\" for repeated attribute \"href\""}},
-        {"a misplaced element", "<TABLE><TR><TD>x</TD></TR>\n<A HREF=\"a.htm\">y</A></TABLE>\n",
+        {"a misplaced element",
+         "<TABLE><TR><TD>x</TD></TR>\n<A HREF=\"a.htm\">y</A></TABLE>\n",
          {"6: <a> isn't allowed in <table> elements"}},
         {"style advice is not kept", "<IMG SRC=\"a.gif\">\n<P></P>\n<TABLE><TR><TD>x</TD></TR></TABLE>\n", {}},
     };
@@ -108,28 +110,30 @@ TEST(PageMarkup, PagesTheEditorWritesAreClean) {
 }
 
 TEST(PageMarkup, FindsEveryLinkAndSrcWithItsLineAndBytes) {
-    EXPECT_EQ(linksOf("<HTML>\r\n<HEAD><LINK REL=\"stylesheet\" HREF=\"s.css\"><SCRIPT SRC=\"a.js\"></SCRIPT>"
-                      "<SCRIPT>var s = '<a href=\"not.htm\">';</SCRIPT></HEAD>\r\n"
-                      "<BODY BACKGROUND=\"bg.gif\">\r\n"
-                      "<!-- <A HREF=\"comment.htm\"> -->\r\n"
-                      "<a class=nav href=\"a&amp;b.htm\">x</a> <A HREF=unquoted.htm>y</A> <A HREF='single.htm'>z</A>\r\n"
-                      "<IMG SRC = \"p%20q.gif\" LOWSRC=\"low.gif\"><TABLE BACKGROUND=\"t.gif\"><TR><TD>x</TD></TR></TABLE>\r\n"
-                      "<OBJECT DATA=\"f.swf\"></OBJECT><VIDEO SRC=\"v.mp4\" POSTER=\"p.jpg\"></VIDEO>\r\n"
-                      "</BODY></HTML>"),
-              (Lines{
-                  "2: HREF=s.css",
-                  "2: SRC=a.js",
-                  "3: BACKGROUND=bg.gif",
-                  "5: HREF=a&b.htm",
-                  "5: HREF=unquoted.htm",
-                  "5: HREF=single.htm",
-                  "6: SRC=p%20q.gif",
-                  "6: LOWSRC=low.gif",
-                  "6: BACKGROUND=t.gif",
-                  "7: DATA=f.swf",
-                  "7: SRC=v.mp4",
-                  "7: POSTER=p.jpg",
-              }));
+    EXPECT_EQ(
+        linksOf(
+            "<HTML>\r\n<HEAD><LINK REL=\"stylesheet\" HREF=\"s.css\"><SCRIPT SRC=\"a.js\"></SCRIPT>"
+            "<SCRIPT>var s = '<a href=\"not.htm\">';</SCRIPT></HEAD>\r\n"
+            "<BODY BACKGROUND=\"bg.gif\">\r\n"
+            "<!-- <A HREF=\"comment.htm\"> -->\r\n"
+            "<a class=nav href=\"a&amp;b.htm\">x</a> <A HREF=unquoted.htm>y</A> <A HREF='single.htm'>z</A>\r\n"
+            "<IMG SRC = \"p%20q.gif\" LOWSRC=\"low.gif\"><TABLE BACKGROUND=\"t.gif\"><TR><TD>x</TD></TR></TABLE>\r\n"
+            "<OBJECT DATA=\"f.swf\"></OBJECT><VIDEO SRC=\"v.mp4\" POSTER=\"p.jpg\"></VIDEO>\r\n"
+            "</BODY></HTML>"),
+        (Lines{
+            "2: HREF=s.css",
+            "2: SRC=a.js",
+            "3: BACKGROUND=bg.gif",
+            "5: HREF=a&b.htm",
+            "5: HREF=unquoted.htm",
+            "5: HREF=single.htm",
+            "6: SRC=p%20q.gif",
+            "6: LOWSRC=low.gif",
+            "6: BACKGROUND=t.gif",
+            "7: DATA=f.swf",
+            "7: SRC=v.mp4",
+            "7: POSTER=p.jpg",
+        }));
     EXPECT_EQ(linksOf("<HTML><HEAD><TITLE>F</TITLE></HEAD><FRAMESET COLS=\"20%,*\">\n<FRAME SRC=\"left.htm\">"
                       "<FRAME SRC=\"right.htm\"></FRAMESET></HTML>"),
               (Lines{"2: SRC=left.htm", "2: SRC=right.htm"}));

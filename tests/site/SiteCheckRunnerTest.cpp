@@ -53,7 +53,8 @@ struct Seen {
 void writeMixedSite(const sitetest::SiteFolderFixture& site, int pages) {
     for (int i = 0; i < pages; ++i) {
         const std::string folder = "part" + std::to_string(i % 4) + "/";
-        const std::string next = "../part" + std::to_string((i + 1) % 4) + "/p" + std::to_string((i + 1) % pages) + ".htm";
+        const std::string next =
+            "../part" + std::to_string((i + 1) % 4) + "/p" + std::to_string((i + 1) % pages) + ".htm";
         std::string body = "<A NAME=\"t" + std::to_string(i) + "\"></A>\n<P><A HREF=\"" + next + "#t" +
                            std::to_string((i + 1) % pages) + "\">next</A></P>\n";
         if (i % 3 == 0) body += "<P><IMG SRC=\"../pics/missing" + std::to_string(i) + ".gif\" ALT=\"\"></P>\n";
@@ -119,8 +120,8 @@ TEST(SiteCheckRunner, GivesTheSameReportWhateverTheNumberAndTimingOfThreads) {
     EXPECT_EQ(first.pagesChecked, 121u);
     // Every kind planted is there, in page order: part0/p0.htm first.
     EXPECT_EQ(first.problems.front().file, "part0/p0.htm");
-    for (ProblemKind k : {ProblemKind::MissingFile, ProblemKind::LetterCase, ProblemKind::MissingTarget,
-                          ProblemKind::Markup})
+    for (ProblemKind k :
+         {ProblemKind::MissingFile, ProblemKind::LetterCase, ProblemKind::MissingTarget, ProblemKind::Markup})
         EXPECT_NE(std::find(kinds(first.problems).begin(), kinds(first.problems).end(), k),
                   kinds(first.problems).end());
     EXPECT_EQ(lines(first.unlinked), (Lines{"lonely.htm: no other page links here"}));
@@ -154,9 +155,9 @@ TEST(SiteCheckRunner, CancelEndsTheCheckWhileLibtidyIsInsidePages) {
     options.markup.timeLimit = 10min;
     SiteCheckRunner runner(options, seen.listeners());
     ASSERT_TRUE(runner.startSite(site.root()));
-    ASSERT_TRUE(seen.waitFor(
-        [&] { return !seen.progress.empty() && seen.progress.back().stage == Progress::Stage::Checking; }, 60s,
-        "the pages to be checked"));
+    ASSERT_TRUE(
+        seen.waitFor([&] { return !seen.progress.empty() && seen.progress.back().stage == Progress::Stage::Checking; },
+                     60s, "the pages to be checked"));
     std::this_thread::sleep_for(200ms);  // well inside the first pages
     EXPECT_TRUE(runner.running());
     EXPECT_FALSE(runner.startSite(site.root())) << "one check at a time";

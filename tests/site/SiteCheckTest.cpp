@@ -23,25 +23,25 @@ namespace {
 
 // Body lines start at line 5 of a page().
 void plantFaults(const sitetest::SiteFolderFixture& site) {
-    site.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                 // 5
-                                 "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"     // 6
-                                 "<P><A HREF=\"sub/\">sub</A> <IMG SRC=\"pics/logo.gif\" ALT=\"\"></P>\n"  // 7
-                                 "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"      // 8
-                                 "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                      // 9
-                                 "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                 // 10
-                                 "<P><A HREF=\"#gone\">no target here</A></P>\n"                          // 11
-                                 "<P><A HREF=\"http://example.org/\">web</A> <A\n"                        // 12
-                                 "HREF=\"mailto:me@example.org\">mail</A></P>\n"                          // 13
-                                 "<P><A HREF=\"../outside.htm\">out</A> <A HREF=\"empty/\">empty</A></P>\n"  // 14
+    site.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                         // 5
+                                 "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"             // 6
+                                 "<P><A HREF=\"sub/\">sub</A> <IMG SRC=\"pics/logo.gif\" ALT=\"\"></P>\n"         // 7
+                                 "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"              // 8
+                                 "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                              // 9
+                                 "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                         // 10
+                                 "<P><A HREF=\"#gone\">no target here</A></P>\n"                                  // 11
+                                 "<P><A HREF=\"http://example.org/\">web</A> <A\n"                                // 12
+                                 "HREF=\"mailto:me@example.org\">mail</A></P>\n"                                  // 13
+                                 "<P><A HREF=\"../outside.htm\">out</A> <A HREF=\"empty/\">empty</A></P>\n"       // 14
                                  "<P><A HREF=\"index.htm#top\">this page</A> <A HREF=\"INDEX.HTM\">x</A></P>\n",  // 15
                                  "Home"));
-    site.write("a.htm", page("<A NAME=\"there\"></A>\n"                            // 5
-                             "<P><B>bold <I>both</B></I></P>\n"                    // 6
-                             "<BLINKY>x</BLINKY>\n"                                // 7
-                             "<P ID=\"twice\">one</P><P ID=\"twice\">two</P>\n"    // 8
-                             "<P COLOUR=\"red\" data-note=\"fine\">x</P>\n"        // 9
-                             "<DIV>unclosed\n"                                     // 10
-                             "<P><A HREF=\"index.htm\">home</A></P>\n"));          // 11
+    site.write("a.htm", page("<A NAME=\"there\"></A>\n"                          // 5
+                             "<P><B>bold <I>both</B></I></P>\n"                  // 6
+                             "<BLINKY>x</BLINKY>\n"                              // 7
+                             "<P ID=\"twice\">one</P><P ID=\"twice\">two</P>\n"  // 8
+                             "<P COLOUR=\"red\" data-note=\"fine\">x</P>\n"      // 9
+                             "<DIV>unclosed\n"                                   // 10
+                             "<P><A HREF=\"index.htm\">home</A></P>\n"));        // 11
     site.write("sub/index.html", page("<P><A HREF=\"../index.htm#top\">home</A> <A HREF=\"../a.htm#there\">a</A></P>\n"
                                       "<P><IMG SRC=\"logo.gif\" ALT=\"\"></P>\n"));
     site.write("orphan.htm", page("<P><A HREF=\"index.htm\">home</A></P>\n"));
@@ -78,10 +78,10 @@ TEST(SiteCheck, FindsEveryPlantedFaultAndNothingElse) {
                   // Resolved from the page's own folder.
                   "sub/index.html:6: SRC \"logo.gif\": no such file",
               }));
-    const ProblemKind kinds[] = {ProblemKind::Markup,        ProblemKind::Markup,      ProblemKind::Markup,
-                                 ProblemKind::Markup,        ProblemKind::Markup,      ProblemKind::MissingFile,
-                                 ProblemKind::LetterCase,    ProblemKind::MissingTarget, ProblemKind::MissingTarget,
-                                 ProblemKind::OutsideSite,   ProblemKind::FolderLink,  ProblemKind::LetterCase,
+    const ProblemKind kinds[] = {ProblemKind::Markup,      ProblemKind::Markup,        ProblemKind::Markup,
+                                 ProblemKind::Markup,      ProblemKind::Markup,        ProblemKind::MissingFile,
+                                 ProblemKind::LetterCase,  ProblemKind::MissingTarget, ProblemKind::MissingTarget,
+                                 ProblemKind::OutsideSite, ProblemKind::FolderLink,    ProblemKind::LetterCase,
                                  ProblemKind::MissingFile};
     ASSERT_EQ(report.problems.size(), std::size(kinds));
     for (std::size_t i = 0; i < std::size(kinds); ++i)
@@ -161,10 +161,10 @@ TEST(SiteCheck, HostileFilesEachGetALineAndNeverStopTheCheck) {
         EXPECT_EQ(lines(checkSite(site.path("nothing"), options, control).problems),
                   (Lines{".: folder cannot be read: No such file or directory"}));
         // Check Page holds the same limit for the text it is given.
-        EXPECT_EQ(lines(checkPage(site.root(), site.path("index.htm"), std::string(17 * 1024 * 1024, 'x'), options,
-                                  control)
-                            .problems),
-                  (Lines{"index.htm: 17 MB, larger than 16 MB: not checked"}));
+        EXPECT_EQ(
+            lines(checkPage(site.root(), site.path("index.htm"), std::string(17 * 1024 * 1024, 'x'), options, control)
+                      .problems),
+            (Lines{"index.htm: 17 MB, larger than 16 MB: not checked"}));
     });
 }
 
@@ -173,38 +173,38 @@ TEST(SiteCheck, CheckPageReadsTheGivenTextAndTheFolderOnDisk) {
     plantFaults(site);
     // On disk index.htm is as planted; the editor holds other, unsaved text:
     // the target "top" is gone, "new" is there, one link more is broken.
-    const std::string unsaved = page("<A NAME=\"new\"></A>\n"                                              // 5
-                                     "<P><A HREF=\"#top\">up</A> <A HREF=\"index.htm#new\">new</A></P>\n"  // 6
-                                     "<P><A HREF=\"a.htm#there\">a</A> <A HREF=\"a.htm#nowhere\">b</A></P>\n"  // 7
-                                     "<P><IMG SRC=\"pics/gone.gif\" ALT=\"\"> <A HREF=\"ftp://example.org/\">f</A></P>\n"
-                                     "<P><B>open\n");  // 9
+    const std::string unsaved =
+        page("<A NAME=\"new\"></A>\n"                                                  // 5
+             "<P><A HREF=\"#top\">up</A> <A HREF=\"index.htm#new\">new</A></P>\n"      // 6
+             "<P><A HREF=\"a.htm#there\">a</A> <A HREF=\"a.htm#nowhere\">b</A></P>\n"  // 7
+             "<P><IMG SRC=\"pics/gone.gif\" ALT=\"\"> <A HREF=\"ftp://example.org/\">f</A></P>\n"
+             "<P><B>open\n");  // 9
     const auto before = site.snapshot();
     CheckControl control;
     const SiteReport report = checkPage(site.root(), site.path("index.htm"), unsaved, CheckOptions{}, control);
     EXPECT_FALSE(report.cancelled);
-    EXPECT_EQ(lines(report.problems),
-              (Lines{
-                  "index.htm:6: HREF \"#top\": no target \"top\" in this page",
-                  "index.htm:7: HREF \"a.htm#nowhere\": no target \"nowhere\" in a.htm",
-                  "index.htm:8: SRC \"pics/gone.gif\": no such file",
-                  "index.htm:9: missing </b> before </body>",
-              }));
+    EXPECT_EQ(lines(report.problems), (Lines{
+                                          "index.htm:6: HREF \"#top\": no target \"top\" in this page",
+                                          "index.htm:7: HREF \"a.htm#nowhere\": no target \"nowhere\" in a.htm",
+                                          "index.htm:8: SRC \"pics/gone.gif\": no such file",
+                                          "index.htm:9: missing </b> before </body>",
+                                      }));
     EXPECT_EQ(lines(report.notChecked), (Lines{"index.htm:8: HREF \"ftp://example.org/\": not checked"}));
     EXPECT_TRUE(report.unlinked.empty());
     EXPECT_EQ(site.snapshot(), before);
 
     // A page in a folder, not saved yet: its links count from its folder,
     // "/" from the site folder, and a link to itself by name uses the given text.
-    const SiteReport fresh =
-        checkPage(site.root(), site.path("sub/new.htm"),
-                  page("<A NAME=\"here\"></A><A HREF=\"new.htm#here\">a</A> <A HREF=\"/pics/logo.gif\">b</A> "
-                       "<A HREF=\"../pics/logo.gif\">c</A> <A HREF=\"index.html\">d</A> <A HREF=\"/nothing.htm\">e</A>\n"),
-                  CheckOptions{}, control);
+    const SiteReport fresh = checkPage(
+        site.root(), site.path("sub/new.htm"),
+        page("<A NAME=\"here\"></A><A HREF=\"new.htm#here\">a</A> <A HREF=\"/pics/logo.gif\">b</A> "
+             "<A HREF=\"../pics/logo.gif\">c</A> <A HREF=\"index.html\">d</A> <A HREF=\"/nothing.htm\">e</A>\n"),
+        CheckOptions{}, control);
     EXPECT_EQ(lines(fresh.problems), (Lines{"sub/new.htm:5: HREF \"/nothing.htm\": no such file"}));
 
     // A page outside the folder given counts from its own folder.
-    const SiteReport outside = checkPage(site.path("sub"), site.path("a.htm"),
-                                         page("<A HREF=\"index.htm\">a</A> <A HREF=\"../a.htm\">b</A>\n"),
-                                         CheckOptions{}, control);
+    const SiteReport outside =
+        checkPage(site.path("sub"), site.path("a.htm"),
+                  page("<A HREF=\"index.htm\">a</A> <A HREF=\"../a.htm\">b</A>\n"), CheckOptions{}, control);
     EXPECT_EQ(lines(outside.problems), (Lines{"a.htm:5: HREF \"../a.htm\": outside the site folder"}));
 }
