@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "common/FailureText.h"
 #include "common/IniFile.h"
 #include "common/PathParts.h"
 #include "documents/EditorFile.h"
@@ -17,9 +18,17 @@ namespace {
 
 const char* const documentFilters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
 
-std::string loadFailureText(documents::ReadResult why, const std::string& path) {
+// A third line says why, where the system or the memory rules tell.
+std::string withReason(std::string text, const safefile::Failure& failure) {
+    const std::string reason = failuretext::reason(failure);
+    return reason.empty() ? text : text + "\n" + reason;
+}
+
+std::string loadFailureText(documents::ReadResult why, const std::string& path, const safefile::Failure& failure) {
     std::string text = "Unable to load file\n" + path;
-    if (why == documents::ReadResult::TooLargeForMemory)
+    if (why == documents::ReadResult::CannotOpen)
+        text = withReason(std::move(text), failure);
+    else if (why == documents::ReadResult::TooLargeForMemory)
         text += "\nIt is too large for the memory of this machine.";
     else if (why == documents::ReadResult::LineTooLong)
         text += "\nIt has a line longer than " + std::to_string(loadbudget::longestLine / loadbudget::MiB) +
@@ -96,11 +105,13 @@ Document* Documents::openDocument(const std::string& path) {
     setup.numbers = numbering_.next();
     auto document = std::make_unique<Document>(std::move(setup), settings_.editor, idle_);
     // The text goes in before any window shows it, so nothing is painted or styled twice.
-    const auto available = availableMemory_ ? availableMemory_() : loadbudget::memAvailable();
-    const documents::ReadResult read = documents::readEditorFile(*document, path, available);
+    const auto available = availableMemory_ ? availableMemory_() : loadbudget::availableMemory();
+    safefile::Failure failure;
+    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
     if (read != documents::ReadResult::Loaded) {
         document.reset();
-        prompter_.message("Orvel3 Error", loadFailureText(read, path), MessageIcon::Error, MessageButtons::Ok);
+        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error,
+                          MessageButtons::Ok);
         return nullptr;
     }
     numbering_.take(document->numbers(), document->numbers().control);
@@ -118,9 +129,10 @@ bool Documents::saveDocument(Document& document) {
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
-    if (!documents::writeEditorFile(document, document.fileName())) {
-        prompter_.message("Orvel3 Error", "Unable to save file\n" + document.fileName(), MessageIcon::Error,
-                          MessageButtons::Ok);
+    safefile::Failure failure;
+    if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
+        prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
+                          MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     // The text as saved is the new save point; only changes after it count.

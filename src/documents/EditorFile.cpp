@@ -7,7 +7,7 @@
 #include "documents/LoadBudget.h"
 
 documents::ReadResult documents::readEditorFile(Document& document, const std::string& path,
-                                                std::optional<std::uint64_t> available) {
+                                                std::optional<std::uint64_t> available, safefile::Failure* failure) {
     Document::Loading loading(document);
     const auto fits = [&](std::uint64_t size, std::uint64_t longest) {
         return !available || loadbudget::fits(loadbudget::bytesNeeded(size, longest), *available);
@@ -50,15 +50,17 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
                 return false;
             }
             return true;
-        });
+        },
+        failure);
     if (!ok) return ReadResult::CannotOpen;
     if (refused != ReadResult::Loaded) return refused;
     loading.finish();
     return ReadResult::Loaded;
 }
 
-bool documents::writeEditorFile(const Document& document, const std::string& path) {
+bool documents::writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure) {
     if (path.size() <= 4) return false;
     const std::string_view text = document.textView();
-    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size());
+    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Follow,
+                                     failure);
 }

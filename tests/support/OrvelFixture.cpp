@@ -101,7 +101,7 @@ void OrvelFixture::TearDown() {
 bool OrvelFixture::startOrvel(const std::vector<std::string>& parameters) {
     // The machine's memory is asked when each file loads, so a test may change it meanwhile.
     Documents::MemoryProbe memory = [this]() -> std::optional<std::uint64_t> {
-        return availableMemory ? availableMemory() : loadbudget::memAvailable();
+        return availableMemory ? availableMemory() : loadbudget::availableMemory();
     };
     orvel = std::make_unique<Orvel>(settings, loops,
                                     Platform{promptWith ? *promptWith : prompter, opener, help, editorCheck, memory});
