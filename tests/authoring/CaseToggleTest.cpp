@@ -23,7 +23,14 @@ const std::string linkPageFilesLowered =
 
 }  // namespace
 
-class CaseToggles : public AuthoringTest {
+// On documents without windows: the check marks are the command table's.
+class CaseToggles : public AuthoringOnDocuments {
+protected:
+    int stored(const char* key) const { return ini::readIniFile(settings.settingsFile).number("Tags", key, -1); }
+};
+
+// With previews, and the menu's check marks.
+class CaseTogglesInWindows : public AuthoringTest {
 protected:
     int stored(const char* key) const { return ini::readIniFile(settings.settingsFile).number("Tags", key, -1); }
     bool checked(int id) const { return window().action(id)->isChecked(); }
@@ -67,7 +74,7 @@ TEST_F(CaseToggles, FileNamesOnlyWhateverTheOtherOptionSays) {
                            "<img src = \"Pics/A.GIF\">\n<a href=\"Page2.HTM\">Next</a> <a href=\"#Top\">Top</a>\n");
 }
 
-TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
+TEST_F(CaseTogglesInWindows, TheAnswerChoosesWhichDocumentsAreConverted) {
     const struct {
         const char* name;
         Answer answer;
@@ -121,7 +128,7 @@ TEST_F(CaseToggles, CancelLeavesTheOptionOnForLaterInsertions) {
     EXPECT_EQ(textOf(*ed), "x<b></b>");
 }
 
-TEST_F(CaseToggles, APreviewCountsAsAWindowForAskingOnly) {
+TEST_F(CaseTogglesInWindows, APreviewCountsAsAWindowForAskingOnly) {
     EditorControl* ed = openFile("page.htm", "<P>A</P>");
     const int preview = addPreview();
     activate(13);
@@ -169,7 +176,7 @@ TEST_F(CaseToggles, WithoutAWindowOnlyTheOptionChanges) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
-TEST_F(CaseToggles, MenuTriggerTogglesOnce) {
+TEST_F(CaseTogglesInWindows, MenuTriggerTogglesOnce) {
     QAction* a = window().action(cmd::LowerCaseFiles);
     a->trigger();
     EXPECT_TRUE(a->isChecked());

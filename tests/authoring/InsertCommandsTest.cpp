@@ -45,6 +45,15 @@ void typeNumber(const QWidget* dialog, int box, const char* text) {
 
 }  // namespace
 
+// The commands that need no dialog, on documents without windows.
+class InsertCommandsOnDocuments : public AuthoringOnDocuments {
+protected:
+    EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
+        std::filesystem::create_directories(std::filesystem::path(programFile(name)).parent_path());
+        return openFile(name, bytes);
+    }
+};
+
 class InsertCommandsTest : public AuthoringTest {
 protected:
     EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
@@ -283,7 +292,7 @@ TEST_F(InsertCommandsTest, WithoutACustomPictureTheSettingsResetAndBulletsArePla
 
 // ---- Music or Movie ----------------------------------------------------------
 
-TEST_F(InsertCommandsTest, MediaTagAfterTheBodyLine) {
+TEST_F(InsertCommandsOnDocuments, MediaTagAfterTheBodyLine) {
     const std::string head = "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n<BODY>\n";
     const std::string rest = std::string("text\0after a NUL\n</BODY></HTML>", 31);
     const std::string tag = "<EMBED SRC=\"music/Song.MID\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE>";
@@ -305,7 +314,7 @@ TEST_F(InsertCommandsTest, MediaTagAfterTheBodyLine) {
     EXPECT_EQ(textOf(*ed), head + rest) << "one undo step";
 }
 
-TEST_F(InsertCommandsTest, MediaWithoutBodyOrHeadIsRefused) {
+TEST_F(InsertCommandsOnDocuments, MediaWithoutBodyOrHeadIsRefused) {
     EditorControl* ed = page("<P>no frame</P>");
     prompter.answer(Answer::Ok);
     dispatch(cmd::MusicOrMovie);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page frame and the Tags menu commands on real editing controls.
+// The page frame and the Tags menu commands on documents with the real editing control.
 #include "support/AuthoringFixture.h"
 
 #include <QAction>
@@ -21,9 +21,12 @@ std::string framed(const std::string& title, const std::string& text) {
 
 }  // namespace
 
-class TagCommands : public AuthoringTest {};
+// On documents without windows.
+class TagCommands : public AuthoringOnDocuments {};
+// What involves windows: their titles, a preview.
+class TagCommandsInWindows : public AuthoringTest {};
 
-TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
+TEST_F(TagCommandsInWindows, FirstCommandOnPlainTextMakesItAPage) {
     EditorControl* ed = newText("Hello World");
     select(*ed, 0, 5);  // the selection is lost; the caret at 5 keeps its place
     prompter.texts.push_back("My Page");
@@ -50,7 +53,7 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
     EXPECT_EQ(prompter.calls.size(), 1u);
 }
 
-TEST_F(TagCommands, RefusedTitleChangesNothing) {
+TEST_F(TagCommandsInWindows, RefusedTitleChangesNothing) {
     for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
         EditorControl* ed = newText("Plain");
         const int window = activeChild();
@@ -64,7 +67,7 @@ TEST_F(TagCommands, RefusedTitleChangesNothing) {
     }
 }
 
-TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
+TEST_F(TagCommandsInWindows, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     const struct {
         const char* file;
         const char* renamed;
@@ -87,7 +90,7 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     }
 }
 
-TEST_F(TagCommands, NothingHappensWithoutADocument) {
+TEST_F(TagCommandsInWindows, NothingHappensWithoutADocument) {
     dispatch(cmd::BoldText);
     dispatch(cmd::InsertColourTag);
     EXPECT_TRUE(prompter.calls.empty());
@@ -153,7 +156,7 @@ TEST_F(TagCommands, HeadingsRememberTheLastLevelAndMoveTheCheckMark) {
     auto checkedHeadings = [this] {
         std::string out;
         for (int id = cmd::H1; id <= cmd::H6; ++id)
-            if (window().action(id)->isChecked()) out += "H" + std::to_string(id - cmd::H1 + 1);
+            if (checked(id)) out += "H" + std::to_string(id - cmd::H1 + 1);
         return out;
     };
     EditorControl* ed = openFile("page.htm", "");
@@ -224,7 +227,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
     select(*ed, 0, 3);  // "a\0b"
     setOption(cmd::LowerCaseTags, true);
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(*orvel->authoring(), 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*services, 13));
     EXPECT_EQ(textOf(*ed), authoring::framePage("T", old, {true, false}).text);
     const long start = static_cast<long>(authoring::pageHead("T").size());
     select(*ed, start, start + 3);
@@ -235,7 +238,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
 TEST_F(TagCommands, OneUndoRevertsThePageFrame) {
     EditorControl* ed = newText("Some text");
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(*orvel->authoring(), 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*services, 13));
     ASSERT_TRUE(undo(*ed));
     EXPECT_EQ(textOf(*ed), "Some text");
     EXPECT_FALSE(undo(*ed));

@@ -23,10 +23,6 @@ Selection selectionOf(const Document& d) { return {d.anchor(), d.caret()}; }
 
 void select(Document& d, long anchor, long caret) { d.select(anchor, caret); }
 
-std::string textOf(const Document& d) { return d.text(); }
-
-bool modified(const Document& d) { return d.isModified(); }
-
 std::ostream& operator<<(std::ostream& os, const Selection& s) { return os << s.anchor << ".." << s.caret; }
 
 }  // namespace

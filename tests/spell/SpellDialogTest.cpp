@@ -48,10 +48,20 @@ const std::vector<std::string> commonWords = {"is",     "the",     "cat",    "do
 
 }  // namespace
 
+// In a running editor: the dialog's place, windows and close boxes, previews, menus.
 class SpellDialogTest : public SpellFixture {
 protected:
     void SetUp() override {
         SpellFixture::SetUp();
+        startWithWords(commonWords);
+    }
+};
+
+// The pass and the dialog's buttons on documents without windows.
+class SpellPassOnDocuments : public SpellOnDocuments {
+protected:
+    void SetUp() override {
+        SpellOnDocuments::SetUp();
         startWithWords(commonWords);
     }
 };
@@ -112,7 +122,7 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
     EXPECT_EQ(loops.depth(), 0);
 }
 
-TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
+TEST_F(SpellPassOnDocuments, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
     EditorControl& ed = openText("a.txt", "Thiss is a tesst\nsecond linee here\nHTML BODY Html\n");
     std::vector<std::pair<long, long>> selections;
     auto ignore = [&](spell::SpellDialog& d) {
@@ -120,7 +130,7 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
         press(d, "ignoreButton");
     };
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(orvel, {ignore, ignore, pressing("abortButton")});
+    DialogDriver driver(checker_, {ignore, ignore, pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     // 'tesst' is never reached: 'a' ends the first line's check. Capitals and
     // 'Html' (looked up as 'html') pass.
@@ -130,47 +140,47 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
               (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
     EXPECT_EQ(prompter.calls.back().buttons, MessageButtons::YesNo);
     EXPECT_FALSE(driver.leftOpen());
-    EXPECT_FALSE(modified(documents().at(0)));
+    EXPECT_FALSE(modified(documents->at(0)));
 }
 
-TEST_F(SpellDialogTest, ContinueFromTopStartsAgain) {
+TEST_F(SpellPassOnDocuments, ContinueFromTopStartsAgain) {
     openText("a.txt", "zzq is\n");
     prompter.answers.push_back({Answer::Yes, 0});
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(orvel, {pressing("ignoreButton"), pressing("ignoreButton"), pressing("abortButton")});
+    DialogDriver driver(checker_, {pressing("ignoreButton"), pressing("ignoreButton"), pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"zzq", "zzq", "zzq"}));
     EXPECT_EQ(messagesTitled("Drumlo Spell Check").size(), 2u);
 }
 
-TEST_F(SpellDialogTest, OkReplacesTheWordAndThePassGoesOnAfterIt) {
+TEST_F(SpellPassOnDocuments, OkReplacesTheWordAndThePassGoesOnAfterIt) {
     EditorControl& ed = openText("a.txt", "teh cat wrod dogg\nxq is\n");
     prompter.answers.push_back({Answer::No, 0});
     // 'xq' has no candidate: the field stays empty and OK deletes the word.
     std::string xqReplacement = "?";
-    DialogDriver driver(orvel, {replacingWith("the"), replacingWith("wordy"), replacingWith("dog"),
-                                [&](spell::SpellDialog& d) {
-                                    xqReplacement = d.replacement();
-                                    press(d, "okButton");
-                                },
-                                pressing("abortButton")});
+    DialogDriver driver(checker_, {replacingWith("the"), replacingWith("wordy"), replacingWith("dog"),
+                                   [&](spell::SpellDialog& d) {
+                                       xqReplacement = d.replacement();
+                                       press(d, "okButton");
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "wrod", "dogg", "xq", "xq"}));
     EXPECT_EQ(xqReplacement, "");
     EXPECT_EQ(textOf(ed), "the cat wordy dog\n is\n");
-    EXPECT_TRUE(modified(documents().at(0)));
+    EXPECT_TRUE(modified(documents->at(0)));
     // Undo takes back one replacement at a time.
     ed.send(QsciScintillaBase::SCI_UNDO);
     EXPECT_EQ(textOf(ed), "the cat wordy dog\nxq is\n");
 }
 
-TEST_F(SpellDialogTest, SuggestionsListAndSelectTheBestCandidate) {
+TEST_F(SpellPassOnDocuments, SuggestionsListAndSelectTheBestCandidate) {
     openText("a.txt", "recieve\n");
     std::vector<std::string> first, afterTwoSuggests, afterClick;
     std::string proposed, clicked;
     int current = -2;
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                             first = items(d);
                             proposed = d.replacement();
                             // Suggest twice with the same text appends the same run twice.
@@ -201,11 +211,11 @@ TEST_F(SpellDialogTest, SuggestionsListAndSelectTheBestCandidate) {
     EXPECT_EQ(clicked, first[0]);
 }
 
-TEST_F(SpellDialogTest, SuggestWithNoCandidateLeavesNoSelection) {
+TEST_F(SpellPassOnDocuments, SuggestWithNoCandidateLeavesNoSelection) {
     openText("a.txt", "recieve\n");
     int current = -2;
     bool anySelected = true;
-    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                             d.suggestionList()->setCurrentRow(1);
                             d.setReplacement("qqqq");
                             press(d, "suggestButton");
@@ -219,7 +229,7 @@ TEST_F(SpellDialogTest, SuggestWithNoCandidateLeavesNoSelection) {
     EXPECT_FALSE(anySelected);
 }
 
-TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
+TEST_F(SpellPassOnDocuments, AddWritesTheUserListWithoutMovingThePass) {
     writeBytes(programFile("user.dic"), "older");  // no final line end
     openText("a.txt", "Zorp 9lives\n");
     PromptCall input;
@@ -227,16 +237,16 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
     prompter.texts.push_back(std::string("Zorp"));
     prompter.texts.push_back(std::string("9Lives"));
     prompter.texts.push_back(std::nullopt);  // cancelled: nothing
-    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
-                                    d.setReplacement("zorp");
-                                    press(d, "addButton");
-                                    input = prompter.last();
-                                    press(d, "addButton");
-                                    press(d, "addButton");
-                                    suspectAfterAdd = d.suspect();
-                                    press(d, "ignoreButton");
-                                },
-                                pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
+                                       d.setReplacement("zorp");
+                                       press(d, "addButton");
+                                       input = prompter.last();
+                                       press(d, "addButton");
+                                       press(d, "addButton");
+                                       suspectAfterAdd = d.suspect();
+                                       press(d, "ignoreButton");
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(input.kind, "text");
     EXPECT_EQ(input.title, "Orvel v3 Add Word");
@@ -252,13 +262,13 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
 
 // When "user.dic" cannot be written the user is told, and the word stays out
 // of the store too, so store and file agree.
-TEST_F(SpellDialogTest, AWordThatCannotBeWrittenIsReportedAndNotKept) {
+TEST_F(SpellPassOnDocuments, AWordThatCannotBeWrittenIsReportedAndNotKept) {
     std::filesystem::remove(programFile("user.dic"));
     std::filesystem::create_directory(programFile("user.dic"));  // a folder cannot take the word
     openText("a.txt", "Zorp\n");
     prompter.texts.push_back(std::string("zorp"));
     prompter.answer(Answer::Ok);
-    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     ASSERT_EQ(messagesTitled("Orvel v3 Add Word").size(), 1u);
     EXPECT_EQ(messagesTitled("Orvel v3 Add Word")[0], "Unable to save file\n" + programFile("user.dic"));
@@ -266,14 +276,14 @@ TEST_F(SpellDialogTest, AWordThatCannotBeWrittenIsReportedAndNotKept) {
     EXPECT_FALSE(checker().store().containsWord("zorp"));
 }
 
-TEST_F(SpellDialogTest, HelpShowsTheTopicAndTheDialogStays) {
+TEST_F(SpellPassOnDocuments, HelpShowsTheTopicAndTheDialogStays) {
     openText("a.txt", "wrod\n");
     bool stillOpen = false;
-    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
-                                    press(d, "helpButton");
-                                    stillOpen = d.isVisible();
-                                },
-                                pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
+                                       press(d, "helpButton");
+                                       stillOpen = d.isVisible();
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
@@ -322,27 +332,27 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
     EXPECT_EQ(checker().checkedDocument(), nullptr);
 }
 
-TEST_F(SpellDialogTest, SpellContinueChecksOneWordFromTheCaret) {
+TEST_F(SpellPassOnDocuments, SpellContinueChecksOneWordFromTheCaret) {
     EditorControl& ed = openText("a.txt", "abcx defx\nghix jklx\n");
     // The caret right after a word: the rest of that line is skipped.
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 4);
-    DialogDriver driver(orvel, {pressing("ignoreButton")});
+    DialogDriver driver(checker_, {pressing("ignoreButton")});
     dispatch(cmd::SpellContinue);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"ghix"}));
     EXPECT_EQ(checker().dialog(), nullptr);                       // the first answer closes it
     EXPECT_EQ(selectionOf(ed), (std::pair<long, long>{10, 14}));  // Ignore leaves the word selected
 
     // The same document again, from the caret on.
-    DialogDriver next(orvel, {replacingWith("ghi")});
+    DialogDriver next(checker_, {replacingWith("ghi")});
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 15);
     dispatch(cmd::SpellContinue);
     EXPECT_EQ(next.suspects, (std::vector<std::string>{"jklx"}));
     EXPECT_EQ(textOf(ed), "abcx defx\nghix ghi\n");
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCURRENTPOS), 18);
-    EXPECT_TRUE(modified(documents().at(0)));
+    EXPECT_TRUE(modified(documents->at(0)));
 }
 
-TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
+TEST_F(SpellPassOnDocuments, SpellSuggestChecksTheWordAtTheCaret) {
     EditorControl& ed = openText("a.txt", "the wrod\n   \nx HTML\n");
     const struct {
         const char* name;
@@ -362,7 +372,7 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         prompter.calls.clear();
         ed.send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(r.caret));
         std::pair<long, long> selected;
-        DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
+        DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                                 selected = selectionOf(ed);
                                 press(d, "abortButton");
                             }});
@@ -381,7 +391,7 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         }
         EXPECT_EQ(selected, r.selection) << r.name;
     }
-    EXPECT_EQ(checker().checkedDocument(), &documents().at(0));
+    EXPECT_EQ(checker().checkedDocument(), &documents->at(0));
 }
 
 TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {

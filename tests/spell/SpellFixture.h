@@ -12,9 +12,67 @@
 #include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
 #include "spell/SpellChecker.h"
 #include "spell/SpellDialog.h"
+#include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
+
+// What both spell fixtures give the tests.
+struct SpellHelpers {
+    static std::vector<std::string> messagesTitled(const ScriptedPrompter& prompter, const std::string& title) {
+        std::vector<std::string> out;
+        for (const auto& c : prompter.calls)
+            if (c.kind == "message" && c.title == title) out.push_back(c.text);
+        return out;
+    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) {
+        return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
+    }
+    static bool waitLoaded(const spell::SpellChecker& checker, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (checker.dictionaryLoading() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !checker.dictionaryLoading();
+    }
+};
+
+// The spell checker on documents without windows: the pass and its dialog,
+// the commands in the fixture's table.
+class SpellOnDocuments : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        loops.setIdle(&idle);
+    }
+    void TearDown() override {
+        checker_.reset();
+        DocumentFixture::TearDown();
+    }
+    // A checker with a word list of these words, loaded in the background.
+    void startWithWords(const std::vector<std::string>& words) {
+        std::string bytes;
+        for (const auto& w : words) bytes += w + "\n";
+        writeBytes(programFile("words.dic"), bytes);
+        settings.dictionary = "words.dic";
+        checker_ =
+            std::make_unique<spell::SpellChecker>(spell::Services{*documents, prompter, settings, loops, help, &idle});
+        checker_->registerCommands(*commands);
+        checker_->startDictionaryLoad();
+        ASSERT_TRUE(SpellHelpers::waitLoaded(*checker_, 20000));
+    }
+    spell::SpellChecker& checker() const { return *checker_; }
+    // A document with this text (a clean, saved file), made active.
+    EditorControl& openText(const std::string& name, const std::string& bytes) { return open(name, bytes).control(); }
+    std::vector<std::string> messagesTitled(const std::string& title) const {
+        return SpellHelpers::messagesTitled(prompter, title);
+    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
+
+    IdleStep idle;
+    std::unique_ptr<spell::SpellChecker> checker_;
+};
 
 class SpellFixture : public OrvelFixture {
 protected:
@@ -34,13 +92,7 @@ protected:
         ASSERT_TRUE(waitLoaded());
     }
     void setDict(const std::string& name) { writeBytes(settings.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
-    bool waitLoaded(int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (orvel->spell()->dictionaryLoading() && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return !orvel->spell()->dictionaryLoading();
-    }
+    bool waitLoaded(int ms = 20000) { return SpellHelpers::waitLoaded(*orvel->spell(), ms); }
     spell::SpellChecker& checker() const { return *orvel->spell(); }
 
     // A document window with this text (a clean, saved file).
@@ -52,14 +104,9 @@ protected:
         return *activeEditor();
     }
     std::vector<std::string> messagesTitled(const std::string& title) const {
-        std::vector<std::string> out;
-        for (const auto& c : prompter.calls)
-            if (c.kind == "message" && c.title == title) out.push_back(c.text);
-        return out;
+        return SpellHelpers::messagesTitled(prompter, title);
     }
-    static std::pair<long, long> selectionOf(const EditorControl& ed) {
-        return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
-    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
     static std::pair<long, long> selectionOf(const Document& d) {
         const Document::Piece p = d.mainSelection();
         return {p.start, p.end};
@@ -74,14 +121,20 @@ class DialogDriver {
 public:
     using Step = std::function<void(spell::SpellDialog&)>;
 
-    // Follows whichever editor `orvel` holds, a restarted one too.
-    DialogDriver(const std::unique_ptr<Orvel>& orvel, std::deque<Step> steps)
-        : orvel_(orvel), steps_(std::move(steps)) {
+    // Follows whichever checker `checker` gives at each tick.
+    DialogDriver(std::function<spell::SpellChecker*()> checker, std::deque<Step> steps)
+        : checker_(std::move(checker)), steps_(std::move(steps)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
         clock_.start();
     }
+    // The checker of whichever editor `orvel` holds, a restarted one too.
+    DialogDriver(const std::unique_ptr<Orvel>& orvel, std::deque<Step> steps)
+        : DialogDriver([&orvel] { return orvel ? orvel->spell() : nullptr; }, std::move(steps)) {}
+    // A checker of the test's own.
+    DialogDriver(const std::unique_ptr<spell::SpellChecker>& checker, std::deque<Step> steps)
+        : DialogDriver([&checker] { return checker.get(); }, std::move(steps)) {}
     // Steps not run, and whether the dialog had to be closed by force.
     std::size_t stepsLeft() const { return steps_.size(); }
     bool leftOpen() const { return leftOpen_; }
@@ -90,7 +143,7 @@ public:
 
 private:
     void tick() {
-        spell::SpellChecker* c = orvel_ ? orvel_->spell() : nullptr;
+        spell::SpellChecker* c = checker_();
         spell::SpellDialog* d = c ? c->dialog() : nullptr;
         if (!d || !d->isVisible() || QApplication::activeModalWidget()) return;
         if (steps_.empty()) {
@@ -106,7 +159,7 @@ private:
         s(*d);
     }
 
-    const std::unique_ptr<Orvel>& orvel_;
+    std::function<spell::SpellChecker*()> checker_;
     std::deque<Step> steps_;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -18,7 +18,7 @@ const std::string rest = "</HEAD>\n<BODY>\nHello\n</BODY></HTML>";
 
 }  // namespace
 
-class BlankPage : public AuthoringTest {};
+class BlankPage : public AuthoringOnDocuments {};
 
 TEST_F(BlankPage, FixedBlockGoesOnTheLineAfterTheTitle) {
     EditorControl* ed = openFile("page.htm", head + rest);
@@ -96,7 +96,7 @@ TEST_F(BlankPage, PlaceStyleBlockHandsTheReservedPartToTheMakerAndRunsTheChangeB
     setOption(cmd::LowerCaseTags, true);
     std::string gotPrefix = "unset", gotReserved;
     const bool placed = styles::placeStyleBlock(
-        *orvel->authoring(), record(13),
+        *services, record(13),
         [&](const std::string& prefix, const std::string& carried) {
             gotPrefix = prefix;
             gotReserved = carried;

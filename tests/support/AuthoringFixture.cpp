@@ -7,10 +7,12 @@
 #include <QMdiSubWindow>
 
 #include "app/MainWindow.h"
+#include "authoring/Authoring.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "styles/StyleCommands.h"
 #include "windows/ChildWindows.h"
 
 void AuthoringTest::SetUp() {
@@ -47,17 +49,27 @@ void AuthoringTest::activate(int window) {
 
 EditorControl* AuthoringTest::editorOf(int window) const { return &record(window).control(); }
 
-void AuthoringTest::select(EditorControl& editor, long anchor, long caretAt) {
+namespace {
+
+void selectRange(EditorControl& editor, long anchor, long caretAt) {
     editor.send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caretAt);
 }
 
-long AuthoringTest::caret(const EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
+long caretOf(const EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
 
-bool AuthoringTest::undo(EditorControl& editor) {
+bool undoOnce(EditorControl& editor) {
     if (!editor.send(QsciScintillaBase::SCI_CANUNDO)) return false;
     editor.send(QsciScintillaBase::SCI_UNDO);
     return true;
 }
+
+}  // namespace
+
+void AuthoringTest::select(EditorControl& editor, long anchor, long caretAt) { selectRange(editor, anchor, caretAt); }
+
+long AuthoringTest::caret(const EditorControl& editor) { return caretOf(editor); }
+
+bool AuthoringTest::undo(EditorControl& editor) { return undoOnce(editor); }
 
 void AuthoringTest::setOption(int id, bool on) {
     (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
@@ -66,4 +78,50 @@ void AuthoringTest::setOption(int id, bool on) {
 
 std::string AuthoringTest::windowTitle(int window) const {
     return windows().subWindowOf(window)->windowTitle().toStdString();
+}
+
+void AuthoringOnDocuments::SetUp() {
+    DocumentFixture::SetUp();
+    services.reset(new authoring::Services{*documents, prompter, settings, loops, help});
+    authoring::installAuthoring(*commands, *services);
+    styles::registerStyleCommands(*commands, *services);
+}
+
+void AuthoringOnDocuments::TearDown() {
+    DocumentFixture::TearDown();
+    services.reset();
+}
+
+EditorControl* AuthoringOnDocuments::newText(const std::string& bytes) {
+    return &DocumentFixture::newText(bytes).control();
+}
+
+EditorControl* AuthoringOnDocuments::openFile(const std::string& name, const std::string& bytes) {
+    return &DocumentFixture::open(name, bytes).control();
+}
+
+void AuthoringOnDocuments::activate(int window) {
+    const Document* d = documents->find(window);
+    ASSERT_NE(d, nullptr) << window;
+    DocumentFixture::activate(*d);
+}
+
+EditorControl* AuthoringOnDocuments::editorOf(int window) const { return &record(window).control(); }
+
+EditorControl* AuthoringOnDocuments::activeEditor() const {
+    Document* d = activeDocument();
+    return d ? &d->control() : nullptr;
+}
+
+void AuthoringOnDocuments::select(EditorControl& editor, long anchor, long caretAt) {
+    selectRange(editor, anchor, caretAt);
+}
+
+long AuthoringOnDocuments::caret(const EditorControl& editor) { return caretOf(editor); }
+
+bool AuthoringOnDocuments::undo(EditorControl& editor) { return undoOnce(editor); }
+
+void AuthoringOnDocuments::setOption(int id, bool on) {
+    (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
+    commands->setChecked(id, on);
 }

@@ -2,14 +2,19 @@
 // Helpers of the tests on documents without windows.
 #include "support/DocumentFixture.h"
 
+#include "editor/Editor.h"
 #include "support/OrvelFixture.h"
 
 void DocumentFixture::SetUp() {
     settings.setProgramFolder(folder.path());
     documents = std::make_unique<Documents>(settings, prompter);
+    commands = std::make_unique<CommandTable>(loops);
+    commands->setActiveWindow(&active);
 }
 
 void DocumentFixture::TearDown() {
+    active.set(nullptr);
+    commands.reset();
     documents.reset();
     // The controls go once the event loop has run.
     settle();
@@ -20,8 +25,9 @@ Document& DocumentFixture::open(const std::string& name, const std::string& byte
     Document* d = documents->openDocument(path(name));
     if (!d) {
         ADD_FAILURE() << name << " did not load";
-        return documents->newDocument();
+        d = &documents->newDocument();
     }
+    activate(*d);
     return *d;
 }
 
@@ -31,5 +37,22 @@ Document& DocumentFixture::newText(const std::string& bytes) {
     d.clearUndo();
     d.markSaved();
     d.setCaret(0);
+    activate(d);
     return d;
 }
+
+void DocumentFixture::activate(const Document& document) {
+    active.set(&document);
+    QObject::connect(&document, &Document::closing, &document, [this, d = &document] {
+        if (active.activeChild() == d->window()) active.set(nullptr);
+    });
+}
+
+void DocumentFixture::dispatch(int id) {
+    commands->dispatch(id);
+    settle();
+}
+
+std::string DocumentFixture::textOf(const EditorControl& editor) { return controlText(editor); }
+
+void DocumentFixture::setText(EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }

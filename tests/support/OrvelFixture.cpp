@@ -132,16 +132,20 @@ EditorControl* OrvelFixture::activeEditor() const {
     return d ? &d->control() : nullptr;
 }
 
-std::string OrvelFixture::textOf(const EditorControl& editor) { return std::string(editor.textView()); }
+std::string controlText(const EditorControl& editor) { return std::string(editor.textView()); }
+
+void replaceAsTyped(EditorControl& editor, const std::string& bytes) {
+    editor.send(QsciScintillaBase::SCI_CLEARALL);
+    editor.sendPointer(QsciScintillaBase::SCI_ADDTEXT, bytes.size(), bytes.data());
+}
+
+std::string OrvelFixture::textOf(const EditorControl& editor) { return controlText(editor); }
 
 std::string OrvelFixture::textOf(const Document& document) { return document.text(); }
 
 void OrvelFixture::setText(Document& document, const std::string& bytes) { setText(document.control(), bytes); }
 
-void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) {
-    editor.send(QsciScintillaBase::SCI_CLEARALL);
-    editor.sendPointer(QsciScintillaBase::SCI_ADDTEXT, bytes.size(), bytes.data());
-}
+void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }
 
 int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
     const ChildWindows::Preview& p =

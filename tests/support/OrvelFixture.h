@@ -32,6 +32,11 @@ void settle();
 // dialog open instead, which is then closed so the test goes on).
 void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
                int deadlineMs = 10000);
+// The control's whole text, every byte.
+std::string controlText(const EditorControl& editor);
+// Replaces the control's whole text as typing would (counts as an edit).
+void replaceAsTyped(EditorControl& editor, const std::string& bytes);
+
 // Runs `act` on the modal dialog that opens next, once it is shown.
 void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs = 10000);
 
