@@ -215,3 +215,49 @@ TEST_F(DocumentTest, TheCollectionsLookupsAndTheLifeOfItsDocuments) {
     EXPECT_EQ(documents->size(), 2u);
     EXPECT_EQ(&documents->at(0), &a);
 }
+
+// A block, a block drawn upward, a thin block and several stretches: the
+// selected text, and the replacement as the control's own replaces them, the
+// text's NUL bytes and all.
+TEST_F(DocumentTest, ASelectionOfSeveralPiecesIsReadAndReplacedAsTheControlDoes) {
+    const std::string page = "abcdef\nghijkl\nmnopqr\n";
+    const struct {
+        const char* name;
+        std::function<void(Document&)> select;
+        std::string selected;
+        Position front;
+    } rows[] = {
+        {"a block", [](Document& d) { d.selectBlock(1, 17); }, "bc\nhi\nno", 1},
+        {"a block drawn upward", [](Document& d) { d.selectBlock(17, 1); }, "bc\nhi\nno", 1},
+        {"a thin block", [](Document& d) { d.selectBlock(2, 16); }, "\n\n", 2},
+        {"several stretches",
+         [](Document& d) {
+             d.select(1, 3);
+             d.addSelection(15, 17);
+             d.addSelection(8, 10);
+         },
+         "hi", 1},
+        {"one stretch", [](Document& d) { d.select(10, 8); }, "hi", 8},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Document& mine = newText(page);
+        Document& control = newText(page);
+        r.select(mine);
+        r.select(control);
+        EXPECT_EQ(mine.selectedText(), r.selected);
+        EXPECT_EQ(mine.selectionFront(), r.front);
+        mine.replaceSelection("<X>");
+        control.control().sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "<X>");
+        EXPECT_EQ(mine.text(), control.text());
+        EXPECT_EQ(mine.caret(), control.caret());
+        EXPECT_EQ(mine.selectionPieces().size(), 1u);
+        EXPECT_TRUE(mine.mainSelection().empty());
+        mine.undo();
+        EXPECT_EQ(mine.text(), page) << "one Undo step";
+        // Bytes the control's own replacement would cut at a NUL go in whole.
+        r.select(mine);
+        mine.replaceSelection("<\0>"s);
+        EXPECT_EQ(mine.text().size(), control.text().size());
+    }
+}

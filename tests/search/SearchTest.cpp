@@ -188,3 +188,43 @@ TEST_F(SearchTest, ReplaceAllRunsFromTheSelectionToTheEndAsOneUndoStep) {
     ed.redo();
     EXPECT_EQ(textOf(ed), expected);
 }
+
+// Of a block or several stretches only the main piece, the one with the caret,
+// counts as the selection: Replace puts the text where the control's own
+// replacement would, All runs from the main piece on, and nothing before it
+// or in the other pieces changes.
+TEST_F(SearchTest, ABlockOrSeveralStretchesCountAsTheirMainPiece) {
+    const std::string page = "ab cat\ncd cat\nef cat\n";
+    const struct {
+        const char* name;
+        std::function<void(Document&)> select;
+        std::string replaced;  // after Replace with "dog"
+    } rows[] = {
+        {"a block", [](Document& d) { d.selectBlock(0, 16); }, " cat\n cat\ndog cat\n"},
+        {"several stretches",
+         [](Document& d) {
+             d.select(0, 2);
+             d.addSelection(7, 9);
+             d.addSelection(14, 16);
+         },
+         "ab cat\ncd cat\ndog cat\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Document& d = open(page);
+        r.select(d);
+        search::replaceMatch(d, "dog");
+        EXPECT_EQ(d.text(), r.replaced);
+        d.undo();
+        ASSERT_EQ(d.text(), page);
+        r.select(d);
+        EXPECT_EQ(search::replaceAll(d, "cat", "dog"), 1u);
+        EXPECT_EQ(d.text(), "ab cat\ncd cat\ndog dog\n");
+        d.undo();
+        r.select(d);
+        // A search starts at the main caret.
+        EXPECT_TRUE(search::findNextMatch(d, "CAT"));
+        EXPECT_EQ(selectionOf(d), (Selection{17, 20}));
+        EXPECT_EQ(d.selectionPieces().size(), 1u);
+    }
+}

@@ -473,3 +473,60 @@ TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
     }
     EXPECT_TRUE(prompter.calls.empty());
 }
+
+// OK puts the replacement in place of the selection as the control replaces
+// it, should the user have made a block or several stretches meanwhile; Spell
+// Suggest takes the word at the main caret.
+TEST_F(SpellPassOnDocuments, ABlockOrSeveralStretchesAreReplacedAsTheControlDoes) {
+    const struct {
+        const char* name;
+        std::function<void(Document&)> select;
+        std::string after;
+    } rows[] = {
+        {"a block", [](Document& d) { d.selectBlock(1, 11); }, "t cat\nzthe dog\n"},
+        {"several stretches",
+         [](Document& d) {
+             d.select(0, 3);
+             d.addSelection(9, 11);
+         },
+         "teh cat\nzthe dog\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        openText("a.txt", "teh cat\nzzq dog\n");
+        Document& d = *activeDocument();
+        prompter.answers.push_back({Answer::No, 0});
+        DialogDriver driver(checker_, {[&](spell::SpellDialog& dialog) {
+                                           r.select(d);
+                                           dialog.setReplacement("the");
+                                           press(dialog, "okButton");
+                                       },
+                                       pressing("abortButton")});
+        dispatch(cmd::SpellCheck);
+        EXPECT_EQ(d.text(), r.after);
+        EXPECT_EQ(driver.suspects.at(0), "teh");
+
+        // Spell Suggest: the word at the main caret, "wrod" on the first line.
+        d.markSaved();
+        documents->closeDocument(d);
+        Document& other = open("b.txt", "wrod cat\nzzq dog\n");
+        if (std::string(r.name) == "a block") {
+            other.selectBlock(10, 2);
+        } else {
+            other.select(10, 12);
+            other.addSelection(2, 2);
+        }
+        std::pair<long, long> selected;
+        DialogDriver suggest(checker_, {[&](spell::SpellDialog& dialog) {
+                                 selected = selectionOf(other.control());
+                                 press(dialog, "abortButton");
+                             }});
+        dispatch(cmd::SpellSuggest);
+        EXPECT_EQ(suggest.suspects, std::vector<std::string>{"wrod"});
+        EXPECT_EQ(selected, (std::pair<long, long>{0, 4}));
+        EXPECT_EQ(other.selectionPieces().size(), 1u);
+        EXPECT_EQ(other.text(), "wrod cat\nzzq dog\n");
+        documents->closeDocument(other);
+        settle();
+    }
+}
