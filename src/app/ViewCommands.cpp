@@ -58,9 +58,7 @@ void registerEditCommands(CommandTable& table, Documents& documents) {
     };
     for (const auto& e : edits) {
         const auto edit = e.edit;
-        table.add(e.id, Needs::Editor, [&documents, edit](int active) {
-            if (Document* d = documents.find(active)) (d->*edit)();
-        });
+        addDocumentCommand(table, documents, e.id, [edit](Document& d) { (d.*edit)(); });
     }
 }
 

@@ -110,8 +110,7 @@ Document* Documents::openDocument(const std::string& path) {
     const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
     if (read != documents::ReadResult::Loaded) {
         document.reset();
-        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error,
-                          MessageButtons::Ok);
+        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error, MessageButtons::Ok);
         return nullptr;
     }
     numbering_.take(document->numbers(), document->numbers().control);
@@ -205,5 +204,11 @@ void Documents::registerCommands(CommandTable& table) {
         for (const auto& d : list_) windows.push_back(d->window());
         for (int w : windows)
             if (Document* d = find(w)) saveDocument(*d);
+    });
+}
+
+void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act) {
+    table.add(id, Needs::Editor, [&documents, act = std::move(act)](int active) {
+        if (Document* d = documents.find(active)) act(*d);
     });
 }

@@ -100,3 +100,7 @@ private:
     WindowNumbering numbering_;
     RecentFiles recent_;
 };
+
+// Adds a command that acts on the active document: it runs only while the
+// active window is a document's (not a preview's), and is handed that document.
+void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act);

@@ -12,10 +12,8 @@
 void search::installSearch(CommandTable& table, Documents& documents, Prompter& prompter, ModalLoops& loops) {
     // Fresh at every start, kept until the program ends.
     auto state = std::make_shared<SearchState>();
-    table.add(cmd::Search, Needs::Editor, [&documents, &prompter, &loops, state](int active) {
-        if (Document* d = documents.find(active)) searchDialog(loops, prompter, *state, *d);
-    });
-    table.add(cmd::SearchAgain, Needs::Editor, [&documents, &prompter, state](int active) {
-        if (Document* d = documents.find(active)) searchAgain(*d, *state, prompter);
-    });
+    addDocumentCommand(table, documents, cmd::Search,
+                       [&prompter, &loops, state](Document& d) { searchDialog(loops, prompter, *state, d); });
+    addDocumentCommand(table, documents, cmd::SearchAgain,
+                       [&prompter, state](Document& d) { searchAgain(d, *state, prompter); });
 }
