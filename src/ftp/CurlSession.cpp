@@ -95,6 +95,10 @@ void CurlSession::run() {
             job_ = nullptr;
         }
         OpResult r = job();
+        if (!r.ok && !abort_.load() && retryOnce(r)) {
+            bytes_.store(0);
+            r = job();
+        }
         std::function<void()> notify;
         {
             std::lock_guard lock(mutex_);

@@ -69,6 +69,9 @@ protected:
     // How a failure counts that the shared rules leave open (a refused
     // certificate or host key, a refused login).
     virtual Failure protocolFailure(CURLcode code, bool connecting) const;
+    // Whether an operation that failed so should run once more, on a new
+    // connection; it is asked once per operation.
+    virtual bool retryOnce(const OpResult&) { return false; }
     // A name's full path as the server's commands take it.
     virtual std::string commandPath(const RemoteFolder& folder, const std::string& name) const;
     // The server's commands on a full path, and the ones that rename a file or folder.

@@ -39,6 +39,12 @@ enum class Failure {
     Connect,               // no connection, the login refused, or the link unusable
     CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
     CertificateChanged,    // it differs from the one remembered for this server
+    // FTP: the server must encrypt (its certificate is remembered, or the link
+    // is "ftps://") but no longer offers it; nothing was sent after the greeting.
+    EncryptionMissing,
+    // FTP: it encrypts the connection but refuses to encrypt the files (PROT P);
+    // the login went encrypted, no file was moved.
+    DataEncryptionMissing,
     HostKeyUnknown,        // SFTP: no known_hosts file knows the server's key; see hostKey()
     HostKeyChanged,        // SFTP: the key differs from the one known for the server (or is revoked)
     Timeout,               // no connection or no data within the time limits
