@@ -52,6 +52,22 @@ std::string certificateChanged(const std::string& hostPort, const std::string& f
            fingerprint;
 }
 
+std::string encryptionMissing(const std::string& hostPort, bool trustedBefore) {
+    if (trustedBefore)
+        return "The server " + hostPort +
+               " no longer offers encryption, although you trusted its certificate before.\n"
+               "Someone may be impersonating the server, so no password was sent.";
+    return "The server " + hostPort +
+           " does not offer encryption, although its link starts with ftps://.\n"
+           "No password was sent.";
+}
+
+std::string fileEncryptionMissing(const std::string& hostPort) {
+    return "The server " + hostPort +
+           " encrypts the connection but refuses to encrypt the files moved through it.\n"
+           "The password was sent encrypted; no file was moved.";
+}
+
 std::string trustHostKey(const std::string& host, int port, const std::string& kind, const std::string& fingerprint) {
     return "The SSH server " + host + ", port " + std::to_string(port) +
            ", is not known yet: none of your known_hosts files lists its key.\n\n" + kind + " key fingerprint:\n" +

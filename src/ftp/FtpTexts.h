@@ -61,6 +61,11 @@ std::string cannotDeleteFolder(const std::string& name, const std::string& folde
 // The certificate of a server that offers TLS.
 std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint);
 std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint);
+// A server that must encrypt (its certificate was trusted before, or its link
+// starts with "ftps://") and no longer does; and one that encrypts the
+// connection but not the files.
+std::string encryptionMissing(const std::string& hostPort, bool trustedBefore);
+std::string fileEncryptionMissing(const std::string& hostPort);
 
 // The host key of an SFTP server: one no known_hosts file knows, and one that
 // differs from the key known for that server. kind is "ED25519", "RSA", ...

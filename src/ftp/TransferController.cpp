@@ -119,6 +119,15 @@ bool TransferController::connect() {
                 settings.acceptedHostKey = key;
                 continue;
             }
+            if (r.failure == Failure::EncryptionMissing || r.failure == Failure::DataEncryptionMissing) {
+                ui_.message(texts::manager,
+                            r.failure == Failure::EncryptionMissing
+                                ? texts::encryptionMissing(link->hostPort(), !settings.trustedFingerprint.empty())
+                                : texts::fileEncryptionMissing(link->hostPort()),
+                            Icon::Error, Buttons::Ok);
+                session_.reset();
+                return false;
+            }
             const std::string fingerprint = session_->certificateFingerprint();
             if (r.failure == Failure::CertificateChanged) {
                 ui_.message(texts::manager, texts::certificateChanged(link->hostPort(), fingerprint), Icon::Error,

@@ -369,6 +369,15 @@ TEST_F(FtpSessionTest, TlsCertificatesAreTrustedOnlyByTheirFingerprint) {
         EXPECT_EQ(names(finish(trusted).entries), std::vector<std::string>{"secret.bin"});
     }
     {
+        // Once trusted, the files must be encrypted too.
+        HostileServer clearData("tls-clear-data", pem);
+        SessionSettings s = settingsFor(clearData.port());
+        s.trustedFingerprint = fingerprint;
+        CurlFtpSession session(s);
+        session.beginConnect();
+        EXPECT_EQ(finish(session).failure, Failure::DataEncryptionMissing);
+    }
+    {
         // A server without TLS is reached in plain FTP.
         HostileServer plain("dos");
         CurlFtpSession session(settingsFor(plain.port()));

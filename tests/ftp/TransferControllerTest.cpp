@@ -7,6 +7,7 @@
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
 #include "TransferSteps.h"
+#include "VsftpdTestServer.h"
 #include "ftp/CurlFtpSession.h"
 #include "ftp/FtpTexts.h"
 
@@ -399,4 +400,43 @@ TEST_F(TransferTest, AnUnverifiedCertificateIsAskedAboutOnceAndRemembered) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, texts::certificateChanged(hostPort, fingerprint));
     EXPECT_NE(ui.shown[0].text.find(hostPort), std::string::npos);
+}
+
+TEST_F(TransferTest, AServerThatMustEncryptAndNoLongerDoesIsRefusedBeforeTheLogin) {
+    if (const std::string why = VsftpdServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string pem = makeSelfSignedCertificate(tmp.path(), "server");
+    const struct {
+        const char* what;
+        VsftpdOptions::Tls tls;
+        bool trust;  // the certificate is trusted first
+    } rows[] = {
+        {"a remembered certificate", VsftpdOptions::Tls::Explicit, true},
+        {"an ftps:// link trusted before", VsftpdOptions::Tls::Implicit, true},
+        {"an ftps:// link never trusted", VsftpdOptions::Tls::Implicit, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VsftpdServer server(root, {row.tls, pem});
+        const SelectedAccount account{"me", server.user(), server.link(), VsftpdServer::password, ""};
+        if (row.trust) {
+            ui.shown.clear();
+            ui.replies = {Reply::Yes};
+            EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, texts::trustCertificate(server.hostPort(), opensslFingerprint(pem)));
+        }
+        // The same host and port, now without TLS.
+        server.restart({});
+        const std::string before = server.commands();
+        ui.shown.clear();
+        ui.replies = {Reply::Ok};
+        EXPECT_FALSE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, texts::manager);
+        EXPECT_EQ(ui.shown[0].text, texts::encryptionMissing(server.hostPort(), row.trust));
+        EXPECT_EQ(ui.shown[0].icon, Icon::Error);
+        const std::string sent = server.commands().substr(before.size());
+        EXPECT_EQ(sent.find("USER"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("PASS"), std::string::npos) << sent;
+    }
 }
