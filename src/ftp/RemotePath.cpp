@@ -31,8 +31,8 @@ std::string folderText(const RemoteFolder& folder) {
 }
 
 std::string locationText(const RemoteFolder& folder, std::string_view name) {
-    std::string text = folderText(folder);
-    text += '\\';
+    std::string text = folder.empty() ? std::string() : folderText(folder);
+    text += '/';
     text += name;
     return text;
 }

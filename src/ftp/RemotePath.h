@@ -19,7 +19,7 @@ RemoteFolder splitServerPath(std::string_view path);
 
 // "/a/b" for {"a", "b"}, "/" for the root: the text the window shows for a folder.
 std::string folderText(const RemoteFolder& folder);
-// A folder item's location as the window shows it: folder text, backslash, name.
+// A folder item's location as the window shows it: "/a/b/name", "/name" at the root.
 std::string locationText(const RemoteFolder& folder, std::string_view name);
 
 RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name);

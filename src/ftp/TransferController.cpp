@@ -20,11 +20,6 @@ namespace ftp {
 
 namespace {
 
-std::string withoutBackslashes(std::string text) {
-    std::erase(text, '\\');
-    return text;
-}
-
 std::uint64_t localFileSize(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -194,7 +189,7 @@ void TransferController::scan() {
         ui_.treeReset();
         return;
     }
-    ui_.setProgressFolder(withoutBackslashes(folderText(startFolder_)));
+    ui_.setProgressFolder(folderText(startFolder_));
     bool stopped = false;
     auto lastPump = std::chrono::steady_clock::now();
     // Events are let through every few milliseconds rather than after every
@@ -424,11 +419,12 @@ void TransferController::addFolder(int selected) {
     const std::size_t o = static_cast<std::size_t>(selected);
     const TreeItem item = tree_[o];
     const bool isFolder = item.entry.kind == remoteFolder;
-    const std::string parent = folderText(item.entry.folder) + "\\";
-    const std::string inside = parent + item.entry.name + "\\";
+    // Paths as the server writes them: "/a/b/" is the folder b in a.
+    const std::string parent = withSlash(folderText(item.entry.folder));
+    const std::string inside = parent + item.entry.name + "/";
     const auto answer = ui_.input(texts::manager, texts::confirmDirectory, isFolder ? inside : parent);
     if (!answer || answer->empty()) return;
-    const auto cut = answer->rfind('\\');
+    const auto cut = answer->rfind('/');
     const std::string prefix = cut == std::string::npos ? std::string() : answer->substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? *answer : answer->substr(cut + 1);
     RemoteFolder where;

@@ -354,9 +354,9 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
             EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
 
-            prompter.texts.push_back(std::string("/\\a\\new dir"));
+            prompter.texts.push_back(std::string("/a/new dir"));
             click(w, "addDirButton");
-            EXPECT_EQ(prompter.last().preset, "/\\a\\");
+            EXPECT_EQ(prompter.last().preset, "/a/");
             EXPECT_EQ(names(a), (std::vector<std::string>{"new dir", "index.htm", "logo.gif", "old.htm"}));
 
             tree->setCurrentItem(a->child(3));
@@ -369,7 +369,7 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             a->child(1)->setCheckState(0, Qt::Checked);
             prompter.answer(Answer::Yes);
             click(w, "deleteButton");
-            EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/\\a"));
+            EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/a"));
             EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
             EXPECT_EQ(tree->topLevelItemCount(), 1);
             click(w, "closeButton");

@@ -14,8 +14,8 @@ TEST(RemotePath, ServerPathsBecomeNamesAndBack) {
     EXPECT_EQ(splitServerPath("//a/./b"), (RemoteFolder{"a", "b"}));
     EXPECT_EQ(folderText({}), "/");
     EXPECT_EQ(folderText({"public_html", "images"}), "/public_html/images");
-    EXPECT_EQ(locationText({"public_html"}, "images"), "/public_html\\images");
-    EXPECT_EQ(locationText({}, "a"), "/\\a");
+    EXPECT_EQ(locationText({"public_html"}, "images"), "/public_html/images");
+    EXPECT_EQ(locationText({}, "a"), "/a");
     // A name holding a backslash stays one name.
     EXPECT_EQ(childFolder({"a"}, "b\\c"), (RemoteFolder{"a", "b\\c"}));
     EXPECT_EQ(lastCharacters("/public_html/images/gallery", 20), "_html/images/gallery");

@@ -267,20 +267,20 @@ TEST_F(SftpTransferTest, DeleteAddDirAndRename) {
     ui.replies = {Reply::Yes};
     c.deleteChecked();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion(start + "\\d"));
+    EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion(start + "/d"));
     EXPECT_FALSE(fs::exists(root + "/d"));
     EXPECT_EQ(shape(c), (std::vector<std::string>{"0:img", "1:a.htm"}));
 
     // Add Dir inside a folder and beside it.
     ui.shown.clear();
-    ui.inputs = {start + "\\img\\new", start + "\\side"};
+    ui.inputs = {start + "/img/new", start + "/side"};
     c.addFolder(find(c, "img"));
     c.addFolder(find(c, "img"));
-    EXPECT_EQ(ui.presets, (std::vector<std::string>{start + "\\img\\", start + "\\img\\"}));
+    EXPECT_EQ(ui.presets, (std::vector<std::string>{start + "/img/", start + "/img/"}));
     EXPECT_TRUE(fs::is_directory(root + "/img/new"));
     EXPECT_TRUE(fs::is_directory(root + "/side"));
     EXPECT_EQ(shape(c), (std::vector<std::string>{"0:img", "1:new", "1:a.htm", "0:side"}));
-    ui.inputs = {start + "\\img\\new"};
+    ui.inputs = {start + "/img/new"};
     ui.replies = {Reply::Ok};
     c.addFolder(find(c, "img"));
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -158,7 +158,7 @@ TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolder) {
         ui.replies = row.answers;
         c.deleteChecked();
         ASSERT_FALSE(ui.shown.empty());
-        EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion("/\\d"));
+        EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion("/d"));
         EXPECT_EQ(ui.shown[0].icon, Icon::Error);
         EXPECT_EQ(ui.shown.size(), 1u) << "asked once, no error afterwards";
         EXPECT_EQ(fs::exists(root + "/d"), !row.folderGone);
@@ -193,43 +193,49 @@ TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
         const char* message;
         std::vector<std::string> tree;
     } rows[] = {
-        {"inside a folder", "a", "/\\a\\new", "/\\a\\", nullptr, {"0:a", "1:new", "1:in a.txt", "0:b.txt"}},
+        {"inside a folder", "a", "/a/new", "/a/", nullptr, {"0:a", "1:new", "1:in a.txt", "0:b.txt"}},
         {"beside a folder goes after its contents",
          "a",
-         "/\\side",
-         "/\\a\\",
+         "/side",
+         "/a/",
          nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt"}},
         {"beside a file",
          "b.txt",
-         "/\\z dir",
-         "/\\",
+         "/z dir",
+         "/",
          nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
         {"inside a file",
          "b.txt",
-         "/\\b.txt\\x",
-         "/\\",
+         "/b.txt/x",
+         "/",
          texts::invalidDirectory,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
         {"another path does nothing",
          "b.txt",
-         "/elsewhere\\x",
-         "/\\",
+         "/elsewhere/x",
+         "/",
          nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
         {"an existing folder",
          "a",
-         "/\\a\\new",
-         "/\\a\\",
+         "/a/new",
+         "/a/",
          texts::cannotCreateDirectory,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
         {"cancel",
          "a",
          std::nullopt,
-         "/\\a\\",
+         "/a/",
          nullptr,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"a backslash belongs to the name",
+         "b.txt",
+         "/back\\slash",
+         "/",
+         nullptr,
+         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:back\\slash", "0:z dir"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -253,6 +259,7 @@ TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
     EXPECT_TRUE(fs::is_directory(root + "/a/new"));
     EXPECT_TRUE(fs::is_directory(root + "/side"));
     EXPECT_TRUE(fs::is_directory(root + "/z dir"));
+    EXPECT_TRUE(fs::is_directory(root + "/back\\slash"));
     EXPECT_EQ(c.tree()[find(c, "new")].entry.folder, RemoteFolder{"a"});
 }
 
