@@ -36,6 +36,16 @@ std::string cannotDeleteFolder(const std::string& name, const std::string& folde
     return "Unable to delete Directory \n" + name + "\n" + "From " + folder;
 }
 
+std::string renameReplaceQuestion(const std::string& name, const std::string& folder) {
+    return "There is already a file named " + name + " in\n" + folder + "\n" + "Do you want to replace it?\n\n" +
+           "Yes - Replace the file\n" + "No - Do not rename";
+}
+
+std::string nameInUse(const std::string& name, const std::string& folder, bool isFolder) {
+    return std::string("There is already a ") + (isFolder ? "directory" : "file") + " named " + name + " in\n" +
+           folder + "\n" + "Choose another name.";
+}
+
 std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint) {
     return "The server " + hostPort +
            " offers encryption, but its certificate could not be verified.\n\n"

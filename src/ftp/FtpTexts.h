@@ -52,6 +52,10 @@ inline constexpr const char* invalidDirectory = "Invalid directory Name";
 inline constexpr const char* cannotCreateDirectory = "Unable to create directory";
 inline constexpr const char* renameTo = "Change file name to";
 inline constexpr const char* cannotRename = "Unable to rename file to ";
+// Rename onto a name the folder already holds: a file is replaced only when
+// the user says so; a folder, or a folder onto a file, is refused.
+std::string renameReplaceQuestion(const std::string& name, const std::string& folder);
+std::string nameInUse(const std::string& name, const std::string& folder, bool isFolder);
 
 std::string uploadQuestion(std::size_t files, const std::string& folder);
 std::string deleteFolderQuestion(const std::string& location);

@@ -462,10 +462,27 @@ void TransferController::addFolder(int selected) {
 
 void TransferController::rename(int selected) {
     if (selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) return;
-    const std::size_t i = static_cast<std::size_t>(selected);
-    const FtpEntry entry = tree_[i].entry;
+    const std::uint64_t id = tree_[static_cast<std::size_t>(selected)].id;
+    const FtpEntry entry = tree_[static_cast<std::size_t>(selected)].entry;
     const auto answer = ui_.input(texts::manager, texts::renameTo, entry.name);
     if (!answer || answer->empty()) return;
+    // The server would put the renamed item in place of one of that name
+    // without a word: a file only when the user says so, a folder never.
+    std::uint64_t replaced = 0;
+    for (const TreeItem& other : tree_) {
+        if (other.id == id || other.entry.name != *answer || other.entry.folder != entry.folder) continue;
+        const std::string folder = folderText(entry.folder);
+        if (other.entry.kind == remoteFolder || entry.kind == remoteFolder) {
+            ui_.message(texts::managerError, texts::nameInUse(*answer, folder, other.entry.kind == remoteFolder),
+                        Icon::Error, Buttons::Ok);
+            return;
+        }
+        if (ui_.message(texts::manager, texts::renameReplaceQuestion(*answer, folder), Icon::Question,
+                        Buttons::YesNo) != Reply::Yes)
+            return;
+        replaced = other.id;
+        break;
+    }
     changeFolder(entry.folder);
     session_->beginRename(entry.folder, entry.name, *answer);
     run();
@@ -473,10 +490,16 @@ void TransferController::rename(int selected) {
         ui_.message(texts::managerError, texts::cannotRename + *answer, Icon::Error, Buttons::Ok);
         return;
     }
+    if (replaced) removeItem(static_cast<std::size_t>(indexOf(replaced)));
+    const std::size_t i = static_cast<std::size_t>(indexOf(id));
     tree_[i].entry.name = *answer;
     // The items inside a renamed folder now live under the new name.
+    const RemoteFolder oldInside = childFolder(entry.folder, entry.name);
     const std::size_t step = entry.folder.size();
-    for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) tree_[j].entry.folder[step] = *answer;
+    for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) {
+        RemoteFolder& folder = tree_[j].entry.folder;
+        if (folder.size() > step && std::equal(oldInside.begin(), oldInside.end(), folder.begin())) folder[step] = *answer;
+    }
     ui_.treeChanged(i);
 }
 

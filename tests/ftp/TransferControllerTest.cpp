@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
@@ -298,6 +299,75 @@ TEST_F(TransferTest, RenameAndViewAndDownloadAfterARenamedFolder) {
 
     c.selectTreeItem(find(c, "a.htm"));
     EXPECT_EQ(ui.path, "/pictures");
+}
+
+TEST_F(TransferTest, RenameOntoANameTheFolderHoldsAsksOrRefuses) {
+    writeFile(root + "/a.htm", "A");
+    writeFile(root + "/b.htm", "B");
+    writeFile(root + "/dir/in.htm", "I");
+    writeFile(root + "/other/x.htm", "X");
+    TransferController& c = open();
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        std::optional<Shown> shown;
+        std::deque<Reply> replies;
+        std::map<std::string, std::string> files;  // on the server afterwards
+    } rows[] = {
+        {"No keeps both files",
+         "a.htm",
+         "b.htm",
+         Shown{texts::manager, texts::renameReplaceQuestion("b.htm", "/"), Icon::Question, Buttons::YesNo},
+         {Reply::No},
+         {{"a.htm", "A"}, {"b.htm", "B"}}},
+        {"a file may not take a folder's name",
+         "a.htm",
+         "dir",
+         Shown{texts::managerError, texts::nameInUse("dir", "/", true), Icon::Error, Buttons::Ok},
+         {Reply::Ok},
+         {{"a.htm", "A"}, {"b.htm", "B"}}},
+        {"nor a folder a file's",
+         "dir",
+         "b.htm",
+         Shown{texts::managerError, texts::nameInUse("b.htm", "/", false), Icon::Error, Buttons::Ok},
+         {Reply::Ok},
+         {{"a.htm", "A"}, {"b.htm", "B"}, {"dir/in.htm", "I"}}},
+        {"the same name in another folder is no matter",
+         "x.htm",
+         "b.htm",
+         std::nullopt,
+         {},
+         {{"other/b.htm", "X"}}},
+        {"Yes replaces the file, which leaves the tree",
+         "a.htm",
+         "b.htm",
+         Shown{texts::manager, texts::renameReplaceQuestion("b.htm", "/"), Icon::Question, Buttons::YesNo},
+         {Reply::Yes},
+         {{"b.htm", "A"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ui.shown.clear();
+        ui.inputs = {std::string(row.to)};
+        ui.replies = row.replies;
+        c.rename(find(c, row.from));
+        if (row.shown) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, row.shown->title);
+            EXPECT_EQ(ui.shown[0].text, row.shown->text);
+            EXPECT_EQ(ui.shown[0].icon, row.shown->icon);
+            EXPECT_EQ(ui.shown[0].buttons, row.shown->buttons);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+        for (const auto& [name, bytes] : row.files) EXPECT_EQ(readFile(root + "/" + name), bytes) << name;
+    }
+    EXPECT_FALSE(exists(root + "/a.htm"));
+    // One item for the one file left. (The listing order is the server's.)
+    std::vector<std::string> got = shape(c);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"0:b.htm", "0:dir", "0:other", "1:b.htm", "1:in.htm"}));
 }
 
 TEST_F(TransferTest, AbortedDownloadKeepsTheLocalFileAndStopsTheLoop) {
