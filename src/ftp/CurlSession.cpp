@@ -4,6 +4,7 @@
 #include "ftp/CurlSession.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,17 @@ std::string partName() {
     std::uint64_t bits = random();
     for (int i = 0; i < 12; ++i, bits >>= 4) name += hex[bits & 15];
     return name + ".part";
+}
+
+// Gives temp the name target, over an existing file only when replace is set.
+bool publish(const std::string& temp, const std::string& target, bool replace) {
+    if (replace) return ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the exclusive rename: a hard link fails the same way on a taken name.
+    if (::link(temp.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
 }
 
 CURL* newHandle() {
@@ -303,8 +315,9 @@ OpResult CurlSession::command(const std::vector<std::string>& commands) {
     return perform();
 }
 
-void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) {
-    start([this, folder, name, localFolder] {
+void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                                bool replaceExisting) {
+    start([this, folder, name, localFolder, replaceExisting] {
         if (!isAddressableFolder(folder) || !isSafeLocalName(name)) return notStarted(Failure::BadName);
         std::string dir = localFolder;
         if (dir.empty() || dir.back() != '/') dir += '/';
@@ -323,7 +336,9 @@ void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& n
         if (r.ok) {
             struct stat old {};
             if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-            if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+            const bool synced = ::fsync(fd) == 0;
+            const bool closed = ::close(fd) == 0;
+            if (!synced || !closed || !publish(temp, target, replaceExisting)) {
                 ::unlink(temp.c_str());
                 r.ok = false;
                 r.failure = Failure::Local;

@@ -38,7 +38,8 @@ public:
     CurlSession(const CurlSession&) = delete;
     CurlSession& operator=(const CurlSession&) = delete;
 
-    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) override;
+    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                       bool replaceExisting = true) override;
     void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;

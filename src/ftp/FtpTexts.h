@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ftp/FtpAccounts.h"
 
@@ -58,6 +59,17 @@ std::string renameReplaceQuestion(const std::string& name, const std::string& fo
 std::string nameInUse(const std::string& name, const std::string& folder, bool isFolder);
 
 std::string uploadQuestion(std::size_t files, const std::string& folder);
+// Paths one a line, the first ten of them and how many more there are.
+std::string pathList(const std::vector<std::string>& paths);
+// Downloads onto local files that are there already; checked files of one name.
+std::string replaceLocalFilesQuestion(std::size_t count, const std::string& folder,
+                                      const std::vector<std::string>& names);
+std::string replaceLocalFileQuestion(const std::string& path);
+std::string sameLocalName(const std::string& folder, const std::vector<std::string>& paths);
+// The tooltip of a tree item whose download failed.
+inline constexpr const char* notDownloaded = "This file could not be downloaded";
+// What Delete is about to delete.
+std::string deleteQuestion(std::size_t files, std::size_t folders, const std::vector<std::string>& paths);
 std::string deleteFolderQuestion(const std::string& location);
 std::string cannotDeleteFile(const std::string& name, const std::string& folder);
 std::string cannotDeleteFolder(const std::string& name, const std::string& folder);

@@ -75,8 +75,11 @@ public:
     virtual void beginConnect() = 0;
     virtual void beginList(const RemoteFolder& folder) = 0;
     // Receives folder/name into localFolder/name through a temporary file
-    // renamed over the target only when complete.
-    virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) = 0;
+    // renamed over the target only when complete. Unless replaceExisting, a
+    // file that took the target's name meanwhile stays and the download
+    // fails (Failure::Local).
+    virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                               bool replaceExisting = true) = 0;
     // Sends a local file as folder/name; an aborted or failed upload leaves no
     // partial file under that name.
     virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) = 0;

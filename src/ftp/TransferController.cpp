@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "common/AsciiCase.h"
@@ -282,8 +283,9 @@ void TransferController::download() {
     const std::string chosen = ui_.chooseFolder(texts::downloadTo, localFolder_);
     if (chosen.empty()) return;
     localFolder_ = withSlash(chosen);
-    bool failed = false;
-    bool haveFolder = false;
+    // Checked folders are only unchecked; the checked files all go into the one folder.
+    std::vector<std::uint64_t> files;
+    std::map<std::string, std::vector<std::string>> byName;
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         TreeItem& item = tree_[i];
         if (!item.checked) continue;
@@ -292,17 +294,63 @@ void TransferController::download() {
             ui_.treeChanged(i);
             continue;
         }
-        if (!haveFolder || item.entry.folder != current_) {
+        files.push_back(item.id);
+        byName[item.entry.name].push_back(locationText(item.entry.folder, item.entry.name));
+    }
+    // Two files of one name would end as one local file.
+    std::vector<std::string> clashes;
+    for (const auto& [name, paths] : byName)
+        if (paths.size() > 1) clashes.insert(clashes.end(), paths.begin(), paths.end());
+    if (!clashes.empty()) {
+        ui_.message(texts::manager, texts::sameLocalName(localFolder_, clashes), Icon::Error, Buttons::Ok);
+        return;
+    }
+    std::set<std::uint64_t> present;
+    std::vector<std::string> presentNames;
+    for (std::uint64_t id : files) {
+        const std::string& name = tree_[static_cast<std::size_t>(indexOf(id))].entry.name;
+        struct stat st {};
+        if (::lstat((localFolder_ + name).c_str(), &st) != 0) continue;
+        present.insert(id);
+        presentNames.push_back(name);
+    }
+    bool replaceAll = false;
+    if (present.size() > 1) {
+        const Reply answer =
+            ui_.message(texts::manager, texts::replaceLocalFilesQuestion(present.size(), localFolder_, presentNames),
+                        Icon::Question, Buttons::YesNoCancel);
+        if (answer == Reply::Cancel) return;
+        replaceAll = answer == Reply::Yes;
+    }
+    bool failed = false;
+    bool haveFolder = false;
+    for (std::uint64_t id : files) {
+        const std::size_t i = static_cast<std::size_t>(indexOf(id));
+        const FtpEntry entry = tree_[i].entry;
+        const std::string target = localFolder_ + entry.name;
+        const bool replace = present.count(id) > 0;
+        if (replace && !replaceAll) {
+            const Reply answer = ui_.message(texts::manager, texts::replaceLocalFileQuestion(target), Icon::Question,
+                                             Buttons::YesNoCancel);
+            if (answer == Reply::Cancel) break;
+            if (answer == Reply::No) {
+                tree_[i].checked = false;
+                ui_.treeChanged(i);
+                continue;
+            }
+        }
+        if (!haveFolder || entry.folder != current_) {
             haveFolder = true;
-            changeFolder(item.entry.folder);
+            changeFolder(entry.folder);
         }
-        session_->beginDownload(item.entry.folder, item.entry.name, localFolder_);
-        const Outcome outcome = waitForTransfer(item.entry.size, localFolder_ + item.entry.name);
-        if (outcome == Outcome::Done) {
-            tree_[i].checked = false;
-            ui_.treeChanged(i);
-            continue;
-        }
+        // A file that did not exist when asked is not replaced should one come meanwhile.
+        session_->beginDownload(entry.folder, entry.name, localFolder_, replace);
+        const Outcome outcome = waitForTransfer(entry.size, target);
+        // Done or not, the item is no longer armed; a failure shows on it.
+        tree_[i].checked = false;
+        tree_[i].failed = outcome != Outcome::Done;
+        ui_.treeChanged(i);
+        if (outcome == Outcome::Done) continue;
         failed = true;
         if (outcome == Outcome::Failed) break;
     }
@@ -355,8 +403,6 @@ void TransferController::upload(int selected) {
 }
 
 void TransferController::deleteChecked() {
-    std::uint64_t count = 0;
-    for (const auto& item : tree_) count += item.checked ? 1 : 0;
     // A checked folder whose direct contents are not all checked asks first.
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder) continue;
@@ -381,6 +427,20 @@ void TransferController::deleteChecked() {
             ui_.treeChanged(j);
         }
     }
+    // Checked items may lie in collapsed branches or stay from earlier work:
+    // what goes is shown before anything is deleted.
+    std::uint64_t files = 0, folders = 0;
+    std::vector<std::string> paths;
+    for (const auto& item : tree_) {
+        if (!item.checked) continue;
+        ++(item.entry.kind == remoteFolder ? folders : files);
+        paths.push_back(locationText(item.entry.folder, item.entry.name));
+    }
+    if (paths.empty()) return;
+    const std::uint64_t count = paths.size();
+    if (ui_.message(texts::manager, texts::deleteQuestion(files, folders, paths), Icon::Question, Buttons::YesNo) !=
+        Reply::Yes)
+        return;
     ui_.openProgress(texts::deletingFile);
     std::uint64_t done = 0;
     bool haveFolder = false;

@@ -31,6 +31,8 @@ struct TreeItem {
     FtpEntry entry;
     int level = 0;
     bool checked = false;
+    // Its last download failed: it is shown so, and no longer checked.
+    bool failed = false;
 };
 
 enum class Icon { None, Error, Question, Information };

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -232,6 +233,9 @@ QTreeWidgetItem* TransferWindow::itemAt(std::size_t index) const {
 void TransferWindow::showItem(QTreeWidgetItem* widget, const TreeItem& item) {
     widget->setText(0, toQString(item.entry.name));
     widget->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
+    // A failed download shows on its item, which is no longer checked.
+    widget->setIcon(0, item.failed ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+    widget->setToolTip(0, item.failed ? QString(texts::notDownloaded) : QString());
 }
 
 QTreeWidgetItem* TransferWindow::makeItem(const TreeItem& item) {

@@ -131,6 +131,12 @@ TEST_F(FtpSessionTest, BinaryRoundTripIsByteExactAndLeavesNoPartialFiles) {
     ASSERT_TRUE(finish(session).ok);
     EXPECT_EQ(readFile(down + "/data.bin"), bytes);
     EXPECT_EQ(listFolder(down), std::vector<std::string>{"data.bin"});
+    // A download that must not replace finds the name taken: the file there stays.
+    writeFile(down + "/data.bin", "came meanwhile");
+    session.beginDownload({"sub dir"}, "data.bin", down, false);
+    EXPECT_EQ(finish(session).failure, Failure::Local);
+    EXPECT_EQ(readFile(down + "/data.bin"), "came meanwhile");
+    EXPECT_EQ(listFolder(down), std::vector<std::string>{"data.bin"});
 
     // An upload over an existing remote file replaces it.
     writeFile(local + "/small.bin", "new");

@@ -298,6 +298,7 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             auto* big = tree->findItems("big.bin", Qt::MatchExactly)[0];
             big->setCheckState(0, Qt::Checked);
             prompter.files.push_back(down);
+            prompter.answer(Answer::Yes);  // replace the local file
             prompter.answer(Answer::Ok);
             int ticks = 0;
             QTimer beat;
@@ -312,7 +313,10 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             EXPECT_GT(ticks, 3) << "the event loop ran during the transfer";
             EXPECT_GE(w->progress().updates(), 3) << "the progress moved";
             EXPECT_EQ(prompter.last().text, texts::someNotDownloaded);
-            EXPECT_EQ(big->checkState(0), Qt::Checked);
+            // No longer checked, and marked.
+            EXPECT_EQ(big->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(big->toolTip(0), texts::notDownloaded);
+            EXPECT_FALSE(big->icon(0).isNull());
             click(w, "helpButton");
             EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
             click(w, "closeButton");
@@ -368,8 +372,10 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             a->setCheckState(0, Qt::Checked);
             a->child(1)->setCheckState(0, Qt::Checked);
             prompter.answer(Answer::Yes);
+            prompter.answer(Answer::Yes);
             click(w, "deleteButton");
-            EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/a"));
+            EXPECT_EQ(prompter.calls[prompter.calls.size() - 2].text, texts::deleteFolderQuestion("/a"));
+            EXPECT_EQ(prompter.last().text.rfind("You have selected to delete 3 files and 2 directories:\n/a\n", 0), 0u);
             EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
             EXPECT_EQ(tree->topLevelItemCount(), 1);
             click(w, "closeButton");

@@ -135,16 +135,18 @@ TEST_F(TransferTest, UploadConvertsNamesInQueueOrderAndAddsNoSecondItem) {
     EXPECT_EQ(ui.shown[0].text, texts::selectDestination);
 }
 
-TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolder) {
+TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolderAndShowsWhatGoes) {
     const struct {
         const char* what;
         std::deque<Reply> answers;
+        bool wholeFolder;  // the list shows the folder and both files, else the one checked file
         std::vector<std::string> left;  // on the server, under d
         bool folderGone;
     } rows[] = {
-        {"Yes checks the other file; files go before the folder", {Reply::Yes}, {}, true},
-        {"No keeps the folder and deletes the checked file", {Reply::No}, {"f2.txt"}, false},
-        {"Cancel deletes nothing", {Reply::Cancel}, {"f1.txt", "f2.txt"}, false},
+        {"Yes checks the other file; files go before the folder", {Reply::Yes, Reply::Yes}, true, {}, true},
+        {"No keeps the folder and deletes the checked file", {Reply::No, Reply::Yes}, false, {"f2.txt"}, false},
+        {"No to the list deletes nothing", {Reply::Yes, Reply::No}, true, {"f1.txt", "f2.txt"}, false},
+        {"Cancel deletes nothing and shows no list", {Reply::Cancel}, false, {"f1.txt", "f2.txt"}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -154,14 +156,20 @@ TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolder) {
         writeFile(root + "/other.txt", "o");
         ui.shown.clear();
         TransferController& c = open();
+        const std::vector<std::string> wholeFolder = subtreePaths(c, "d");
         check("d");
         check("f1.txt");
         ui.replies = row.answers;
         c.deleteChecked();
-        ASSERT_FALSE(ui.shown.empty());
+        ASSERT_EQ(ui.shown.size(), row.answers.size());
         EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion("/d"));
         EXPECT_EQ(ui.shown[0].icon, Icon::Error);
-        EXPECT_EQ(ui.shown.size(), 1u) << "asked once, no error afterwards";
+        if (row.answers.size() == 2) {
+            EXPECT_EQ(ui.shown[1].text, row.wholeFolder ? texts::deleteQuestion(2, 1, wholeFolder)
+                                                        : texts::deleteQuestion(1, 0, {"/d/f1.txt"}));
+            EXPECT_EQ(ui.shown[1].icon, Icon::Question);
+            EXPECT_EQ(ui.shown[1].buttons, Buttons::YesNo);
+        }
         EXPECT_EQ(fs::exists(root + "/d"), !row.folderGone);
         if (!row.folderGone) EXPECT_EQ(listFolder(root + "/d"), row.left);
         EXPECT_EQ(find(c, "other.txt") >= 0, true);
@@ -174,11 +182,59 @@ TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolder) {
     fs::remove(root + "/x.txt");
     check("x.txt");
     ui.shown.clear();
-    ui.replies = {Reply::Ok};
+    ui.replies = {Reply::Yes, Reply::Ok};
+    c.deleteChecked();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, texts::deleteQuestion(1, 0, {"/x.txt"}));
+    EXPECT_EQ(ui.shown[1].text, texts::cannotDeleteFile("x.txt", "/"));
+    EXPECT_GE(find(c, "x.txt"), 0);
+
+    // Nothing checked: nothing to ask.
+    c.uncheckAll();
+    ui.shown.clear();
+    c.deleteChecked();
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(TransferTest, AFailedDownloadLeavesNothingArmedForTheNextDelete) {
+    writeFile(root + "/gone.htm", "G");
+    writeFile(root + "/keep.htm", "K");
+    for (int i = 0; i < 12; ++i) writeFile(root + "/deep/more/f" + std::to_string(i) + ".htm", "F");
+    TransferController& c = open();
+    // It goes from the server after the scan: its download fails.
+    fs::remove(root + "/gone.htm");
+    check("gone.htm");
+    ui.folder = local;
+    ui.replies = {Reply::Ok, Reply::Ok};
+    c.download();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, texts::transferFailed + local + "/gone.htm");
+    EXPECT_EQ(ui.shown[1].text, texts::someNotDownloaded);
+    const TreeItem& failed = c.tree()[find(c, "gone.htm")];
+    EXPECT_FALSE(failed.checked);
+    EXPECT_TRUE(failed.failed);
+
+    // Delete meant for one file touches that one only, and a list of more
+    // than ten names shows the first ten and how many more there are.
+    check("keep.htm");
+    ui.shown.clear();
+    ui.replies = {Reply::Yes};
     c.deleteChecked();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, texts::cannotDeleteFile("x.txt", "/"));
-    EXPECT_GE(find(c, "x.txt"), 0);
+    EXPECT_EQ(ui.shown[0].text, texts::deleteQuestion(1, 0, {"/keep.htm"}));
+    EXPECT_FALSE(exists(root + "/keep.htm"));
+    for (int i = 0; i < 12; ++i) check("f" + std::to_string(i) + ".htm");
+    ui.shown.clear();
+    ui.replies = {Reply::No};
+    c.deleteChecked();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& list = ui.shown[0].text;
+    EXPECT_EQ(list.rfind("You have selected to delete 12 files:\n/deep/more/f", 0), 0u) << list;
+    EXPECT_NE(list.find("\n... and 2 more\nAre you sure you want to delete them?\n\nYes - Delete them\nNo - Do not "
+                        "delete anything"),
+              std::string::npos)
+        << list;
+    EXPECT_EQ(listFolder(root + "/deep/more").size(), 12u);
 }
 
 TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
@@ -368,6 +424,93 @@ TEST_F(TransferTest, RenameOntoANameTheFolderHoldsAsksOrRefuses) {
     std::vector<std::string> got = shape(c);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"0:b.htm", "0:dir", "0:other", "1:b.htm", "1:in.htm"}));
+}
+
+TEST_F(TransferTest, ADownloadReplacesALocalFileOnlyWhenTheUserSaysSo) {
+    writeFile(root + "/page.htm", "new page");
+    writeFile(root + "/img.gif", "new image");
+    writeFile(root + "/fresh.htm", "fresh");
+    writeFile(root + "/a/index.htm", "A");
+    writeFile(root + "/b/index.htm", "B");
+    TransferController& c = open();
+    const std::string to = local + "/";
+    // The two files that are there locally already, in the server's listing order.
+    const bool pageFirst = find(c, "page.htm") < find(c, "img.gif");
+    const std::string first = pageFirst ? "page.htm" : "img.gif", second = pageFirst ? "img.gif" : "page.htm";
+    const std::map<std::string, std::string> fresh = {{"page.htm", "new page"}, {"img.gif", "new image"}};
+    const Shown both{texts::manager, texts::replaceLocalFilesQuestion(2, to, {first, second}), Icon::Question,
+                     Buttons::YesNoCancel};
+    const bool freshFirst = find(c, "fresh.htm") < find(c, "page.htm");
+    std::vector<std::string> sameName{"/a/index.htm", "/b/index.htm"};
+    if (find(c, "b") < find(c, "a")) std::swap(sameName[0], sameName[1]);
+    std::map<std::string, std::string> afterStop{{"page.htm", "old"}, {"img.gif", "old"}};
+    if (freshFirst) afterStop["fresh.htm"] = "fresh";
+    auto one = [&](const std::string& name) {
+        return Shown{texts::manager, texts::replaceLocalFileQuestion(to + name), Icon::Question, Buttons::YesNoCancel};
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> checked;
+        std::vector<Shown> asked;
+        std::deque<Reply> replies;
+        std::map<std::string, std::string> files;  // the local folder afterwards
+    } rows[] = {
+        {"Yes replaces all of them",
+         {"page.htm", "img.gif", "fresh.htm"},
+         {both},
+         {Reply::Yes},
+         {{"page.htm", "new page"}, {"img.gif", "new image"}, {"fresh.htm", "fresh"}}},
+        {"No asks for each: Yes for one, No for the other",
+         {"page.htm", "img.gif", "fresh.htm"},
+         {both, one(first), one(second)},
+         {Reply::No, Reply::Yes, Reply::No},
+         {{first, fresh.at(first)}, {second, "old"}, {"fresh.htm", "fresh"}}},
+        {"Cancel downloads nothing",
+         {"page.htm", "img.gif", "fresh.htm"},
+         {both},
+         {Reply::Cancel},
+         {{"page.htm", "old"}, {"img.gif", "old"}}},
+        {"one file there already is asked about alone; Cancel stops there",
+         {"page.htm", "fresh.htm"},
+         {one("page.htm")},
+         {Reply::Cancel},
+         afterStop},
+        {"two checked files of one name download nothing",
+         {"a", "b"},
+         {{texts::manager, texts::sameLocalName(to, sameName), Icon::Error, Buttons::Ok}},
+         {Reply::Ok},
+         {{"page.htm", "old"}, {"img.gif", "old"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(local);
+        writeFile(local + "/page.htm", "old");
+        writeFile(local + "/img.gif", "old");
+        c.uncheckAll();
+        for (const auto& name : row.checked) {
+            check(name);
+            // A checked folder's files are checked with it.
+            if (name == "a" || name == "b") c.setChecked(static_cast<std::size_t>(find(c, name) + 1), true);
+        }
+        ui.shown.clear();
+        ui.replies = row.replies;
+        ui.folder = local;
+        c.download();
+        ASSERT_EQ(ui.shown.size(), row.asked.size());
+        for (std::size_t i = 0; i < row.asked.size(); ++i) {
+            EXPECT_EQ(ui.shown[i].title, row.asked[i].title);
+            EXPECT_EQ(ui.shown[i].text, row.asked[i].text);
+            EXPECT_EQ(ui.shown[i].icon, row.asked[i].icon);
+            EXPECT_EQ(ui.shown[i].buttons, row.asked[i].buttons);
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : row.files) {
+            names.push_back(name);
+            EXPECT_EQ(readFile(local + "/" + name), bytes) << name;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(listFolder(local), names);
+    }
 }
 
 TEST_F(TransferTest, AbortedDownloadKeepsTheLocalFileAndStopsTheLoop) {
