@@ -43,6 +43,32 @@ RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name) {
     return child;
 }
 
+bool isWithin(const RemoteFolder& path, const RemoteFolder& base) {
+    return path.size() >= base.size() && std::equal(base.begin(), base.end(), path.begin());
+}
+
+std::optional<RemoteFolder> resolveLinkTarget(const RemoteFolder& folder, std::string_view target) {
+    if (target.empty()) return std::nullopt;
+    RemoteFolder path = target.front() == '/' ? RemoteFolder{} : folder;
+    std::size_t pos = 0;
+    while (pos <= target.size()) {
+        auto slash = target.find('/', pos);
+        if (slash == std::string_view::npos) slash = target.size();
+        const std::string_view step = target.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (path.empty()) return std::nullopt;
+            path.pop_back();
+        } else if (isAddressableRemoteName(step)) {
+            path.emplace_back(step);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return path;
+}
+
 bool isAddressableRemoteName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return std::none_of(name.begin(), name.end(),

@@ -3,6 +3,7 @@
 // and the checks that keep server-chosen names from changing what a path means.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ std::string folderText(const RemoteFolder& folder);
 std::string locationText(const RemoteFolder& folder, std::string_view name);
 
 RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name);
+
+// Whether path is base or lies below it.
+bool isWithin(const RemoteFolder& path, const RemoteFolder& base);
+
+// The folder a link in `folder` points to, from the target its listing gives
+// ("site", "../site", "/home/me/site"); nothing for an empty target, one that
+// climbs above the root, or a step that is not a name.
+std::optional<RemoteFolder> resolveLinkTarget(const RemoteFolder& folder, std::string_view target);
 
 // A name that can be used as one path step on the server: not empty, not "." or
 // "..", no "/" and no NUL, CR or LF (which would end an FTP command).

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "common/AsciiCase.h"
 #include "ftp/CertificateTrust.h"
@@ -48,6 +49,10 @@ void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
 }
 
 }  // namespace
+
+RemoteFolder insideOf(const FtpEntry& entry) {
+    return entry.target.empty() ? childFolder(entry.folder, entry.name) : entry.target;
+}
 
 std::string ownKnownHostsPath(const std::string& settingsPath) {
     const auto slash = settingsPath.rfind('/');
@@ -201,6 +206,19 @@ void TransferController::scan() {
         lastPump = now;
         return true;
     };
+    auto itemOf = [&](RemoteEntry& listed, const RemoteFolder& folder, int level) {
+        TreeItem item;
+        item.id = nextId_++;
+        item.level = level;
+        item.entry.name = std::move(listed.name);
+        item.entry.kind = listed.kind;
+        item.entry.folder = folder;
+        item.entry.size = listed.size;
+        item.entry.link = listed.link;
+        item.entry.unique = std::move(listed.unique);
+        item.entry.linkTarget = std::move(listed.linkTarget);
+        return item;
+    };
     for (auto& listed : top.entries) {
         if (timeToPump()) {
             ui_.setProgressValue(static_cast<int>(std::min<std::size_t>(tree_.size(), 100)));
@@ -210,15 +228,13 @@ void TransferController::scan() {
                 break;
             }
         }
-        TreeItem item;
-        item.id = nextId_++;
-        item.entry = {std::move(listed.name),  listed.kind, startFolder_, {}, listed.size, listed.link,
-                      std::move(listed.unique)};
-        tree_.push_back(std::move(item));
+        tree_.push_back(itemOf(listed, startFolder_, 0));
     }
     ui_.setProgressValue(0);
     std::uint64_t total = tree_.size();
-    std::set<std::string> visited;
+    // Each item's parent, for the loop check.
+    std::unordered_map<std::uint64_t, std::uint64_t> parentOf;
+    std::unordered_map<std::uint64_t, std::string> uniqueOf;
     for (std::size_t i = 0; i < tree_.size() && !stopped; ++i) {
         // The window is brought up to date a few dozen times a second, not for
         // every folder: repainting it would cost more than listing the folder.
@@ -228,30 +244,47 @@ void TransferController::scan() {
             if (!ui_.pump()) break;
         }
         const TreeItem& item = tree_[i];
-        // Links are shown but never followed; a folder the server marks as one
-        // already listed (MLSD's "unique" fact) is not listed again.
-        if (item.entry.kind != remoteFolder || item.entry.link || !isAddressableRemoteName(item.entry.name) ||
-            item.level + 1 >= maxDepth)
+        if (!isAddressableRemoteName(item.entry.name) || item.level + 1 >= maxDepth) continue;
+        RemoteFolder child;
+        if (item.entry.link) {
+            // A link is followed to a folder inside the start folder that is
+            // not the link's own folder or one above it.
+            const auto target = resolveLinkTarget(item.entry.folder, item.entry.linkTarget);
+            if (!target || !isWithin(*target, startFolder_) || isWithin(item.entry.folder, *target)) continue;
+            child = *target;
+        } else if (item.entry.kind == remoteFolder) {
+            // A folder the server marks as one of its own ancestors (MLSD's
+            // "unique" fact, links followed by the server) is not listed again.
+            if (!item.entry.unique.empty()) {
+                bool loop = false;
+                for (auto up = parentOf.find(item.id); up != parentOf.end() && !loop; up = parentOf.find(up->second))
+                    loop = uniqueOf[up->second] == item.entry.unique;
+                if (loop) continue;
+                uniqueOf[item.id] = item.entry.unique;
+            }
+            child = childFolder(item.entry.folder, item.entry.name);
+        } else {
             continue;
-        if (!item.entry.unique.empty() && !visited.insert(item.entry.unique).second) continue;
+        }
         if (show) ui_.setProgressFolder(locationText(item.entry.folder, item.entry.name));
-        const RemoteFolder child = childFolder(item.entry.folder, item.entry.name);
+        const std::uint64_t parent = item.id;
         const int level = item.level + 1;
         session_->beginList(child);
         if (run() == Wait::Closed) break;
         OpResult listing = session_->result();
+        // A link whose target cannot be listed is a link to a file (or to nothing).
         if (!listing.ok) continue;
+        if (tree_[i].entry.link) {
+            tree_[i].entry.kind = remoteFolder;
+            tree_[i].entry.target = child;
+        }
         changeFolder(child);
         std::vector<TreeItem> children;
         children.reserve(listing.entries.size());
         for (auto& listed : listing.entries) {
             total += listed.kind == remoteFolder ? 2 : 1;
-            TreeItem c;
-            c.id = nextId_++;
-            c.level = level;
-            c.entry = {std::move(listed.name),  listed.kind, child, {}, listed.size, listed.link,
-                       std::move(listed.unique)};
-            children.push_back(std::move(c));
+            children.push_back(itemOf(listed, child, level));
+            parentOf[children.back().id] = parent;
         }
         if (show && !children.empty()) {
             ui_.setProgressName(children.back().entry.name);
@@ -371,7 +404,7 @@ void TransferController::upload(int selected) {
     RemoteFolder target = tree_[d].entry.folder;
     int level = tree_[d].level;
     if (tree_[d].entry.kind == remoteFolder) {
-        target = childFolder(target, tree_[d].entry.name);
+        target = insideOf(tree_[d].entry);
         ++level;
     }
     changeFolder(target);
@@ -404,8 +437,9 @@ void TransferController::upload(int selected) {
 
 void TransferController::deleteChecked() {
     // A checked folder whose direct contents are not all checked asks first.
+    // A link goes alone: what it shows belongs to the folder it points to.
     for (std::size_t i = 0; i < tree_.size(); ++i) {
-        if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder) continue;
+        if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder || tree_[i].entry.link) continue;
         const int depth = tree_[i].level;
         bool yes = false;
         for (std::size_t j = i + 1; j < tree_.size() && tree_[j].level > depth; ++j) {
@@ -451,7 +485,8 @@ void TransferController::deleteChecked() {
         ui_.setProgressName(entry.name);
         ui_.setProgressValue(texts::progressValue(done++, count));
         if (!ui_.pump()) break;
-        const bool file = entry.kind != remoteFolder;
+        // A link to a folder is removed as a file is; the folder stays.
+        const bool file = entry.kind != remoteFolder || entry.link;
         if (!haveFolder || entry.folder != current_) {
             haveFolder = true;
             changeFolder(entry.folder);
@@ -499,7 +534,7 @@ void TransferController::addFolder(int selected) {
             ui_.message(texts::managerError, texts::invalidDirectory, Icon::Error, Buttons::Ok);
             return;
         }
-        where = childFolder(item.entry.folder, item.entry.name);
+        where = insideOf(item.entry);
         level = item.level + 1;
         index = o + 1;
     } else {

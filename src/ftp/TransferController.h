@@ -23,8 +23,14 @@ struct FtpEntry {
     std::string localPath;  // kind 4: the full local path
     std::uint64_t size = 0;
     bool link = false;
-    std::string unique;
+    std::string unique;      // MLSD's "unique" fact
+    std::string linkTarget;  // a link's target as the listing gives it
+    // A link followed to a folder: that folder, where its entries live.
+    RemoteFolder target;
 };
+
+// The remote folder that holds a folder item's entries.
+RemoteFolder insideOf(const FtpEntry& entry);
 
 struct TreeItem {
     std::uint64_t id = 0;  // stays with the item while indices shift

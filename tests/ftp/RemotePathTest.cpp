@@ -22,6 +22,32 @@ TEST(RemotePath, ServerPathsBecomeNamesAndBack) {
     EXPECT_EQ(lastCharacters("/short", 20), "/short");
 }
 
+TEST(RemotePath, LinkTargetsResolveAgainstTheLinksFolder) {
+    const RemoteFolder home{"home", "me"};
+    const struct {
+        const char* target;
+        std::optional<RemoteFolder> folder;
+    } rows[] = {
+        {"site", RemoteFolder{"home", "me", "site"}},
+        {"site/", RemoteFolder{"home", "me", "site"}},
+        {"./site//img", RemoteFolder{"home", "me", "site", "img"}},
+        {"../you/site", RemoteFolder{"home", "you", "site"}},
+        {"..", RemoteFolder{"home"}},
+        {".", home},
+        {"/var/www", RemoteFolder{"var", "www"}},
+        {"/", RemoteFolder{}},
+        {"../../..", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) EXPECT_EQ(resolveLinkTarget(home, row.target), row.folder) << row.target;
+    EXPECT_EQ(resolveLinkTarget(home, std::string_view("a\0b", 3)), std::nullopt) << "a NUL is no name";
+    EXPECT_EQ(resolveLinkTarget(home, "x\r\ny"), std::nullopt);
+    EXPECT_TRUE(isWithin(RemoteFolder{"home", "me", "site"}, home));
+    EXPECT_TRUE(isWithin(home, home));
+    EXPECT_FALSE(isWithin(RemoteFolder{"home"}, home));
+    EXPECT_FALSE(isWithin(RemoteFolder{"home", "meat"}, home));
+}
+
 TEST(RemotePath, NamesThatMayBecomePathSteps) {
     const struct {
         std::string name;

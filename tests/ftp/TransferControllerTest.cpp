@@ -660,3 +660,69 @@ TEST_F(TransferTest, AServerThatMustEncryptAndNoLongerDoesIsRefusedBeforeTheLogi
         EXPECT_EQ(sent.find("PASS"), std::string::npos) << sent;
     }
 }
+
+TEST_F(TransferTest, LinksToFoldersInsideTheStartFolderAreFollowed) {
+    if (const std::string why = VsftpdServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    writeFile(root + "/site/index.htm", "I");
+    writeFile(root + "/site/img/logo.gif", "G");
+    fs::create_directory_symlink("site", root + "/www");
+    fs::create_directory_symlink(root + "/site", root + "/abs");
+    fs::create_directory_symlink("..", root + "/site/back");  // the start folder itself
+    fs::create_directory_symlink(".", root + "/self");
+    fs::create_directory_symlink("/etc", root + "/out");
+    fs::create_symlink("site/index.htm", root + "/page.htm");
+    fs::create_symlink("nowhere", root + "/dangling");
+    writeFile(local + "/new.htm", "N");
+    VsftpdServer server(root);
+    const SelectedAccount account{"me", server.user(), server.link(), VsftpdServer::password, ""};
+    TransferController c(ui, account, ini, tmp.path(), curlSessions());
+    ASSERT_TRUE(c.connect());
+    c.scan();
+    std::vector<std::string> got = shape(c);
+    std::sort(got.begin(), got.end());
+    const std::vector<std::string> site{"1:back", "1:img", "1:index.htm", "2:logo.gif"};
+    std::vector<std::string> expected{"0:abs", "0:dangling", "0:out", "0:page.htm", "0:self", "0:site", "0:www"};
+    for (int copies = 0; copies < 3; ++copies) expected.insert(expected.end(), site.begin(), site.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    for (const char* name : {"www", "abs"}) {
+        const FtpEntry& link = c.tree()[find(c, name)].entry;
+        EXPECT_EQ(link.kind, remoteFolder) << name;
+        EXPECT_EQ(link.target, childFolder(c.startFolder(), "site")) << name;
+    }
+    for (const char* name : {"out", "self", "page.htm", "dangling"})
+        EXPECT_EQ(c.tree()[find(c, name)].entry.kind, remoteFile) << name;
+    EXPECT_EQ(server.commands().find("/etc"), std::string::npos) << "a link is never followed outside";
+
+    // What shows under the link is the folder it points to.
+    const int www = find(c, "www");
+    int logo = -1;
+    for (std::size_t i = static_cast<std::size_t>(www) + 1; i < c.tree().size() && c.tree()[i].level > 0; ++i)
+        if (c.tree()[i].entry.name == "logo.gif") logo = static_cast<int>(i);
+    ASSERT_GT(logo, www);
+    c.setChecked(static_cast<std::size_t>(logo), true);
+    ui.folder = local;
+    c.download();
+    EXPECT_EQ(readFile(local + "/logo.gif"), "G");
+    ui.files = {local + "/new.htm"};
+    c.addFiles();
+    ui.shown.clear();
+    ui.replies = {Reply::No};
+    c.upload(find(c, "www"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::uploadQuestion(1, folderText(c.startFolder()) + "/site"));
+    EXPECT_EQ(readFile(root + "/site/new.htm"), "N");
+    EXPECT_EQ(c.tree()[find(c, "www") + 1].entry.name, "new.htm");
+
+    // Delete of the link removes the link; the folder stays.
+    c.uncheckAll();
+    c.setChecked(static_cast<std::size_t>(find(c, "www")), true);
+    ui.shown.clear();
+    ui.replies = {Reply::Yes};
+    c.deleteChecked();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, texts::deleteQuestion(0, 1, {folderText(c.startFolder()) + "/www"}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/www")));
+    EXPECT_EQ(readFile(root + "/site/index.htm"), "I");
+    EXPECT_EQ(readFile(root + "/site/img/logo.gif"), "G");
+}
