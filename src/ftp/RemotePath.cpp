@@ -84,6 +84,26 @@ bool isSafeLocalName(std::string_view name) {
     });
 }
 
+namespace {
+constexpr std::string_view partPrefix = ".orvel-", partSuffix = ".part";
+constexpr std::size_t partDigits = 12;
+}  // namespace
+
+std::string partialUploadName(std::uint64_t random) {
+    static const char* hex = "0123456789abcdef";
+    std::string name(partPrefix);
+    for (std::size_t i = 0; i < partDigits; ++i, random >>= 4) name += hex[random & 15];
+    return name += partSuffix;
+}
+
+bool isPartialUploadName(std::string_view name) {
+    if (name.size() != partPrefix.size() + partDigits + partSuffix.size()) return false;
+    if (name.substr(0, partPrefix.size()) != partPrefix || name.substr(name.size() - partSuffix.size()) != partSuffix)
+        return false;
+    const std::string_view digits = name.substr(partPrefix.size(), partDigits);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 std::string lastCharacters(std::string_view text, std::size_t n) {
     return std::string(text.size() > n ? text.substr(text.size() - n) : text);
 }

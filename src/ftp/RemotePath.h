@@ -3,6 +3,7 @@
 // and the checks that keep server-chosen names from changing what a path means.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ bool isAddressableRemoteName(std::string_view name);
 // A name that may become a file name in a local folder: addressable, at most
 // 255 bytes, and without a backslash or any other control character.
 bool isSafeLocalName(std::string_view name);
+
+// The name an upload takes until it is complete: ".orvel-" + 12 hexadecimal
+// digits + ".part", and whether a name is of that form.
+std::string partialUploadName(std::uint64_t random);
+bool isPartialUploadName(std::string_view name);
 
 // The last n bytes of a text (the whole text when shorter), for the path label.
 std::string lastCharacters(std::string_view text, std::size_t n);

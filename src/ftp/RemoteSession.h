@@ -30,7 +30,9 @@ struct SessionSettings {
     bool useAgent = false;
     std::vector<std::string> identityFiles;
     int connectTimeoutSeconds = 20;
-    int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
+    // No byte moved, or no reply, for this long ends an operation; a failed
+    // upload's clean-up fits within the same time.
+    int idleTimeoutSeconds = 60;
     std::size_t maxListingEntries = 1000000;
 };
 
@@ -64,6 +66,9 @@ struct OpResult {
     bool started = true;
     long serverCode = 0;
     std::vector<RemoteEntry> entries;  // for listings
+    // A failed upload whose partial file could not be removed in time: its
+    // name in the upload's folder.
+    std::string leftover;
 };
 
 class RemoteSession {
@@ -80,9 +85,12 @@ public:
     // fails (Failure::Local).
     virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
                                bool replaceExisting = true) = 0;
-    // Sends a local file as folder/name; an aborted or failed upload leaves no
-    // partial file under that name.
-    virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) = 0;
+    // Sends a local file as folder/name through a partial file of its own
+    // (partialName, or one the session chooses) that takes the name only once
+    // complete; an aborted or failed upload leaves no partial file under that
+    // name. A partial file it could not remove in time is named in the result.
+    virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                             const std::string& partialName = "") = 0;
     virtual void beginDeleteFile(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginMakeFolder(const RemoteFolder& folder, const std::string& name) = 0;

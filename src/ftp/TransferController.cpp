@@ -65,7 +65,8 @@ TransferController::TransferController(TransferUi& ui, SelectedAccount account, 
       account_(std::move(account)),
       settingsPath_(std::move(settingsPath)),
       factory_(std::move(factory)),
-      localFolder_(withSlash(std::move(programFolder))) {}
+      localFolder_(withSlash(std::move(programFolder))),
+      partials_(settingsPath_) {}
 
 TransferController::~TransferController() = default;
 
@@ -84,6 +85,7 @@ bool TransferController::connect() {
         SessionSettings settings;
         settings.server = *link;
         settings.user = account_.name;
+        serverKey_ = account_.name + "@" + link->baseUrl();
         settings.password = loginPassword(account_.password);
         settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath_), link->hostPort());
         const std::string ownKnownHosts = ownKnownHostsPath(settingsPath_);
@@ -196,6 +198,11 @@ void TransferController::scan() {
         return;
     }
     ui_.setProgressFolder(folderText(startFolder_));
+    if (!sweepPartialUploads(startFolder_, top.entries)) {
+        ui_.closeProgress();
+        ui_.treeReset();
+        return;
+    }
     bool stopped = false;
     auto lastPump = std::chrono::steady_clock::now();
     // Events are let through every few milliseconds rather than after every
@@ -274,6 +281,7 @@ void TransferController::scan() {
         OpResult listing = session_->result();
         // A link whose target cannot be listed is a link to a file (or to nothing).
         if (!listing.ok) continue;
+        if (!sweepPartialUploads(child, listing.entries)) break;
         if (tree_[i].entry.link) {
             tree_[i].entry.kind = remoteFolder;
             tree_[i].entry.target = child;
@@ -297,6 +305,22 @@ void TransferController::scan() {
     ui_.treeReset();
 }
 
+bool TransferController::sweepPartialUploads(const RemoteFolder& folder, std::vector<RemoteEntry>& entries) {
+    std::erase_if(entries, [](const RemoteEntry& entry) {
+        return entry.kind == remoteFile && !entry.link && isPartialUploadName(entry.name);
+    });
+    // Servers that hide names starting with a dot do not list them: the record says where they are.
+    for (const auto& name : partials_.leftIn(serverKey_, folder)) {
+        session_->beginDeleteFile(folder, name);
+        if (run() == Wait::Closed) return false;
+        const OpResult r = session_->result();
+        // Gone, or refused by the server (most likely gone already): no longer recorded.
+        if (r.ok || r.failure == Failure::Refused || r.failure == Failure::BadName)
+            partials_.remove(serverKey_, folder, name);
+    }
+    return true;
+}
+
 TransferController::Outcome TransferController::waitForTransfer(std::uint64_t size, const std::string& shownName) {
     ui_.openProgress(texts::movingFile);
     ui_.setProgressFolder(currentText_);
@@ -304,6 +328,7 @@ TransferController::Outcome TransferController::waitForTransfer(std::uint64_t si
     ui_.setProgressValue(0);
     const Wait wait = run([&] { ui_.setProgressValue(texts::progressValue(session_->bytesMoved(), size)); });
     const OpResult r = session_->result();
+    lastLeftover_ = r.leftover;
     if (wait == Wait::Done && !r.ok && r.started)
         ui_.message(texts::managerError, texts::transferFailed + shownName, Icon::Error, Buttons::Ok);
     ui_.closeProgress();
@@ -415,8 +440,13 @@ void TransferController::upload(int selected) {
             const FtpEntry local = queue_[k];
             const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
             const std::uint64_t size = localFileSize(local.localPath);
-            session_->beginUpload(local.localPath, target, name);
+            // Recorded before the first byte, so that even a program that is
+            // killed meanwhile leaves its partial file known.
+            const std::string partial = partialUploadName(random_());
+            partials_.add({static_cast<long>(::getpid()), serverKey_, target, partial});
+            session_->beginUpload(local.localPath, target, name, partial);
             const Outcome outcome = waitForTransfer(size, name);
+            if (lastLeftover_.empty()) partials_.remove(serverKey_, target, partial);
             if (outcome == Outcome::Failed) break;
             if (outcome == Outcome::NotStarted) continue;
             queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(k));

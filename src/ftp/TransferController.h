@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ftp/FtpAccounts.h"
+#include "ftp/PartialUploads.h"
 #include "ftp/RemoteSession.h"
 
 namespace ftp {
@@ -120,6 +122,7 @@ public:
     // (through links it does not show as links) cannot keep the scan going.
     static constexpr int maxDepth = 64;
 
+
 private:
     enum class Wait { Done, Closed };
     Wait run(const std::function<void()>& onTick = {});
@@ -127,6 +130,9 @@ private:
     Outcome waitForTransfer(std::uint64_t size, const std::string& shownName);
     void changeFolder(const RemoteFolder& folder);
     bool isKnownRemoteFile(const std::string& name, const RemoteFolder& folder) const;
+    // Takes our partial upload files out of a folder's listing and deletes the
+    // ones uploads left behind there; false when the scan was stopped meanwhile.
+    bool sweepPartialUploads(const RemoteFolder& folder, std::vector<RemoteEntry>& entries);
     void insertItem(std::size_t index, TreeItem item);
     void removeItem(std::size_t index);
     std::size_t subtreeEnd(std::size_t index) const;
@@ -143,6 +149,10 @@ private:
     RemoteFolder current_;
     std::string currentText_ = "/";
     std::string localFolder_;
+    std::string lastLeftover_;  // of the last transfer waited for
+    PartialUploads partials_;
+    std::string serverKey_;  // the account and server, as the partial uploads name them
+    std::mt19937_64 random_{std::random_device{}()};
 };
 
 }  // namespace ftp

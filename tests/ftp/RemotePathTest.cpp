@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ftp/FtpLink.h"
+#include "ftp/PartialUploads.h"
 #include "ftp/RemotePath.h"
 
 using namespace ftp;
@@ -130,4 +131,27 @@ TEST(FtpLink, LinkForms) {
     }
     EXPECT_EQ(parseLink("[::1]:2121")->hostPort(), "[::1]:2121");
     EXPECT_EQ(parseLink("ftps://h")->baseUrl(), "ftps://h:990");
+}
+
+TEST(PartialUploads, NamesAndRecordLines) {
+    EXPECT_EQ(partialUploadName(0x0123456789abcdefULL), ".orvel-fedcba987654.part");
+    for (const char* name : {".orvel-fedcba987654.part", ".orvel-000000000000.part"})
+        EXPECT_TRUE(isPartialUploadName(name)) << name;
+    for (const char* name : {".orvel-FEDCBA987654.part", ".orvel-fedcba98765.part", ".orvel-fedcba9876543.part",
+                             "orvel-fedcba987654.part", ".orvel-fedcba987654.parts", ".orvel-fedcba98765g.part"})
+        EXPECT_FALSE(isPartialUploadName(name)) << name;
+
+    // Every field survives the line, tabs, line ends and percent signs included.
+    const PartialUploads::Entry entry{4242, "me\t%@ftp://host:21", {"a\tb", "c\r\nd", "100%"},
+                                      ".orvel-000000000001.part"};
+    const std::string line = partialUploadLine(entry);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    PartialUploads::Entry back;
+    ASSERT_TRUE(parsePartialUploadLine(line, back));
+    EXPECT_EQ(back.process, entry.process);
+    EXPECT_EQ(back.server, entry.server);
+    EXPECT_EQ(back.folder, entry.folder);
+    EXPECT_EQ(back.name, entry.name);
+    for (const char* bad : {"", "x\tserver\t/a\t.orvel-000000000001.part", "1\tserver\t/a", "1\tserver\t/a\tnotours"})
+        EXPECT_FALSE(parsePartialUploadLine(bad, back)) << bad;
 }

@@ -36,6 +36,8 @@ public:
     int maxProgress = -1;
     // Asks the progress window to close once the running transfer has moved bytes.
     bool closeWhenMoving = false;
+    // Called while an operation runs, each time the screen looks at it.
+    std::function<void(ftp::RemoteSession&)> watch;
 
     ftp::Reply message(const std::string& title, const std::string& text, ftp::Icon icon,
                        ftp::Buttons buttons) override {
@@ -89,6 +91,7 @@ public:
                 return false;
             }
             onTick();
+            if (watch) watch(session);
             if (closeWhenMoving && progressOpen && session.bytesMoved() > 0) {
                 closeWhenMoving = false;
                 return false;

@@ -7,10 +7,12 @@
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
+#include "SessionSteps.h"
 #include "TransferSteps.h"
 #include "VsftpdTestServer.h"
 #include "ftp/CurlFtpSession.h"
 #include "ftp/FtpTexts.h"
+#include "ftp/PartialUploads.h"
 
 using namespace ftp;
 using namespace ftptest;
@@ -725,4 +727,97 @@ TEST_F(TransferTest, LinksToFoldersInsideTheStartFolderAreFollowed) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/www")));
     EXPECT_EQ(readFile(root + "/site/index.htm"), "I");
     EXPECT_EQ(readFile(root + "/site/img/logo.gif"), "G");
+}
+
+TEST_F(TransferTest, AStalledUploadEndsWithinTheLimitAndItsPartialFileGoesLater) {
+    if (const std::string why = VsftpdServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    makeBigFile(local + "/big.bin", 1u << 30);
+    writeFile(root + "/site/keep.htm", "K");
+    VsftpdServer server(root);
+    const SelectedAccount account{"me", server.user(), server.link(), VsftpdServer::password, ""};
+    constexpr int limit = 5;
+    SessionFactory sessions = [](SessionSettings s) {
+        s.idleTimeoutSeconds = limit;
+        return std::make_unique<CurlFtpSession>(s);
+    };
+    {
+        TransferController c(ui, account, ini, tmp.path(), sessions);
+        ASSERT_TRUE(c.connect());
+        c.scan();
+        ui.files = {local + "/big.bin"};
+        c.addFiles();
+        // The server stops, every session with it, once the upload moves.
+        std::uint64_t bytes = 0;
+        auto lastMove = std::chrono::steady_clock::now(), end = lastMove;
+        ui.watch = [&](RemoteSession& session) {
+            const auto now = std::chrono::steady_clock::now();
+            if (session.bytesMoved() != bytes) {
+                if (bytes == 0) server.pause(true);
+                bytes = session.bytesMoved();
+                lastMove = now;
+            }
+            end = now;
+        };
+        ui.replies = {Reply::No, Reply::Ok, Reply::Ok};
+        c.upload(find(c, "site"));
+        ui.watch = nullptr;
+        server.pause(false);
+        ASSERT_EQ(ui.shown.size(), 3u);
+        EXPECT_EQ(ui.shown[1].text, std::string(texts::transferFailed) + "big.bin");
+        EXPECT_EQ(ui.shown[2].text, texts::someNotUploaded);
+        EXPECT_GT(bytes, 0u);
+        // The failure comes within the limit of no byte moving, its clean-up included.
+        EXPECT_LT(end - lastMove, std::chrono::seconds(limit + 2));
+    }
+    // The stopped server kept what it had received under the partial name.
+    std::vector<std::string> left;
+    for (const auto& name : listFolder(root + "/site"))
+        if (isPartialUploadName(name)) left.push_back(name);
+    ASSERT_EQ(left.size(), 1u);
+
+    // The next connection to that folder removes it, and the tree never shows it.
+    ui.shown.clear();
+    TransferController again(ui, account, ini, tmp.path(), sessions);
+    ASSERT_TRUE(again.connect());
+    again.scan();
+    EXPECT_FALSE(exists(root + "/site/" + left[0]));
+    for (const auto& item : again.tree()) EXPECT_FALSE(isPartialUploadName(item.entry.name)) << item.entry.name;
+}
+
+TEST_F(TransferTest, PartialUploadsLeftBehindGoAtTheNextConnectionToTheirFolder) {
+    writeFile(root + "/site/keep.htm", "K");
+    const struct {
+        const char* what;
+        const char* name;
+        long process;  // the recorded writer; 0: not recorded
+        bool removed;
+    } rows[] = {
+        {"left by a program that has ended", ".orvel-00000000000a.part", 0x7ffffffe, true},
+        {"left by this program", ".orvel-00000000000b.part", static_cast<long>(getpid()), true},
+        {"being written by a program that runs", ".orvel-00000000000c.part", 1, false},
+        {"of our form but never recorded", ".orvel-00000000000d.part", 0, false},
+        {"not of our form", ".orvel-x.part", 0, false},
+    };
+    for (const auto& row : rows) writeFile(root + "/site/" + row.name, "partial");
+    server = std::make_unique<PyFtpServer>(root);
+    const SelectedAccount account{"me", PyFtpServer::user, server->link(), PyFtpServer::password, ""};
+    PartialUploads record(ini);
+    const std::string key = std::string(PyFtpServer::user) + "@" + parseLink(server->link())->baseUrl();
+    for (const auto& row : rows)
+        if (row.process) record.add({row.process, key, {"site"}, row.name});
+    // The same names recorded for another server and another folder stay.
+    record.add({0x7ffffffe, "other@ftp://127.0.0.1:1", {"site"}, rows[0].name});
+    record.add({0x7ffffffe, key, {"elsewhere"}, rows[0].name});
+
+    TransferController c(ui, account, ini, tmp.path(), curlSessions());
+    ASSERT_TRUE(c.connect());
+    c.scan();
+    for (const auto& row : rows) EXPECT_EQ(exists(root + "/site/" + row.name), !row.removed) << row.what;
+    // Partial files of our form never show; others do.
+    std::vector<std::string> got = shape(c);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"0:site", "1:.orvel-x.part", "1:keep.htm"}));
+    EXPECT_EQ(record.leftIn(key, {"site"}), std::vector<std::string>{});
+    EXPECT_EQ(record.leftIn(key, {"elsewhere"}), std::vector<std::string>{rows[0].name});
+    EXPECT_EQ(record.leftIn("other@ftp://127.0.0.1:1", {"site"}), std::vector<std::string>{rows[0].name});
 }
