@@ -37,6 +37,7 @@ inline constexpr const char* noConnection = "Unable to create a connection";
 inline constexpr const char* progressTitle = "Scanning";
 inline constexpr const char* scanningLabel = "Scanning Directory:";
 inline constexpr const char* findingFiles = "Finding Files:";
+inline constexpr const char* connecting = "Connecting";
 inline constexpr const char* movingFile = "Moving File";
 inline constexpr const char* deletingFile = "Deleting File";
 inline constexpr const char* transferFailed = "Unable to send/receive file\n";

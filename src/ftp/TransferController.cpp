@@ -75,7 +75,8 @@ TransferController::Wait TransferController::run(const std::function<void()>& on
             *session_, onTick ? onTick : [] {}))
         return Wait::Done;
     session_->abort();
-    ui_.wait(*session_, [] {});
+    // The aborted operation ends within a moment; closing again does not hurry it.
+    while (session_->busy()) ui_.wait(*session_, [] {});
     return Wait::Closed;
 }
 
@@ -94,8 +95,18 @@ bool TransferController::connect() {
             session_ = factory_(settings);
             // No session at all: the network part of the program could not be loaded.
             if (!session_) break;
+            // Connecting may take the whole time limit: it shows, and closing its window ends it.
+            ui_.openProgress(texts::connecting);
+            ui_.setProgressFolder(link->hostPort());
+            ui_.setProgressName(account_.name);
             session_->beginConnect();
-            run();
+            if (!ui_.wait(*session_, [] {})) {
+                session_->abort();
+                ui_.retire(std::move(session_));
+                ui_.closeProgress();
+                return false;
+            }
+            ui_.closeProgress();
             const OpResult r = session_->result();
             if (r.ok) {
                 startFolder_ = session_->startFolder();

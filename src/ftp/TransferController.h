@@ -67,9 +67,12 @@ public:
     // Lets waiting events run; false once the progress window was asked to close.
     virtual bool pump() = 0;
     // Runs events until the session's operation has ended, calling onTick at
-    // least five times a second; false when the progress window was asked to
-    // close meanwhile (the caller then aborts).
+    // least five times a second; false, at once, when the progress window was
+    // asked to close meanwhile (the caller then aborts).
     virtual bool wait(RemoteSession& session, const std::function<void()>& onTick) = 0;
+    // Takes an aborted session whose operation may still be ending and lets
+    // it go once it has, without waiting for it here.
+    virtual void retire(std::unique_ptr<RemoteSession> session) = 0;
 
     // The tree and the queue changed: the whole tree, one item inserted at
     // index, one item (with the items below it) about to go, one item's text or mark.
@@ -92,8 +95,9 @@ public:
                        SessionFactory factory);
     ~TransferController();
 
-    // Logs in, asking about an unverified certificate; false after the
-    // connection message (the window then closes).
+    // Logs in, asking about an unverified certificate, with the progress
+    // window open; false after the connection message, or at once and without
+    // one when the progress window was closed (the window then closes).
     bool connect();
     void scan();
 

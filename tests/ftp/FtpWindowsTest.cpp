@@ -329,6 +329,45 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
+TEST_F(FtpWindowsTest, ConnectingShowsTheProgressWindowWhoseCloseBoxCancelsIt) {
+    ftptest::HostileServer stalled("stall-login");
+    const std::string hostPort = "127.0.0.1:" + std::to_string(stalled.port());
+    storeAccount(hostPort, "pw");
+    ASSERT_TRUE(startOrvel());
+    bool seen = false, commandRan = false;
+    whenShown<ProgressWindow>(
+        [](ProgressWindow* w) { return w->activity() == texts::connecting; },
+        [&](ProgressWindow* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "Scanning");
+            EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(w->findChild<QLabel*>("folderText")->text().toStdString(), hostPort);
+            EXPECT_EQ(w->findChild<QLabel*>("nameText")->text(), "alice");
+            w->close();
+            // A command given as soon as the windows have gone is carried out.
+            auto* later = new QTimer;
+            later->setInterval(5);
+            QObject::connect(later, &QTimer::timeout, [this, later, &commandRan] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (qobject_cast<TransferWindow*>(top) && top->isVisible()) return;
+                later->stop();
+                later->deleteLater();
+                dispatch(cmd::New);
+                commandRan = activeEditor() != nullptr;
+            });
+            later->start();
+        });
+    prompter.answer(Answer::Yes);
+    dispatch(cmd::TransferFiles);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!commandRan && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(commandRan) << "the New command given after Close was dropped";
+    EXPECT_EQ(prompter.calls.size(), 1u) << "nothing is said once cancelled";
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
 TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
     ftptest::writeFile(root + "/a/old.htm", "o");
     ftptest::writeFile(root + "/z.txt", "z");

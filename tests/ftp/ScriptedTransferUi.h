@@ -9,6 +9,7 @@
 #include <deque>
 #include <thread>
 
+#include "ftp/FtpTexts.h"
 #include "ftp/TransferController.h"
 
 namespace ftptest {
@@ -36,6 +37,8 @@ public:
     int maxProgress = -1;
     // Asks the progress window to close once the running transfer has moved bytes.
     bool closeWhenMoving = false;
+    // Asks the progress window to close while it shows that a connection is being made.
+    bool closeWhenConnecting = false;
     // Called while an operation runs, each time the screen looks at it.
     std::function<void(ftp::RemoteSession&)> watch;
 
@@ -92,6 +95,7 @@ public:
             }
             onTick();
             if (watch) watch(session);
+            if (closeWhenConnecting && progressOpen && activities.back() == ftp::texts::connecting) return false;
             if (closeWhenMoving && progressOpen && session.bytesMoved() > 0) {
                 closeWhenMoving = false;
                 return false;
@@ -101,6 +105,14 @@ public:
         onTick();
         return true;
     }
+    void retire(std::unique_ptr<ftp::RemoteSession> session) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (session && session->busy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (session && session->busy()) ADD_FAILURE() << "an aborted operation did not end within 30 s";
+        ++retired;
+    }
+    int retired = 0;
     void treeReset() override {}
     void treeInserted(std::size_t) override {}
     void treeRemoving(std::size_t) override {}

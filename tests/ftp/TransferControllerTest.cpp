@@ -592,6 +592,18 @@ TEST_F(TransferTest, ConnectionMessagesAndTheDashPassword) {
     }
 }
 
+TEST_F(TransferTest, ConnectingShowsAndClosingItsWindowEndsItWithoutAWord) {
+    HostileServer stalled("stall-login");
+    const SelectedAccount account{"me", "x", "127.0.0.1:" + std::to_string(stalled.port()), "pw", ""};
+    ui.closeWhenConnecting = true;
+    TransferController c(ui, account, ini, tmp.path(), curlSessions());
+    EXPECT_FALSE(c.connect());
+    EXPECT_EQ(ui.activities, std::vector<std::string>{texts::connecting});
+    EXPECT_FALSE(ui.progressOpen);
+    EXPECT_TRUE(ui.shown.empty()) << "nothing is said once cancelled";
+    EXPECT_EQ(ui.retired, 1) << "the attempt ends without being waited for";
+}
+
 TEST_F(TransferTest, AnUnverifiedCertificateIsAskedAboutOnceAndRemembered) {
     const std::string pem = makeSelfSignedCertificate(tmp.path(), "server");
     const std::string fingerprint = opensslFingerprint(pem);
