@@ -86,7 +86,15 @@ public:
     int closeAtPump = 0;
     int pumps = 0;
     bool pump() override { return ++pumps != closeAtPump; }
+    // Asks the progress window to close at this wait (counting from 1); 0: never.
+    int closeAtWait = 0;
+    int waits = 0;
+    // Each wait lasts at least this long: a slow server, so that the events
+    // are let through between any two operations.
+    std::chrono::milliseconds waitAtLeast{0};
     bool wait(ftp::RemoteSession& session, const std::function<void()>& onTick) override {
+        if (++waits == closeAtWait) return false;
+        std::this_thread::sleep_for(waitAtLeast);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (session.busy()) {
             if (std::chrono::steady_clock::now() > deadline) {

@@ -540,31 +540,40 @@ TEST_F(TransferTest, HostileNamesAreRefusedOnDownload) {
 }
 
 TEST_F(TransferTest, ScanOfAHostileTreeEndsAndCanBeStopped) {
+    using std::chrono::milliseconds;
     const struct {
+        const char* what;
         const char* mode;
-        int closeAtPump;
-        std::size_t atMost;
-        std::size_t atLeast;
+        int closeAtWait;  // the progress window is closed while this listing runs (the first is the top folder's)
+        int closeAtPump;  // or when the scan lets events through for this time
+        std::size_t atLeast, atMost;
     } rows[] = {
-        // A folder "a" in every folder: the depth limit ends it.
-        {"loop", 0, TransferController::maxDepth, TransferController::maxDepth - 1},
-        // 100,000 entries, the scan stopped by closing its window: what was found stays.
-        {"many", 1, 99999, 0},
-        {"many", 0, 100000, 100000},
-        // A listing that drops or never ends leaves the tree empty.
-        {"drop-listing", 0, 0, 0},
+        {"a folder \"a\" in every folder: the depth limit ends it", "loop", 0, 0, TransferController::maxDepth - 1,
+         TransferController::maxDepth},
+        {"stopped while listing the fourth folder: the four found stay", "loop", 5, 0, 4, 4},
+        // (The first chance comes after the first or the second listing, as the clock goes.)
+        {"stopped between two listings: what was found stays", "loop", 0, 2, 2, 3},
+        {"stopped while listing the top folder: nothing", "many", 1, 0, 0, 0},
+        {"100,000 entries in one folder", "many", 0, 0, 100000, 100000},
+        {"a listing that drops leaves the tree empty", "drop-listing", 0, 0, 0, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.mode);
+        SCOPED_TRACE(row.what);
         HostileServer hostile(row.mode);
         SelectedAccount account{"me", "x", "127.0.0.1:" + std::to_string(hostile.port()), "pw", ""};
-        ui.closeAtPump = row.closeAtPump;
-        ui.pumps = 0;
         TransferController c(ui, account, ini, tmp.path(), curlSessions());
         ASSERT_TRUE(c.connect());
+        ui.waits = 0;
+        ui.closeAtWait = row.closeAtWait;
+        ui.pumps = 0;
+        ui.closeAtPump = row.closeAtPump;
+        // Events go through at most every 20 ms: slow listings let them through between any two.
+        ui.waitAtLeast = milliseconds(row.closeAtPump ? 25 : 0);
         c.scan();
-        EXPECT_LE(c.tree().size(), row.atMost);
+        ui.closeAtWait = ui.closeAtPump = 0;
+        ui.waitAtLeast = milliseconds(0);
         EXPECT_GE(c.tree().size(), row.atLeast);
+        EXPECT_LE(c.tree().size(), row.atMost);
         EXPECT_FALSE(ui.progressOpen);
         for (std::size_t i = 1; i < c.tree().size(); ++i) EXPECT_LE(c.tree()[i].level, c.tree()[i - 1].level + 1);
     }
