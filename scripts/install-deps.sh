@@ -13,7 +13,7 @@ packages=(
   # the Debian package and the checks of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
-  xvfb xauth xdotool x11-utils openbox dbus-user-session gnome-keyring libsecret-1-0
+  xvfb xauth xdotool x11-utils openbox dbus-user-session dbus-bin gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-openssl openssl curl python3-xlib hunspell-en-us wamerican
   # tests: vsftpd for FTP and FTPS (plain, explicit and implicit TLS)
   vsftpd

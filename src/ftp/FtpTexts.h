@@ -21,8 +21,9 @@ inline constexpr const char* addAccountPrompt = "Add a new Account name";
 inline constexpr const char* addAccountPreset = "MyAccount";
 inline constexpr const char* userRequired = "A User is required before creating an account";
 inline constexpr const char* passwordsNotStored =
-    "The passwords could not be kept in the desktop's secret store, and they are never written to the settings "
-    "file.\nYou will be asked for the password when you transfer files.";
+    "The desktop's secret store could not be reached, so the passwords are not kept anywhere: they have been "
+    "removed from the settings file, which never holds them.\nYou will be asked for the password when you "
+    "transfer files.";
 
 // The Transfer Files command. ("sellect" is the program's own spelling.)
 inline constexpr const char* selectAccountFirst = "You need to sellect an account first";

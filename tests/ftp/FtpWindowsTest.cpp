@@ -466,6 +466,43 @@ TEST_F(FtpWindowsTest, AnSftpAccountAsksAboutTheHostKeyOnceAndListsTheLoginFolde
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
+// Run where the secret store cannot be used (see the CMake file).
+class FtpWindowsNoStore : public FtpWindowsTest {};
+
+TEST_F(FtpWindowsNoStore, OkClearsThePlainPasswordsAndSaysOnceThatTheyWillBeAskedFor) {
+    const char* mode = std::getenv("ORVEL_TEST_NO_STORE");
+    if (!mode) GTEST_SKIP() << "runs only where the secret store cannot be used";
+    SCOPED_TRACE(mode);
+    writeBytes(programFile("Orvel.ini"),
+               "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = site2\r\nLink = ftp.two.example\r\n"
+               "Password = plainTwo\r\nAccess = \r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 2\r\n"
+               "Name1 = site1\r\nID1 = 0\r\nLink1 = ftp.one.example\r\nPass1 = plainOne\r\nAcc1 = \r\n"
+               "Name2 = site2\r\nID2 = 0\r\nLink2 = ftp.two.example\r\nPass2 = plainTwo\r\nAcc2 = \r\n");
+    ASSERT_TRUE(startOrvel());
+    whenShown<AccountWindow>([](AccountWindow*) { return true; },
+                             [&](AccountWindow* w) {
+                                 EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->text(), "plainTwo");
+                                 prompter.answer(Answer::Ok);
+                                 click(w, "okButton");
+                             });
+    dispatch(cmd::FtpAccounts);
+    ASSERT_EQ(prompter.calls.size(), 1u) << "told once";
+    EXPECT_EQ(prompter.calls[0].title, texts::manager);
+    EXPECT_EQ(prompter.calls[0].text, texts::passwordsNotStored);
+    EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::Ok);
+    const std::string bytes = ini();
+    for (const char* pw : {"plainOne", "plainTwo"}) EXPECT_EQ(bytes.find(pw), std::string::npos) << pw;
+
+    // In a later run nothing remembers the password: the transfer asks for it.
+    ftpCommands().selected() = {};
+    prompter.texts.push_back(std::nullopt);
+    dispatch(cmd::TransferFiles);
+    EXPECT_EQ(prompter.last().text, texts::passwordPrompt({"me", "site2", "ftp.two.example", "", ""}));
+    EXPECT_TRUE(prompter.last().masked);
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
 TEST_F(FtpWindowsTest, ToolbarButtonAndMenuItemRunTheCommands) {
     ASSERT_TRUE(startOrvel());
     bool found = false;
