@@ -85,8 +85,7 @@ void CurlFtpSession::protocolOptions() {
     const SessionSettings& s = settings_;
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     // Whole seconds, at least the request's idle limit; the progress check keeps the limit itself.
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     static_cast<long>((requestIdle().count() + 999) / 1000));
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((requestIdle().count() + 999) / 1000));
     curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     // A server that encrypted before must go on doing so, the files included;
     // others are asked to and may decline.

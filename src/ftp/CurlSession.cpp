@@ -237,7 +237,8 @@ void CurlSession::prepare(const std::string& url, milliseconds connectTimeout, m
 }
 
 void CurlSession::prepare(const std::string& url) {
-    prepare(url, std::chrono::seconds(settings_.connectTimeoutSeconds), std::chrono::seconds(settings_.idleTimeoutSeconds));
+    prepare(url, std::chrono::seconds(settings_.connectTimeoutSeconds),
+            std::chrono::seconds(settings_.idleTimeoutSeconds));
 }
 
 void CurlSession::useLargeBuffers() {
@@ -386,7 +387,8 @@ void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& 
         if (r.ok) return r;
         const bool renameRefused = lastCode() == CURLE_QUOTE_ERROR;
         // A stall has used up its part of the limit; anything else has the clean-up time.
-        const Clock::time_point deadline = r.failure == Failure::Timeout ? lastMove_ + idle : Clock::now() + cleanupTime;
+        const Clock::time_point deadline =
+            r.failure == Failure::Timeout ? lastMove_ + idle : Clock::now() + cleanupTime;
         // Clean-up after an abort must not be aborted itself.
         abort_.store(false);
         if (renameRefused) {

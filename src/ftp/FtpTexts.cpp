@@ -58,8 +58,8 @@ std::string deleteQuestion(std::size_t files, std::size_t folders, const std::ve
     if (files) what = counted(files, "file", "files");
     if (files && folders) what += " and ";
     if (folders) what += counted(folders, "directory", "directories");
-    return "You have selected to delete " + what + ":\n" + pathList(paths) + "Are you sure you want to delete them?\n\n" +
-           "Yes - Delete them\n" + "No - Do not delete anything";
+    return "You have selected to delete " + what + ":\n" + pathList(paths) +
+           "Are you sure you want to delete them?\n\n" + "Yes - Delete them\n" + "No - Do not delete anything";
 }
 
 std::string deleteFolderQuestion(const std::string& location) {

@@ -67,8 +67,10 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
-bool runs(long process) {
-    return process == static_cast<long>(::getpid()) ? false : ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+// Whether another program of that id runs; this one runs no upload while it looks.
+bool anotherRuns(long process) {
+    if (process == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -126,15 +128,15 @@ void PartialUploads::remove(const std::string& server, const RemoteFolder& folde
     filelock::FileLock lock(path_ + ".lock", std::chrono::milliseconds(500));
     std::vector<Entry> entries = read();
     const auto before = entries.size();
-    std::erase_if(entries,
-                  [&](const Entry& e) { return e.server == server && e.folder == folder && e.name == name; });
+    std::erase_if(entries, [&](const Entry& e) { return e.server == server && e.folder == folder && e.name == name; });
     if (entries.size() != before) write(entries);
 }
 
 std::vector<std::string> PartialUploads::leftIn(const std::string& server, const RemoteFolder& folder) const {
     std::vector<std::string> names;
     for (const auto& entry : read())
-        if (entry.server == server && entry.folder == folder && !runs(entry.process)) names.push_back(entry.name);
+        if (entry.server == server && entry.folder == folder && !anotherRuns(entry.process))
+            names.push_back(entry.name);
     return names;
 }
 

@@ -101,7 +101,8 @@ bool isPartialUploadName(std::string_view name) {
     if (name.substr(0, partPrefix.size()) != partPrefix || name.substr(name.size() - partSuffix.size()) != partSuffix)
         return false;
     const std::string_view digits = name.substr(partPrefix.size(), partDigits);
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string lastCharacters(std::string_view text, std::size_t n) {

@@ -47,9 +47,9 @@ enum class Failure {
     // FTP: it encrypts the connection but refuses to encrypt the files (PROT P);
     // the login went encrypted, no file was moved.
     DataEncryptionMissing,
-    HostKeyUnknown,        // SFTP: no known_hosts file knows the server's key; see hostKey()
-    HostKeyChanged,        // SFTP: the key differs from the one known for the server (or is revoked)
-    Timeout,               // no connection or no data within the time limits
+    HostKeyUnknown,  // SFTP: no known_hosts file knows the server's key; see hostKey()
+    HostKeyChanged,  // SFTP: the key differs from the one known for the server (or is revoked)
+    Timeout,         // no connection or no data within the time limits
     Aborted,
     Refused,   // the server answered the command with an error
     Transfer,  // the connection broke or the data could not be moved

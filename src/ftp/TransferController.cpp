@@ -634,7 +634,8 @@ void TransferController::rename(int selected) {
     const std::size_t step = entry.folder.size();
     for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) {
         RemoteFolder& folder = tree_[j].entry.folder;
-        if (folder.size() > step && std::equal(oldInside.begin(), oldInside.end(), folder.begin())) folder[step] = *answer;
+        if (folder.size() > step && std::equal(oldInside.begin(), oldInside.end(), folder.begin()))
+            folder[step] = *answer;
     }
     ui_.treeChanged(i);
 }

@@ -126,7 +126,6 @@ public:
     // (through links it does not show as links) cannot keep the scan going.
     static constexpr int maxDepth = 64;
 
-
 private:
     enum class Wait { Done, Closed };
     Wait run(const std::function<void()>& onTick = {});

@@ -272,9 +272,7 @@ class CountedStore final : public SecretStore {
 public:
     int calls = 0;
     std::optional<std::string> read(const std::string& key) override { return ++calls, real_.read(key); }
-    bool write(const std::string& key, const std::string& secret) override {
-        return ++calls, real_.write(key, secret);
-    }
+    bool write(const std::string& key, const std::string& secret) override { return ++calls, real_.write(key, secret); }
     bool remove(const std::string& key) override { return ++calls, real_.remove(key); }
     bool unreachable() const override { return real_.unreachable(); }
 

@@ -335,28 +335,27 @@ TEST_F(FtpWindowsTest, ConnectingShowsTheProgressWindowWhoseCloseBoxCancelsIt) {
     storeAccount(hostPort, "pw");
     ASSERT_TRUE(startOrvel());
     bool seen = false, commandRan = false;
-    whenShown<ProgressWindow>(
-        [](ProgressWindow* w) { return w->activity() == texts::connecting; },
-        [&](ProgressWindow* w) {
-            seen = true;
-            EXPECT_EQ(w->windowTitle(), "Scanning");
-            EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
-            EXPECT_EQ(w->findChild<QLabel*>("folderText")->text().toStdString(), hostPort);
-            EXPECT_EQ(w->findChild<QLabel*>("nameText")->text(), "alice");
-            w->close();
-            // A command given as soon as the windows have gone is carried out.
-            auto* later = new QTimer;
-            later->setInterval(5);
-            QObject::connect(later, &QTimer::timeout, [this, later, &commandRan] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (qobject_cast<TransferWindow*>(top) && top->isVisible()) return;
-                later->stop();
-                later->deleteLater();
-                dispatch(cmd::New);
-                commandRan = activeEditor() != nullptr;
-            });
-            later->start();
-        });
+    whenShown<ProgressWindow>([](ProgressWindow* w) { return w->activity() == texts::connecting; },
+                              [&](ProgressWindow* w) {
+                                  seen = true;
+                                  EXPECT_EQ(w->windowTitle(), "Scanning");
+                                  EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+                                  EXPECT_EQ(w->findChild<QLabel*>("folderText")->text().toStdString(), hostPort);
+                                  EXPECT_EQ(w->findChild<QLabel*>("nameText")->text(), "alice");
+                                  w->close();
+                                  // A command given as soon as the windows have gone is carried out.
+                                  auto* later = new QTimer;
+                                  later->setInterval(5);
+                                  QObject::connect(later, &QTimer::timeout, [this, later, &commandRan] {
+                                      for (QWidget* top : QApplication::topLevelWidgets())
+                                          if (qobject_cast<TransferWindow*>(top) && top->isVisible()) return;
+                                      later->stop();
+                                      later->deleteLater();
+                                      dispatch(cmd::New);
+                                      commandRan = activeEditor() != nullptr;
+                                  });
+                                  later->start();
+                              });
     prompter.answer(Answer::Yes);
     dispatch(cmd::TransferFiles);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -414,7 +413,8 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             prompter.answer(Answer::Yes);
             click(w, "deleteButton");
             EXPECT_EQ(prompter.calls[prompter.calls.size() - 2].text, texts::deleteFolderQuestion("/a"));
-            EXPECT_EQ(prompter.last().text.rfind("You have selected to delete 3 files and 2 directories:\n/a\n", 0), 0u);
+            EXPECT_EQ(prompter.last().text.rfind("You have selected to delete 3 files and 2 directories:\n/a\n", 0),
+                      0u);
             EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
             EXPECT_EQ(tree->topLevelItemCount(), 1);
             click(w, "closeButton");

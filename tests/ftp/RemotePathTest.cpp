@@ -142,8 +142,8 @@ TEST(PartialUploads, NamesAndRecordLines) {
         EXPECT_FALSE(isPartialUploadName(name)) << name;
 
     // Every field survives the line, tabs, line ends and percent signs included.
-    const PartialUploads::Entry entry{4242, "me\t%@ftp://host:21", {"a\tb", "c\r\nd", "100%"},
-                                      ".orvel-000000000001.part"};
+    const PartialUploads::Entry entry{
+        4242, "me\t%@ftp://host:21", {"a\tb", "c\r\nd", "100%"}, ".orvel-000000000001.part"};
     const std::string line = partialUploadLine(entry);
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
     PartialUploads::Entry back;

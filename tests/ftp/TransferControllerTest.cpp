@@ -141,7 +141,7 @@ TEST_F(TransferTest, DeleteAsksAboutAPartlyCheckedFolderAndShowsWhatGoes) {
     const struct {
         const char* what;
         std::deque<Reply> answers;
-        bool wholeFolder;  // the list shows the folder and both files, else the one checked file
+        bool wholeFolder;               // the list shows the folder and both files, else the one checked file
         std::vector<std::string> left;  // on the server, under d
         bool folderGone;
     } rows[] = {
@@ -283,12 +283,7 @@ TEST_F(TransferTest, AddDirPlacesTheNewFolderBesideOrInside) {
          "/a/",
          texts::cannotCreateDirectory,
          {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
-        {"cancel",
-         "a",
-         std::nullopt,
-         "/a/",
-         nullptr,
-         {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
+        {"cancel", "a", std::nullopt, "/a/", nullptr, {"0:a", "1:new", "1:in a.txt", "0:side", "0:b.txt", "0:z dir"}},
         {"a backslash belongs to the name",
          "b.txt",
          "/back\\slash",
@@ -391,12 +386,7 @@ TEST_F(TransferTest, RenameOntoANameTheFolderHoldsAsksOrRefuses) {
          Shown{texts::managerError, texts::nameInUse("b.htm", "/", false), Icon::Error, Buttons::Ok},
          {Reply::Ok},
          {{"a.htm", "A"}, {"b.htm", "B"}, {"dir/in.htm", "I"}}},
-        {"the same name in another folder is no matter",
-         "x.htm",
-         "b.htm",
-         std::nullopt,
-         {},
-         {{"other/b.htm", "X"}}},
+        {"the same name in another folder is no matter", "x.htm", "b.htm", std::nullopt, {}, {{"other/b.htm", "X"}}},
         {"Yes replaces the file, which leaves the tree",
          "a.htm",
          "b.htm",
