@@ -275,8 +275,10 @@ void TransferController::scan() {
             // "unique" fact, links followed by the server) is not listed again.
             if (!item.entry.unique.empty()) {
                 bool loop = false;
-                for (auto up = parentOf.find(item.id); up != parentOf.end() && !loop; up = parentOf.find(up->second))
-                    loop = uniqueOf[up->second] == item.entry.unique;
+                for (auto up = parentOf.find(item.id); up != parentOf.end() && !loop; up = parentOf.find(up->second)) {
+                    const auto seen = uniqueOf.find(up->second);
+                    loop = seen != uniqueOf.end() && seen->second == item.entry.unique;
+                }
                 if (loop) continue;
                 uniqueOf[item.id] = item.entry.unique;
             }
