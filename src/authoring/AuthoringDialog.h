@@ -8,6 +8,8 @@
 #include <QSize>
 #include <string>
 
+#include "common/QtText.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,7 @@ class QPixmap;
 class QPushButton;
 class QWidget;
 struct AppContext;
+struct DocumentRecord;
 
 namespace authoring {
 
@@ -60,6 +63,16 @@ protected:
 
     AppContext& ctx_;
 };
+
+// Runs a modal dialog on the active document; when it closes, that document is
+// the active one again, with the focus.
+void runOnActiveDocument(AppContext& ctx, QDialog& dialog);
+
+// The character set the dialogs show a page's bytes in, and write what is
+// typed into their boxes in. Pages carry no character set of their own yet, so
+// every page (and a dialog without one) shows its bytes as Latin-1, one
+// character for each byte.
+const qttext::SingleByteCharset& pageCharset(const DocumentRecord* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

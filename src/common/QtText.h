@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one way bytes cross into the toolkit's strings and back (header only, for both programs' Qt code): UTF-8 for
-// texts, the file-name encoding for paths.
+// the program's own texts, the file-name encoding for paths, a single-byte character set for a document's bytes.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringView>
+#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace qttext {
 
@@ -24,5 +27,58 @@ inline QString toFileName(std::string_view path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 inline std::string fromFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A single-byte character set: the character each of the 256 byte values
+// stands for. A document's bytes (a page's values, a settings file's lines)
+// are shown through one, so that every byte string, valid text or not, comes
+// back from the box byte for byte.
+class SingleByteCharset {
+public:
+    // One character for each byte value, in byte order; each should be distinct.
+    explicit SingleByteCharset(const std::array<char16_t, 256>& characters) : characters_(characters) {
+        for (int b = 255; b >= 0; --b) bytes_[characters_[static_cast<std::size_t>(b)]] = static_cast<char>(b);
+    }
+
+    // ISO 8859-1: byte n stands for the character U+00nn.
+    static const SingleByteCharset& latin1() {
+        static const SingleByteCharset set([] {
+            std::array<char16_t, 256> identity{};
+            for (std::size_t b = 0; b < identity.size(); ++b) identity[b] = static_cast<char16_t>(b);
+            return identity;
+        }());
+        return set;
+    }
+
+    QString toText(std::string_view bytes) const {
+        QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+        QChar* out = text.data();
+        for (const char c : bytes) *out++ = QChar(characters_[static_cast<unsigned char>(c)]);
+        return text;
+    }
+
+    // Text back to bytes: each character of the set becomes its byte. A typed
+    // character the set lacks has no byte of its own; it is written in UTF-8,
+    // as the editing control writes what is typed into it, rather than lost.
+    std::string toBytes(QStringView text) const {
+        std::string out;
+        out.reserve(static_cast<std::size_t>(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto found = bytes_.find(text[i].unicode());
+            if (found != bytes_.end()) {
+                out.push_back(found->second);
+                continue;
+            }
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const QByteArray utf8 = text.mid(i, pair ? 2 : 1).toUtf8();
+            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            if (pair) ++i;
+        }
+        return out;
+    }
+
+private:
+    std::array<char16_t, 256> characters_;
+    std::unordered_map<char16_t, char> bytes_;
+};
 
 }  // namespace qttext
