@@ -21,7 +21,6 @@
 
 namespace authoring {
 
-
 BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page)
     : AuthoringDialog(ctx, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
       settings_(settings),

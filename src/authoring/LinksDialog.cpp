@@ -40,8 +40,7 @@ std::vector<std::string> namesOf(const std::vector<PageNameEntry>& entries) {
 
 }  // namespace
 
-NameListModel::NameListModel(std::vector<std::string> names, const qttext::SingleByteCharset& charset,
-                             QObject* parent)
+NameListModel::NameListModel(std::vector<std::string> names, const qttext::SingleByteCharset& charset, QObject* parent)
     : QAbstractListModel(parent), names_(std::move(names)), charset_(charset) {}
 
 int NameListModel::rowCount(const QModelIndex& parent) const {

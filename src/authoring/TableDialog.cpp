@@ -86,7 +86,8 @@ void TableDialog::create() {
     o.underline = underline_->isChecked();
     if (!tableSizeAccepted(o)) {
         ctx_.prompter->message("Table Settings",
-                               "Rows and Columns take numbers up to " + std::to_string(mostTableRowsOrColumns) + ".",
+                               "A table takes up to " + std::to_string(mostTableCells) +
+                                   " cells: Rows times Columns, the heading row included.",
                                MessageIcon::Information, MessageButtons::Ok);
         return;
     }

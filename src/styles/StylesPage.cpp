@@ -74,8 +74,7 @@ StartTag readStartTag(std::string_view text, std::size_t start, std::size_t name
         }
         TagAttribute a;
         a.nameStart = p;
-        while (p < n && !isSpace(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '<' && text[p] != '/')
-            ++p;
+        while (p < n && !isSpace(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '<' && text[p] != '/') ++p;
         a.nameEnd = a.end = p;
         std::size_t q = p;
         while (q < n && isSpace(text[q])) ++q;

@@ -23,8 +23,8 @@ std::string backgroundTagLine(std::string_view imageName);
 struct TagAttribute {
     std::size_t nameStart = 0;
     std::size_t nameEnd = 0;
-    bool hasValue = false;     // "NAME" alone has none
-    char quote = 0;            // '"', '\'' or 0 for an unquoted value
+    bool hasValue = false;       // "NAME" alone has none
+    char quote = 0;              // '"', '\'' or 0 for an unquoted value
     std::size_t valueStart = 0;  // the value without its quotes
     std::size_t valueEnd = 0;
     std::size_t end = 0;  // one past the attribute, its closing quote included

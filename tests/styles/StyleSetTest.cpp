@@ -402,7 +402,8 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
         auto findWord = [&](const std::string& form, std::size_t from) {
             std::size_t hit = text.find(form, from);
             while (hit != std::string::npos && form[0] != '<' &&
-                   ((hit > 0 && word(text[hit - 1])) || (hit + form.size() < text.size() && word(text[hit + form.size()]))))
+                   ((hit > 0 && word(text[hit - 1])) ||
+                    (hit + form.size() < text.size() && word(text[hit + form.size()]))))
                 hit = text.find(form, hit + 1);
             return hit;
         };
@@ -483,7 +484,8 @@ TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto text = [&](std::string_view alphabet, int most) {
         std::string out;
-        for (int k = pick(most + 1); k > 0; --k) out.push_back(alphabet[static_cast<std::size_t>(pick(int(alphabet.size())))]);
+        for (int k = pick(most + 1); k > 0; --k)
+            out.push_back(alphabet[static_cast<std::size_t>(pick(int(alphabet.size())))]);
         return out;
     };
     const std::string sizeBytes = std::string("0123456789 .%#:-{}eEmMxXPp\t\r\x80\xE9\xFF") + '\0';

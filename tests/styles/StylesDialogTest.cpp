@@ -475,7 +475,8 @@ TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
     written.rule(StyleElement::Hr).borderWidth = high + "<";
     written.backgroundImage = "a;b\nc\"d\xE9";
     written.useBackgroundImage = true;
-    const std::string page = head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
+    const std::string page =
+        head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
     EditorControl* ed = openPage("bytes.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
         // Shown as Latin-1: byte n is the character n.
@@ -516,8 +517,8 @@ TEST_F(StylesDialogTest, ValuesTheBoxesCannotShowComeBackUnlessTheUserEditsThem)
     written.rule(StyleElement::H5).size = std::string(33000, '5');
     written.backgroundImage = std::string(50000, 'n') + std::string("\0\t.gif", 6);
     written.useBackgroundImage = true;
-    const std::string page = head + stylesDialogBlock(written, "", "") + "</HEAD>\n" +
-                             backgroundTagLine(written.backgroundImage) + "x";
+    const std::string page =
+        head + stylesDialogBlock(written, "", "") + "</HEAD>\n" + backgroundTagLine(written.backgroundImage) + "x";
     EditorControl* ed = openPage("long.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
         EXPECT_EQ(d.values(), written);

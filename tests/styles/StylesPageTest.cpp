@@ -146,7 +146,8 @@ TEST(StylesBackground, TheBodyStartTagLine) {
         {"text before the tag stays in front", "<HEAD></HEAD><BODY>\nx", "<HEAD></HEAD>" + tag + "x"},
         {"a tag over two lines", top + "<BODY\n  BGCOLOR=\"#FFFFFF\"\n>\n<P>x",
          top + "<BODY\n  BGCOLOR=\"#FFFFFF\" BACKGROUND=\"b.gif\"\n>\n<P>x"},
-        {"a quoted \">\" is no end of the tag", top + "<BODY TITLE=\"a>b\">", top + "<BODY TITLE=\"a>b\" BACKGROUND=\"b.gif\">"},
+        {"a quoted \">\" is no end of the tag", top + "<BODY TITLE=\"a>b\">",
+         top + "<BODY TITLE=\"a>b\" BACKGROUND=\"b.gif\">"},
         {"a closing slash stays last", top + "<BODY/>", top + "<BODY BACKGROUND=\"b.gif\"/>"},
         {"an unclosed tag is closed before the next tag", top + "<BODY <P>x\n",
          top + "<BODY BACKGROUND=\"b.gif\"> <P>x\n"},
@@ -182,11 +183,7 @@ TEST(StylesBackground, CaretKeepsItsPlace) {
         std::size_t before;
         std::size_t after;
     } rows[] = {
-        {0, 0},
-        {valueAt, valueAt},
-        {valueAt + 3, newEnd},
-        {valueEnd, newEnd},
-        {page.size(), page.size() - 2},
+        {0, 0}, {valueAt, valueAt}, {valueAt + 3, newEnd}, {valueEnd, newEnd}, {page.size(), page.size() - 2},
     };
     for (const auto& row : rows) {
         PlacedPage placed{page, row.before};
