@@ -45,6 +45,23 @@ void typeName(QWidget* chooser, const QString& text) {
     ADD_FAILURE() << "the chooser has no accept button";
 }
 
+// The names the chooser's list shows, once it has listed them.
+QStringList listedNames(QWidget* chooser) {
+    auto* list = chooser->findChild<QListView*>("listView");
+    if (!list) return {};
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        names << list->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+QString nameField(QWidget* chooser) {
+    auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
+    return field ? field->text() : QString();
+}
+
 class QtPrompterTest : public ::testing::Test {
 protected:
     AppContext ctx;
@@ -88,23 +105,6 @@ TEST_F(QtPrompterTest, OpenAndSaveChoosersTakeTheTypedNameAndShowTitleFiltersAnd
     EXPECT_EQ(prompter.openFile("Open File", folder.path(), filters, 0), "");
 }
 
-// The names the chooser's list shows, once it has listed them.
-QStringList listedNames(QWidget* chooser) {
-    auto* list = chooser->findChild<QListView*>("listView");
-    if (!list) return {};
-    QStringList names;
-    const QModelIndex root = list->rootIndex();
-    for (int row = 0; row < list->model()->rowCount(root); ++row)
-        names << list->model()->index(row, 0, root).data().toString();
-    names.sort();
-    return names;
-}
-
-QString nameField(QWidget* chooser) {
-    auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
-    return field ? field->text() : QString();
-}
-
 TEST_F(QtPrompterTest, APresetPatternIsTheInitialNameAndFiltersTheList) {
     for (const char* name : {"a.htm", "b.gif", "c.bmp", "d.mid", "e.bdy", "f.txt"})
         writeBytes(folder.path() + name, "x");
@@ -115,7 +115,8 @@ TEST_F(QtPrompterTest, APresetPatternIsTheInitialNameAndFiltersTheList) {
         QStringList shown;
         whenModalShown([&](QWidget* w) {
             shownName = nameField(w);
-            QTest::qWaitFor([&] { return listedNames(w).size() == 1; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 1; }, 10000))
+                << "the list never came down to the files the preset matches";
             shown = listedNames(w);
             QTest::keyClick(w, Qt::Key_Escape);
         });
@@ -137,7 +138,8 @@ TEST_F(QtPrompterTest, OpenWithAPatternInTheNameFieldFiltersInsteadOfTakingIt) {
         whenModalShown([&](QWidget* w) {
             auto* list = w->findChild<QListView*>("listView");
             ASSERT_NE(list, nullptr);
-            QTest::qWaitFor([&] { return listedNames(w).size() == 2; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 2; }, 10000))
+                << "the list never came down to the files the preset matches";
             typeName(w, "*.gif");  // Open with the preset still in the field
             EXPECT_TRUE(w->isVisible()) << "a pattern is no file to take";
             afterPreset = listedNames(w);
@@ -145,7 +147,8 @@ TEST_F(QtPrompterTest, OpenWithAPatternInTheNameFieldFiltersInsteadOfTakingIt) {
             field->setText("*.txt");
             QTest::keyClick(field, Qt::Key_Return);
             EXPECT_TRUE(w->isVisible());
-            QTest::qWaitFor([&] { return listedNames(w) == QStringList{"c.txt"}; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w) == QStringList{"c.txt"}; }, 10000))
+                << "the typed pattern never filtered the list";
             afterTyped = listedNames(w);
             typeName(w, "c.txt");
         });
