@@ -17,6 +17,7 @@
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "documents/DocumentManager.h"
+#include "editor/Editor.h"
 #include "framework/AppContext.h"
 #include "framework/MenuLayout.h"
 #include "framework/ModalDialog.h"
@@ -133,7 +134,11 @@ QPixmap builtinPicture(int number) {
 
 }  // namespace
 
-const qttext::SingleByteCharset& pageCharset(const DocumentRecord*) { return qttext::SingleByteCharset::latin1(); }
+const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page) {
+    const EditorControl* editor = page && ctx.documents ? ctx.documents->editorOf(*page) : nullptr;
+    if (editor && !qttext::isValidUtf8(editor->textView())) return qttext::TextCharset::latin1();
+    return qttext::TextCharset::utf8();
+}
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
 

@@ -69,10 +69,9 @@ protected:
 void runOnActiveDocument(AppContext& ctx, QDialog& dialog);
 
 // The character set the dialogs show a page's bytes in, and write what is
-// typed into their boxes in. Pages carry no character set of their own yet, so
-// every page (and a dialog without one) shows its bytes as Latin-1, one
-// character for each byte.
-const qttext::SingleByteCharset& pageCharset(const DocumentRecord* page);
+// typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
+// for a dialog without a page), otherwise Latin-1, one character for each byte.
+const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

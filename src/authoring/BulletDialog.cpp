@@ -46,7 +46,7 @@ BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const Docu
     useCustom_->setChecked(settings_.useCustom);
     frame_->setChecked(settings_.frame);
     // The text kept from an earlier list comes back byte for byte.
-    bytebox::show(*text_, settings_.text, pageCharset(&page));
+    bytebox::show(*text_, settings_.text, pageCharset(ctx, &page));
     useCustomToggled(settings_.useCustom);
     showPreview();
 
@@ -87,7 +87,7 @@ void BulletDialog::insertBullets(bool list) {
     settings_.useCustom = useCustom_->isChecked();
     settings_.frame = frame_->isChecked();
     const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr;
-    settings_.text = bytebox::bytesOf(*text_, pageCharset(page));
+    settings_.text = bytebox::bytesOf(*text_, pageCharset(ctx_, page));
     EditorControl* ed = page ? editorOf(ctx_, *page) : nullptr;
     if (ed) {
         BulletOptions o;

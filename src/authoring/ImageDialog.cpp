@@ -74,7 +74,7 @@ void ImageDialog::insertTag() {
     ImageTagOptions o;
     o.image = relativePath(std::string_view(documentFile_), picture_);
     // What is typed goes into the page in the page's character set.
-    const qttext::SingleByteCharset& charset = pageCharset(ctx_.documents ? ctx_.documents->find(window_) : nullptr);
+    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
     o.alt = charset.toBytes(text_->text());
     o.border = std::max(0, border_->currentIndex());
     o.hspace = charset.toBytes(hspace_->text());

@@ -40,7 +40,7 @@ std::vector<std::string> namesOf(const std::vector<PageNameEntry>& entries) {
 
 }  // namespace
 
-NameListModel::NameListModel(std::vector<std::string> names, const qttext::SingleByteCharset& charset, QObject* parent)
+NameListModel::NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent)
     : QAbstractListModel(parent), names_(std::move(names)), charset_(charset) {}
 
 int NameListModel::rowCount(const QModelIndex& parent) const {
@@ -67,7 +67,7 @@ LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord
       names_(names),
       window_(page.window),
       documentFile_(page.fileName),
-      charset_(pageCharset(&page)) {
+      charset_(pageCharset(ctx, &page)) {
     auto* target = button(this, 90, {260, 10, 40, 30}, "Target", "Insert Target", "targetButton");
     auto* link = button(this, 91, {260, 50, 40, 30}, "Link", "Insert Text Link", "linkButton");
     auto* image = button(this, 92, {260, 90, 40, 30}, "Image", "Insert Image Link", "imageButton");

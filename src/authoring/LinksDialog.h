@@ -24,7 +24,7 @@ struct PageNames;
 // character set and hands the bytes back unchanged. Made for many thousands of names.
 class NameListModel : public QAbstractListModel {
 public:
-    NameListModel(std::vector<std::string> names, const qttext::SingleByteCharset& charset, QObject* parent = nullptr);
+    NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void append(const std::string& name);
@@ -32,7 +32,7 @@ public:
 
 private:
     std::vector<std::string> names_;
-    const qttext::SingleByteCharset& charset_;
+    const qttext::TextCharset& charset_;
 };
 
 class LinksDialog : public AuthoringDialog {
@@ -72,7 +72,7 @@ private:
     PageNames& names_;
     int window_;
     std::string documentFile_;
-    const qttext::SingleByteCharset& charset_;
+    const qttext::TextCharset& charset_;
 
     QTabWidget* tabs_;
     QComboBox* pageLinks_;

@@ -74,7 +74,7 @@ NumberBox* TableDialog::numberBox(int number, QRect geometry, const char* toolti
 
 void TableDialog::create() {
     // What is typed goes into the page in the page's character set.
-    const qttext::SingleByteCharset& charset = pageCharset(ctx_.documents ? ctx_.documents->find(window_) : nullptr);
+    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
     TableOptions o;
     o.rows = charset.toBytes(rows_->text());
     o.columns = charset.toBytes(columns_->text());

@@ -191,7 +191,7 @@ FrameOptions FrameDialog::options() const {
     }
     o.pages = pages_;
     // The built page is a new one: its title goes in the character set pages are shown in.
-    o.title = authoring::pageCharset(nullptr).toBytes(title_->text());
+    o.title = qttext::TextCharset::utf8().toBytes(title_->text());
     return o;
 }
 

@@ -15,14 +15,14 @@ constexpr const char* keptTextProperty = "keptText";
 
 }  // namespace
 
-void show(QLineEdit& box, std::string_view bytes, const qttext::SingleByteCharset& charset) {
+void show(QLineEdit& box, std::string_view bytes, const qttext::TextCharset& charset) {
     box.setText(charset.toText(bytes));
     box.setProperty(keptBytesProperty, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // What the box holds now, which may be less than it was given.
     box.setProperty(keptTextProperty, box.text());
 }
 
-std::string bytesOf(const QLineEdit& box, const qttext::SingleByteCharset& charset) {
+std::string bytesOf(const QLineEdit& box, const qttext::TextCharset& charset) {
     const QVariant kept = box.property(keptBytesProperty);
     const QString text = box.text();
     if (kept.isValid() && text == box.property(keptTextProperty).toString()) {

@@ -103,7 +103,7 @@ StylesDialog::StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& show
                                   Qt::WindowStaysOnTopHint),
       ctx_(ctx),
       pageWindow_(pageWindow),
-      charset_(authoring::pageCharset(ctx.documents ? ctx.documents->find(pageWindow) : nullptr)) {
+      charset_(authoring::pageCharset(ctx, ctx.documents ? ctx.documents->find(pageWindow) : nullptr)) {
     setObjectName("stylesDialog");
     setWindowTitle("Styles");
     setWindowModality(Qt::ApplicationModal);

@@ -71,7 +71,7 @@ private:
     AppContext& ctx_;
     int pageWindow_;
     // The page's bytes are shown, and typed text written, in this set.
-    const qttext::SingleByteCharset& charset_;
+    const qttext::TextCharset& charset_;
     Pictures pictures_;
     std::array<Row, styleElementCount> rows_;
     QTabWidget* tabs_ = nullptr;

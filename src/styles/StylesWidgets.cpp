@@ -16,11 +16,11 @@ SizeBox::SizeBox(int maximum, QWidget* parent) : QAbstractSpinBox(parent), maxim
 
 void SizeBox::setText(const QString& text) { lineEdit()->setText(text); }
 
-void SizeBox::setBytes(std::string_view bytes, const qttext::SingleByteCharset& charset) {
+void SizeBox::setBytes(std::string_view bytes, const qttext::TextCharset& charset) {
     bytebox::show(*lineEdit(), bytes, charset);
 }
 
-std::string SizeBox::bytes(const qttext::SingleByteCharset& charset) const {
+std::string SizeBox::bytes(const qttext::TextCharset& charset) const {
     return bytebox::bytesOf(*lineEdit(), charset);
 }
 

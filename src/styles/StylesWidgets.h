@@ -23,8 +23,8 @@ public:
     void setText(const QString& text);
     // Shows a value read from a page or a file; bytes() gives it back byte for
     // byte until the box is edited or stepped.
-    void setBytes(std::string_view bytes, const qttext::SingleByteCharset& charset);
-    std::string bytes(const qttext::SingleByteCharset& charset) const;
+    void setBytes(std::string_view bytes, const qttext::TextCharset& charset);
+    std::string bytes(const qttext::TextCharset& charset) const;
     void stepBy(int steps) override;
 
 protected:

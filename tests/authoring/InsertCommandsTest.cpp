@@ -130,17 +130,32 @@ TEST_F(InsertCommandsTest, ImageTagFromTheDialog) {
 
 TEST_F(InsertCommandsTest, ImageTagKeepsEveryByteOfThePicturesName) {
     // Every byte a file name holds (all but "/" and NUL) reaches the tag as it
-    // is; typed text goes in the page's character set, one byte a character.
+    // is; typed text goes in the page's character set: UTF-8 for a page that
+    // is valid UTF-8, one byte a character for a page that is not.
     std::string name;
     for (int b = 1; b < 256; ++b)
         if (b != '/') name.push_back(static_cast<char>(b));
-    EditorControl* ed = page("", "site/a.htm");
-    prompter.files.push_back(programFile("site/img/" + name));
-    withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
-        type(d, 55, QString::fromUtf8("caf\xC3\xA9"));
-        click(d, 61);
-    });
-    EXPECT_EQ(textOf(*ed), "<IMG SRC=\"img/" + name + "\"  ALT = \"caf\xE9\" BORDER = 0 Align = \"LEFT\">");
+    const struct {
+        const char* what;
+        std::string page;
+        std::string alt;
+    } rows[] = {
+        {"an empty page", "", "caf\xC3\xA9"},
+        {"a UTF-8 page", "\xC3\xA9t\xC3\xA9 ", "caf\xC3\xA9"},
+        {"a Latin-1 page", "\xE9t\xE9 ", "caf\xE9"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditorControl* ed = page(row.page, "site/a" + std::to_string(n++) + ".htm");
+        prompter.files.push_back(programFile("site/img/" + name));
+        withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+            type(d, 55, QString::fromUtf8("caf\xC3\xA9"));
+            click(d, 61);
+        });
+        EXPECT_EQ(textOf(*ed),
+                  "<IMG SRC=\"img/" + name + "\"  ALT = \"" + row.alt + "\" BORDER = 0 Align = \"LEFT\">" + row.page);
+    }
 }
 
 TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {

@@ -356,7 +356,8 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
     });
     EXPECT_EQ(textOf(*ed), target + "</A><BR>" + target);
 
-    setText(*ed, "");
+    // A page that is not valid UTF-8 shows its bytes one character a byte.
+    setText(*ed, "\xE9");
     withDialog([&](LinksDialog* d) {
         prompter.files.push_back(programFile(file));
         click(d, 78);
@@ -367,19 +368,30 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
         click(d, 92);
     });
     const std::string linked = textOf(*ed);
-    EXPECT_EQ(linked.rfind("<A HREF=\"" + file + "\"> <IMG SRC = \"" + file.substr(1) + ".gif\" ", 0), 0u) << linked;
+    EXPECT_EQ(linked.rfind("\xE9<A HREF=\"" + file + "\"> <IMG SRC = \"" + file.substr(1) + ".gif\" ", 0), 0u) << linked;
 
-    // A name typed into the input box goes into the page in the page's character set.
-    setText(*ed, "");
-    withDialog([&](LinksDialog* d) {
-        prompter.texts.push_back("caf\xC3\xA9");
-        click(d, 75);
-        EXPECT_EQ(current(d, 73), "caf\xC3\xA9");
-        type(d, 79, QString::fromUtf8("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
-        click(d, 91);
-    });
-    // A typed character the set lacks keeps its UTF-8 form.
-    EXPECT_EQ(textOf(*ed), "<A HREF=\"#caf\xE9\">d\xE9j\xE0 \xE2\x82\xAC</A>");
+    // A name typed into the input box goes into the page in the page's
+    // character set: one byte a character in a page that is not UTF-8 (a
+    // typed character the set lacks keeps its UTF-8 form), UTF-8 in one that is.
+    const struct {
+        const char* page;
+        const char* written;
+    } typedRows[] = {
+        {"\xE9", "\xE9<A HREF=\"#caf\xE9\">d\xE9j\xE0 \xE2\x82\xAC</A>"},
+        {"\xC3\xA9", "\xC3\xA9<A HREF=\"#caf\xC3\xA9\">d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC</A>"},
+    };
+    for (const auto& row : typedRows) {
+        SCOPED_TRACE(row.page);
+        setText(*ed, row.page);
+        withDialog([&](LinksDialog* d) {
+            prompter.texts.push_back("caf\xC3\xA9");
+            click(d, 75);
+            EXPECT_EQ(current(d, 73), "caf\xC3\xA9");
+            type(d, 79, QString::fromUtf8("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
+            click(d, 91);
+        });
+        EXPECT_EQ(textOf(*ed), row.written);
+    }
 }
 
 TEST_F(LinksDialogTest, InsertedTextsPassTheCaseFilter) {
