@@ -8,6 +8,8 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+  # the markup check of Check Site
+  libtidy-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core
   # the Debian package and the checks of its desktop entry and metainfo
@@ -23,6 +25,8 @@ packages=(
   at-spi2-core python3-gi gir1.2-atspi-2.0
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
+  # tests: access control lists set and read on the files a save replaces
+  acl
 )
 
 missing=()
