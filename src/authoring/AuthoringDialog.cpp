@@ -17,6 +17,7 @@
 #include "authoring/AuthoringServices.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
+#include "documents/Document.h"
 #include "framework/HelpService.h"
 #include "framework/MenuLayout.h"
 #include "framework/ModalDialog.h"
@@ -48,10 +49,12 @@ AuthoringDialog::AuthoringDialog(const Services& services, const char* objectNam
     move(position);
 }
 
-void AuthoringDialog::run() {
-    ChildWindows* windows = services_.windows;
+void AuthoringDialog::run() { runOnActiveDocument(services_, *this); }
+
+void runOnActiveDocument(const Services& services, QDialog& dialog) {
+    ChildWindows* windows = services.windows;
     const int active = windows ? windows->activeChild() : -1;
-    runModalDialog(services_.loops, *this);
+    runModalDialog(services.loops, dialog);
     // The main window gets the focus back where it last had it, which may lie
     // in another document window than the one the dialog worked on; that one
     // stays the current document, with the focus.
@@ -134,6 +137,11 @@ QPixmap builtinPicture(int number) {
 }
 
 }  // namespace
+
+const qttext::TextCharset& pageCharset(const Document* page) {
+    if (page && !qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
+    return qttext::TextCharset::utf8();
+}
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
 

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <string>
 
+#include "common/QtText.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,6 +17,7 @@ class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
+class Document;
 
 namespace authoring {
 
@@ -62,6 +65,15 @@ protected:
 
     const Services& services_;
 };
+
+// Runs a modal dialog on the active document; when it closes, that document is
+// the active one again, with the focus.
+void runOnActiveDocument(const Services& services, QDialog& dialog);
+
+// The character set the dialogs show a page's bytes in, and write what is
+// typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
+// for a dialog without a page), otherwise Latin-1, one character for each byte.
+const qttext::TextCharset& pageCharset(const Document* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

@@ -14,13 +14,11 @@
 #include "authoring/RelativePath.h"
 #include "common/QtText.h"
 #include "documents/Document.h"
+#include "framework/ByteBox.h"
 #include "framework/CommandIds.h"
 #include "framework/Settings.h"
 
 namespace authoring {
-
-using qttext::toBytes;
-using qttext::toQString;
 
 BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, Document& page)
     : AuthoringDialog(services, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
@@ -46,7 +44,8 @@ BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, D
 
     useCustom_->setChecked(settings_.useCustom);
     frame_->setChecked(settings_.frame);
-    text_->setText(toQString(settings_.text));
+    // The text kept from an earlier list comes back byte for byte.
+    bytebox::show(*text_, settings_.text, pageCharset(&page));
     useCustomToggled(settings_.useCustom);
     showPreview();
 
@@ -86,8 +85,9 @@ void BulletDialog::loadBullet() {
 void BulletDialog::insertBullets(bool list) {
     settings_.useCustom = useCustom_->isChecked();
     settings_.frame = frame_->isChecked();
-    settings_.text = toBytes(text_->text());
-    if (Document* page = page_.data()) {
+    Document* page = page_.data();
+    settings_.text = bytebox::bytesOf(*text_, pageCharset(page));
+    if (page) {
         BulletOptions o;
         o.useCustom = settings_.useCustom;
         if (!settings_.customPicture.empty())

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include "authoring/AuthoringDialog.h"
 #include "authoring/AuthoringServices.h"
 #include "authoring/PageEditing.h"
 #include "common/DialogLook.h"
@@ -19,9 +20,9 @@
 #include "common/QtText.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
+#include "framework/ByteBox.h"
 #include "framework/CommandTable.h"
 #include "framework/HelpService.h"
-#include "framework/ModalDialog.h"
 #include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
@@ -54,8 +55,6 @@ const QStringList weights = {"bold", "italic", "normal", "bolder", "lighter"};
 const QStringList alignments = {"center", "left", "right"};
 
 constexpr std::array<int, 6> rowY = {28, 58, 88, 118, 148, 178};
-
-QString q(const std::string& bytes) { return qttext::toQString(bytes); }
 
 // A set whose colours are all -1, so that the colours a reader leaves alone show.
 StyleSet unsetColours() {
@@ -106,7 +105,8 @@ StylesDialog::StylesDialog(const authoring::Services& services, int pageWindow, 
     : QDialog(services.loops.mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       services_(services),
-      pageWindow_(pageWindow) {
+      pageWindow_(pageWindow),
+      charset_(authoring::pageCharset(services.documents.find(pageWindow))) {
     setObjectName("stylesDialog");
     setWindowTitle("Styles");
     setWindowModality(Qt::ApplicationModal);
@@ -240,15 +240,15 @@ StyleSet StylesDialog::values() const {
     for (int e = 0; e < styleElementCount; ++e) {
         const Row& row = rows_[static_cast<std::size_t>(e)];
         StyleRule& r = set.rule(elementAt(e));
-        r.size = qttext::toBytes(row.size->text());
+        r.size = row.size->bytes(charset_);
         r.foreColour = row.fore->colour();
         r.backColour = row.back->colour();
         r.decoration = choiceOf(row.decoration);
         r.weight = choiceOf(row.weight);
         r.alignment = choiceOf(row.alignment);
-        if (row.border) r.borderWidth = qttext::toBytes(row.border->text());
+        if (row.border) r.borderWidth = row.border->bytes(charset_);
     }
-    set.backgroundImage = qttext::fromFileName(imageName_->text());
+    set.backgroundImage = bytebox::bytesOf(*imageName_, charset_);
     set.useBackgroundImage = useImage_->isChecked();
     return set;
 }
@@ -257,15 +257,15 @@ void StylesDialog::showValues(const StyleSet& set) {
     for (int e = 0; e < styleElementCount; ++e) {
         const Row& row = rows_[static_cast<std::size_t>(e)];
         const StyleRule& r = set.rule(elementAt(e));
-        row.size->setText(q(r.size));
+        row.size->setBytes(r.size, charset_);
         setSwatch(row.fore, r.foreColour);
         setSwatch(row.back, r.backColour);
         setChoice(row.decoration, r.decoration);
         setChoice(row.weight, r.weight);
         setChoice(row.alignment, r.alignment);
-        if (row.border) row.border->setText(q(r.borderWidth));
+        if (row.border) row.border->setBytes(r.borderWidth, charset_);
     }
-    imageName_->setText(qttext::toFileName(set.backgroundImage));
+    bytebox::show(*imageName_, set.backgroundImage, charset_);
     useImage_->setChecked(set.useBackgroundImage);
 }
 
@@ -295,7 +295,8 @@ void StylesDialog::loadImagePressed() {
     // A picture that does not load shows the placeholder; the name box keeps what it held.
     if (!showPreview(qttext::toFileName(file))) return;
     const Document* page = services_.documents.find(pageWindow_);
-    imageName_->setText(qttext::toFileName(page ? authoring::relativePath(*page, file) : file));
+    // The name goes into the page as the chosen file's bytes.
+    bytebox::show(*imageName_, page ? authoring::relativePath(*page, file) : file, charset_);
 }
 
 void StylesDialog::showLoadedPreview(const std::string& name) {
@@ -350,7 +351,7 @@ void StylesDialog::defaultPressed() {
     showValues(set);
 }
 
-void StylesDialog::run() { runModalDialog(services_.loops, *this); }
+void StylesDialog::run() { authoring::runOnActiveDocument(services_, *this); }
 
 void openStylesDialog(const authoring::Services& services, int activeChild) {
     Document* page = authoring::ensureHtmlPage(services, activeChild);
