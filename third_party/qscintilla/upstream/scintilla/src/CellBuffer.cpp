@@ -627,27 +627,6 @@ bool CellBuffer::SetStyleAt(Sci::Position position, char styleValue) {
 	}
 }
 
-bool CellBuffer::SetStyles(Sci::Position position, const char *styles, Sci::Position length,
-	Sci::Position &firstChanged, Sci::Position &lastChanged) {
-	if (!hasStyles || length <= 0) {
-		return false;
-	}
-	PLATFORM_ASSERT(length + position <= style.Length());
-	char *current = style.RangePointer(position, length);
-	Sci::Position first = 0;
-	while (first < length && current[first] == styles[first])
-		first++;
-	if (first == length)
-		return false;
-	Sci::Position last = length - 1;
-	while (last > first && current[last] == styles[last])
-		last--;
-	memcpy(current + first, styles + first, last - first + 1);
-	firstChanged = position + first;
-	lastChanged = position + last;
-	return true;
-}
-
 bool CellBuffer::SetStyleFor(Sci::Position position, Sci::Position lengthStyle, char styleValue) {
 	if (!hasStyles) {
 		return false;

@@ -3694,9 +3694,8 @@ signals:
     //! \sa SCI_GETMARGINSENSITIVEN, SCI_SETMARGINSENSITIVEN
     void SCN_MARGINRIGHTCLICK(int position, int modifiers, int margin);
 
-    //! Orvel: the position, length, lines added and line are long, so that
-    //! they stay whole in a document past 2 GiB.
-    void SCN_MODIFIED(long, int, const char *, long, long, long, int, int, int, int);
+    //!
+    void SCN_MODIFIED(int, int, const char *, int, int, int, int, int, int, int);
 
     //! This signal is emitted when the user attempts to modify read-only
     //! text.
@@ -3730,7 +3729,7 @@ signals:
     //! SCLEX_CONTAINER.
     //!
     //! \sa SCI_COLOURISE, SCI_GETENDSTYLED
-    void SCN_STYLENEEDED(long position);
+    void SCN_STYLENEEDED(int position);
 
     //! This signal is emitted when a URI is dropped.
     //! \a url is the value of the URI.

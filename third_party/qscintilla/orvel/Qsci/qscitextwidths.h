@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text widths as the editing control measures them.
 //
 // Added to QScintilla for Orvel: in a fixed-pitch font every printable ASCII

@@ -349,202 +349,6 @@ LineLayout *EditView::RetrieveLineLayout(Sci::Line lineNumber, const EditModel &
 * Copy the given @a line and its styles from the document into local arrays.
 * Also determine the x position at which each character starts.
 */
-bool EditView::LayoutSegments(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
-	LineLayout *ll, Range range, Sci::Position posLineStart) {
-	// Lay out the line, determining the position of each character from the
-	// one at the range's start.
-	bool lastSegItalics = false;
-	BreakFinder bfLayout(ll, nullptr, range, posLineStart, 0, false, model.pdoc, &model.reprs, nullptr);
-	while (bfLayout.More()) {
-
-		const TextSegment ts = bfLayout.Next();
-
-		// Orvel: a shown segment has each of its positions written below, so
-		// only a hidden one is cleared.
-		if (!vstyle.styles[ll->styles[ts.start]].visible) {
-			std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
-		} else {
-			if (ts.representation) {
-				XYPOSITION representationWidth = vstyle.controlCharWidth;
-				if (ll->chars[ts.start] == '\t') {
-					// Tab is a special case of representation, taking a variable amount of space
-					const XYPOSITION x = ll->positions[ts.start];
-					representationWidth = NextTabstopPos(line, x, vstyle.tabWidth) - ll->positions[ts.start];
-				} else {
-					if (representationWidth <= 0.0) {
-						XYPOSITION positionsRepr[256];	// Should expand when needed
-						posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, ts.representation->stringRep.c_str(),
-							static_cast<unsigned int>(ts.representation->stringRep.length()), positionsRepr, model.pdoc);
-						representationWidth = positionsRepr[ts.representation->stringRep.length() - 1] + vstyle.ctrlCharPadding;
-					}
-				}
-				for (int ii = 0; ii < ts.length; ii++)
-					ll->positions[ts.start + 1 + ii] = representationWidth;
-			} else {
-				if ((ts.length == 1) && (' ' == ll->chars[ts.start])) {
-					// Over half the segments are single characters and of these about half are space characters.
-					ll->positions[ts.start + 1] = vstyle.styles[ll->styles[ts.start]].spaceWidth;
-				} else {
-					posCache.MeasureWidths(surface, vstyle, ll->styles[ts.start], &ll->chars[ts.start],
-						ts.length, &ll->positions[ts.start + 1], model.pdoc);
-				}
-			}
-			lastSegItalics = (!ts.representation) && ((ll->chars[ts.end() - 1] != ' ') && vstyle.styles[ll->styles[ts.start]].italic);
-		}
-
-		for (Sci::Position posToIncrease = ts.start + 1; posToIncrease <= ts.end(); posToIncrease++) {
-			ll->positions[posToIncrease] += ll->positions[ts.start];
-		}
-	}
-	return lastSegItalics;
-}
-
-namespace {
-
-// Orvel: how much of the document is read at a time to compare it with a layout.
-constexpr int compareChunk = 1 << 14;
-
-// The first index in [from, n) where the laid-out text or styles differ from the document's.
-int CommonPrefix(const Document *pdoc, const LineLayout *ll, Sci::Position posLineStart, int from, int n) {
-	char chars[compareChunk];
-	unsigned char styles[compareChunk];
-	for (int done = from; done < n;) {
-		const int len = std::min(compareChunk, n - done);
-		pdoc->GetCharRange(chars, posLineStart + done, len);
-		pdoc->GetStyleRange(styles, posLineStart + done, len);
-		if (memcmp(chars, &ll->chars[done], len) != 0 || memcmp(styles, &ll->styles[done], len) != 0) {
-			for (int i = 0; i < len; i++) {
-				if (chars[i] != ll->chars[done + i] || styles[i] != ll->styles[done + i])
-					return done + i;
-			}
-		}
-		done += len;
-	}
-	return n;
-}
-
-// How many bytes at the ends are the same, at most limit: the laid-out
-// [oldLength - k, oldLength) against the document's [newLength - k, newLength).
-int CommonSuffix(const Document *pdoc, const LineLayout *ll, Sci::Position posLineStart,
-	int oldLength, int newLength, int limit) {
-	char chars[compareChunk];
-	unsigned char styles[compareChunk];
-	for (int done = 0; done < limit;) {
-		const int len = std::min(compareChunk, limit - done);
-		const int newStart = newLength - done - len;
-		const int oldStart = oldLength - done - len;
-		pdoc->GetCharRange(chars, posLineStart + newStart, len);
-		pdoc->GetStyleRange(styles, posLineStart + newStart, len);
-		if (memcmp(chars, &ll->chars[oldStart], len) != 0 || memcmp(styles, &ll->styles[oldStart], len) != 0) {
-			for (int i = len - 1; i >= 0; i--) {
-				if (chars[i] != ll->chars[oldStart + i] || styles[i] != ll->styles[oldStart + i])
-					return done + (len - 1 - i);
-			}
-		}
-		done += len;
-	}
-	return limit;
-}
-
-}
-
-// Orvel: a long line whose layout is kept is compared with the document;
-// only the part from the start of the style run holding the first change to
-// the start of a style run after the last change is measured again, and the
-// positions after it move by the change in width. The segments of a line
-// depend only on the text from the start of a style run, so the result is the
-// layout of the whole line. Returns false where the whole line must be laid
-// out: a short line, forced letter case, a background edge, a tab after the
-// change (its width depends on where it stands).
-bool EditView::RelayoutChanged(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
-	LineLayout *ll, Sci::Position posLineStart, Sci::Position posLineEnd) {
-	if (!ll->positionsKept || vstyle.someStylesForceCase || vstyle.edgeState == EDGE_BACKGROUND)
-		return false;
-	const int lineLength = static_cast<int>(posLineEnd - posLineStart);
-	const int numCharsBeforeEOL = static_cast<int>(model.pdoc->LineEnd(line) - posLineStart);
-	const int newLength = (vstyle.viewEOL) ? lineLength : numCharsBeforeEOL;
-	const int oldLength = ll->numCharsInLine;
-	if (newLength < LineLayout::longLineLength || oldLength < LineLayout::longLineLength ||
-		lineLength > ll->maxLineLength)
-		return false;
-	const unsigned char styleByteLast = (lineLength > 0) ? model.pdoc->StyleIndexAt(posLineStart + lineLength - 1) : 0;
-
-	const int common = std::min(oldLength, newLength);
-	// The text before the first change the document told of is as laid out;
-	// the rest is compared.
-	int unchanged = 0;
-	if (ll->changedFrom >= posLineStart)
-		unchanged = static_cast<int>(std::min<Sci::Position>(ll->changedFrom - posLineStart, common));
-	const int prefix = CommonPrefix(model.pdoc, ll, posLineStart, unchanged, common);
-	if (prefix == common && oldLength == newLength) {
-		// Nothing shown has changed (what follows the line's text may have).
-		model.pdoc->GetCharRange(&ll->chars[newLength], posLineStart + newLength, lineLength - newLength);
-		ll->chars[newLength] = 0;
-		ll->styles[newLength] = styleByteLast;
-		ll->numCharsBeforeEOL = numCharsBeforeEOL;
-		ll->validity = LineLayout::llPositions;
-		ll->changedFrom = LineLayout::changeNone;
-		return true;
-	}
-	const int suffix = CommonSuffix(model.pdoc, ll, posLineStart, oldLength, newLength, common - prefix);
-
-	// Measure from the start of the style run holding the first change...
-	int start = prefix;
-	while (start > 0 && ll->styles[start] == ll->styles[start - 1])
-		start--;
-	while (start > 0 && UTF8IsTrailByte(static_cast<unsigned char>(ll->chars[start])))
-		start--;
-	while (start > 0 && ll->styles[start] == ll->styles[start - 1])
-		start--;
-	// ...to the start of a style run inside the unchanged end, where both
-	// layouts begin a segment, or to the end of the line.
-	int oldEnd = oldLength - suffix + 1;
-	while (oldEnd < oldLength && ll->styles[oldEnd] == ll->styles[oldEnd - 1])
-		oldEnd++;
-	if (oldEnd > oldLength || oldEnd <= start)
-		oldEnd = oldLength;
-	if (oldEnd < oldLength && memchr(&ll->chars[oldEnd], '\t', oldLength - oldEnd))
-		oldEnd = oldLength;
-	const int newEnd = oldEnd + (newLength - oldLength);
-	if (newEnd < start)
-		return false;
-
-	// The unchanged end moves to its new place, then the changed part is read.
-	const XYPOSITION oldEndX = ll->positions[oldEnd];
-	if (oldEnd < oldLength) {
-		memmove(&ll->chars[newEnd], &ll->chars[oldEnd], oldLength - oldEnd);
-		memmove(&ll->styles[newEnd], &ll->styles[oldEnd], oldLength - oldEnd);
-		memmove(&ll->positions[newEnd], &ll->positions[oldEnd], (oldLength - oldEnd + 1) * sizeof(XYPOSITION));
-	}
-	model.pdoc->GetCharRange(&ll->chars[start], posLineStart + start, newEnd - start);
-	model.pdoc->GetStyleRange(&ll->styles[start], posLineStart + start, newEnd - start);
-	// What follows the line's text, as a whole layout holds it.
-	model.pdoc->GetCharRange(&ll->chars[newLength], posLineStart + newLength, lineLength - newLength);
-	model.pdoc->GetStyleRange(&ll->styles[newLength], posLineStart + newLength, lineLength - newLength);
-	ll->chars[newLength] = 0;
-	ll->styles[newLength] = styleByteLast;
-
-	ll->widthLine = LineLayout::wrapWidthInfinite;
-	ll->lines = 1;
-	ll->edgeColumn = -1;
-	ll->xHighlightGuide = 0;
-	ll->numCharsInLine = newLength;
-	ll->numCharsBeforeEOL = numCharsBeforeEOL;
-	const bool lastSegItalics = LayoutSegments(model, line, surface, vstyle, ll, Range(start, newEnd), posLineStart);
-	if (newEnd < newLength) {
-		const XYPOSITION shift = ll->positions[newEnd] - oldEndX;
-		if (shift != 0.0f) {
-			for (int i = newEnd + 1; i <= newLength; i++)
-				ll->positions[i] += shift;
-		}
-	} else if (lastSegItalics) {
-		ll->positions[newLength] += vstyle.lastSegItalicsOffset;
-	}
-	ll->validity = LineLayout::llPositions;
-	ll->changedFrom = LineLayout::changeNone;
-	return true;
-}
-
 void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle, LineLayout *ll, int width) {
 	if (!ll)
 		return;
@@ -557,9 +361,7 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 	if (posLineEnd >(posLineStart + ll->maxLineLength)) {
 		posLineEnd = posLineStart + ll->maxLineLength;
 	}
-	if (ll->validity == LineLayout::llCheckTextAndStyle && RelayoutChanged(model, line, surface, vstyle, ll, posLineStart, posLineEnd)) {
-		// Orvel: a long line laid out again where it changed.
-	} else if (ll->validity == LineLayout::llCheckTextAndStyle) {
+	if (ll->validity == LineLayout::llCheckTextAndStyle) {
 		Sci::Position lineLength = posLineEnd - posLineStart;
 		if (!vstyle.viewEOL) {
 			lineLength = model.pdoc->LineEnd(line) - posLineStart;
@@ -598,7 +400,6 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 			allSame = allSame && (ll->styles[numCharsInLine] == styleByte);	// For eolFilled
 			if (allSame) {
 				ll->validity = LineLayout::llPositions;
-				ll->changedFrom = LineLayout::changeNone;
 			} else {
 				ll->validity = LineLayout::llInvalid;
 			}
@@ -655,7 +456,47 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 		// Layout the line, determining the position of each character,
 		// with an extra element at the end for the end of the line.
 		ll->positions[0] = 0;
-		const bool lastSegItalics = LayoutSegments(model, line, surface, vstyle, ll, Range(0, numCharsInLine), posLineStart);
+		bool lastSegItalics = false;
+
+		BreakFinder bfLayout(ll, nullptr, Range(0, numCharsInLine), posLineStart, 0, false, model.pdoc, &model.reprs, nullptr);
+		while (bfLayout.More()) {
+
+			const TextSegment ts = bfLayout.Next();
+
+			std::fill(&ll->positions[ts.start + 1], &ll->positions[ts.end() + 1], 0.0f);
+			if (vstyle.styles[ll->styles[ts.start]].visible) {
+				if (ts.representation) {
+					XYPOSITION representationWidth = vstyle.controlCharWidth;
+					if (ll->chars[ts.start] == '\t') {
+						// Tab is a special case of representation, taking a variable amount of space
+						const XYPOSITION x = ll->positions[ts.start];
+						representationWidth = NextTabstopPos(line, x, vstyle.tabWidth) - ll->positions[ts.start];
+					} else {
+						if (representationWidth <= 0.0) {
+							XYPOSITION positionsRepr[256];	// Should expand when needed
+							posCache.MeasureWidths(surface, vstyle, STYLE_CONTROLCHAR, ts.representation->stringRep.c_str(),
+								static_cast<unsigned int>(ts.representation->stringRep.length()), positionsRepr, model.pdoc);
+							representationWidth = positionsRepr[ts.representation->stringRep.length() - 1] + vstyle.ctrlCharPadding;
+						}
+					}
+					for (int ii = 0; ii < ts.length; ii++)
+						ll->positions[ts.start + 1 + ii] = representationWidth;
+				} else {
+					if ((ts.length == 1) && (' ' == ll->chars[ts.start])) {
+						// Over half the segments are single characters and of these about half are space characters.
+						ll->positions[ts.start + 1] = vstyle.styles[ll->styles[ts.start]].spaceWidth;
+					} else {
+						posCache.MeasureWidths(surface, vstyle, ll->styles[ts.start], &ll->chars[ts.start],
+							ts.length, &ll->positions[ts.start + 1], model.pdoc);
+					}
+				}
+				lastSegItalics = (!ts.representation) && ((ll->chars[ts.end() - 1] != ' ') && vstyle.styles[ll->styles[ts.start]].italic);
+			}
+
+			for (Sci::Position posToIncrease = ts.start + 1; posToIncrease <= ts.end(); posToIncrease++) {
+				ll->positions[posToIncrease] += ll->positions[ts.start];
+			}
+		}
 
 		// Small hack to make lines that end with italics not cut off the edge of the last character
 		if (lastSegItalics) {
@@ -664,8 +505,6 @@ void EditView::LayoutLine(const EditModel &model, Sci::Line line, Surface *surfa
 		ll->numCharsInLine = numCharsInLine;
 		ll->numCharsBeforeEOL = numCharsBeforeEOL;
 		ll->validity = LineLayout::llPositions;
-		ll->positionsKept = true;
-		ll->changedFrom = LineLayout::changeNone;
 	}
 	// Hard to cope when too narrow, so just assume there is space
 	if (width < 20) {

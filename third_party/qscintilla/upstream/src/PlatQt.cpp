@@ -43,7 +43,6 @@
 #include "XPM.h"
 
 #include "Qsci/qsciscintillabase.h"
-#include "Qsci/qscitextwidths.h"
 #include "SciClasses.h"
 
 #include "FontQuality.h"
@@ -51,16 +50,10 @@
 
 namespace Scintilla {
 
-// A font with what is known of its widths (Orvel: see qscitextwidths.h).
-struct MeasuredFont : QFont
-{
-    qscitextwidths::AsciiAdvance ascii;
-};
-
 // Type convertors.
 static QFont *PFont(FontID fid)
 {
-    return static_cast<MeasuredFont *>(fid);
+    return reinterpret_cast<QFont *>(fid);
 }
 
 static QWidget *PWindow(WindowID wid)
@@ -87,7 +80,7 @@ void Font::Create(const FontParameters &fp)
 {
     Release();
 
-    MeasuredFont *f = new MeasuredFont();
+    QFont *f = new QFont();
 
     QFont::StyleStrategy strategy;
 
@@ -141,7 +134,7 @@ void Font::Release()
 {
     if (fid)
     {
-        delete static_cast<MeasuredFont *>(fid);
+        delete PFont(fid);
         fid = 0;
     }
 }
@@ -218,7 +211,6 @@ private:
 
     bool unicodeMode;
     QPaintDevice *pd;
-    int dpiX;  // Orvel: pd's logical resolution, asked once, -1 until then
     QPainter *painter;
     bool my_resources;
     int pen_x, pen_y;
@@ -230,7 +222,7 @@ Surface *Surface::Allocate(int)
 }
 
 SurfaceImpl::SurfaceImpl()
-    : unicodeMode(false), pd(0), dpiX(-1), painter(0), my_resources(false), pen_x(0),
+    : unicodeMode(false), pd(0), painter(0), my_resources(false), pen_x(0),
       pen_y(0)
 {
 }
@@ -245,7 +237,6 @@ void SurfaceImpl::Init(WindowID wid)
     Release();
 
     pd = reinterpret_cast<QWidget *>(wid);
-    dpiX = -1;
 }
 
 void SurfaceImpl::Init(SurfaceID sid, WindowID)
@@ -258,7 +249,6 @@ void SurfaceImpl::Init(SurfaceID sid, WindowID)
     QPainter *p = reinterpret_cast<QPainter *>(sid);
 
     pd = p->device();
-    dpiX = -1;
     painter = p;
 }
 
@@ -267,7 +257,6 @@ void SurfaceImpl::Init(QPainter *p)
     Release();
 
     pd = p->device();
-    dpiX = -1;
     painter = p;
 }
 
@@ -280,7 +269,6 @@ void SurfaceImpl::InitPixMap(int width, int height, Surface *sid, WindowID wid)
     pixmap->setDevicePixelRatio(dpr);
 
     pd = pixmap;
-    dpiX = -1;
 
     painter = new QPainter(pd);
     my_resources = true;
@@ -303,7 +291,6 @@ void SurfaceImpl::Release()
 
     painter = 0;
     pd = 0;
-    dpiX = -1;
 }
 
 void SurfaceImpl::MoveTo(int x_, int y_)
@@ -568,19 +555,6 @@ void SurfaceImpl::DrawRGBAImage(PRectangle rc, int width, int height,
 void SurfaceImpl::MeasureWidths(Font &font_, const char *s, int len,
         XYPOSITION *positions)
 {
-    MeasuredFont *f = static_cast<MeasuredFont *>(font_.GetID());
-
-    if (unicodeMode && f)
-    {
-        // Orvel: printable ASCII in a fixed-pitch font by arithmetic, the rest
-        // laid out as before.
-        if (dpiX < 0)
-            dpiX = pd ? pd->logicalDpiX() : 0;
-        qscitextwidths::asciiAdvance(f->ascii, *f, pd, dpiX);
-        qscitextwidths::measure(*f, pd, f->ascii, s, len, positions);
-        return;
-    }
-
     QString qs = convertText(s, len);
     QTextLayout text_layout(qs, convertQFont(font_), pd);
 
@@ -588,8 +562,53 @@ void SurfaceImpl::MeasureWidths(Font &font_, const char *s, int len,
     QTextLine text_line = text_layout.createLine();
     text_layout.endLayout();
 
-    for (int i = 0; i < len; ++i)
-        positions[i] = text_line.cursorToX(i + 1);
+    if (unicodeMode)
+    {
+        int i_char = 0, i_byte = 0;;
+
+        while (i_char < qs.size())
+        {
+            unsigned char byte = s[i_byte];
+            int nbytes, code_units;
+
+            // Work out character sizes by looking at the byte stream.
+            if (byte >= 0xf0)
+            {
+                nbytes = 4;
+                code_units = 2;
+            }
+            else
+            {
+                if (byte >= 0xe0)
+                    nbytes = 3;
+                else if (byte >= 0x80)
+                    nbytes = 2;
+                else
+                    nbytes = 1;
+
+                code_units = 1;
+            }
+
+            XYPOSITION position = text_line.cursorToX(i_char + code_units);
+
+            // Set the same position for each byte of the character.
+            for (int i = 0; i < nbytes && i_byte < len; ++i)
+                positions[i_byte++] = position;
+
+            i_char += code_units;
+        }
+
+        // This shouldn't be necessary...
+        XYPOSITION last_position = ((i_byte > 0) ? positions[i_byte - 1] : 0);
+
+        while (i_byte < len)
+            positions[i_byte++] = last_position;
+    }
+    else
+    {
+        for (int i = 0; i < len; ++i)
+            positions[i] = text_line.cursorToX(i + 1);
+    }
 }
 
 XYPOSITION SurfaceImpl::WidthText(Font &font_, const char *s, int len)

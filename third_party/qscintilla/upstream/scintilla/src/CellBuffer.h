@@ -173,10 +173,6 @@ public:
 	/// @return true if the style of a character is changed.
 	bool SetStyleAt(Sci::Position position, char styleValue);
 	bool SetStyleFor(Sci::Position position, Sci::Position lengthStyle, char styleValue);
-	// Orvel: styles a range at once; true when a style changed, with the first
-	// and last position that changed.
-	bool SetStyles(Sci::Position position, const char *styles, Sci::Position length,
-		Sci::Position &firstChanged, Sci::Position &lastChanged);
 
 	const char *DeleteChars(Sci::Position position, Sci::Position deleteLength, bool &startSequence);
 

@@ -86,7 +86,7 @@ QT_END_NAMESPACE
 
 namespace Scintilla {
 
-typedef double XYPOSITION;  // Orvel: double, so that positions far along a long line stay exact
+typedef float XYPOSITION;
 typedef double XYACCUMULATOR;
 
 // Underlying the implementation of the platform classes are platform specific types.

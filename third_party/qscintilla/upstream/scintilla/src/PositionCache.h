@@ -46,13 +46,6 @@ enum PointEnd {
 
 /**
  */
-// Orvel: frees an array of a line layout, mapped or allocated.
-template <typename T>
-struct LayoutArrayRelease {
-	size_t mappedBytes = 0;
-	void operator()(T *p) const noexcept;
-};
-
 class LineLayout {
 private:
 	friend class LineLayoutCache;
@@ -68,35 +61,13 @@ public:
 	int numCharsInLine;
 	int numCharsBeforeEOL;
 	enum validLevel { llInvalid, llCheckTextAndStyle, llPositions, llLines } validity;
-	// Orvel: lines at least this long get room to grow, keep their layout as
-	// they grow and are laid out again only where they changed.
-	static constexpr int longLineLength = 1 << 16;
-	// Orvel: chars, styles and positions still hold a whole layout of the
-	// text they hold, even when validity says it must be checked.
-	bool positionsKept;
-	// Orvel: the first document position where text or styles changed since
-	// the line was laid out (its text before that is as laid out); changeNone
-	// when nothing changed.
-	static constexpr Sci::Position changeNone = static_cast<Sci::Position>(~static_cast<size_t>(0) >> 1);
-	Sci::Position changedFrom;
-	void NoteChange(Sci::Position position) noexcept {
-		if (position < changedFrom)
-			changedFrom = position;
-	}
 	int xHighlightGuide;
 	bool highlightColumn;
 	bool containsCaret;
 	int edgeColumn;
-	// Orvel: the arrays of a long line are mapped with their pages filled in
-	// at once, which costs the system far less than a fault every 4 KiB while
-	// the line is first laid out.
-	template <typename T>
-	using LayoutArray = std::unique_ptr<T[], LayoutArrayRelease<T>>;
-	template <typename T>
-	static LayoutArray<T> AllocateArray(size_t count);
-	LayoutArray<char> chars;
-	LayoutArray<unsigned char> styles;
-	LayoutArray<XYPOSITION> positions;
+	std::unique_ptr<char[]> chars;
+	std::unique_ptr<unsigned char[]> styles;
+	std::unique_ptr<XYPOSITION[]> positions;
 	char bracePreviousStyles[2];
 
 	// Hotspot support
@@ -158,8 +129,6 @@ public:
 		llcDocument=SC_CACHE_DOCUMENT
 	};
 	void Invalidate(LineLayout::validLevel validity_);
-	// Orvel: tells every kept layout where the document changed.
-	void NoteChange(Sci::Position position) noexcept;
 	void SetLevel(int level_);
 	int GetLevel() const { return level; }
 	LineLayout *Retrieve(Sci::Line lineNumber, Sci::Line lineCaret, int maxChars, int styleClock_,
@@ -206,10 +175,6 @@ public:
 	void SetRepresentation(const char *charBytes, const char *value);
 	void ClearRepresentation(const char *charBytes);
 	const Representation *RepresentationFromCharacter(const char *charBytes, size_t len) const;
-	// Orvel: whether a character starting with this byte may have a representation.
-	bool MayHaveRepresentation(unsigned char startByte) const noexcept {
-		return startByteHasReprs[startByte] != 0;
-	}
 	bool Contains(const char *charBytes, size_t len) const;
 	void Clear();
 };

@@ -26,6 +26,7 @@
 #include <QApplication>
 
 #include "SciClasses.h"
+#include "Qsci/qsciscintilla.h"
 
 
 QsciListBoxQt::QsciListBoxQt()
@@ -195,9 +196,17 @@ void QsciListBoxQt::GetValue(int n, char *value, int len)
     bool trim_selection = false;
     QObject *sci_obj = slb->parent();
 
-    // Only the full editor class trims its autocompletion values; this
-    // build carries the base class alone.
-    (void)sci_obj;
+    if (sci_obj->inherits("QsciScintilla"))
+    {
+        QsciScintilla *sci = static_cast<QsciScintilla *>(sci_obj);
+
+        if (sci->isAutoCompletionList())
+        {
+            // Save the full selection and trim the value we return.
+            sci->acSelection = selection;
+            trim_selection = true;
+        }
+    }
 
     if (selection.isEmpty() || len <= 0)
         value[0] = '\0';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text widths as the editing control measures them; see Qsci/qscitextwidths.h.
 #include "Qsci/qscitextwidths.h"
 

@@ -15,7 +15,6 @@
 #include <vector>
 #include <map>
 #include <algorithm>
-#include <sys/mman.h>
 #include <iterator>
 #include <memory>
 
@@ -55,8 +54,6 @@ LineLayout::LineLayout(int maxLineLength_) :
 	numCharsInLine(0),
 	numCharsBeforeEOL(0),
 	validity(llInvalid),
-	positionsKept(false),
-	changedFrom(0),
 	xHighlightGuide(0),
 	highlightColumn(false),
 	containsCaret(false),
@@ -73,57 +70,19 @@ LineLayout::~LineLayout() {
 	Free();
 }
 
-template <typename T>
-void LayoutArrayRelease<T>::operator()(T *p) const noexcept {
-	if (mappedBytes)
-		munmap(p, mappedBytes);
-	else
-		delete[] p;
-}
-
-template <typename T>
-LineLayout::LayoutArray<T> LineLayout::AllocateArray(size_t count) {
-	const size_t bytes = count * sizeof(T);
-	if (bytes >= (size_t(8) << 20)) {
-		void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-		if (p != MAP_FAILED)
-			return LayoutArray<T>(static_cast<T *>(p), LayoutArrayRelease<T>{bytes});
-	}
-	return LayoutArray<T>(new T[count]);
-}
-
 void LineLayout::Resize(int maxLineLength_) {
 	if (maxLineLength_ > maxLineLength) {
-		// Orvel: a long line gets room to grow, and its layout is kept, so
-		// that typing at its end neither allocates it again at every key nor
-		// lays the whole line out again.
-		int room = maxLineLength_;
-		if (maxLineLength_ >= longLineLength)
-			room = static_cast<int>(std::min<long long>(0x7ffffff0LL, maxLineLength_ + maxLineLength_ / 8LL));
-		LayoutArray<char> newChars = AllocateArray<char>(room + 1);
-		LayoutArray<unsigned char> newStyles = AllocateArray<unsigned char>(room + 1);
+		Free();
+		chars.reset(new char[maxLineLength_ + 1]);
+		styles.reset(new unsigned char[maxLineLength_ + 1]);
 		// Extra position allocated as sometimes the Windows
 		// GetTextExtentExPoint API writes an extra element.
-		LayoutArray<XYPOSITION> newPositions = AllocateArray<XYPOSITION>(room + 1 + 1);
-		if (positionsKept && chars && maxLineLength_ >= longLineLength && numCharsInLine <= maxLineLength) {
-			std::copy(chars.get(), chars.get() + numCharsInLine + 1, newChars.get());
-			std::copy(styles.get(), styles.get() + numCharsInLine + 1, newStyles.get());
-			std::copy(positions.get(), positions.get() + numCharsInLine + 1, newPositions.get());
-		} else {
-			positionsKept = false;
-		}
-		const bool kept = positionsKept;
-		Free();
-		positionsKept = kept;
-		chars = std::move(newChars);
-		styles = std::move(newStyles);
-		positions = std::move(newPositions);
-		maxLineLength = room;
+		positions.reset(new XYPOSITION[maxLineLength_ + 1 + 1]);
+		maxLineLength = maxLineLength_;
 	}
 }
 
 void LineLayout::Free() {
-	positionsKept = false;
 	chars.reset();
 	styles.reset();
 	positions.reset();
@@ -133,8 +92,6 @@ void LineLayout::Free() {
 void LineLayout::Invalidate(validLevel validity_) {
 	if (validity > validity_)
 		validity = validity_;
-	if (validity_ == llInvalid)
-		positionsKept = false;
 }
 
 int LineLayout::LineStart(int line) const {
@@ -352,13 +309,6 @@ void LineLayoutCache::SetLevel(int level_) {
 	}
 }
 
-void LineLayoutCache::NoteChange(Sci::Position position) noexcept {
-	for (const std::unique_ptr<LineLayout> &ll : cache) {
-		if (ll)
-			ll->NoteChange(position);
-	}
-}
-
 LineLayout *LineLayoutCache::Retrieve(Sci::Line lineNumber, Sci::Line lineCaret, int maxChars, int styleClock_,
                                       Sci::Line linesOnScreen, Sci::Line linesInDoc) {
 	AllocateForLevel(linesOnScreen, linesInDoc);
@@ -384,11 +334,9 @@ LineLayout *LineLayoutCache::Retrieve(Sci::Line lineNumber, Sci::Line lineCaret,
 		PLATFORM_ASSERT(useCount == 0);
 		if (!cache.empty() && (pos < static_cast<int>(cache.size()))) {
 			if (cache[pos]) {
-				if (cache[pos]->lineNumber != lineNumber) {
+				if ((cache[pos]->lineNumber != lineNumber) ||
+				        (cache[pos]->maxLineLength < maxChars)) {
 					cache[pos].reset();
-				} else if (cache[pos]->maxLineLength < maxChars) {
-					// Orvel: the same line grown; what was laid out of it may be kept.
-					cache[pos]->Resize(maxChars);
 				}
 			}
 			if (!cache[pos]) {
@@ -556,19 +504,13 @@ TextSegment BreakFinder::Next() {
 		const int prev = nextBreak;
 		while (nextBreak < lineRange.end) {
 			int charWidth = 1;
-			// Orvel: an ASCII byte is one character; the lookups are made only
-			// where they can find something.
-			const unsigned char startByte = ll->chars[nextBreak];
-			if (encodingFamily == efUnicode) {
-				if (startByte >= 0x80)
-					charWidth = UTF8DrawBytes(reinterpret_cast<unsigned char *>(&ll->chars[nextBreak]),
-						static_cast<int>(lineRange.end - nextBreak));
-			} else if (encodingFamily == efDBCS) {
+			if (encodingFamily == efUnicode)
+				charWidth = UTF8DrawBytes(reinterpret_cast<unsigned char *>(&ll->chars[nextBreak]),
+					static_cast<int>(lineRange.end - nextBreak));
+			else if (encodingFamily == efDBCS)
 				charWidth = pdoc->DBCSDrawBytes(
 					&ll->chars[nextBreak], static_cast<int>(lineRange.end - nextBreak));
-			}
-			const Representation *repr = preprs->MayHaveRepresentation(startByte) ?
-				preprs->RepresentationFromCharacter(&ll->chars[nextBreak], charWidth) : nullptr;
+			const Representation *repr = preprs->RepresentationFromCharacter(&ll->chars[nextBreak], charWidth);
 			if (((nextBreak > 0) && (ll->styles[nextBreak] != ll->styles[nextBreak - 1])) ||
 					repr ||
 					(nextBreak == saeNext)) {

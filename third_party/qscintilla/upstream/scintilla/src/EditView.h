@@ -113,13 +113,6 @@ public:
 	void RefreshPixMaps(Surface *surfaceWindow, WindowID wid, const ViewStyle &vsDraw);
 
 	LineLayout *RetrieveLineLayout(Sci::Line lineNumber, const EditModel &model);
-	// Orvel: the positions of the segments of [range) of a laid-out line;
-	// true when the last one is italic.
-	bool LayoutSegments(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
-		LineLayout *ll, Range range, Sci::Position posLineStart);
-	// Orvel: lays a long line out again where it changed, keeping the rest.
-	bool RelayoutChanged(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
-		LineLayout *ll, Sci::Position posLineStart, Sci::Position posLineEnd);
 	void LayoutLine(const EditModel &model, Sci::Line line, Surface *surface, const ViewStyle &vstyle,
 		LineLayout *ll, int width = LineLayout::wrapWidthInfinite);
 
