@@ -31,8 +31,8 @@ PROGRAMS = {
     "the Debian package (scripts/package.sh, cpack)": [
         "cpack", "dpkg", "dpkg-shlibdeps", "file", "readelf", "objcopy", "strip", "lintian", "apt-get"],
     "the checks of the installed programs (tests/app/installed_test.py)": ["desktop-file-validate", "appstreamcli"],
-    "the test runs (scripts/test.sh, tests/ftp/with_keyring.sh)": [
-        "ctest", "dbus-run-session", "dbus-daemon", "gnome-keyring-daemon", "bash", "/bin/sh"],
+    "the test runs (.ci/run, scripts/test.sh, tests/ftp/with_keyring.sh)": [
+        "ctest", "dbus-run-session", "dbus-daemon", "gnome-keyring-daemon", "bash", "/bin/sh", "runuser"],
     "X servers and a window manager for the tests": ["Xvfb", "openbox"],
     "the screen-reader test": ["gdbus", "/usr/libexec/at-spi-bus-launcher"],
     "the Python tests and scripts": ["/usr/bin/python3"],
