@@ -15,8 +15,9 @@ brings python3-minimal), nor part of that base. Such a miss passes on a machine
 that happens to have the package and fails on a clean one.
 
 As a safety net it also reads the tests and scripts for programs they start by
-name (subprocess calls, exec*, std::system, popen, "/usr/bin/..." paths) and
-fails on any that is not in the list below, so a new one cannot land unseen."""
+name (subprocess calls, exec*, std::system, popen, the tests' shell helpers,
+"/usr/bin/..." paths) and fails on any that is not in the list below, so that
+a new one does not land unseen."""
 
 import os
 import re
@@ -40,6 +41,7 @@ PROGRAMS = {
         "openssl", "ssh-keygen", "ssh-agent", "ssh-add", "/usr/sbin/sshd", "/usr/sbin/useradd", "/usr/sbin/userdel",
         "/usr/sbin/chpasswd", "chown"],
     "the spell checker's tests (references)": ["hunspell", "unmunch"],
+    "the tests of what a save keeps (access control lists)": ["setfacl", "getfacl"],
 }
 
 # Python modules the tests import from Debian's Python.
@@ -69,6 +71,7 @@ START_PATTERNS = [
     re.compile(r'\bexecl?v?p?e?\(\s*"([^"]+)"'),
     re.compile(r'std::system\(\(?\s*(?:std::string\()?"([^"]+)"'),
     re.compile(r'\bpopen\(\(?\s*(?:std::string\()?"([^"]+)"'),
+    re.compile(r'\b(?:shell|\w+Shell)\w*\(\(?\s*(?:std::string\()?"([^"]+)"'),
     re.compile(r'"((?:/usr)?/s?bin/[A-Za-z0-9_.+-]+)"'),
     re.compile(r'"(/usr/libexec/[A-Za-z0-9_.+-]+)"'),
 ]

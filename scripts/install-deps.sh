@@ -9,6 +9,8 @@ packages=(
   cmake g++ ninja-build pkg-config patch
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+  # the markup check of Check Site
+  libtidy-dev
   # run (the offscreen and X11 window-system plugins are in libqt6gui6)
   qt6-qpa-plugins libqt6gui6 fonts-dejavu-core
   # the Debian package (cpack reads the programs with file and binutils), its
@@ -26,6 +28,8 @@ packages=(
   at-spi2-core python3-gi gir1.2-atspi-2.0 libglib2.0-bin
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
+  # tests: access control lists set and read on the files a save replaces
+  acl
 )
 
 if [ "${1:-}" = "--list" ]; then

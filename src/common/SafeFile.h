@@ -11,6 +11,15 @@
 
 namespace safefile {
 
+// Why a read or a write failed: the system's error number (0 when the system
+// gave none: a path refused by the rules here, a file that is neither a plain
+// file nor a folder), and whether it struck the folder the file is in (no file
+// could be added to it, or it is not there) rather than the file itself.
+struct Failure {
+    int error = 0;
+    bool inFolder = false;
+};
+
 // Size of the regular file at path; nothing when it does not exist, is not a
 // regular file (a folder, a device) or cannot be queried.
 std::optional<std::uint64_t> regularFileSize(const std::string& path);
@@ -28,9 +37,10 @@ bool readFileInChunks(const std::string& path, const std::function<void(std::uin
 
 // The same, where onSize and sink answer whether to go on: reading stops as
 // soon as one says no (true is returned then; the caller knows why it stopped).
+// When it fails, failure (if given) tells why.
 bool readFileInChunksWhile(const std::string& path, const std::function<bool(std::uint64_t size)>& onSize,
                            const std::function<bool(const char* data, std::size_t size)>& sink,
-                           std::size_t chunkSize = std::size_t{1} << 20);
+                           Failure* failure = nullptr, std::size_t chunkSize = std::size_t{1} << 20);
 
 // What a symbolic link at the written name means.
 enum class Links {
@@ -49,16 +59,25 @@ enum class Links {
 //   file system.
 // - Usually the bytes go to a temporary file in the same folder (unnamed while
 //   it is written where the file system allows), are flushed to disk, get the
-//   old file's permissions, owner and group, and are renamed over the old file.
+//   old file's permissions, owner and group, access control list and extended
+//   attributes, and are renamed over the old file. A new file never keeps an
+//   access control list the folder would hand it that the old file did not
+//   have, so no one gains access through the save.
 // - The file is written in place instead, keeping its identity, when it has
-//   more than one hard link (with Links::Follow), when its owner or group
+//   more than one hard link (with Links::Follow), when its owner or group, its
+//   access control list or one of the extended attributes this user can see
 //   could not be given to a new file (a file of another user that this one may
-//   write), or when no file can be added to its folder. The new length is
+//   write, an attribute only a privileged user may set), or when no file can
+//   be added to its folder. Attributes about the bytes themselves (file
+//   capabilities, which the system drops from a file whose bytes change, and
+//   integrity hashes) are never carried over. The new length is
 //   reserved first, and a whole copy of the old bytes is kept in the user's
 //   cache folder until the new bytes are on disk; a failed write puts the old
 //   bytes back.
 // - Temporary files that killed saves left in the folder are removed.
-bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links = Links::Follow);
+// When it fails, failure (if given) tells why.
+bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links = Links::Follow,
+                     Failure* failure = nullptr);
 
 // A copy of a file's old bytes that an in-place save kept and did not remove
 // because the save never finished (the program was killed, or the old bytes

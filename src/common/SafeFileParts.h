@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace safefile::detail {
 
@@ -105,6 +107,24 @@ private:
     std::string hint_;
     std::string named_;  // its name while it has one of our form
     bool published_ = false;
+};
+
+// The extended attributes of a file (its access control list among them), read
+// from the old file and given to the new one that is to replace it.
+class Attributes {
+public:
+    // Reads every attribute of the file at path that this user can see, those
+    // about its bytes left out (capabilities, integrity hashes). False with
+    // errno set when one of them cannot be read; a file system without
+    // attributes gives none.
+    bool read(const std::string& path);
+    // Gives them to the file fd and takes from it an access control list the
+    // old file did not have (one the folder handed down). False with errno set
+    // when one is refused.
+    bool giveTo(int fd) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> items_;  // name, value
 };
 
 // A whole copy of a file's bytes in the user's cache folder, kept while the

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "common/FailureText.h"
 #include "common/IniFile.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
@@ -29,9 +30,17 @@ const char* const windowNumberProperty = "windowNumber";
 
 using qttext::toQString;
 
-std::string loadFailureText(documents::ReadResult why, const std::string& path) {
+// A third line says why, where the system or the memory rules tell.
+std::string withReason(std::string text, const safefile::Failure& failure) {
+    const std::string reason = failuretext::reason(failure);
+    return reason.empty() ? text : text + "\n" + reason;
+}
+
+std::string loadFailureText(documents::ReadResult why, const std::string& path, const safefile::Failure& failure) {
     std::string text = "Unable to load file\n" + path;
-    if (why == documents::ReadResult::TooLargeForMemory)
+    if (why == documents::ReadResult::CannotOpen)
+        text = withReason(std::move(text), failure);
+    else if (why == documents::ReadResult::TooLargeForMemory)
         text += "\nIt is too large for the memory of this machine.";
     else if (why == documents::ReadResult::LineTooLong)
         text += "\nIt has a line longer than " + std::to_string(loadbudget::longestLine / loadbudget::MiB) +
@@ -155,13 +164,15 @@ bool DocumentManager::openDocument(const std::string& path) {
     DocumentRecord& rec = list_.append(std::move(r));
     EditorControl* ed = createEditor(rec);
     // The text goes in before the window shows, so nothing is painted or styled twice.
-    const auto available = ctx_.availableMemory ? ctx_.availableMemory() : loadbudget::memAvailable();
-    const documents::ReadResult read = documents::readEditorFile(*ed, path, available);
+    const auto available = ctx_.availableMemory ? ctx_.availableMemory() : loadbudget::availableMemory();
+    safefile::Failure failure;
+    const documents::ReadResult read = documents::readEditorFile(*ed, path, available, &failure);
     if (read != documents::ReadResult::Loaded) {
         editors_.erase(rec.control);
         delete ed;
         list_.remove(n.window);
-        ctx_.prompter->message("Orvel3 Error", loadFailureText(read, path), MessageIcon::Error, MessageButtons::Ok);
+        ctx_.prompter->message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error,
+                               MessageButtons::Ok);
         return false;
     }
     addChildWindow(rec, ed, paths::filePart(path));
@@ -181,9 +192,10 @@ bool DocumentManager::saveDocument(DocumentRecord& record) {
         if (answer.size() < 3) return false;
         rename(record, answer);
     }
-    if (!documents::writeEditorFile(*ed, record.fileName)) {
-        ctx_.prompter->message("Orvel3 Error", "Unable to save file\n" + record.fileName, MessageIcon::Error,
-                               MessageButtons::Ok);
+    safefile::Failure failure;
+    if (!documents::writeEditorFile(*ed, record.fileName, &failure)) {
+        ctx_.prompter->message("Orvel3 Error", withReason("Unable to save file\n" + record.fileName, failure),
+                               MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     // The text as saved is the new save point; only changes after it count.

@@ -9,7 +9,7 @@
 using Sci = QsciScintillaBase;
 
 documents::ReadResult documents::readEditorFile(EditorControl& c, const std::string& path,
-                                                std::optional<std::uint64_t> available) {
+                                                std::optional<std::uint64_t> available, safefile::Failure* failure) {
     c.setLoading(true);
     // Loading is not an edit: no undo history (which would hold a second copy of
     // the file) and no modified mark.
@@ -61,7 +61,8 @@ documents::ReadResult documents::readEditorFile(EditorControl& c, const std::str
                 return false;
             }
             return true;
-        });
+        },
+        failure);
     c.send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
     c.send(Sci::SCI_SETUNDOCOLLECTION, 1);
     c.send(Sci::SCI_EMPTYUNDOBUFFER);
@@ -81,8 +82,9 @@ documents::ReadResult documents::readEditorFile(EditorControl& c, const std::str
     return ReadResult::Loaded;
 }
 
-bool documents::writeEditorFile(EditorControl& c, const std::string& path) {
+bool documents::writeEditorFile(EditorControl& c, const std::string& path, safefile::Failure* failure) {
     if (path.size() <= 4) return false;
     const std::string_view text = c.textView();
-    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size());
+    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Follow,
+                                     failure);
 }

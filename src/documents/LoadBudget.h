@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace loadbudget {
@@ -56,5 +57,30 @@ std::optional<std::uint64_t> memAvailableFrom(std::string_view meminfo);
 
 // This machine's MemAvailable now; nothing when it cannot be told.
 std::optional<std::uint64_t> memAvailable();
+
+// VmSize of a /proc/self/status text (what the process has mapped), in bytes;
+// nothing when it is missing.
+std::optional<std::uint64_t> vmSizeFrom(std::string_view status);
+
+// What this process's address-space limit (RLIMIT_AS, which `ulimit -v` sets)
+// leaves beside what it has mapped now; nothing when it has no such limit.
+std::optional<std::uint64_t> addressSpaceLeft();
+
+// What the memory limits of this process's control groups leave it: for its
+// own group and each one above it, the limit less what the group uses (page
+// cache the system may drop not counted), the least of these. Both forms are
+// read: memory.max (cgroup v2) and memory.limit_in_bytes (v1). `cgroups` and
+// `mountinfo` are the texts of /proc/self/cgroup and /proc/self/mountinfo; the
+// groups' files are read below `root` ("" for the real ones). Nothing when no
+// group has a memory limit that can be read.
+std::optional<std::uint64_t> cgroupMemoryLeftFrom(std::string_view cgroups, std::string_view mountinfo,
+                                                  const std::string& root = {});
+// The same for this process now.
+std::optional<std::uint64_t> cgroupMemoryLeft();
+
+// The memory a file may take now: the least of the machine's MemAvailable,
+// what the address-space limit leaves and what the control groups leave;
+// nothing when none of them can be told.
+std::optional<std::uint64_t> availableMemory();
 
 }  // namespace loadbudget

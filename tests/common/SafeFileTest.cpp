@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -25,6 +26,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "common/IniFile.h"
@@ -32,6 +34,7 @@
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
+#include "support/FileAttributes.h"
 #include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 
@@ -413,6 +416,100 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
         EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"one", "two"}));
         fs::remove(path("one"));
         fs::remove(path("two"));
+    }
+}
+
+// ---- writeFileSafely: access control lists and extended attributes ----
+
+// A save that replaces the file gives the new one the old one's access control
+// list and attributes, so it lets in exactly whom the old one did; what cannot
+// be given to a new file makes the save write in place, which keeps them all.
+TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
+    std::unique_ptr<SmallFileSystem> tmpfs;
+    std::string why;
+    const std::string base = folderTakingAttributes(dir_ + "/", tmpfs, why);
+    if (base.empty()) GTEST_SKIP() << why;
+    const bool root = testsupport::runningAsRoot();
+    // The entry names an account other than the one saving.
+    const std::string other = root ? "nobody" : "0";
+    const struct {
+        const char* name;
+        bool needsRoot;
+        bool unprivileged;                              // saved by the unprivileged account
+        std::string folderAcl, fileAcl;                 // setfacl arguments, "" for none
+        std::map<std::string, std::string> attributes;  // set as root
+        bool inPlace;
+    } rows[] = {
+        // Group r--, mask rw-: the mode shows rw- for the group, which a plain
+        // copy of the mode would give the owning group.
+        {"an entry for another user and a user attribute",
+         false,
+         true,
+         "",
+         "u:" + other + ":rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}},
+         false},
+        {"root's save keeps trusted and security attributes too",
+         true,
+         false,
+         "",
+         "u:nobody:rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}, {"trusted.orvel", "t"}, {"security.orvel", "s"}},
+         false},
+        {"an attribute only a privileged user may set: written in place",
+         true,
+         true,
+         "",
+         "u:0:rw,g::r,m::rw",
+         {{"user.orvel.note", "kept"}, {"security.orvel", "s"}},
+         true},
+        {"no list of its own in a folder that hands one down", false, true, "d:u:" + other + ":rw", "", {}, false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && !root) {
+            std::cout << "[   NOTE   ] needs root to set the attributes up: " << row.name << "\n";
+            continue;
+        }
+        const std::string folder = base + "acl" + std::to_string(n++);
+        const std::string file = folder + "/page.htm";
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        if (row.unprivileged) testsupport::handOver(folder);
+        if (!row.folderAcl.empty()) shellOutput("setfacl -m '" + row.folderAcl + "' '" + folder + "'");
+        writeRaw(file, "old page");
+        if (row.unprivileged) testsupport::handOver(file);
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+        // A file made in that folder got the folder's list; this one has none.
+        shellOutput("setfacl -b '" + file + "'");
+        if (!row.fileAcl.empty()) shellOutput("setfacl -m '" + row.fileAcl + "' '" + file + "'");
+        for (const auto& [name, value] : row.attributes)
+            ASSERT_EQ(::setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
+        const struct stat before = statOf(file);
+        const std::string aclBefore = aclOf(file);
+        const auto attributesBefore = extendedAttributesOf(file);
+        ASSERT_EQ(attributesBefore.count("system.posix_acl_access"), row.fileAcl.empty() ? 0u : 1u);
+
+        const auto save = [&] { EXPECT_TRUE(write(file, "new page")); };
+        if (row.unprivileged) {
+            testsupport::runUnprivileged(save);
+        } else {
+            save();
+        }
+
+        EXPECT_EQ(readRaw(file), "new page");
+        const struct stat after = statOf(file);
+        if (row.inPlace) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino) << "replaced through a temporary file";
+        }
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(aclOf(file), aclBefore);
+        EXPECT_EQ(extendedAttributesOf(file), attributesBefore);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
     }
 }
 

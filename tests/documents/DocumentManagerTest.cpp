@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, saving and closing documents in real windows with the real editing control.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -17,6 +22,7 @@
 #include "framework/CommandTable.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
+#include "support/FileAttributes.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -27,6 +33,26 @@ std::string allBytes() {
     std::string s;
     for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
     return s;
+}
+
+// Another program holding the file: a child that takes a write lease on it,
+// which makes every other open of the file wait for the lease to be given up,
+// and keeps it until it is killed.
+std::unique_ptr<testsupport::ChildProcess> holdLease(const std::string& path) {
+    auto holder = std::make_unique<testsupport::ChildProcess>([path] {
+        // Told when another open waits for the lease; it keeps the lease all the same.
+        std::signal(SIGIO, SIG_IGN);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+            static const char failed[] = "no lease\n";
+            return ::write(STDOUT_FILENO, failed, sizeof failed - 1) > 0 ? 1 : 2;
+        }
+        static const char leased[] = "leased\n";
+        if (::write(STDOUT_FILENO, leased, sizeof leased - 1) < 0) return 3;
+        for (;;) ::pause();
+    });
+    EXPECT_TRUE(holder->waitForOutput("leased", std::chrono::seconds(10), "a lease on " + path));
+    return holder;
 }
 
 }  // namespace
@@ -116,16 +142,35 @@ TEST_F(DocumentManagerTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
     EXPECT_EQ(ctx.documents->activeRecord()->kind, DocumentKind::Text);
 }
 
-TEST_F(DocumentManagerTest, UnreadableFileIsReportedAndLeavesNoWindow) {
-    const std::string folderPath = folder.path() + "sub";
-    mkdir(folderPath.c_str(), 0700);
-    for (const std::string& path : {folder.path() + "missing.txt", folderPath}) {
+// The message says why, from the system's error; nothing opens.
+TEST_F(DocumentManagerTest, UnreadableFileIsReportedWithWhyAndLeavesNoWindow) {
+    RUN_AS_UNPRIVILEGED_USER();
+    const std::string sub = folder.path() + "sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    const std::string unreadable = file("unreadable.txt", "secret");
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    const std::string held = file("held.txt", "held");
+    const struct {
+        const char* name;
+        std::string path;
+        std::string why;
+    } rows[] = {
+        {"a missing file", folder.path() + "missing.txt", "No such file or directory."},
+        {"a folder", sub, "Is a directory."},
+        {"a file in a folder that is gone", folder.path() + "gone/page.htm", "The folder no longer exists."},
+        {"a file I may not read", unreadable, "Permission denied."},
+        {"a file another program holds", held, "The file is in use by another program."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<testsupport::ChildProcess> holder;
+        if (row.path == held) holder = holdLease(held);
         prompter.calls.clear();
         prompter.answer(Answer::Ok);
-        EXPECT_FALSE(docs->openDocument(path));
+        EXPECT_FALSE(docs->openDocument(row.path));
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-        EXPECT_EQ(prompter.last().text, "Unable to load file\n" + path);
+        EXPECT_EQ(prompter.last().text, "Unable to load file\n" + row.path + "\n" + row.why);
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
     }
@@ -174,6 +219,58 @@ TEST_F(DocumentManagerTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
     free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
     EXPECT_TRUE(docs->openDocument(page));
     EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
+}
+
+// Under an address-space limit (ulimit -v) a file the process has no room for
+// is refused with the memory message, as one the machine has no memory for
+// is, instead of ending the program; a small file still opens.
+TEST_F(DocumentManagerTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
+    // The run under the limit starts as this process is now, the editor running.
+    const auto mapped = loadbudget::vmSizeFrom(readBytes("/proc/self/status"));
+    ASSERT_TRUE(mapped.has_value());
+    const std::uint64_t room = 600 * loadbudget::MiB;
+    const testsupport::Rerun rerun = testsupport::rerunUnderAddressSpaceLimit((*mapped + room) / 1024);
+    if (rerun == testsupport::Rerun::Skipped) GTEST_SKIP() << "skipped under the limit";
+    if (rerun == testsupport::Rerun::Done) return;
+
+    const auto left = loadbudget::addressSpaceLeft();
+    ASSERT_TRUE(left.has_value()) << "not run under an address-space limit";
+    // Half of what is left: the text, its styles and the rest need more than that.
+    const std::uint64_t size = *left / 2;
+    const auto machine = loadbudget::memAvailable();
+    if (!machine || !loadbudget::fits(loadbudget::bytesNeeded(size), *machine))
+        GTEST_SKIP() << "the machine itself has no room for a file of " << size << " bytes";
+    const std::string big = folder.path() + "big.log";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string lines = [] {
+            std::string text;
+            while (text.size() < loadbudget::MiB) text += std::string(79, 'x') + "\n";
+            return text;
+        }();
+        for (std::uint64_t written = 0; written < size; written += lines.size())
+            out.write(lines.data(),
+                      static_cast<std::streamsize>(std::min<std::uint64_t>(lines.size(), size - written)));
+        ASSERT_TRUE(out.good());
+    }
+    const std::string small = file("small.txt", "a small page");
+
+    prompter.files.push_back(big);
+    prompter.answer(Answer::Ok);
+    dispatch(cmd::Open);
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+    EXPECT_EQ(prompter.last().text,
+              "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_TRUE(ctx.documents->empty());
+
+    prompter.calls.clear();
+    prompter.files.push_back(small);
+    dispatch(cmd::Open);
+    EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
+    ASSERT_NE(activeEditor(), nullptr);
+    EXPECT_EQ(textOf(*activeEditor()), "a small page");
 }
 
 TEST_F(DocumentManagerTest, TypingMarksModifiedButLoadingDoesNot) {
@@ -276,10 +373,11 @@ TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
     const struct {
         const char* name;
         std::string target;
+        std::string why;  // the third line
     } rows[] = {
-        {"missing_folder", folder.path() + "gone/x.txt"},
-        {"four_characters", "/a.t"},
-        {"target_is_folder", folder.path()},
+        {"missing_folder", folder.path() + "gone/x.txt", "\nThe folder no longer exists."},
+        {"four_characters", "/a.t", ""},
+        {"target_is_folder", folder.path(), "\nIs a directory."},
     };
     for (const auto& row : rows) {
         prompter.calls.clear();
@@ -288,7 +386,7 @@ TEST_F(DocumentManagerTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
         dispatch(cmd::SaveAs);
         ASSERT_EQ(prompter.calls.size(), 2u) << row.name;
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target);
+        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target + row.why);
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
         const DocumentRecord& r = *ctx.documents->activeRecord();
         EXPECT_EQ(r.fileName, row.target);
@@ -431,7 +529,7 @@ TEST_F(DocumentManagerTest, RecentEntryOfAVanishedFileReportsAndStays) {
     prompter.answer(Answer::Ok);
     dispatch(cmd::recentCommandOf(1));
     ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a);
+    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a + "\nNo such file or directory.");
     EXPECT_EQ(ctx.documents->recent().entry(1), a);
 }
 
@@ -472,25 +570,34 @@ TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
     RUN_AS_UNPRIVILEGED_USER();
     const struct {
         const char* name;
+        bool existing;  // false: a new document saved under a new name
         mode_t fileMode;
         mode_t folderMode;
         bool saved;
+        std::string why;
     } rows[] = {
-        {"a read-only file", 0444, 0755, false},
-        {"a read-only file in a read-only folder", 0444, 0555, false},
-        {"a writable file in a read-only folder, written in place", 0644, 0555, true},
+        {"a read-only file", true, 0444, 0755, false, "Permission denied."},
+        {"a read-only file in a read-only folder", true, 0444, 0555, false, "Permission denied."},
+        {"a writable file in a read-only folder, written in place", true, 0644, 0555, true, ""},
+        {"a new file in a read-only folder", false, 0, 0555, false, "You may not write to this folder."},
     };
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string sub = folder.path() + "case" + std::to_string(n++) + "/";
         ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
-        const std::string path = file("case" + std::to_string(n - 1) + "/page.htm", "old page");
-        ASSERT_EQ(chmod(path.c_str(), row.fileMode), 0);
-        ASSERT_EQ(chmod(sub.c_str(), row.folderMode), 0);
+        const std::string path = sub + "page.htm";
         struct stat before {};
-        ASSERT_EQ(stat(path.c_str(), &before), 0);
-        ASSERT_TRUE(docs->openDocument(path));
+        if (row.existing) {
+            writeBytes(path, "old page");
+            ASSERT_EQ(chmod(path.c_str(), row.fileMode), 0);
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            ASSERT_TRUE(docs->openDocument(path));
+        } else {
+            docs->newDocument();
+            prompter.files.push_back(path);
+        }
+        ASSERT_EQ(chmod(sub.c_str(), row.folderMode), 0);
         settle();
         setText(*activeEditor(), "new page");
         if (!row.saved) prompter.answer(Answer::Ok);
@@ -499,23 +606,29 @@ TEST_F(DocumentManagerTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
 
         chmod(sub.c_str(), 0755);
         const DocumentRecord& r = *docs->activeRecord();
-        struct stat after {};
-        ASSERT_EQ(stat(path.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (!row.existing) {
+            EXPECT_FALSE(fileExists(path));
+        } else {
+            struct stat after {};
+            ASSERT_EQ(stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
         if (row.saved) {
             EXPECT_TRUE(prompter.calls.empty());
             EXPECT_FALSE(modified(r));
             EXPECT_EQ(readBytes(path), "new page");
         } else {
-            ASSERT_EQ(prompter.calls.size(), 1u);
+            ASSERT_EQ(prompter.calls.size(), row.existing ? 1u : 2u);
             EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-            EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path);
+            EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path + "\n" + row.why);
             EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
             EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
             EXPECT_TRUE(modified(r));
-            chmod(path.c_str(), 0644);
-            EXPECT_EQ(readBytes(path), "old page");
+            if (row.existing) {
+                chmod(path.c_str(), 0644);
+                EXPECT_EQ(readBytes(path), "old page");
+            }
         }
         prompter.calls.clear();
     }
@@ -550,7 +663,7 @@ TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
         dispatch(cmd::Save);
 
         ASSERT_EQ(prompter.calls.size(), 1u);
-        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path);
+        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path + "\nThe disk is full.");
         EXPECT_EQ(readBytes(path), old);
         EXPECT_TRUE(modified(*docs->activeRecord()));
 
@@ -562,6 +675,88 @@ TEST_F(DocumentManagerTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
         EXPECT_EQ(readBytes(path), fresh);
         EXPECT_FALSE(modified(*docs->activeRecord()));
     }
+}
+
+// Causes that need root to set up: a read-only file system, a folder taken
+// away, and a file another program holds while the save must write in place.
+TEST_F(DocumentManagerTest, ASaveThatFailsSaysWhyAndKeepsTheOldFile) {
+    SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string readOnly = disk.path() + "page.htm";
+    writeBytes(readOnly, "old page");
+    const std::string gone = folder.path() + "gone/";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    const std::string held = file("held.htm", "old page");
+    // A second name makes the save write in place, which opens the file.
+    ASSERT_EQ(link(held.c_str(), (held + ".other").c_str()), 0);
+    std::unique_ptr<testsupport::ChildProcess> holder;
+    const struct {
+        const char* name;
+        std::string path;
+        std::function<void()> cause;  // after the file was opened
+        std::string why;
+    } rows[] = {
+        {"a read-only file system", readOnly, [&] { ASSERT_TRUE(disk.makeReadOnly()); },
+         "The file system is read-only."},
+        {"a folder taken away", gone + "page.htm", [&] { std::filesystem::remove_all(gone); },
+         "The folder no longer exists."},
+        {"a file another program holds", held, [&] { holder = holdLease(held); },
+         "The file is in use by another program."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!fileExists(row.path)) writeBytes(row.path, "old page");
+        ASSERT_TRUE(docs->openDocument(row.path));
+        settle();
+        setText(*activeEditor(), "new page");
+        row.cause();
+        prompter.calls.clear();
+        prompter.answer(Answer::Ok);
+
+        dispatch(cmd::Save);
+
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.path + "\n" + row.why);
+        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_TRUE(modified(*docs->activeRecord()));
+        holder.reset();  // a read would wait for the lease otherwise
+        if (fileExists(row.path)) {
+            EXPECT_EQ(readBytes(row.path), "old page");
+        }
+    }
+}
+
+// A file with an entry for another user in its access control list (group
+// r--, mask rw-, mode 0664) and a user attribute keeps both through Save, and
+// its owning group gains no write access.
+TEST_F(DocumentManagerTest, SaveKeepsTheAccessControlListAndAttributes) {
+    std::unique_ptr<SmallFileSystem> tmpfs;
+    std::string why;
+    const std::string base = folderTakingAttributes(folder.path(), tmpfs, why);
+    if (base.empty()) GTEST_SKIP() << why;
+    const std::string path = base + "page.htm";
+    writeBytes(path, "old page");
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    shellOutput("setfacl -m u:nobody:rw,g::r,m::rw '" + path + "'");
+    ASSERT_EQ(setxattr(path.c_str(), "user.orvel.origin", "site", 4, 0), 0);
+    const std::string acl = aclOf(path);
+    ASSERT_NE(acl.find("group::r--"), std::string::npos) << acl;
+    const auto attributes = extendedAttributesOf(path);
+    ASSERT_TRUE(docs->openDocument(path));
+    settle();
+    setText(*activeEditor(), "new page");
+
+    dispatch(cmd::Save);
+
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(readBytes(path), "new page");
+    EXPECT_EQ(aclOf(path), acl);
+    EXPECT_EQ(extendedAttributesOf(path), attributes);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
 }
 
 // Start-up after a save was cut off: the editor is started by each test.

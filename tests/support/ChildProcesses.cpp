@@ -136,6 +136,28 @@ void runBodyInChild(const std::function<void()>& body, bool drop, std::chrono::s
 
 }  // namespace
 
+namespace {
+
+// Waits for a test run again in a child and tells how it went.
+Rerun outcomeOfRerun(ChildProcess& child, const std::string& name, const std::string& how,
+                     std::chrono::seconds deadline) {
+    const auto waited = child.waitForEnd(deadline, name + " run again" + how);
+    const std::string& out = child.output();
+    if (!waited) {
+        ADD_FAILURE() << waited.message() << "\nits output:\n" << out;
+    } else if (child.exited() && child.exitCode() == 3) {
+        ADD_FAILURE() << "could not drop to " << unprivilegedAccount().name << " to run " << name;
+    } else if (child.exited() && child.exitCode() == 0 && out.find("[  SKIPPED ] 1 test") != std::string::npos) {
+        std::cout << out;
+        return Rerun::Skipped;
+    } else if (!child.exited() || child.exitCode() != 0 || out.find("[  PASSED  ] 1 test.") == std::string::npos) {
+        ADD_FAILURE() << name << " failed when run" << how << ":\n" << out;
+    }
+    return Rerun::Done;
+}
+
+}  // namespace
+
 const Account& unprivilegedAccount() {
     static const Account account = [] {
         if (const passwd* pw = ::getpwnam("nobody")) return Account{pw->pw_uid, pw->pw_gid, "nobody"};
@@ -309,27 +331,41 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline) {
     std::string color = "--gtest_color=no";
     char* argv[] = {exe, filter.data(), color.data(), nullptr};
 
-    Rerun outcome = Rerun::Done;
-    {
-        ChildProcess child([&] {
-            if (::chdir(home.c_str()) != 0 || !dropPrivileges()) return 3;
-            ::execve(exe, argv, envp.data());
-            return 127;
-        });
-        const auto waited = child.waitForEnd(deadline, name + " run again as " + account.name);
-        const std::string& out = child.output();
-        if (!waited) {
-            ADD_FAILURE() << waited.message() << "\nits output:\n" << out;
-        } else if (child.exited() && child.exitCode() == 3) {
-            ADD_FAILURE() << "could not drop to " << account.name << " to run " << name;
-        } else if (child.exited() && child.exitCode() == 0 && out.find("[  SKIPPED ] 1 test") != std::string::npos) {
-            outcome = Rerun::Skipped;
-            std::cout << out;
-        } else if (!child.exited() || child.exitCode() != 0 || out.find("[  PASSED  ] 1 test.") == std::string::npos) {
-            ADD_FAILURE() << name << " failed when run as " << account.name << ":\n" << out;
-        }
+    ChildProcess child([&] {
+        if (::chdir(home.c_str()) != 0 || !dropPrivileges()) return 3;
+        ::execve(exe, argv, envp.data());
+        return 127;
+    });
+    return outcomeOfRerun(child, name, " as " + account.name, deadline);
+}
+
+Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadline) {
+    constexpr const char* mark = "ORVEL_TEST_ADDRESS_SPACE_LIMIT=";
+    if (const char* limited = std::getenv("ORVEL_TEST_ADDRESS_SPACE_LIMIT"); limited && *limited) return Rerun::Here;
+    const std::string name = currentTestName();
+    char exe[PATH_MAX + 1] = {};
+    if (::readlink("/proc/self/exe", exe, PATH_MAX) <= 0) {
+        ADD_FAILURE() << "cannot find the test program to run " << name << " again";
+        return Rerun::Done;
     }
-    return outcome;
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "GTEST_OUTPUT=", 13) != 0) env.emplace_back(*e);
+    }
+    env.push_back(mark + std::to_string(kib));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string shell = "/bin/sh", dashC = "-c", script = "ulimit -v \"$0\" && exec \"$@\"";
+    std::string limit = std::to_string(kib);
+    std::string filter = "--gtest_filter=" + name;
+    std::string color = "--gtest_color=no";
+    char* argv[] = {shell.data(), dashC.data(), script.data(), limit.data(), exe, filter.data(), color.data(), nullptr};
+    ChildProcess child([&] {
+        ::execve(shell.c_str(), argv, envp.data());
+        return 127;
+    });
+    return outcomeOfRerun(child, name, " under ulimit -v " + limit, deadline);
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -80,6 +81,12 @@ enum class Rerun { Here, Done, Skipped };
 // of its own, and reports its outcome here (Done, or Skipped when it skipped
 // itself). Here when not running as root: the body goes on in this process.
 Rerun rerunUnprivileged(std::chrono::seconds deadline = std::chrono::seconds(90));
+
+// Runs the current test again in a fresh process of this test program started
+// by the shell under `ulimit -v kib` (an address-space limit of kib KiB), and
+// reports its outcome here: Done, or Skipped when it skipped itself. In that
+// process itself it gives Here, and the body goes on under the limit.
+Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadline = std::chrono::seconds(90));
 
 }  // namespace testsupport
 
