@@ -38,7 +38,8 @@ PROGRAMS = {
     "the screen-reader test": ["gdbus", "/usr/libexec/at-spi-bus-launcher"],
     "the Python tests and scripts": ["/usr/bin/python3"],
     "the FTP and SFTP tests": [
-        "openssl", "ssh-keygen", "ssh-agent", "ssh-add", "/usr/sbin/sshd", "/usr/sbin/useradd", "/usr/sbin/userdel",
+        "openssl", "/usr/sbin/vsftpd", "ssh-keygen", "ssh-agent", "ssh-add", "/usr/sbin/sshd", "/usr/sbin/useradd",
+        "/usr/sbin/userdel",
         "/usr/sbin/chpasswd", "chown"],
     "the spell checker's tests (references)": ["hunspell", "unmunch"],
     "the tests of what a save keeps (access control lists)": ["setfacl", "getfacl"],
