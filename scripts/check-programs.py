@@ -39,8 +39,7 @@ PROGRAMS = {
     "the Python tests and scripts": ["/usr/bin/python3"],
     "the FTP and SFTP tests": [
         "openssl", "/usr/sbin/vsftpd", "ssh-keygen", "ssh-agent", "ssh-add", "/usr/sbin/sshd", "/usr/sbin/useradd",
-        "/usr/sbin/userdel",
-        "/usr/sbin/chpasswd", "chown"],
+        "/usr/sbin/userdel", "/usr/sbin/chpasswd", "chown"],
     "the spell checker's tests (references)": ["hunspell", "unmunch"],
     "the tests of what a save keeps (access control lists)": ["setfacl", "getfacl"],
 }
