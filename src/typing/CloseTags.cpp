@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Close Tags: the innermost element still open before a typed "</", found by reading tags backwards.
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/HtmlStyler.h"
@@ -16,37 +16,56 @@ namespace {
 using scan::none;
 using scan::TagKind;
 
-// End tags met going back whose start tags are still to come: an element
+// End tags met going back whose start tags are still to come: elements
 // closed after the caret's level began. A start tag of the name on top ends
-// it; one of a name further down ends it too, and the end tags above were
-// stray (their elements never began).
+// it; one of a name further down ends that one, and the end tags above it
+// were stray (their elements never began). Names HTML knows are counted by
+// element, others by their lower-case form.
 class PendingEnds {
 public:
-    bool empty() const { return names_.empty(); }
-    void push(std::string_view name) {
-        names_.push_back(name);
-        ++counts_[key(name)];
+    PendingEnds() : counts_(htmlElements().size(), 0) {}
+
+    bool empty() const { return stack_.empty(); }
+
+    void push(std::string_view name, const Element* e) {
+        stack_.push_back({name, e});
+        if (e)
+            ++counts_[index(e)];
+        else
+            ++others_[ascii::toLower(name)];
     }
-    // Ends the latest pending element of this name, and every one above it.
-    // False when none is pending.
-    bool close(std::string_view name) {
-        if (names_.empty()) return false;
-        if (!ascii::equalsIgnoringCase(names_.back(), name)) {
-            const auto it = counts_.find(key(name));
-            if (it == counts_.end() || it->second == 0) return false;
+
+    // Ends the latest pending element of this name and every one above it;
+    // false when none is pending.
+    bool close(std::string_view name, const Element* e) {
+        if (stack_.empty()) return false;
+        if (!same(stack_.back(), name, e)) {
+            if (e ? counts_[index(e)] == 0 : others_[ascii::toLower(name)] == 0) return false;
         }
         for (;;) {
-            const std::string_view top = names_.back();
-            names_.pop_back();
-            --counts_[key(top)];
-            if (ascii::equalsIgnoringCase(top, name)) return true;
+            const Entry top = stack_.back();
+            stack_.pop_back();
+            if (top.element)
+                --counts_[index(top.element)];
+            else
+                --others_[ascii::toLower(top.name)];
+            if (same(top, name, e)) return true;
         }
     }
 
 private:
-    static std::string key(std::string_view name) { return ascii::toLower(name); }
-    std::vector<std::string_view> names_;
-    std::unordered_map<std::string, int> counts_;
+    struct Entry {
+        std::string_view name;
+        const Element* element;
+    };
+    static std::size_t index(const Element* e) { return static_cast<std::size_t>(e - htmlElements().data()); }
+    static bool same(const Entry& entry, std::string_view name, const Element* e) {
+        return e ? entry.element == e : !entry.element && ascii::equalsIgnoringCase(entry.name, name);
+    }
+
+    std::vector<Entry> stack_;
+    std::vector<int> counts_;
+    std::unordered_map<std::string, int> others_;
 };
 
 // The start tag of the innermost element open at `limit`, reading back from
@@ -54,38 +73,41 @@ private:
 // element, or a SCRIPT or STYLE body holds `limit` (then any tags after its
 // start are text).
 std::pair<std::size_t, std::string_view> openElement(std::string_view text, std::size_t limit) {
+    scan::TagBytes bytes(text);
     PendingEnds pending;
     // The groups of the elements that follow at the caret's level: what has
     // closed an element there that may leave out its end tag.
     std::uint16_t followers = 0;
-    for (std::size_t lt = scan::lastOpen(text, limit); lt != none; lt = lt ? scan::lastOpen(text, lt) : none) {
+    std::size_t next = limit;  // the "<" after the tag at hand
+    for (std::size_t lt = bytes.previousOpen(limit); lt != none; next = lt, lt = bytes.previousOpen(lt)) {
         const scan::TagHead head = scan::readHead(text, lt);
         if (head.kind == TagKind::Other) continue;
         const std::string_view name = head.name(text);
         const Element* e = findElement(name);
+        const std::uint8_t flags = e ? e->flags : 0;
         if (head.kind == TagKind::End) {
-            if (e && (e->flags & VoidElement)) continue;  // "</BR>" closes nothing
-            if (e && (e->flags & RawText)) {
+            if (flags & VoidElement) continue;  // "</BR>" closes nothing
+            if (flags & RawText) {
                 // Its body is text, tags or not: on to its start tag.
-                const std::size_t start = scan::rawTextStart(text, lt, name);
+                const std::size_t start = scan::rawTextStart(bytes, lt, name);
                 if (start == none) return {none, {}};
                 if (pending.empty()) followers |= e->groups;
                 lt = start;
                 continue;
             }
-            pending.push(name);
+            pending.push(name, e);
             continue;
         }
         const std::uint16_t groups = e ? e->groups : 0;
-        if ((e && (e->flags & VoidElement)) || scan::closesItself(text, scan::tagEnd(text, lt))) {
+        if ((flags & VoidElement) || scan::closesItself(text, scan::tagEnd(bytes, lt, next))) {
             if (pending.empty()) followers |= groups;
             continue;
         }
         // Reached without passing its end tag: what follows is its body.
-        if (e && (e->flags & RawText)) return {none, {}};
+        if (flags & RawText) return {none, {}};
         if (!pending.empty()) {
             // Either it began a pending element, or that element's end closed it.
-            if (pending.close(name) && pending.empty()) followers |= groups;
+            if (pending.close(name, e) && pending.empty()) followers |= groups;
             continue;
         }
         if (e && (e->closedBy & followers)) {
@@ -93,7 +115,7 @@ std::pair<std::size_t, std::string_view> openElement(std::string_view text, std:
             continue;
         }
         // Its own tag may be text of a body that began before it.
-        if (scan::inRawTextBody(text, lt)) return {none, {}};
+        if (scan::inRawTextBody(bytes, lt)) return {none, {}};
         return {lt, name};
     }
     return {none, {}};

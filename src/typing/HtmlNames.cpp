@@ -2,8 +2,8 @@
 // The table of HTML elements and attributes, from HTML 4.01 and the current HTML standard.
 #include "typing/HtmlNames.h"
 
-#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "typing/TagScan.h"
 
@@ -204,20 +204,73 @@ static_assert(sortedByName(), "the element table must be sorted by name");
 // Element names are at most this long; a longer name is no element.
 constexpr std::size_t longestName = 10;
 
+// A name of up to eight bytes folded into one number: each byte with bit 5
+// set, which lowers letters and changes neither digits nor "-". Element names
+// hold only those, so a name of printable bytes has an element's key only
+// when it is that element's name in some letter case.
+constexpr std::uint64_t keyOf(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i]) | 0x20u) << (8 * i);
+    return key;
+}
+
+// Elements by the key of their names, open addressing: looking a name up
+// costs its key, a multiplication and a compare or two, which matters to
+// scans that look up the name of every tag they pass.
+class ElementIndex {
+public:
+    ElementIndex() {
+        slots_.fill(empty);
+        for (std::size_t i = 0; i < std::size(elements); ++i) {
+            if (elements[i].name.size() > 8) continue;
+            std::size_t s = slotOf(keyOf(elements[i].name));
+            while (slots_[s].element != empty.element) s = (s + 1) & mask;
+            slots_[s] = {keyOf(elements[i].name), static_cast<short>(i)};
+        }
+    }
+    const Element* find(std::string_view name) const {
+        if (name.empty()) return nullptr;
+        if (name.size() > 8) {
+            // Only a few names are longer than a key.
+            if (name.size() > longestName) return nullptr;
+            for (const Element& e : elements)
+                if (e.name.size() == name.size() && ascii::equalsIgnoringCase(e.name, name)) return &e;
+            return nullptr;
+        }
+        std::uint64_t key = 0;
+        bool printable = true;  // control bytes could fold onto digits
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            printable = printable && c >= 0x20;
+            key |= static_cast<std::uint64_t>(c | 0x20u) << (8 * i);
+        }
+        for (std::size_t s = slotOf(key);; s = (s + 1) & mask) {
+            if (slots_[s].key == key) return printable ? &elements[slots_[s].element] : nullptr;
+            if (slots_[s].element < 0) return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        short element;
+    };
+    static constexpr Slot empty{0, -1};
+    static constexpr std::size_t mask = 511;
+    static_assert(std::size(elements) < (mask + 1) / 2, "the index stays at most half full");
+    static std::size_t slotOf(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 55); }
+    std::array<Slot, mask + 1> slots_;
+};
+
+const ElementIndex elementIndex;
+
 }  // namespace
 
 std::span<const Element> htmlElements() { return elements; }
 
 std::string_view globalAttributes() { return globals; }
 
-const Element* findElement(std::string_view name) {
-    if (name.empty() || name.size() > longestName) return nullptr;
-    std::array<char, longestName> buffer{};
-    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = scan::lower(name[i]);
-    const std::string_view key(buffer.data(), name.size());
-    const auto* it = std::lower_bound(std::begin(elements), std::end(elements), key,
-                                      [](const Element& e, std::string_view k) { return e.name < k; });
-    return it != std::end(elements) && it->name == key ? it : nullptr;
-}
+const Element* findElement(std::string_view name) { return elementIndex.find(name); }
 
 }  // namespace typing

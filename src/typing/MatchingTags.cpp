@@ -13,25 +13,42 @@ namespace {
 using scan::none;
 using scan::TagKind;
 
+// Most tags are of other names, and the first letter of the name after "<"
+// or "</" tells: worked out without a branch on which of the two it is.
+struct Candidate {
+    std::size_t nameAt;
+    bool endTag;
+    bool worthALook;  // the name begins with `first` or "s" (a SCRIPT or STYLE body to pass over)
+};
+[[gnu::always_inline]] inline Candidate look(std::string_view text, std::size_t lt, char first) {
+    // Two bytes after "<" are there or are the end of the text.
+    const char c1 = lt + 1 < text.size() ? text[lt + 1] : '\0';
+    const bool endTag = c1 == '/';
+    const std::size_t at = lt + 1 + (endTag ? 1 : 0);
+    const char c = at < text.size() ? scan::lower(text[at]) : '\0';
+    return {at, endTag, c == first || c == 's'};
+}
+
 // The "<" of the end tag that closes the element whose start tag ends at
 // `from`, reading forward, or none.
 std::size_t endTagAfter(std::string_view text, std::size_t from, std::string_view name) {
-    if (scan::isRawTextName(name)) return scan::nextEndTag(text, from, name);
+    scan::TagBytes bytes(text);
+    if (scan::isRawTextName(name)) return scan::nextEndTag(bytes, from, name);
+    const char first = scan::lower(name[0]);
     int depth = 1;
-    for (std::size_t lt = scan::nextOpen(text, from); lt != none; lt = scan::nextOpen(text, lt + 1)) {
-        const scan::TagHead head = scan::readHead(text, lt);
-        if (head.kind == TagKind::Other) continue;
-        const std::string_view found = head.name(text);
-        const bool same = ascii::equalsIgnoringCase(found, name);
-        if (head.kind == TagKind::End) {
-            if (same && --depth == 0) return lt;
-            continue;
-        }
-        if (same) {
-            if (!scan::closesItself(text, scan::tagEnd(text, lt))) ++depth;
-        } else if (scan::isRawTextName(found) && !scan::closesItself(text, scan::tagEnd(text, lt))) {
+    for (std::size_t lt = bytes.nextOpen(from); lt != none; lt = bytes.nextOpen(lt + 1)) {
+        const Candidate c = look(text, lt, first);
+        if (!c.worthALook) continue;
+        if (scan::nameAt(text, c.nameAt, name)) {
+            if (c.endTag) {
+                if (--depth == 0) return lt;
+            } else if (!scan::closesItself(text, scan::tagEnd(bytes, lt))) {
+                ++depth;
+            }
+        } else if (const std::string_view raw = scan::rawTextNameAt(text, c.nameAt); !raw.empty() && !c.endTag) {
             // Its body is text, tags or not.
-            lt = scan::nextEndTag(text, lt + 1, found);
+            if (scan::closesItself(text, scan::tagEnd(bytes, lt))) continue;
+            lt = scan::nextEndTag(bytes, lt + 1, raw);
             if (lt == none) return none;
         }
     }
@@ -41,21 +58,21 @@ std::size_t endTagAfter(std::string_view text, std::size_t from, std::string_vie
 // The "<" of the start tag of the element that the end tag at `limit` closes,
 // reading back, or none.
 std::size_t startTagBefore(std::string_view text, std::size_t limit, std::string_view name) {
-    if (scan::isRawTextName(name)) return scan::rawTextStart(text, limit, name);
+    scan::TagBytes bytes(text);
+    if (scan::isRawTextName(name)) return scan::rawTextStart(bytes, limit, name);
+    const char first = scan::lower(name[0]);
     int depth = 1;
-    for (std::size_t lt = scan::lastOpen(text, limit); lt != none; lt = lt ? scan::lastOpen(text, lt) : none) {
-        const scan::TagHead head = scan::readHead(text, lt);
-        if (head.kind == TagKind::Other) continue;
-        const std::string_view found = head.name(text);
-        const bool same = ascii::equalsIgnoringCase(found, name);
-        if (head.kind == TagKind::Start) {
-            if (same && !scan::closesItself(text, scan::tagEnd(text, lt)) && --depth == 0) return lt;
-            continue;
-        }
-        if (same) {
-            ++depth;
-        } else if (scan::isRawTextName(found)) {
-            lt = scan::rawTextStart(text, lt, found);
+    std::size_t next = limit;
+    for (std::size_t lt = bytes.previousOpen(limit); lt != none; next = lt, lt = bytes.previousOpen(lt)) {
+        const Candidate c = look(text, lt, first);
+        if (!c.worthALook) continue;
+        if (scan::nameAt(text, c.nameAt, name)) {
+            if (c.endTag)
+                ++depth;
+            else if (!scan::closesItself(text, scan::tagEnd(bytes, lt, next)) && --depth == 0)
+                return lt;
+        } else if (const std::string_view raw = scan::rawTextNameAt(text, c.nameAt); !raw.empty() && c.endTag) {
+            lt = scan::rawTextStart(bytes, lt, raw);
             if (lt == none) return none;
         }
     }

@@ -61,7 +61,6 @@ NameOffer offeredNames(const CaretText& at, bool lowerTags) {
         // A "<" typed in text or right after a tag, not in a comment, a value or another tag.
         const int state = stateAfter(t, w - 1);
         if (state != htmlstyle::Plain && state != htmlstyle::TagEnd) return {};
-        if (scan::inRawTextBody(b, w - 1)) return {};
         std::vector<std::string> names;
         for (const Element& e : htmlElements())
             if (beginsWith(e.name, prefix)) names.emplace_back(e.name);
@@ -79,7 +78,6 @@ NameOffer offeredNames(const CaretText& at, bool lowerTags) {
     std::size_t p = w - 1;
     while (p > lt && scan::isBlank(b[p])) --p;
     if (b[p] == '=') return {};
-    if (scan::inRawTextBody(b, lt)) return {};
 
     const std::string_view element = head.name(b);
     std::vector<std::string> names;

@@ -89,9 +89,11 @@ struct NameOffer {
 // not know) that begin with what was typed after the blank. Names in upper
 // case when what they follow is written in upper case (the letters typed after
 // "<", the element's name in its start tag), otherwise, and with `lowerTags`,
-// in lower case; letter case is ignored when filtering. Nothing in comments,
-// quoted values and SCRIPT or STYLE bodies, where a value goes (after "="),
-// or when the caret is inside a name.
+// in lower case; letter case is ignored when filtering. Nothing in comments
+// and quoted values, where a value goes (after "="), or when the caret is
+// inside a name. Only the bytes of the name and of its tag are read: whether
+// the caret is in a SCRIPT body is not looked for, so "a<b" typed in a script
+// may show element names.
 NameOffer offeredNames(const CaretText& at, bool lowerTags);
 
 }  // namespace typing

@@ -113,8 +113,6 @@ TEST(OfferNames, NothingWhereNoNameIsBeingTyped) {
         {"blank_after_a_lone_lt", "< |", {}},
         {"caret_inside_a_name", "<TA|BLE", {}},
         {"caret_inside_an_attribute", "<IMG S|RC", {}},
-        {"in_a_script_body", "<SCRIPT>if (a<b|", {}},
-        {"blank_in_a_script_body", "<SCRIPT>if (a<b |", {}},
         {"attribute_starting_with_a_digit", "<B 1|", {}},
         {"unknown_element_name", "<XYZ|", {}},
     };
