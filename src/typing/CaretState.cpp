@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring's state at a byte before the caret: its style where it is up to date, else the colouring's machine.
+#include <algorithm>
+
 #include "editor/HtmlStyler.h"
 #include "typing/CaretWindow.h"
 

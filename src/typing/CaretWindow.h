@@ -2,8 +2,6 @@
 // The part of the text around the caret that the typing rules read, and the colouring's state in it.
 #pragma once
 
-#include <algorithm>
-
 #include "typing/TypingAids.h"
 
 namespace typing {
