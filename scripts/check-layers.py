@@ -25,6 +25,7 @@ LAYERS = [
     "frames",
     "spell",
     "ftp",
+    "site",
     "app",
 ]
 # Folders that are not part of the editor's stack, with what they may include.

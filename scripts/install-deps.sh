@@ -8,13 +8,17 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
+  # the markup check of Check Site
+  libtidy-dev
   # run
   qt6-qpa-plugins fonts-dejavu-core
   # the Debian package and the checks of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
-  xvfb xauth xdotool x11-utils openbox dbus-user-session gnome-keyring libsecret-1-0
+  xvfb xauth xdotool x11-utils openbox dbus-user-session dbus-bin gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-openssl openssl curl python3-xlib hunspell-en-us wamerican
+  # tests: vsftpd for FTP and FTPS (plain, explicit and implicit TLS)
+  vsftpd
   # tests: an SSH server for SFTP (the client tools make and read its keys)
   openssh-server openssh-client
   # tests: an assistive technology client over AT-SPI
@@ -42,3 +46,9 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# The tests start vsftpd on 127.0.0.1 themselves; the system service its package
+# sets up on port 21 of every address is not wanted.
+if [[ " ${missing[*]} " == *" vsftpd "* ]] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  "${sudo_cmd[@]}" systemctl disable --now vsftpd.service >/dev/null 2>&1 || true
+fi

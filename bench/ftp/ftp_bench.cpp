@@ -18,6 +18,7 @@
 #include "framework/AppContext.h"
 #include "framework/Prompter.h"
 #include "ftp/CurlSession.h"
+#include "ftp/FtpTexts.h"
 #include "ftp/TransferWindow.h"
 
 namespace fs = std::filesystem;
@@ -25,14 +26,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Answers every box the benchmark causes: No to the lower-case question, the
-// given folder and files to the choosers.
+// Answers every box the benchmark causes: Yes to replacing the local copy a
+// round before downloaded, No to the lower-case question, the given folder and
+// files to the choosers.
 class BenchPrompter : public Prompter {
 public:
     std::string folderAnswer;
     std::vector<std::string> filesAnswer;
+    std::string replaceQuestion;
     Answer message(const std::string&, const std::string& text, MessageIcon, MessageButtons,
                    const std::function<void()>&) override {
+        if (text == replaceQuestion) return Answer::Yes;
         std::fprintf(stderr, "box: %s\n", text.c_str());
         return Answer::No;
     }
@@ -132,6 +136,7 @@ void benchmark(const Target& target, AppContext& ctx, BenchPrompter& prompter, c
         for (std::size_t i = 0; i < window.controller().tree().size(); ++i)
             window.controller().setChecked(i, window.controller().tree()[i].entry.name == "big.bin");
         prompter.folderAnswer = local;
+        prompter.replaceQuestion = ftp::texts::replaceLocalFileQuestion(local + "/big.bin");
         {
             LoopWatch watch;
             start = Clock::now();

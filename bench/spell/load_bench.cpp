@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prints the idle steps of the background load of a word list (count, total, longest) and the foreground load's time.
-// A Hunspell list loads with the affix file beside it.
+// Prints the idle steps of the background load of a word list (count, total, longest), its memory and the
+// foreground load's time. A Hunspell list loads with the affix file beside it; --hostile writes hostile ones.
 #include <stdlib.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/AppContext.h"
 #include "framework/IdleStep.h"
 #include "framework/Prompter.h"
+#include "spell/HostileDictionaries.h"
 #include "spell/SpellChecker.h"
 #include "spell/WordListFile.h"
 
@@ -24,9 +26,11 @@ namespace {
 class SilentPrompter : public Prompter {
 public:
     int boxes = 0;
-    Answer message(const std::string&, const std::string&, MessageIcon, MessageButtons,
+    std::string lastText;
+    Answer message(const std::string&, const std::string& text, MessageIcon, MessageButtons,
                    const std::function<void()>&) override {
         ++boxes;
+        lastText = text;
         return Answer::No;
     }
     std::optional<std::string> textInput(const std::string&, const std::string&, const std::string&, bool) override {
@@ -68,11 +72,23 @@ using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void backgroundLoad(const std::string& list) {
+// Resident memory of this process in MB: now, and the peak since the last resetPeak.
+double procStatusMb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void backgroundLoad(const std::string& list, const std::string& label = {}) {
     Context c(list);
-    spell::SpellChecker checker(c.ctx);
+    const double rssBefore = procStatusMb("VmRSS:");
+    resetPeak();
+    auto checker = std::make_unique<spell::SpellChecker>(c.ctx);
     const auto wallStart = Clock::now();
-    checker.startDictionaryLoad();
+    checker->startDictionaryLoad();
     const double opening = ms(Clock::now() - wallStart);
     if (!c.ctx.dictionaryLoading) {
         std::printf("%s: the background load did not start\n", list.c_str());
@@ -82,12 +98,14 @@ void backgroundLoad(const std::string& list) {
     c.idle.stop();
     std::vector<double> steps;
     steps.reserve(200000);
+    std::size_t longestAt = 0;
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const auto t0 = Clock::now();
-        checker.dictionaryIdleStep();
+        checker->dictionaryIdleStep();
         steps.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (steps.back() > steps[longestAt]) longestAt = steps.size() - 1;
         if (!c.ctx.dictionaryLoading) {
             timer.stop();
             QCoreApplication::quit();
@@ -96,6 +114,9 @@ void backgroundLoad(const std::string& list) {
     timer.start();
     QCoreApplication::exec();
     const double wall = ms(Clock::now() - wallStart);
+    const double peak = procStatusMb("VmHWM:");
+    const double storeMb = static_cast<double>(checker->store().memoryUsed()) / (1024.0 * 1024.0);
+    const std::size_t words = checker->store().size();
     double total = 0;
     for (double s : steps) total += s;
     std::vector<double> sorted = steps;
@@ -103,19 +124,66 @@ void backgroundLoad(const std::string& list) {
     const auto at = [&](double q) {
         return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
     };
-    std::printf("Background load of %s\n", list.c_str());
-    std::printf("  %-32s %12zu\n", "words stored", checker.store().size());
+    std::printf("Background load of %s\n", label.empty() ? list.c_str() : label.c_str());
+    std::printf("  %-32s %12zu\n", "words stored", words);
     std::printf(
         "  %-32s %12s\n", "affix file beside it",
         spell::affixFileFor(list).empty() || !std::filesystem::exists(spell::affixFileFor(list)) ? "no" : "yes");
-    std::printf("  %-32s %12.3f ms\n", "start (open, affix file read)", opening);
+    std::printf("  %-32s %12.3f ms\n", "start (opening the files)", opening);
     std::printf("  %-32s %12zu\n", "idle steps", steps.size());
     std::printf("  %-32s %12.2f ms\n", "time inside the steps", total / 1000.0);
     std::printf("  %-32s %12.3f us\n", "mean step", total / static_cast<double>(steps.size()));
     std::printf("  %-32s %12.3f us\n", "median step", at(0.5));
     std::printf("  %-32s %12.3f us\n", "99.9th percentile step", at(0.999));
-    std::printf("  %-32s %12.3f us\n", "longest step", sorted.back());
+    std::printf("  %-32s %12.3f us (step %zu)\n", "longest step", sorted.back(), longestAt + 1);
     std::printf("  %-32s %12.2f ms\n", "start to loaded (event loop)", wall);
+    std::printf("  %-32s %12.1f MB\n", "store memory (counted)", storeMb);
+    std::printf("  %-32s %12.1f MB\n", "peak resident growth", peak - rssBefore);
+    checker.reset();
+    std::printf("  %-32s %12.1f MB\n", "resident growth after discarding", procStatusMb("VmRSS:") - rssBefore);
+    std::printf("  %-32s %12d\n", "message boxes", c.prompter.boxes);
+    if (!c.prompter.lastText.empty()) {
+        std::string text = c.prompter.lastText;
+        for (char& ch : text)
+            if (ch == '\n') ch = '|';
+        std::printf("  %-32s %s\n", "message", text.c_str());
+    }
+}
+
+// ---- hostile dictionaries, written on the spot ----
+
+struct Hostile {
+    const char* label;
+    std::string (*make)(const std::string& base);
+};
+
+std::string allFlags() {
+    std::string flags;
+    for (int c = 0; c < 64; ++c) flags += static_cast<char>('0' + c);
+    return flags;
+}
+
+const Hostile hostileRows[] = {
+    {"3,000 x 3,000 crossing rules, one stem",
+     [](const std::string& b) { return spelltest::crossingDictionary(b, 1); }},
+    {"3,000 x 3,000 crossing rules, 200 stems",
+     [](const std::string& b) { return spelltest::crossingDictionary(b, 200); }},
+    {"a 10 MB added text over 20,000 stems", [](const std::string& b) { return spelltest::longAdditionDictionary(b); }},
+    {"a 62 MB affix file, 64 classes all used",
+     [](const std::string& b) { return spelltest::largeAffixDictionary(b, 62u << 20, 64, allFlags()); }},
+};
+
+// One row, in a process of its own so that its memory figures are its own.
+void hostileLoad(std::size_t row) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvel-spell-hostile-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::exit(1);
+    const std::string dic = hostileRows[row].make(pattern + "/hostile");
+    const std::string aff = dic.substr(0, dic.size() - 4) + ".aff";
+    char label[256];
+    std::snprintf(label, sizeof label, "%s (%.1f MB .aff)", hostileRows[row].label,
+                  static_cast<double>(std::filesystem::file_size(aff)) / (1024.0 * 1024.0));
+    backgroundLoad(dic, label);
+    std::filesystem::remove_all(pattern);
 }
 
 void foregroundLoad(const std::string& list) {
@@ -136,8 +204,26 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<std::string> lists;
-    for (int i = 1; i < argc; ++i) lists.emplace_back(argv[i]);
-    if (lists.empty()) lists = {"/usr/share/hunspell/en_US.dic", "/usr/share/dict/american-english"};
+    bool hostile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--hostile") {
+            hostile = true;
+        } else if (a.rfind("--hostile-row=", 0) == 0) {
+            hostileLoad(std::stoul(a.substr(14)));
+            return 0;
+        } else if (a.rfind("--write-hostile=", 0) == 0) {
+            // For a comparison with other programs: hostile0.dic ... in that folder.
+            for (std::size_t row = 0; row < std::size(hostileRows); ++row) {
+                hostileRows[row].make(a.substr(16) + "/hostile" + std::to_string(row));
+                std::printf("hostile%zu: %s\n", row, hostileRows[row].label);
+            }
+            return 0;
+        } else {
+            lists.emplace_back(a);
+        }
+    }
+    if (lists.empty() && !hostile) lists = {"/usr/share/hunspell/en_US.dic", "/usr/share/dict/american-english"};
     for (const auto& list : lists) {
         if (!std::filesystem::exists(list)) {
             std::printf("%s: not installed, skipped\n", list.c_str());
@@ -146,6 +232,14 @@ int main(int argc, char** argv) {
         backgroundLoad(list);
         foregroundLoad(list);
         std::printf("\n");
+    }
+    if (hostile) {
+        for (std::size_t row = 0; row < std::size(hostileRows); ++row) {
+            std::fflush(stdout);
+            const std::string command = std::string("'") + argv[0] + "' --hostile-row=" + std::to_string(row);
+            if (std::system(command.c_str()) != 0) std::printf("row %zu failed\n", row);
+            std::printf("\n");
+        }
     }
     return 0;
 }

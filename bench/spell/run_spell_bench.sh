@@ -42,6 +42,28 @@ head -c 1048576 "$text" > "$work/t" && mv "$work/t" "$text"
 echo "== Loading the word lists =="
 QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_load_bench" "$list"
 echo
+echo "== Hostile dictionaries (each load in a process of its own) =="
+QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_load_bench" --hostile
+echo "hunspell -l on one word with the same dictionaries:"
+mkdir "$work/hostile"
+QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_load_bench" --write-hostile="$work/hostile" >"$work/hostile.txt"
+/usr/bin/python3 - "$work/hostile" "$work/hostile.txt" <<'PY'
+import os, resource, subprocess, sys, time
+
+folder, listing = sys.argv[1], sys.argv[2]
+for line in open(listing):
+    name, label = line.rstrip("\n").split(": ", 1)
+    # Each run in a child of its own, so that its peak memory is its own.
+    child = ("import resource, subprocess, sys, time\n"
+             "t = time.perf_counter()\n"
+             "subprocess.run(['hunspell', '-d', sys.argv[1], '-l'], input=b'walk\\n', stdout=subprocess.DEVNULL)\n"
+             "print(time.perf_counter() - t, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    out = subprocess.run([sys.executable, "-c", child, os.path.join(folder, name)], capture_output=True, text=True)
+    seconds, kb = out.stdout.split()
+    print(f"  {label:46} {float(seconds):6.2f} s, {int(kb) / 1024:6.1f} MB resident at most")
+PY
+rm -rf "$work/hostile"
+echo
 echo "== Lookups and suggestions (Google Benchmark) =="
 QT_QPA_PLATFORM=offscreen "$bench_dir/orvel_spell_bench" --text="$text" --list="$list" \
   --benchmark_out="$work/spell.json" --benchmark_out_format=json --benchmark_repetitions=5 \

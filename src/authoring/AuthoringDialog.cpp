@@ -17,6 +17,7 @@
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "documents/DocumentManager.h"
+#include "editor/Editor.h"
 #include "framework/AppContext.h"
 #include "framework/MenuLayout.h"
 #include "framework/ModalDialog.h"
@@ -45,13 +46,15 @@ AuthoringDialog::AuthoringDialog(AppContext& ctx, const char* objectName, const 
     move(position);
 }
 
-void AuthoringDialog::run() {
-    const int active = ctx_.documents ? ctx_.documents->activeChild() : -1;
-    runModalDialog(ctx_, *this);
+void AuthoringDialog::run() { runOnActiveDocument(ctx_, *this); }
+
+void runOnActiveDocument(AppContext& ctx, QDialog& dialog) {
+    const int active = ctx.documents ? ctx.documents->activeChild() : -1;
+    runModalDialog(ctx, dialog);
     // The main window gets the focus back where it last had it, which may lie
     // in another document window than the one the dialog worked on; that one
     // stays the current document, with the focus.
-    QMdiSubWindow* sub = ctx_.documents ? ctx_.documents->subWindowOf(active) : nullptr;
+    QMdiSubWindow* sub = ctx.documents ? ctx.documents->subWindowOf(active) : nullptr;
     if (!sub || !sub->mdiArea()) return;
     sub->mdiArea()->setActiveSubWindow(sub);
     if (QWidget* content = sub->widget()) content->setFocus();
@@ -130,6 +133,12 @@ QPixmap builtinPicture(int number) {
 }
 
 }  // namespace
+
+const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page) {
+    const EditorControl* editor = page && ctx.documents ? ctx.documents->editorOf(*page) : nullptr;
+    if (editor && !qttext::isValidUtf8(editor->textView())) return qttext::TextCharset::latin1();
+    return qttext::TextCharset::utf8();
+}
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
 

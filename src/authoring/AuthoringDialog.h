@@ -8,6 +8,8 @@
 #include <QSize>
 #include <string>
 
+#include "common/QtText.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,7 @@ class QPixmap;
 class QPushButton;
 class QWidget;
 struct AppContext;
+struct DocumentRecord;
 
 namespace authoring {
 
@@ -60,6 +63,15 @@ protected:
 
     AppContext& ctx_;
 };
+
+// Runs a modal dialog on the active document; when it closes, that document is
+// the active one again, with the focus.
+void runOnActiveDocument(AppContext& ctx, QDialog& dialog);
+
+// The character set the dialogs show a page's bytes in, and write what is
+// typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
+// for a dialog without a page), otherwise Latin-1, one character for each byte.
+const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

@@ -16,12 +16,10 @@
 #include "editor/Editor.h"
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
+#include "framework/ByteBox.h"
 #include "framework/CommandIds.h"
 
 namespace authoring {
-
-using qttext::toBytes;
-using qttext::toQString;
 
 BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page)
     : AuthoringDialog(ctx, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
@@ -47,7 +45,8 @@ BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const Docu
 
     useCustom_->setChecked(settings_.useCustom);
     frame_->setChecked(settings_.frame);
-    text_->setText(toQString(settings_.text));
+    // The text kept from an earlier list comes back byte for byte.
+    bytebox::show(*text_, settings_.text, pageCharset(ctx, &page));
     useCustomToggled(settings_.useCustom);
     showPreview();
 
@@ -87,8 +86,8 @@ void BulletDialog::loadBullet() {
 void BulletDialog::insertBullets(bool list) {
     settings_.useCustom = useCustom_->isChecked();
     settings_.frame = frame_->isChecked();
-    settings_.text = toBytes(text_->text());
     const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr;
+    settings_.text = bytebox::bytesOf(*text_, pageCharset(ctx_, page));
     EditorControl* ed = page ? editorOf(ctx_, *page) : nullptr;
     if (ed) {
         BulletOptions o;

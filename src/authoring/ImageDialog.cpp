@@ -18,7 +18,6 @@
 
 namespace authoring {
 
-using qttext::toBytes;
 using qttext::toQString;
 
 ImageDialog::ImageDialog(AppContext& ctx, const DocumentRecord& page, const std::string& picture)
@@ -74,13 +73,15 @@ void ImageDialog::choosePicture() {
 void ImageDialog::insertTag() {
     ImageTagOptions o;
     o.image = relativePath(std::string_view(documentFile_), picture_);
-    o.alt = toBytes(text_->text());
+    // What is typed goes into the page in the page's character set.
+    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
+    o.alt = charset.toBytes(text_->text());
     o.border = std::max(0, border_->currentIndex());
-    o.hspace = toBytes(hspace_->text());
-    o.vspace = toBytes(vspace_->text());
-    o.width = toBytes(width_->text());
-    o.height = toBytes(height_->text());
-    o.alignment = toBytes(alignment_->currentText());
+    o.hspace = charset.toBytes(hspace_->text());
+    o.vspace = charset.toBytes(vspace_->text());
+    o.width = charset.toBytes(width_->text());
+    o.height = charset.toBytes(height_->text());
+    o.alignment = qttext::toBytes(alignment_->currentText());
     if (const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr)
         insertAtSelection(ctx_, *page, imageTag(o));
     accept();

@@ -2,6 +2,7 @@
 // Image tags, bullet lists, the media tag's place and table texts.
 #include "authoring/InsertionText.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "authoring/LinkText.h"
@@ -102,10 +103,21 @@ std::optional<long long> boxNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool tableSizeAccepted(const TableOptions& o) {
+std::optional<long long> tableCells(const TableOptions& o) {
     const auto rows = boxNumber(o.rows);
     const auto columns = boxNumber(o.columns);
-    return rows && columns && *rows <= mostTableRowsOrColumns && *columns <= mostTableRowsOrColumns;
+    if (!rows || !columns) return std::nullopt;
+    const long long lines = std::max(*rows, 0LL) + (o.heading ? 1 : 0);
+    const long long perLine = std::max(*columns, 1LL);
+    if (lines == 0) return 0;
+    // Either count beyond the limit makes the product so; no product can overflow below it.
+    if (lines > mostTableCells || perLine > mostTableCells) return mostTableCells + 1;
+    return lines * perLine;
+}
+
+bool tableSizeAccepted(const TableOptions& o) {
+    const std::optional<long long> cells = tableCells(o);
+    return cells && *cells <= mostTableCells;
 }
 
 std::string tableText(const TableOptions& o) {

@@ -78,11 +78,16 @@ struct TableOptions {
 // Nothing when the number is too large to hold.
 std::optional<long long> boxNumber(std::string_view text);
 
-// The most rows or columns a table takes; larger counts are refused rather than
-// building a text that cannot fit in memory.
-inline constexpr long long mostTableRowsOrColumns = 1000;
+// The most cells a table takes, its heading row included; a row without cells
+// counts as one, since it still costs its line. Larger tables are refused
+// rather than building megabytes of text (a cell costs up to some twenty bytes).
+inline constexpr long long mostTableCells = 100000;
 
-// True when the Rows and Columns boxes give counts the table can be built with.
+// The cells the table would have, as counted against mostTableCells; nothing
+// when the boxes give numbers too large to hold.
+std::optional<long long> tableCells(const TableOptions& options);
+
+// True when the table the boxes give is within mostTableCells.
 bool tableSizeAccepted(const TableOptions& options);
 
 // The table: the attributes as typed, a heading row when asked for, R rows of

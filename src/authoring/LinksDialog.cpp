@@ -19,15 +19,13 @@
 #include "common/QtText.h"
 #include "documents/DocumentManager.h"
 #include "framework/AppContext.h"
+#include "framework/ByteBox.h"
 #include "framework/Prompter.h"
 
 namespace authoring {
 
 namespace {
 
-using qttext::fromFileName;
-using qttext::toBytes;
-using qttext::toFileName;
 using qttext::toQString;
 
 constexpr int nameRole = Qt::UserRole;
@@ -42,8 +40,8 @@ std::vector<std::string> namesOf(const std::vector<PageNameEntry>& entries) {
 
 }  // namespace
 
-NameListModel::NameListModel(std::vector<std::string> names, QObject* parent)
-    : QAbstractListModel(parent), names_(std::move(names)) {}
+NameListModel::NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent)
+    : QAbstractListModel(parent), names_(std::move(names)), charset_(charset) {}
 
 int NameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(names_.size());
@@ -52,7 +50,7 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::string& name = at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return toQString(name);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return charset_.toText(name);
     if (role == nameRole) return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
     return {};
 }
@@ -68,7 +66,8 @@ LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord
     : AuthoringDialog(ctx, "linksDialog", "Links and Targets", QPoint(284, 161), QSize(310, 293)),
       names_(names),
       window_(page.window),
-      documentFile_(page.fileName) {
+      documentFile_(page.fileName),
+      charset_(pageCharset(ctx, &page)) {
     auto* target = button(this, 90, {260, 10, 40, 30}, "Target", "Insert Target", "targetButton");
     auto* link = button(this, 91, {260, 50, 40, 30}, "Link", "Insert Text Link", "linkButton");
     auto* image = button(this, 92, {260, 90, 40, 30}, "Image", "Insert Image Link", "imageButton");
@@ -129,10 +128,10 @@ LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord
     std::vector<std::string> targetsAlone;
     for (const PageNameEntry& e : targetEntries)
         if (!isKnownLink(names_, window_, e.name, false)) targetsAlone.push_back(e.name);
-    linkModel_ = new NameListModel(namesOf(linkEntries), this);
-    targetModel_ = new NameListModel(namesOf(targetEntries), this);
-    linkMistakeModel_ = new NameListModel(std::move(linksAlone), this);
-    targetMistakeModel_ = new NameListModel(std::move(targetsAlone), this);
+    linkModel_ = new NameListModel(namesOf(linkEntries), charset_, this);
+    targetModel_ = new NameListModel(namesOf(targetEntries), charset_, this);
+    linkMistakeModel_ = new NameListModel(std::move(linksAlone), charset_, this);
+    targetMistakeModel_ = new NameListModel(std::move(targetsAlone), charset_, this);
     const std::pair<QComboBox*, NameListModel*> lists[] = {{pageLinks_, linkModel_},
                                                            {pageTargets_, targetModel_},
                                                            {linksWithoutTargets_, linkMistakeModel_},
@@ -172,18 +171,20 @@ std::optional<std::string> LinksDialog::chosen(const QComboBox* list, const Name
 }
 
 void LinksDialog::newName(const NewName& kind) {
-    const std::optional<std::string> name = ctx_.prompter->textInput("Orvel v3 Link Manager", kind.prompt, "MyLink");
-    if (!name || name->empty()) return;
-    if (kind.own.has(window_, *name, true)) {
+    const std::optional<std::string> typed = ctx_.prompter->textInput("Orvel v3 Link Manager", kind.prompt, "MyLink");
+    if (!typed || typed->empty()) return;
+    // The input box gives the typed text as UTF-8; the page takes it in its own character set.
+    const std::string name = charset_.toBytes(toQString(*typed));
+    if (kind.own.has(window_, name, true)) {
         message("Orvel v3 Link Manager", kind.refusal);
         return;
     }
-    kind.model->append(*name);
+    kind.model->append(name);
     kind.list->setCurrentIndex(kind.model->rowCount() - 1);
-    kind.own.append(window_, *name, false);
+    kind.own.append(window_, name, false);
     // A name the other list does not hold placed is a known mistake until then.
-    if (!kind.other.has(window_, *name, false)) {
-        kind.mistakeModel->append(*name);
+    if (!kind.other.has(window_, name, false)) {
+        kind.mistakeModel->append(name);
         kind.mistakes->setCurrentIndex(kind.mistakeModel->rowCount() - 1);
     }
 }
@@ -192,13 +193,13 @@ void LinksDialog::browseExternal() {
     const std::string file = chooseFile(ctx_, documentFile_, "External Link", "*.htm",
                                         "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*", 1);
     if (file.empty()) return;
-    external_->setText(toFileName(relativePath(std::string_view(documentFile_), file)));
+    bytebox::show(*external_, relativePath(std::string_view(documentFile_), file), charset_);
 }
 
 void LinksDialog::browseImage() {
     const std::string file = chooseFile(ctx_, documentFile_, "Image Link", "*.gif", pictureFilters, allImagesFilter);
     if (file.empty()) return;
-    imageName_->setText(toFileName(relativePath(std::string_view(documentFile_), file)));
+    bytebox::show(*imageName_, relativePath(std::string_view(documentFile_), file), charset_);
     QPixmap shown = placeholderPicture();
     if (const std::optional<QImage> picture = loadPicture(file)) {
         imageWidth_->setText(QString::number(picture->width()));
@@ -214,7 +215,7 @@ void LinksDialog::browseImage() {
 }
 
 std::optional<std::string> LinksDialog::opening(std::optional<std::string>& pageLink) {
-    const std::string external = fromFileName(external_->text());
+    const std::string external = bytebox::bytesOf(*external_, charset_);
     pageLink = externalGivesOpening(external) ? std::nullopt : chosen(pageLinks_, linkModel_);
     std::optional<std::string> text = linkOpening(external, pageLink);
     if (!text) message("Orvel v3", "No Link name selected");
@@ -242,7 +243,7 @@ void LinksDialog::insertLink() {
     const std::optional<std::string> open = opening(pageLink);
     if (!open) return;
     if (pageLink) names_.links.markPlaced(window_, *pageLink);
-    insert(textLink(*open, toBytes(displayed_->text())));
+    insert(textLink(*open, bytebox::bytesOf(*displayed_, charset_)));
 }
 
 void LinksDialog::insertImageLink() {
@@ -256,13 +257,13 @@ void LinksDialog::insertImageLink() {
     if (pageLink) names_.links.markPlaced(window_, *pageLink);
     ImageLinkOptions o;
     o.opening = *open;
-    o.image = fromFileName(imageName_->text());
-    o.alt = toBytes(imageText_->text());
+    o.image = bytebox::bytesOf(*imageName_, charset_);
+    o.alt = bytebox::bytesOf(*imageText_, charset_);
     o.border = std::max(0, border_->currentIndex());
-    o.width = toBytes(imageWidth_->text());
-    o.height = toBytes(imageHeight_->text());
-    o.alignment = toBytes(alignment_->currentText());
-    o.displayed = toBytes(displayed_->text());
+    o.width = bytebox::bytesOf(*imageWidth_, charset_);
+    o.height = bytebox::bytesOf(*imageHeight_, charset_);
+    o.alignment = qttext::toBytes(alignment_->currentText());
+    o.displayed = bytebox::bytesOf(*displayed_, charset_);
     insert(imageLink(o));
 }
 

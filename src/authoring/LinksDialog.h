@@ -20,11 +20,11 @@ namespace authoring {
 class PageNameList;
 struct PageNames;
 
-// Names for a drop-down list, kept as bytes; the list shows them and hands the
-// bytes back unchanged, however they read as text. Made for many thousands of names.
+// Names for a drop-down list, kept as bytes; the list shows them in the page's
+// character set and hands the bytes back unchanged. Made for many thousands of names.
 class NameListModel : public QAbstractListModel {
 public:
-    explicit NameListModel(std::vector<std::string> names, QObject* parent = nullptr);
+    NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void append(const std::string& name);
@@ -32,6 +32,7 @@ public:
 
 private:
     std::vector<std::string> names_;
+    const qttext::TextCharset& charset_;
 };
 
 class LinksDialog : public AuthoringDialog {
@@ -71,6 +72,7 @@ private:
     PageNames& names_;
     int window_;
     std::string documentFile_;
+    const qttext::TextCharset& charset_;
 
     QTabWidget* tabs_;
     QComboBox* pageLinks_;

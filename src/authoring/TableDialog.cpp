@@ -17,8 +17,6 @@
 
 namespace authoring {
 
-using qttext::toBytes;
-
 namespace {
 
 constexpr long long lowestStep = 0;
@@ -36,7 +34,7 @@ QValidator::State NumberBox::validate(QString&, int&) const { return QValidator:
 QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 
 void NumberBox::stepBy(int steps) {
-    const long long now = boxNumber(toBytes(text())).value_or(highestStep);
+    const long long now = boxNumber(qttext::toBytes(text())).value_or(highestStep);
     const long long next = std::clamp(now + steps, lowestStep, highestStep);
     lineEdit()->setText(QString::number(next));
 }
@@ -75,18 +73,21 @@ NumberBox* TableDialog::numberBox(int number, QRect geometry, const char* toolti
 }
 
 void TableDialog::create() {
+    // What is typed goes into the page in the page's character set.
+    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
     TableOptions o;
-    o.rows = toBytes(rows_->text());
-    o.columns = toBytes(columns_->text());
-    o.padding = toBytes(padding_->text());
-    o.spacing = toBytes(spacing_->text());
-    o.framing = toBytes(framing_->text());
+    o.rows = charset.toBytes(rows_->text());
+    o.columns = charset.toBytes(columns_->text());
+    o.padding = charset.toBytes(padding_->text());
+    o.spacing = charset.toBytes(spacing_->text());
+    o.framing = charset.toBytes(framing_->text());
     o.heading = heading_->isChecked();
     o.bold = bold_->isChecked();
     o.underline = underline_->isChecked();
     if (!tableSizeAccepted(o)) {
         ctx_.prompter->message("Table Settings",
-                               "Rows and Columns take numbers up to " + std::to_string(mostTableRowsOrColumns) + ".",
+                               "A table takes up to " + std::to_string(mostTableCells) +
+                                   " cells: Rows times Columns, the heading row included.",
                                MessageIcon::Information, MessageButtons::Ok);
         return;
     }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "authoring/AuthoringDialog.h"
 #include "authoring/RelativePath.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
@@ -189,7 +190,8 @@ FrameOptions FrameDialog::options() const {
         out.size = p.size->value();
     }
     o.pages = pages_;
-    o.title = qttext::toBytes(title_->text());
+    // The built page is a new one: its title goes in the character set pages are shown in.
+    o.title = qttext::TextCharset::utf8().toBytes(title_->text());
     return o;
 }
 

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -24,10 +27,80 @@ QString q(const std::string& s) { return toQString(s); }
 using qttext::fromFileName;
 using qttext::toFileName;
 
-// Sets up a file dialog from the start name, filter list and selected filter index.
-void prepare(QFileDialog& d, const std::string& title, const std::string& startName, const std::string& filterList,
+bool isPattern(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+
+// The toolkit's own chooser, with two ways of the platform's choosers the
+// program relies on: a pattern in the name field ("*.gif", the preset of most
+// file boxes) filters the list, also when Open is pressed with it; and a name
+// typed into a single-file box is one name, whatever quotes it holds (the
+// toolkit would read quotes as a list of names and take a piece of it).
+class FileChooser : public QFileDialog {
+public:
+    explicit FileChooser(QWidget* parent) : QFileDialog(parent) {
+        setObjectName("fileChooser");
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    // The name field's text: shown as the initial name, and a pattern filters the list.
+    void presetName(const QString& name) {
+        if (name.isEmpty()) return;
+        selectFile(name);
+        if (QLineEdit* field = nameField()) field->setText(name);
+        if (isPattern(name)) showOnly(name);
+    }
+
+    // The file taken: the typed name whole where the toolkit would have split it.
+    QString chosen() const {
+        if (!chosen_.isEmpty()) return chosen_;
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
+    }
+
+    void accept() override {
+        QLineEdit* field = nameField();
+        const QString typed = field ? field->text() : QString();
+        if (typed.isEmpty() || fileMode() != QFileDialog::AnyFile) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString whole = QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed);
+        if (isPattern(typed) && !QFileInfo::exists(whole)) {
+            showOnly(typed);
+            return;
+        }
+        // A missing file is taken only as it was typed, never a piece of the typed text.
+        const QStringList files = selectedFiles();
+        const bool asTyped =
+            !typed.contains(u'"') && files.size() == 1 &&
+            (QFileInfo::exists(files.first()) || QFileInfo(files.first()).fileName() == QFileInfo(whole).fileName());
+        if (asTyped) {
+            QFileDialog::accept();
+            return;
+        }
+        if (QFileInfo(whole).isDir()) {
+            setDirectory(whole);
+            field->clear();
+            return;
+        }
+        chosen_ = whole;
+        QDialog::accept();
+    }
+
+private:
+    QLineEdit* nameField() const { return findChild<QLineEdit*>("fileNameEdit"); }
+
+    // Lists only the names that match the pattern, until a filter of the list is chosen.
+    void showOnly(const QString& pattern) {
+        if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters({pattern});
+    }
+
+    QString chosen_;
+};
+
+// Sets up a file chooser from the start name (its folder, and its file part as
+// the initial name), the filter list and the selected filter index.
+void prepare(FileChooser& d, const std::string& title, const std::string& startName, const std::string& filterList,
              int filterIndex) {
-    d.setObjectName("fileChooser");
     d.setWindowTitle(q(title));
     QStringList list;
     for (const auto& f : filters::toToolkitFilters(filterList)) list << q(f);
@@ -35,6 +108,7 @@ void prepare(QFileDialog& d, const std::string& title, const std::string& startN
     if (filterIndex >= 0 && filterIndex < list.size()) d.selectNameFilter(list[filterIndex]);
     const std::string folder = paths::folderPart(startName);
     if (!folder.empty()) d.setDirectory(toFileName(folder));
+    d.presetName(toFileName(paths::filePart(startName)));
 }
 
 }  // namespace
@@ -67,22 +141,22 @@ std::optional<std::string> QtPrompter::textInput(const std::string& title, const
 
 std::string QtPrompter::openFile(const std::string& title, const std::string& startName, const std::string& filters,
                                  int filterIndex) {
-    QFileDialog d(parent());
-    prepare(d, title, startName, filters, filterIndex);
+    FileChooser d(parent());
     d.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a missing file is accepted; opening it reports the error.
     d.setFileMode(QFileDialog::AnyFile);
+    prepare(d, title, startName, filters, filterIndex);
     LoopGuard guard(ctx_, &d);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return fromFileName(d.selectedFiles().first());
+    if (d.exec() != QDialog::Accepted || d.chosen().isEmpty()) return {};
+    return fromFileName(d.chosen());
 }
 
 std::vector<std::string> QtPrompter::openFiles(const std::string& title, const std::string& startName,
                                                const std::string& filters, int filterIndex) {
-    QFileDialog d(parent());
-    prepare(d, title, startName, filters, filterIndex);
+    FileChooser d(parent());
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFiles);
+    prepare(d, title, startName, filters, filterIndex);
     std::vector<std::string> out;
     LoopGuard guard(ctx_, &d);
     if (d.exec() != QDialog::Accepted) return out;
@@ -92,16 +166,15 @@ std::vector<std::string> QtPrompter::openFiles(const std::string& title, const s
 
 std::string QtPrompter::saveFile(const std::string& title, const std::string& proposedName, const std::string& filters,
                                  int filterIndex) {
-    QFileDialog d(parent());
-    prepare(d, title, proposedName, filters, filterIndex);
+    FileChooser d(parent());
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     // The program asks nothing before replacing a file of the chosen name.
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
-    d.selectFile(toFileName(paths::filePart(proposedName)));
+    prepare(d, title, proposedName, filters, filterIndex);
     LoopGuard guard(ctx_, &d);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return fromFileName(d.selectedFiles().first());
+    if (d.exec() != QDialog::Accepted || d.chosen().isEmpty()) return {};
+    return fromFileName(d.chosen());
 }
 
 std::string QtPrompter::folder(const std::string& title, const std::string& start) {

@@ -6,8 +6,10 @@
 namespace ftp {
 
 void AccountEditor::open(const ini::IniDocument& doc, SecretStore& store) {
-    selectedAtOpen_ = readSelectedAccount(doc, store);
-    lists_ = readAccountLists(doc, store);
+    // A store that cannot be reached is asked once, not for every account.
+    StoreForOneTask task(store);
+    selectedAtOpen_ = readSelectedAccount(doc, task);
+    lists_ = readAccountLists(doc, task);
     userBox_.clear();
     accountBox_.clear();
     userRow_ = -1;

@@ -34,6 +34,8 @@ public:
         SecretStore* s = store();
         return s && s->remove(key);
     }
+    // Without the module there is no store to reach.
+    bool unreachable() const override { return !store_ || store_->unreachable(); }
 
 private:
     SecretStore* store() {

@@ -58,6 +58,7 @@ CURLcode CurlFtpSession::sslContext(CURL*, void* context, void* self) {
 std::size_t CurlFtpSession::header(char* data, std::size_t, std::size_t size, void* userdata) {
     auto* self = static_cast<CurlFtpSession*>(userdata);
     const std::string_view line(data, size);
+    if (line.substr(0, 4) == "230 " || line.substr(0, 4) == "230-") self->loggedIn_ = true;
     if (line.substr(0, 4) == "211-") {
         self->inFeatures_ = true;
     } else if (self->inFeatures_) {
@@ -83,10 +84,17 @@ void CurlFtpSession::protocolOptions() {
     fingerprintMismatch_ = false;
     const SessionSettings& s = settings_;
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(s.idleTimeoutSeconds));
+    // Whole seconds, at least the request's idle limit; the progress check keeps the limit itself.
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((requestIdle().count() + 999) / 1000));
     curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(curl_, CURLOPT_USE_SSL,
-                     static_cast<long>(s.server.scheme == LinkScheme::Ftps ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // A server that encrypted before must go on doing so, the files included;
+    // others are asked to and may decline.
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(encryptionRequired() ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (tls12_)
+        curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    if (freshConnection_) curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
+    freshConnection_ = false;
     const bool pinned = !s.trustedFingerprint.empty();
     // A pinned certificate is checked by the callback alone; libcurl's own
     // checks would refuse the self-signed certificate the user trusted.
@@ -96,17 +104,40 @@ void CurlFtpSession::protocolOptions() {
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
 }
 
+bool CurlFtpSession::encryptionRequired() const {
+    return settings_.server.scheme == LinkScheme::Ftps || !settings_.trustedFingerprint.empty();
+}
+
 Failure CurlFtpSession::protocolFailure(CURLcode code, bool connecting) const {
     switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        // Refused AUTH comes before the login, refused PROT P after it.
+        return loggedIn_ ? Failure::DataEncryptionMissing : Failure::EncryptionMissing;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
-        return fingerprintMismatch_                     ? Failure::CertificateChanged
-               : code == CURLE_PEER_FAILED_VERIFICATION ? Failure::CertificateUntrusted
-                                                        : Failure::Connect;
+        if (fingerprintMismatch_) return Failure::CertificateChanged;
+        if (code == CURLE_PEER_FAILED_VERIFICATION) return Failure::CertificateUntrusted;
+        // "ftps://" to a server that answers in plain text: no certificate came.
+        if (connecting && encryptionRequired() && certificateFingerprint().empty()) return Failure::EncryptionMissing;
+        return Failure::Connect;
     default:
         return CurlSession::protocolFailure(code, connecting);
     }
+}
+
+bool CurlFtpSession::retryOnce(const OpResult& r) {
+    if (certificateFingerprint().empty()) return false;
+    // The server refused the data connection's TLS session ("522 SSL connection
+    // failed: session reuse required"), or closed the data connection right
+    // after its 150 without a byte, which is how that refusal looks to libcurl.
+    const bool refusedSession =
+        r.serverCode == 522 ||
+        (r.failure == Failure::Transfer && (r.serverCode == 150 || r.serverCode == 125) && bytesMoved() == 0);
+    if (!refusedSession) return false;
+    // A new control connection brings a new session for the data connection to resume.
+    freshConnection_ = true;
+    return true;
 }
 
 std::vector<std::string> CurlFtpSession::renameCommands(const std::string& from, const std::string& to) const {
@@ -127,15 +158,30 @@ void CurlFtpSession::beginConnect() {
         if (settings_.server.scheme == LinkScheme::Sftp || hasLineBreak(settings_.user) ||
             hasLineBreak(settings_.password))
             return notStarted(Failure::Connect);
-        prepare(settings_.server.baseUrl() + "/");
-        inFeatures_ = false;
-        features_.clear();
-        CurlList quote{"*FEAT"};
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
-        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlFtpSession::header);
-        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
-        OpResult r = perform(true);
+        OpResult r;
+        for (;;) {
+            {
+                std::lock_guard lock(fingerprintMutex_);
+                fingerprint_.clear();
+            }
+            loggedIn_ = false;
+            prepare(settings_.server.baseUrl() + "/");
+            inFeatures_ = false;
+            features_.clear();
+            CurlList quote{"*FEAT"};
+            curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+            curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlFtpSession::header);
+            curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+            r = perform(true);
+            // A server that speaks only a TLS version above 1.2 ends the
+            // handshake before it shows a certificate: ask again without the cap.
+            if (!r.ok && tls12_ && lastCode() == CURLE_SSL_CONNECT_ERROR && certificateFingerprint().empty()) {
+                tls12_ = false;
+                continue;
+            }
+            break;
+        }
         if (!r.ok) return r;
         const char* entry = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_FTP_ENTRY_PATH, &entry);

@@ -29,6 +29,9 @@ private:
     std::string folderUrl(const RemoteFolder& folder) const override;
     void protocolOptions() override;
     Failure protocolFailure(CURLcode code, bool connecting) const override;
+    bool retryOnce(const OpResult& r) override;
+    // Whether TLS must be used: a remembered certificate or an "ftps://" link.
+    bool encryptionRequired() const;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
     std::string commandFor(Verb verb, const std::string& path) const override;
 
@@ -40,6 +43,13 @@ private:
     mutable std::mutex fingerprintMutex_;
     std::string fingerprint_;  // of the certificate shown last
     bool fingerprintMismatch_ = false;
+    // TLS stays at version 1.2 unless the server speaks only a later one: a
+    // TLS 1.3 session is not always resumable by the next data connection,
+    // which servers that require resumption (vsftpd by default) then refuse.
+    bool tls12_ = true;
+    // The next request opens a connection of its own.
+    bool freshConnection_ = false;
+    bool loggedIn_ = false;  // the server accepted the login (seen at connect)
     // The FEAT reply, gathered from everything the server says at login.
     bool inFeatures_ = false;
     std::string features_;

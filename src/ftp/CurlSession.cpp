@@ -4,10 +4,13 @@
 #include "ftp/CurlSession.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <random>
 
 #include "ftp/CurlFtpSession.h"
@@ -17,14 +20,26 @@ namespace ftp {
 
 namespace {
 
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
 // A short random name for the partial files of transfers in progress.
 std::string partName() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    static const char* hex = "0123456789abcdef";
-    std::string name = ".orvel-";
-    std::uint64_t bits = random();
-    for (int i = 0; i < 12; ++i, bits >>= 4) name += hex[bits & 15];
-    return name + ".part";
+    return partialUploadName(random());
+}
+
+long wholeSeconds(milliseconds time) { return static_cast<long>((time.count() + 999) / 1000); }
+
+// Gives temp the name target, over an existing file only when replace is set.
+bool publish(const std::string& temp, const std::string& target, bool replace) {
+    if (replace) return ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the exclusive rename: a hard link fails the same way on a taken name.
+    if (::link(temp.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
 }
 
 CURL* newHandle() {
@@ -95,6 +110,10 @@ void CurlSession::run() {
             job_ = nullptr;
         }
         OpResult r = job();
+        if (!r.ok && !abort_.load() && retryOnce(r)) {
+            bytes_.store(0);
+            r = job();
+        }
         std::function<void()> notify;
         {
             std::lock_guard lock(mutex_);
@@ -195,12 +214,12 @@ std::size_t CurlSession::writeListing(char* data, std::size_t, std::size_t size,
     return size;
 }
 
-void CurlSession::prepare(const std::string& url, int connectTimeout, int idleTimeout) {
+void CurlSession::prepare(const std::string& url, milliseconds connectTimeout, milliseconds idle) {
     curl_easy_reset(curl_);
     fd_ = -1;
     parser_ = nullptr;
     listingTooLong_ = false;
-    idleLimit_ = std::chrono::seconds(idleTimeout);
+    idleLimit_ = idle;
     lastBytes_ = bytes_.load();
     lastMove_ = std::chrono::steady_clock::now();
     timedOut_ = false;
@@ -208,9 +227,9 @@ void CurlSession::prepare(const std::string& url, int connectTimeout, int idleTi
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_USERNAME, settings_.user.c_str());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, settings_.password.c_str());
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(idleTimeout));
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, wholeSeconds(idle));
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlSession::progress);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
@@ -218,7 +237,8 @@ void CurlSession::prepare(const std::string& url, int connectTimeout, int idleTi
 }
 
 void CurlSession::prepare(const std::string& url) {
-    prepare(url, settings_.connectTimeoutSeconds, settings_.idleTimeoutSeconds);
+    prepare(url, std::chrono::seconds(settings_.connectTimeoutSeconds),
+            std::chrono::seconds(settings_.idleTimeoutSeconds));
 }
 
 void CurlSession::useLargeBuffers() {
@@ -299,8 +319,9 @@ OpResult CurlSession::command(const std::vector<std::string>& commands) {
     return perform();
 }
 
-void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) {
-    start([this, folder, name, localFolder] {
+void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                                bool replaceExisting) {
+    start([this, folder, name, localFolder, replaceExisting] {
         if (!isAddressableFolder(folder) || !isSafeLocalName(name)) return notStarted(Failure::BadName);
         std::string dir = localFolder;
         if (dir.empty() || dir.back() != '/') dir += '/';
@@ -319,7 +340,9 @@ void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& n
         if (r.ok) {
             struct stat old {};
             if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-            if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+            const bool synced = ::fsync(fd) == 0;
+            const bool closed = ::close(fd) == 0;
+            if (!synced || !closed || !publish(temp, target, replaceExisting)) {
                 ::unlink(temp.c_str());
                 r.ok = false;
                 r.failure = Failure::Local;
@@ -332,8 +355,9 @@ void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& n
     });
 }
 
-void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) {
-    start([this, localPath, folder, name] {
+void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                              const std::string& partialName) {
+    start([this, localPath, folder, name, partialName] {
         const bool addressable = isAddressableFolder(folder) && isAddressableRemoteName(name);
         const int fd = addressable ? ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
         struct stat st {};
@@ -341,12 +365,20 @@ void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& 
             if (fd >= 0) ::close(fd);
             return notStarted(addressable ? Failure::Local : Failure::BadName);
         }
+        // The idle limit holds with the clean-up after a stall: the transfer
+        // gives up that much earlier, and the clean-up gets what is left.
+        const milliseconds idle = std::chrono::seconds(settings_.idleTimeoutSeconds);
+        const milliseconds cleanupTime = std::min<milliseconds>(std::chrono::seconds(10), idle / 4);
         // The bytes go to a partial file that takes the real name only once
         // complete, so the old file stays whole until then.
-        const std::string temp = partName();
+        const std::string temp = partialName.empty() ? partName() : partialName;
+        if (!isAddressableRemoteName(temp)) {
+            ::close(fd);
+            return notStarted(Failure::BadName);
+        }
         const std::string tempPath = commandPath(folder, temp);
         const std::string targetPath = commandPath(folder, name);
-        prepare(fileUrl(folder, temp));
+        prepare(fileUrl(folder, temp), std::chrono::seconds(settings_.connectTimeoutSeconds), idle - cleanupTime);
         sendFrom(fd, static_cast<std::uint64_t>(st.st_size));
         CurlList rename(renameCommands(tempPath, targetPath));
         curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
@@ -354,7 +386,10 @@ void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& 
         ::close(fd);
         if (r.ok) return r;
         const bool renameRefused = lastCode() == CURLE_QUOTE_ERROR;
-        // Clean-up after an abort must not be aborted itself, nor wait long.
+        // A stall has used up its part of the limit; anything else has the clean-up time.
+        const Clock::time_point deadline =
+            r.failure == Failure::Timeout ? lastMove_ + idle : Clock::now() + cleanupTime;
+        // Clean-up after an abort must not be aborted itself.
         abort_.store(false);
         if (renameRefused) {
             // Some servers do not rename over an existing file: the old one goes
@@ -364,11 +399,19 @@ void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& 
                 return command(renameCommands(tempPath, targetPath));
             }
         }
-        prepare(settings_.server.baseUrl() + "/", 10, 10);
-        CurlList remove{"*" + commandFor(Verb::DeleteFile, tempPath)};
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
-        perform();
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        bool removed = false;
+        if (left >= milliseconds(100)) {
+            prepare(settings_.server.baseUrl() + "/", left, left);
+            CurlList remove{commandFor(Verb::DeleteFile, tempPath)};
+            curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
+            // Everything, the login again included, within what is left.
+            curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+            removed = curl_easy_perform(curl_) == CURLE_OK;
+        }
+        // Removed at the next listing of the folder instead.
+        if (!removed) r.leftover = temp;
         return r;
     });
 }

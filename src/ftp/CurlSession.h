@@ -38,8 +38,10 @@ public:
     CurlSession(const CurlSession&) = delete;
     CurlSession& operator=(const CurlSession&) = delete;
 
-    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) override;
-    void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) override;
+    void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                       bool replaceExisting = true) override;
+    void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                     const std::string& partialName = "") override;
     void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
     void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
@@ -69,6 +71,9 @@ protected:
     // How a failure counts that the shared rules leave open (a refused
     // certificate or host key, a refused login).
     virtual Failure protocolFailure(CURLcode code, bool connecting) const;
+    // Whether an operation that failed so should run once more, on a new
+    // connection; it is asked once per operation.
+    virtual bool retryOnce(const OpResult&) { return false; }
     // A name's full path as the server's commands take it.
     virtual std::string commandPath(const RemoteFolder& folder, const std::string& name) const;
     // The server's commands on a full path, and the ones that rename a file or folder.
@@ -78,9 +83,13 @@ protected:
     // Runs the commands in order on the logged-in connection.
     OpResult command(const std::vector<std::string>& commands);
 
-    // Resets the handle, which keeps its connection, and sets what every request needs.
-    void prepare(const std::string& url, int connectTimeout, int idleTimeout);
+    // Resets the handle, which keeps its connection, and sets what every
+    // request needs: the time to connect, and how long it may go without a
+    // byte or a reply.
+    void prepare(const std::string& url, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds idle);
     void prepare(const std::string& url);
+    // The idle limit of the request being prepared, for the protocol's own reply timeout.
+    std::chrono::milliseconds requestIdle() const { return idleLimit_; }
     // The next request writes what it receives to fd, sends size bytes read
     // from fd, or hands a listing to parser.
     void receiveInto(int fd);
@@ -121,7 +130,7 @@ private:
     bool listingTooLong_ = false;
     // When a byte last moved, for the idle limit; libcurl keeps none of its
     // own while SFTP commands and listings wait for the server.
-    std::chrono::seconds idleLimit_{60};
+    std::chrono::milliseconds idleLimit_{60000};
     std::uint64_t lastBytes_ = 0;
     std::chrono::steady_clock::time_point lastMove_;
     bool timedOut_ = false;

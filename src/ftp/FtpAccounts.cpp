@@ -39,6 +39,27 @@ std::string storedOrPlain(SecretStore& store, const std::string& key, const std:
 
 }  // namespace
 
+std::optional<std::string> StoreForOneTask::read(const std::string& key) {
+    if (away_) return std::nullopt;
+    auto secret = store_.read(key);
+    away_ = store_.unreachable();
+    return secret;
+}
+
+bool StoreForOneTask::write(const std::string& key, const std::string& secret) {
+    if (away_) return false;
+    const bool ok = store_.write(key, secret);
+    away_ = !ok;
+    return ok;
+}
+
+bool StoreForOneTask::remove(const std::string& key) {
+    if (away_) return false;
+    const bool ok = store_.remove(key);
+    away_ = !ok;
+    return ok;
+}
+
 std::string secretKey(const std::string& user, const std::string& account, const std::string& link) {
     return "orvel-ftp|" + escapePart(user) + "|" + escapePart(account) + "|" + escapePart(link);
 }
@@ -119,12 +140,6 @@ SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount&
         const std::string key = secretKey(selected.user, selected.name, selected.link);
         if (!toStore.count(key) || toStore[key].empty()) toStore[key] = selected.password;
     }
-    for (const auto& key : stale)
-        if (!toStore.count(key)) store.remove(key);
-    for (const auto& [key, password] : toStore) {
-        const bool ok = password.empty() ? store.remove(key) : store.write(key, password);
-        if (!ok && !password.empty()) outcome.secretsStored = false;
-    }
 
     ini::IniDocument doc = ini::readIniFile(settingsPath);
     const std::int32_t oldAccountCount = doc.number(keys::accounts, keys::count, 0);
@@ -158,12 +173,19 @@ SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount&
         if (plain && !plain->empty()) accounts.emplace_back(numbered(keys::pass, k), "");
     }
     valid = doc.set(keys::accounts, accounts) && valid;
-    if (!valid) {
-        // A name or link with a line break cannot be stored in the file form.
-        return outcome;
+    // A name or link with a line break cannot be stored in the file form.
+    if (valid) {
+        const std::string bytes = doc.serialize();
+        outcome.fileWritten = safefile::writeFileSafely(settingsPath, bytes.data(), bytes.size());
     }
-    const std::string bytes = doc.serialize();
-    outcome.fileWritten = safefile::writeFileSafely(settingsPath, bytes.data(), bytes.size());
+
+    StoreForOneTask task(store);
+    for (const auto& key : stale)
+        if (!toStore.count(key)) task.remove(key);
+    for (const auto& [key, password] : toStore) {
+        const bool ok = password.empty() ? task.remove(key) : task.write(key, password);
+        if (!ok && !password.empty()) outcome.secretsStored = false;
+    }
     return outcome;
 }
 

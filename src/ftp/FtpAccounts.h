@@ -17,7 +17,8 @@ namespace ftp {
 namespace keys = settingskeys::ftp;
 
 // The protected per-user store for passwords. Reads give nothing both when
-// there is no entry and when the store cannot be reached.
+// there is no entry and when the store cannot be reached; unreachable() tells
+// the two apart.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
@@ -25,6 +26,25 @@ public:
     virtual bool write(const std::string& key, const std::string& secret) = 0;
     // True when the entry is gone afterwards (also when there was none).
     virtual bool remove(const std::string& key) = 0;
+    // Whether the last call failed for want of a store: none runs, it is
+    // locked and refuses to open, or it did not answer.
+    virtual bool unreachable() const { return false; }
+};
+
+// A store used for one task (reading the lists, one save): once a call finds
+// the store unreachable, the others fail at once instead of waiting for it or
+// asking the user to unlock it again.
+class StoreForOneTask final : public SecretStore {
+public:
+    explicit StoreForOneTask(SecretStore& store) : store_(store) {}
+    std::optional<std::string> read(const std::string& key) override;
+    bool write(const std::string& key, const std::string& secret) override;
+    bool remove(const std::string& key) override;
+    bool unreachable() const override { return away_; }
+
+private:
+    SecretStore& store_;
+    bool away_ = false;
 };
 
 // The store entry of an account: local user, account and link, each with "%"
@@ -78,9 +98,11 @@ struct SaveOutcome {
     bool secretsStored = true;  // false when any password could not reach the store
 };
 
-// Removes the deleted entries, renumbers, writes every password to the store
-// (and removes the entries of deleted, emptied or moved accounts), and writes
-// the three groups to the file in one safe write, every plain password key empty.
+// Removes the deleted entries, renumbers, writes the three groups to the file
+// in one safe write, every plain password key empty, and then every password
+// to the store (removing the entries of deleted, emptied or moved accounts).
+// The file comes first: a store that is slow to answer or fails never keeps
+// an older file's plain passwords in it.
 SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount& selected, AccountLists& lists,
                          SecretStore& store);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ftp/FtpAccounts.h"
 
@@ -20,8 +21,9 @@ inline constexpr const char* addAccountPrompt = "Add a new Account name";
 inline constexpr const char* addAccountPreset = "MyAccount";
 inline constexpr const char* userRequired = "A User is required before creating an account";
 inline constexpr const char* passwordsNotStored =
-    "The passwords could not be kept in the desktop's secret store, and they are never written to the settings "
-    "file.\nYou will be asked for the password when you transfer files.";
+    "The desktop's secret store could not be reached, so the passwords are not kept anywhere: they have been "
+    "removed from the settings file, which never holds them.\nYou will be asked for the password when you "
+    "transfer files.";
 
 // The Transfer Files command. ("sellect" is the program's own spelling.)
 inline constexpr const char* selectAccountFirst = "You need to sellect an account first";
@@ -36,6 +38,7 @@ inline constexpr const char* noConnection = "Unable to create a connection";
 inline constexpr const char* progressTitle = "Scanning";
 inline constexpr const char* scanningLabel = "Scanning Directory:";
 inline constexpr const char* findingFiles = "Finding Files:";
+inline constexpr const char* connecting = "Connecting";
 inline constexpr const char* movingFile = "Moving File";
 inline constexpr const char* deletingFile = "Deleting File";
 inline constexpr const char* transferFailed = "Unable to send/receive file\n";
@@ -52,8 +55,23 @@ inline constexpr const char* invalidDirectory = "Invalid directory Name";
 inline constexpr const char* cannotCreateDirectory = "Unable to create directory";
 inline constexpr const char* renameTo = "Change file name to";
 inline constexpr const char* cannotRename = "Unable to rename file to ";
+// Rename onto a name the folder already holds: a file is replaced only when
+// the user says so; a folder, or a folder onto a file, is refused.
+std::string renameReplaceQuestion(const std::string& name, const std::string& folder);
+std::string nameInUse(const std::string& name, const std::string& folder, bool isFolder);
 
 std::string uploadQuestion(std::size_t files, const std::string& folder);
+// Paths one a line, the first ten of them and how many more there are.
+std::string pathList(const std::vector<std::string>& paths);
+// Downloads onto local files that are there already; checked files of one name.
+std::string replaceLocalFilesQuestion(std::size_t count, const std::string& folder,
+                                      const std::vector<std::string>& names);
+std::string replaceLocalFileQuestion(const std::string& path);
+std::string sameLocalName(const std::string& folder, const std::vector<std::string>& paths);
+// The tooltip of a tree item whose download failed.
+inline constexpr const char* notDownloaded = "This file could not be downloaded";
+// What Delete is about to delete.
+std::string deleteQuestion(std::size_t files, std::size_t folders, const std::vector<std::string>& paths);
 std::string deleteFolderQuestion(const std::string& location);
 std::string cannotDeleteFile(const std::string& name, const std::string& folder);
 std::string cannotDeleteFolder(const std::string& name, const std::string& folder);
@@ -61,6 +79,11 @@ std::string cannotDeleteFolder(const std::string& name, const std::string& folde
 // The certificate of a server that offers TLS.
 std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint);
 std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint);
+// A server that must encrypt (its certificate was trusted before, or its link
+// starts with "ftps://") and no longer does; and one that encrypts the
+// connection but not the files.
+std::string encryptionMissing(const std::string& hostPort, bool trustedBefore);
+std::string fileEncryptionMissing(const std::string& hostPort);
 
 // The host key of an SFTP server: one no known_hosts file knows, and one that
 // differs from the key known for that server. kind is "ED25519", "RSA", ...

@@ -26,7 +26,9 @@ KeychainStore::KeychainStore(QString service) : service_(std::move(service)) {}
 std::optional<std::string> KeychainStore::read(const std::string& key) {
     QKeychain::ReadPasswordJob job(service_);
     job.setKey(QString::fromStdString(key));
-    if (!runJob(job)) return std::nullopt;
+    const bool ok = runJob(job);
+    unreachable_ = !ok && job.error() != QKeychain::EntryNotFound;
+    if (!ok) return std::nullopt;
     return job.binaryData().toStdString();
 }
 
@@ -35,14 +37,17 @@ bool KeychainStore::write(const std::string& key, const std::string& secret) {
     job.setKey(QString::fromStdString(key));
     // Passwords are bytes as typed; binary data keeps every byte exactly.
     job.setBinaryData(QByteArray::fromStdString(secret));
-    return runJob(job);
+    const bool ok = runJob(job);
+    unreachable_ = !ok;
+    return ok;
 }
 
 bool KeychainStore::remove(const std::string& key) {
     QKeychain::DeletePasswordJob job(service_);
     job.setKey(QString::fromStdString(key));
-    if (runJob(job)) return true;
-    return job.error() == QKeychain::EntryNotFound;
+    const bool ok = runJob(job) || job.error() == QKeychain::EntryNotFound;
+    unreachable_ = !ok;
+    return ok;
 }
 
 }  // namespace ftp

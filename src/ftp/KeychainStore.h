@@ -16,9 +16,11 @@ public:
     std::optional<std::string> read(const std::string& key) override;
     bool write(const std::string& key, const std::string& secret) override;
     bool remove(const std::string& key) override;
+    bool unreachable() const override { return unreachable_; }
 
 private:
     QString service_;
+    bool unreachable_ = false;
 };
 
 }  // namespace ftp

@@ -31,8 +31,8 @@ std::string folderText(const RemoteFolder& folder) {
 }
 
 std::string locationText(const RemoteFolder& folder, std::string_view name) {
-    std::string text = folderText(folder);
-    text += '\\';
+    std::string text = folder.empty() ? std::string() : folderText(folder);
+    text += '/';
     text += name;
     return text;
 }
@@ -41,6 +41,32 @@ RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name) {
     RemoteFolder child = folder;
     child.push_back(name);
     return child;
+}
+
+bool isWithin(const RemoteFolder& path, const RemoteFolder& base) {
+    return path.size() >= base.size() && std::equal(base.begin(), base.end(), path.begin());
+}
+
+std::optional<RemoteFolder> resolveLinkTarget(const RemoteFolder& folder, std::string_view target) {
+    if (target.empty()) return std::nullopt;
+    RemoteFolder path = target.front() == '/' ? RemoteFolder{} : folder;
+    std::size_t pos = 0;
+    while (pos <= target.size()) {
+        auto slash = target.find('/', pos);
+        if (slash == std::string_view::npos) slash = target.size();
+        const std::string_view step = target.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (path.empty()) return std::nullopt;
+            path.pop_back();
+        } else if (isAddressableRemoteName(step)) {
+            path.emplace_back(step);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return path;
 }
 
 bool isAddressableRemoteName(std::string_view name) {
@@ -56,6 +82,27 @@ bool isSafeLocalName(std::string_view name) {
         const auto u = static_cast<unsigned char>(c);
         return c == '\\' || u < 0x20 || u == 0x7F;
     });
+}
+
+namespace {
+constexpr std::string_view partPrefix = ".orvel-", partSuffix = ".part";
+constexpr std::size_t partDigits = 12;
+}  // namespace
+
+std::string partialUploadName(std::uint64_t random) {
+    static const char* hex = "0123456789abcdef";
+    std::string name(partPrefix);
+    for (std::size_t i = 0; i < partDigits; ++i, random >>= 4) name += hex[random & 15];
+    return name += partSuffix;
+}
+
+bool isPartialUploadName(std::string_view name) {
+    if (name.size() != partPrefix.size() + partDigits + partSuffix.size()) return false;
+    if (name.substr(0, partPrefix.size()) != partPrefix || name.substr(name.size() - partSuffix.size()) != partSuffix)
+        return false;
+    const std::string_view digits = name.substr(partPrefix.size(), partDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string lastCharacters(std::string_view text, std::size_t n) {

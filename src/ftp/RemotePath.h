@@ -3,6 +3,8 @@
 // and the checks that keep server-chosen names from changing what a path means.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,18 @@ RemoteFolder splitServerPath(std::string_view path);
 
 // "/a/b" for {"a", "b"}, "/" for the root: the text the window shows for a folder.
 std::string folderText(const RemoteFolder& folder);
-// A folder item's location as the window shows it: folder text, backslash, name.
+// A folder item's location as the window shows it: "/a/b/name", "/name" at the root.
 std::string locationText(const RemoteFolder& folder, std::string_view name);
 
 RemoteFolder childFolder(const RemoteFolder& folder, const std::string& name);
+
+// Whether path is base or lies below it.
+bool isWithin(const RemoteFolder& path, const RemoteFolder& base);
+
+// The folder a link in `folder` points to, from the target its listing gives
+// ("site", "../site", "/home/me/site"); nothing for an empty target, one that
+// climbs above the root, or a step that is not a name.
+std::optional<RemoteFolder> resolveLinkTarget(const RemoteFolder& folder, std::string_view target);
 
 // A name that can be used as one path step on the server: not empty, not "." or
 // "..", no "/" and no NUL, CR or LF (which would end an FTP command).
@@ -31,6 +41,11 @@ bool isAddressableRemoteName(std::string_view name);
 // A name that may become a file name in a local folder: addressable, at most
 // 255 bytes, and without a backslash or any other control character.
 bool isSafeLocalName(std::string_view name);
+
+// The name an upload takes until it is complete: ".orvel-" + 12 hexadecimal
+// digits + ".part", and whether a name is of that form.
+std::string partialUploadName(std::uint64_t random);
+bool isPartialUploadName(std::string_view name);
 
 // The last n bytes of a text (the whole text when shorter), for the path label.
 std::string lastCharacters(std::string_view text, std::size_t n);

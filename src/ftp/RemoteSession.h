@@ -30,7 +30,9 @@ struct SessionSettings {
     bool useAgent = false;
     std::vector<std::string> identityFiles;
     int connectTimeoutSeconds = 20;
-    int idleTimeoutSeconds = 60;  // no byte moved, or no reply, for this long
+    // No byte moved, or no reply, for this long ends an operation; a failed
+    // upload's clean-up fits within the same time.
+    int idleTimeoutSeconds = 60;
     std::size_t maxListingEntries = 1000000;
 };
 
@@ -39,9 +41,15 @@ enum class Failure {
     Connect,               // no connection, the login refused, or the link unusable
     CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
     CertificateChanged,    // it differs from the one remembered for this server
-    HostKeyUnknown,        // SFTP: no known_hosts file knows the server's key; see hostKey()
-    HostKeyChanged,        // SFTP: the key differs from the one known for the server (or is revoked)
-    Timeout,               // no connection or no data within the time limits
+    // FTP: the server must encrypt (its certificate is remembered, or the link
+    // is "ftps://") but no longer offers it; nothing was sent after the greeting.
+    EncryptionMissing,
+    // FTP: it encrypts the connection but refuses to encrypt the files (PROT P);
+    // the login went encrypted, no file was moved.
+    DataEncryptionMissing,
+    HostKeyUnknown,  // SFTP: no known_hosts file knows the server's key; see hostKey()
+    HostKeyChanged,  // SFTP: the key differs from the one known for the server (or is revoked)
+    Timeout,         // no connection or no data within the time limits
     Aborted,
     Refused,   // the server answered the command with an error
     Transfer,  // the connection broke or the data could not be moved
@@ -58,6 +66,9 @@ struct OpResult {
     bool started = true;
     long serverCode = 0;
     std::vector<RemoteEntry> entries;  // for listings
+    // A failed upload whose partial file could not be removed in time: its
+    // name in the upload's folder.
+    std::string leftover;
 };
 
 class RemoteSession {
@@ -69,11 +80,17 @@ public:
     virtual void beginConnect() = 0;
     virtual void beginList(const RemoteFolder& folder) = 0;
     // Receives folder/name into localFolder/name through a temporary file
-    // renamed over the target only when complete.
-    virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder) = 0;
-    // Sends a local file as folder/name; an aborted or failed upload leaves no
-    // partial file under that name.
-    virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name) = 0;
+    // renamed over the target only when complete. Unless replaceExisting, a
+    // file that took the target's name meanwhile stays and the download
+    // fails (Failure::Local).
+    virtual void beginDownload(const RemoteFolder& folder, const std::string& name, const std::string& localFolder,
+                               bool replaceExisting = true) = 0;
+    // Sends a local file as folder/name through a partial file of its own
+    // (partialName, or one the session chooses) that takes the name only once
+    // complete; an aborted or failed upload leaves no partial file under that
+    // name. A partial file it could not remove in time is named in the result.
+    virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                             const std::string& partialName = "") = 0;
     virtual void beginDeleteFile(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginMakeFolder(const RemoteFolder& folder, const std::string& name) = 0;

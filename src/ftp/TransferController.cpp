@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "common/AsciiCase.h"
 #include "ftp/CertificateTrust.h"
@@ -19,11 +21,6 @@
 namespace ftp {
 
 namespace {
-
-std::string withoutBackslashes(std::string text) {
-    std::erase(text, '\\');
-    return text;
-}
 
 std::uint64_t localFileSize(const std::string& path) {
     struct stat st {};
@@ -53,6 +50,10 @@ void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
 
 }  // namespace
 
+RemoteFolder insideOf(const FtpEntry& entry) {
+    return entry.target.empty() ? childFolder(entry.folder, entry.name) : entry.target;
+}
+
 std::string ownKnownHostsPath(const std::string& settingsPath) {
     const auto slash = settingsPath.rfind('/');
     return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + "known_hosts";
@@ -64,7 +65,8 @@ TransferController::TransferController(TransferUi& ui, SelectedAccount account, 
       account_(std::move(account)),
       settingsPath_(std::move(settingsPath)),
       factory_(std::move(factory)),
-      localFolder_(withSlash(std::move(programFolder))) {}
+      localFolder_(withSlash(std::move(programFolder))),
+      partials_(settingsPath_) {}
 
 TransferController::~TransferController() = default;
 
@@ -73,7 +75,8 @@ TransferController::Wait TransferController::run(const std::function<void()>& on
             *session_, onTick ? onTick : [] {}))
         return Wait::Done;
     session_->abort();
-    ui_.wait(*session_, [] {});
+    // The aborted operation ends within a moment; closing again does not hurry it.
+    while (session_->busy()) ui_.wait(*session_, [] {});
     return Wait::Closed;
 }
 
@@ -83,6 +86,7 @@ bool TransferController::connect() {
         SessionSettings settings;
         settings.server = *link;
         settings.user = account_.name;
+        serverKey_ = account_.name + "@" + link->baseUrl();
         settings.password = loginPassword(account_.password);
         settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath_), link->hostPort());
         const std::string ownKnownHosts = ownKnownHostsPath(settingsPath_);
@@ -91,8 +95,18 @@ bool TransferController::connect() {
             session_ = factory_(settings);
             // No session at all: the network part of the program could not be loaded.
             if (!session_) break;
+            // Connecting may take the whole time limit: it shows, and closing its window ends it.
+            ui_.openProgress(texts::connecting);
+            ui_.setProgressFolder(link->hostPort());
+            ui_.setProgressName(account_.name);
             session_->beginConnect();
-            run();
+            if (!ui_.wait(*session_, [] {})) {
+                session_->abort();
+                ui_.retire(std::move(session_));
+                ui_.closeProgress();
+                return false;
+            }
+            ui_.closeProgress();
             const OpResult r = session_->result();
             if (r.ok) {
                 startFolder_ = session_->startFolder();
@@ -118,6 +132,15 @@ bool TransferController::connect() {
                 rememberHostKey(ownKnownHosts, link->host, link->port, key);
                 settings.acceptedHostKey = key;
                 continue;
+            }
+            if (r.failure == Failure::EncryptionMissing || r.failure == Failure::DataEncryptionMissing) {
+                ui_.message(texts::manager,
+                            r.failure == Failure::EncryptionMissing
+                                ? texts::encryptionMissing(link->hostPort(), !settings.trustedFingerprint.empty())
+                                : texts::fileEncryptionMissing(link->hostPort()),
+                            Icon::Error, Buttons::Ok);
+                session_.reset();
+                return false;
             }
             const std::string fingerprint = session_->certificateFingerprint();
             if (r.failure == Failure::CertificateChanged) {
@@ -185,7 +208,12 @@ void TransferController::scan() {
         ui_.treeReset();
         return;
     }
-    ui_.setProgressFolder(withoutBackslashes(folderText(startFolder_)));
+    ui_.setProgressFolder(folderText(startFolder_));
+    if (!sweepPartialUploads(startFolder_, top.entries)) {
+        ui_.closeProgress();
+        ui_.treeReset();
+        return;
+    }
     bool stopped = false;
     auto lastPump = std::chrono::steady_clock::now();
     // Events are let through every few milliseconds rather than after every
@@ -196,6 +224,19 @@ void TransferController::scan() {
         lastPump = now;
         return true;
     };
+    auto itemOf = [&](RemoteEntry& listed, const RemoteFolder& folder, int level) {
+        TreeItem item;
+        item.id = nextId_++;
+        item.level = level;
+        item.entry.name = std::move(listed.name);
+        item.entry.kind = listed.kind;
+        item.entry.folder = folder;
+        item.entry.size = listed.size;
+        item.entry.link = listed.link;
+        item.entry.unique = std::move(listed.unique);
+        item.entry.linkTarget = std::move(listed.linkTarget);
+        return item;
+    };
     for (auto& listed : top.entries) {
         if (timeToPump()) {
             ui_.setProgressValue(static_cast<int>(std::min<std::size_t>(tree_.size(), 100)));
@@ -205,15 +246,13 @@ void TransferController::scan() {
                 break;
             }
         }
-        TreeItem item;
-        item.id = nextId_++;
-        item.entry = {std::move(listed.name),  listed.kind, startFolder_, {}, listed.size, listed.link,
-                      std::move(listed.unique)};
-        tree_.push_back(std::move(item));
+        tree_.push_back(itemOf(listed, startFolder_, 0));
     }
     ui_.setProgressValue(0);
     std::uint64_t total = tree_.size();
-    std::set<std::string> visited;
+    // Each item's parent, for the loop check.
+    std::unordered_map<std::uint64_t, std::uint64_t> parentOf;
+    std::unordered_map<std::uint64_t, std::string> uniqueOf;
     for (std::size_t i = 0; i < tree_.size() && !stopped; ++i) {
         // The window is brought up to date a few dozen times a second, not for
         // every folder: repainting it would cost more than listing the folder.
@@ -223,30 +262,50 @@ void TransferController::scan() {
             if (!ui_.pump()) break;
         }
         const TreeItem& item = tree_[i];
-        // Links are shown but never followed; a folder the server marks as one
-        // already listed (MLSD's "unique" fact) is not listed again.
-        if (item.entry.kind != remoteFolder || item.entry.link || !isAddressableRemoteName(item.entry.name) ||
-            item.level + 1 >= maxDepth)
+        if (!isAddressableRemoteName(item.entry.name) || item.level + 1 >= maxDepth) continue;
+        RemoteFolder child;
+        if (item.entry.link) {
+            // A link is followed to a folder inside the start folder that is
+            // not the link's own folder or one above it.
+            const auto target = resolveLinkTarget(item.entry.folder, item.entry.linkTarget);
+            if (!target || !isWithin(*target, startFolder_) || isWithin(item.entry.folder, *target)) continue;
+            child = *target;
+        } else if (item.entry.kind == remoteFolder) {
+            // A folder the server marks as one of its own ancestors (MLSD's
+            // "unique" fact, links followed by the server) is not listed again.
+            if (!item.entry.unique.empty()) {
+                bool loop = false;
+                for (auto up = parentOf.find(item.id); up != parentOf.end() && !loop; up = parentOf.find(up->second)) {
+                    const auto seen = uniqueOf.find(up->second);
+                    loop = seen != uniqueOf.end() && seen->second == item.entry.unique;
+                }
+                if (loop) continue;
+                uniqueOf[item.id] = item.entry.unique;
+            }
+            child = childFolder(item.entry.folder, item.entry.name);
+        } else {
             continue;
-        if (!item.entry.unique.empty() && !visited.insert(item.entry.unique).second) continue;
+        }
         if (show) ui_.setProgressFolder(locationText(item.entry.folder, item.entry.name));
-        const RemoteFolder child = childFolder(item.entry.folder, item.entry.name);
+        const std::uint64_t parent = item.id;
         const int level = item.level + 1;
         session_->beginList(child);
         if (run() == Wait::Closed) break;
         OpResult listing = session_->result();
+        // A link whose target cannot be listed is a link to a file (or to nothing).
         if (!listing.ok) continue;
+        if (!sweepPartialUploads(child, listing.entries)) break;
+        if (tree_[i].entry.link) {
+            tree_[i].entry.kind = remoteFolder;
+            tree_[i].entry.target = child;
+        }
         changeFolder(child);
         std::vector<TreeItem> children;
         children.reserve(listing.entries.size());
         for (auto& listed : listing.entries) {
             total += listed.kind == remoteFolder ? 2 : 1;
-            TreeItem c;
-            c.id = nextId_++;
-            c.level = level;
-            c.entry = {std::move(listed.name),  listed.kind, child, {}, listed.size, listed.link,
-                       std::move(listed.unique)};
-            children.push_back(std::move(c));
+            children.push_back(itemOf(listed, child, level));
+            parentOf[children.back().id] = parent;
         }
         if (show && !children.empty()) {
             ui_.setProgressName(children.back().entry.name);
@@ -259,6 +318,22 @@ void TransferController::scan() {
     ui_.treeReset();
 }
 
+bool TransferController::sweepPartialUploads(const RemoteFolder& folder, std::vector<RemoteEntry>& entries) {
+    std::erase_if(entries, [](const RemoteEntry& entry) {
+        return entry.kind == remoteFile && !entry.link && isPartialUploadName(entry.name);
+    });
+    // Servers that hide names starting with a dot do not list them: the record says where they are.
+    for (const auto& name : partials_.leftIn(serverKey_, folder)) {
+        session_->beginDeleteFile(folder, name);
+        if (run() == Wait::Closed) return false;
+        const OpResult r = session_->result();
+        // Gone, or refused by the server (most likely gone already): no longer recorded.
+        if (r.ok || r.failure == Failure::Refused || r.failure == Failure::BadName)
+            partials_.remove(serverKey_, folder, name);
+    }
+    return true;
+}
+
 TransferController::Outcome TransferController::waitForTransfer(std::uint64_t size, const std::string& shownName) {
     ui_.openProgress(texts::movingFile);
     ui_.setProgressFolder(currentText_);
@@ -266,6 +341,7 @@ TransferController::Outcome TransferController::waitForTransfer(std::uint64_t si
     ui_.setProgressValue(0);
     const Wait wait = run([&] { ui_.setProgressValue(texts::progressValue(session_->bytesMoved(), size)); });
     const OpResult r = session_->result();
+    lastLeftover_ = r.leftover;
     if (wait == Wait::Done && !r.ok && r.started)
         ui_.message(texts::managerError, texts::transferFailed + shownName, Icon::Error, Buttons::Ok);
     ui_.closeProgress();
@@ -278,8 +354,9 @@ void TransferController::download() {
     const std::string chosen = ui_.chooseFolder(texts::downloadTo, localFolder_);
     if (chosen.empty()) return;
     localFolder_ = withSlash(chosen);
-    bool failed = false;
-    bool haveFolder = false;
+    // Checked folders are only unchecked; the checked files all go into the one folder.
+    std::vector<std::uint64_t> files;
+    std::map<std::string, std::vector<std::string>> byName;
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         TreeItem& item = tree_[i];
         if (!item.checked) continue;
@@ -288,17 +365,63 @@ void TransferController::download() {
             ui_.treeChanged(i);
             continue;
         }
-        if (!haveFolder || item.entry.folder != current_) {
+        files.push_back(item.id);
+        byName[item.entry.name].push_back(locationText(item.entry.folder, item.entry.name));
+    }
+    // Two files of one name would end as one local file.
+    std::vector<std::string> clashes;
+    for (const auto& [name, paths] : byName)
+        if (paths.size() > 1) clashes.insert(clashes.end(), paths.begin(), paths.end());
+    if (!clashes.empty()) {
+        ui_.message(texts::manager, texts::sameLocalName(localFolder_, clashes), Icon::Error, Buttons::Ok);
+        return;
+    }
+    std::set<std::uint64_t> present;
+    std::vector<std::string> presentNames;
+    for (std::uint64_t id : files) {
+        const std::string& name = tree_[static_cast<std::size_t>(indexOf(id))].entry.name;
+        struct stat st {};
+        if (::lstat((localFolder_ + name).c_str(), &st) != 0) continue;
+        present.insert(id);
+        presentNames.push_back(name);
+    }
+    bool replaceAll = false;
+    if (present.size() > 1) {
+        const Reply answer =
+            ui_.message(texts::manager, texts::replaceLocalFilesQuestion(present.size(), localFolder_, presentNames),
+                        Icon::Question, Buttons::YesNoCancel);
+        if (answer == Reply::Cancel) return;
+        replaceAll = answer == Reply::Yes;
+    }
+    bool failed = false;
+    bool haveFolder = false;
+    for (std::uint64_t id : files) {
+        const std::size_t i = static_cast<std::size_t>(indexOf(id));
+        const FtpEntry entry = tree_[i].entry;
+        const std::string target = localFolder_ + entry.name;
+        const bool replace = present.count(id) > 0;
+        if (replace && !replaceAll) {
+            const Reply answer = ui_.message(texts::manager, texts::replaceLocalFileQuestion(target), Icon::Question,
+                                             Buttons::YesNoCancel);
+            if (answer == Reply::Cancel) break;
+            if (answer == Reply::No) {
+                tree_[i].checked = false;
+                ui_.treeChanged(i);
+                continue;
+            }
+        }
+        if (!haveFolder || entry.folder != current_) {
             haveFolder = true;
-            changeFolder(item.entry.folder);
+            changeFolder(entry.folder);
         }
-        session_->beginDownload(item.entry.folder, item.entry.name, localFolder_);
-        const Outcome outcome = waitForTransfer(item.entry.size, localFolder_ + item.entry.name);
-        if (outcome == Outcome::Done) {
-            tree_[i].checked = false;
-            ui_.treeChanged(i);
-            continue;
-        }
+        // A file that did not exist when asked is not replaced should one come meanwhile.
+        session_->beginDownload(entry.folder, entry.name, localFolder_, replace);
+        const Outcome outcome = waitForTransfer(entry.size, target);
+        // Done or not, the item is no longer armed; a failure shows on it.
+        tree_[i].checked = false;
+        tree_[i].failed = outcome != Outcome::Done;
+        ui_.treeChanged(i);
+        if (outcome == Outcome::Done) continue;
         failed = true;
         if (outcome == Outcome::Failed) break;
     }
@@ -319,7 +442,7 @@ void TransferController::upload(int selected) {
     RemoteFolder target = tree_[d].entry.folder;
     int level = tree_[d].level;
     if (tree_[d].entry.kind == remoteFolder) {
-        target = childFolder(target, tree_[d].entry.name);
+        target = insideOf(tree_[d].entry);
         ++level;
     }
     changeFolder(target);
@@ -330,8 +453,13 @@ void TransferController::upload(int selected) {
             const FtpEntry local = queue_[k];
             const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
             const std::uint64_t size = localFileSize(local.localPath);
-            session_->beginUpload(local.localPath, target, name);
+            // Recorded before the first byte, so that even a program that is
+            // killed meanwhile leaves its partial file known.
+            const std::string partial = partialUploadName(random_());
+            partials_.add({static_cast<long>(::getpid()), serverKey_, target, partial});
+            session_->beginUpload(local.localPath, target, name, partial);
             const Outcome outcome = waitForTransfer(size, name);
+            if (lastLeftover_.empty()) partials_.remove(serverKey_, target, partial);
             if (outcome == Outcome::Failed) break;
             if (outcome == Outcome::NotStarted) continue;
             queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(k));
@@ -351,11 +479,10 @@ void TransferController::upload(int selected) {
 }
 
 void TransferController::deleteChecked() {
-    std::uint64_t count = 0;
-    for (const auto& item : tree_) count += item.checked ? 1 : 0;
     // A checked folder whose direct contents are not all checked asks first.
+    // A link goes alone: what it shows belongs to the folder it points to.
     for (std::size_t i = 0; i < tree_.size(); ++i) {
-        if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder) continue;
+        if (!tree_[i].checked || tree_[i].entry.kind != remoteFolder || tree_[i].entry.link) continue;
         const int depth = tree_[i].level;
         bool yes = false;
         for (std::size_t j = i + 1; j < tree_.size() && tree_[j].level > depth; ++j) {
@@ -377,6 +504,20 @@ void TransferController::deleteChecked() {
             ui_.treeChanged(j);
         }
     }
+    // Checked items may lie in collapsed branches or stay from earlier work:
+    // what goes is shown before anything is deleted.
+    std::uint64_t files = 0, folders = 0;
+    std::vector<std::string> paths;
+    for (const auto& item : tree_) {
+        if (!item.checked) continue;
+        ++(item.entry.kind == remoteFolder ? folders : files);
+        paths.push_back(locationText(item.entry.folder, item.entry.name));
+    }
+    if (paths.empty()) return;
+    const std::uint64_t count = paths.size();
+    if (ui_.message(texts::manager, texts::deleteQuestion(files, folders, paths), Icon::Question, Buttons::YesNo) !=
+        Reply::Yes)
+        return;
     ui_.openProgress(texts::deletingFile);
     std::uint64_t done = 0;
     bool haveFolder = false;
@@ -387,7 +528,8 @@ void TransferController::deleteChecked() {
         ui_.setProgressName(entry.name);
         ui_.setProgressValue(texts::progressValue(done++, count));
         if (!ui_.pump()) break;
-        const bool file = entry.kind != remoteFolder;
+        // A link to a folder is removed as a file is; the folder stays.
+        const bool file = entry.kind != remoteFolder || entry.link;
         if (!haveFolder || entry.folder != current_) {
             haveFolder = true;
             changeFolder(entry.folder);
@@ -415,11 +557,12 @@ void TransferController::addFolder(int selected) {
     const std::size_t o = static_cast<std::size_t>(selected);
     const TreeItem item = tree_[o];
     const bool isFolder = item.entry.kind == remoteFolder;
-    const std::string parent = folderText(item.entry.folder) + "\\";
-    const std::string inside = parent + item.entry.name + "\\";
+    // Paths as the server writes them: "/a/b/" is the folder b in a.
+    const std::string parent = withSlash(folderText(item.entry.folder));
+    const std::string inside = parent + item.entry.name + "/";
     const auto answer = ui_.input(texts::manager, texts::confirmDirectory, isFolder ? inside : parent);
     if (!answer || answer->empty()) return;
-    const auto cut = answer->rfind('\\');
+    const auto cut = answer->rfind('/');
     const std::string prefix = cut == std::string::npos ? std::string() : answer->substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? *answer : answer->substr(cut + 1);
     RemoteFolder where;
@@ -434,7 +577,7 @@ void TransferController::addFolder(int selected) {
             ui_.message(texts::managerError, texts::invalidDirectory, Icon::Error, Buttons::Ok);
             return;
         }
-        where = childFolder(item.entry.folder, item.entry.name);
+        where = insideOf(item.entry);
         level = item.level + 1;
         index = o + 1;
     } else {
@@ -457,10 +600,27 @@ void TransferController::addFolder(int selected) {
 
 void TransferController::rename(int selected) {
     if (selected < 0 || static_cast<std::size_t>(selected) >= tree_.size()) return;
-    const std::size_t i = static_cast<std::size_t>(selected);
-    const FtpEntry entry = tree_[i].entry;
+    const std::uint64_t id = tree_[static_cast<std::size_t>(selected)].id;
+    const FtpEntry entry = tree_[static_cast<std::size_t>(selected)].entry;
     const auto answer = ui_.input(texts::manager, texts::renameTo, entry.name);
     if (!answer || answer->empty()) return;
+    // The server would put the renamed item in place of one of that name
+    // without a word: a file only when the user says so, a folder never.
+    std::uint64_t replaced = 0;
+    for (const TreeItem& other : tree_) {
+        if (other.id == id || other.entry.name != *answer || other.entry.folder != entry.folder) continue;
+        const std::string folder = folderText(entry.folder);
+        if (other.entry.kind == remoteFolder || entry.kind == remoteFolder) {
+            ui_.message(texts::managerError, texts::nameInUse(*answer, folder, other.entry.kind == remoteFolder),
+                        Icon::Error, Buttons::Ok);
+            return;
+        }
+        if (ui_.message(texts::manager, texts::renameReplaceQuestion(*answer, folder), Icon::Question,
+                        Buttons::YesNo) != Reply::Yes)
+            return;
+        replaced = other.id;
+        break;
+    }
     changeFolder(entry.folder);
     session_->beginRename(entry.folder, entry.name, *answer);
     run();
@@ -468,10 +628,17 @@ void TransferController::rename(int selected) {
         ui_.message(texts::managerError, texts::cannotRename + *answer, Icon::Error, Buttons::Ok);
         return;
     }
+    if (replaced) removeItem(static_cast<std::size_t>(indexOf(replaced)));
+    const std::size_t i = static_cast<std::size_t>(indexOf(id));
     tree_[i].entry.name = *answer;
     // The items inside a renamed folder now live under the new name.
+    const RemoteFolder oldInside = childFolder(entry.folder, entry.name);
     const std::size_t step = entry.folder.size();
-    for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) tree_[j].entry.folder[step] = *answer;
+    for (std::size_t j = i + 1; j < subtreeEnd(i); ++j) {
+        RemoteFolder& folder = tree_[j].entry.folder;
+        if (folder.size() > step && std::equal(oldInside.begin(), oldInside.end(), folder.begin()))
+            folder[step] = *answer;
+    }
     ui_.treeChanged(i);
 }
 

@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ftp/FtpAccounts.h"
+#include "ftp/PartialUploads.h"
 #include "ftp/RemoteSession.h"
 
 namespace ftp {
@@ -23,14 +25,22 @@ struct FtpEntry {
     std::string localPath;  // kind 4: the full local path
     std::uint64_t size = 0;
     bool link = false;
-    std::string unique;
+    std::string unique;      // MLSD's "unique" fact
+    std::string linkTarget;  // a link's target as the listing gives it
+    // A link followed to a folder: that folder, where its entries live.
+    RemoteFolder target;
 };
+
+// The remote folder that holds a folder item's entries.
+RemoteFolder insideOf(const FtpEntry& entry);
 
 struct TreeItem {
     std::uint64_t id = 0;  // stays with the item while indices shift
     FtpEntry entry;
     int level = 0;
     bool checked = false;
+    // Its last download failed: it is shown so, and no longer checked.
+    bool failed = false;
 };
 
 enum class Icon { None, Error, Question, Information };
@@ -57,9 +67,12 @@ public:
     // Lets waiting events run; false once the progress window was asked to close.
     virtual bool pump() = 0;
     // Runs events until the session's operation has ended, calling onTick at
-    // least five times a second; false when the progress window was asked to
-    // close meanwhile (the caller then aborts).
+    // least five times a second; false, at once, when the progress window was
+    // asked to close meanwhile (the caller then aborts).
     virtual bool wait(RemoteSession& session, const std::function<void()>& onTick) = 0;
+    // Takes an aborted session whose operation may still be ending and lets
+    // it go once it has, without waiting for it here.
+    virtual void retire(std::unique_ptr<RemoteSession> session) = 0;
 
     // The tree and the queue changed: the whole tree, one item inserted at
     // index, one item (with the items below it) about to go, one item's text or mark.
@@ -82,8 +95,9 @@ public:
                        SessionFactory factory);
     ~TransferController();
 
-    // Logs in, asking about an unverified certificate; false after the
-    // connection message (the window then closes).
+    // Logs in, asking about an unverified certificate, with the progress
+    // window open; false after the connection message, or at once and without
+    // one when the progress window was closed (the window then closes).
     bool connect();
     void scan();
 
@@ -119,6 +133,9 @@ private:
     Outcome waitForTransfer(std::uint64_t size, const std::string& shownName);
     void changeFolder(const RemoteFolder& folder);
     bool isKnownRemoteFile(const std::string& name, const RemoteFolder& folder) const;
+    // Takes our partial upload files out of a folder's listing and deletes the
+    // ones uploads left behind there; false when the scan was stopped meanwhile.
+    bool sweepPartialUploads(const RemoteFolder& folder, std::vector<RemoteEntry>& entries);
     void insertItem(std::size_t index, TreeItem item);
     void removeItem(std::size_t index);
     std::size_t subtreeEnd(std::size_t index) const;
@@ -135,6 +152,10 @@ private:
     RemoteFolder current_;
     std::string currentText_ = "/";
     std::string localFolder_;
+    std::string lastLeftover_;  // of the last transfer waited for
+    PartialUploads partials_;
+    std::string serverKey_;  // the account and server, as the partial uploads name them
+    std::mt19937_64 random_{std::random_device{}()};
 };
 
 }  // namespace ftp

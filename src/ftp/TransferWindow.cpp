@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -126,10 +127,13 @@ bool ProgressWindow::takeCloseRequest() {
     return requested;
 }
 
+QString ProgressWindow::activity() const { return activity_->text(); }
+
 void ProgressWindow::closeEvent(QCloseEvent* event) {
     // The running work stops first; whoever runs it closes the window.
     event->ignore();
     closeRequested_ = true;
+    emit closeAsked();
 }
 
 TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions)
@@ -232,6 +236,9 @@ QTreeWidgetItem* TransferWindow::itemAt(std::size_t index) const {
 void TransferWindow::showItem(QTreeWidgetItem* widget, const TreeItem& item) {
     widget->setText(0, toQString(item.entry.name));
     widget->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
+    // A failed download shows on its item, which is no longer checked.
+    widget->setIcon(0, item.failed ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+    widget->setToolTip(0, item.failed ? QString(texts::notDownloaded) : QString());
 }
 
 QTreeWidgetItem* TransferWindow::makeItem(const TreeItem& item) {
@@ -369,20 +376,40 @@ bool TransferWindow::wait(RemoteSession& session, const std::function<void()>& o
             },
             Qt::QueuedConnection);
     });
+    bool closed = false;
+    // Closing the progress window, or this one, ends the wait at once.
+    auto stop = [&] {
+        progress_->takeCloseRequest();
+        closed = true;
+        loop.quit();
+    };
+    const auto asked = connect(progress_.get(), &ProgressWindow::closeAsked, &loop, stop);
+    const auto finished = connect(this, &QDialog::finished, &loop, stop);
     QTimer ticks;
     ticks.setInterval(50);
-    bool closed = false;
     connect(&ticks, &QTimer::timeout, &loop, [&] {
         onTick();
-        if (progress_->takeCloseRequest()) closed = true;
-        if (closed || !session.busy()) loop.quit();
+        if (!session.busy()) loop.quit();
     });
     ticks.start();
     while (session.busy() && !closed) loop.exec();
+    disconnect(asked);
+    disconnect(finished);
     session.setFinishedNotifier({});
     waitLoop_ = nullptr;
     onTick();
     return !closed;
+}
+
+void TransferWindow::retire(std::unique_ptr<RemoteSession> session) {
+    if (!session || !session->busy()) return;
+    // Held until its thread is done; the program may end before, which ends it too.
+    std::shared_ptr<RemoteSession> held(std::move(session));
+    auto* reaper = new QTimer(QCoreApplication::instance());
+    connect(reaper, &QTimer::timeout, reaper, [reaper, held] {
+        if (!held->busy()) reaper->deleteLater();
+    });
+    reaper->start(50);
 }
 
 void TransferWindow::run() {

@@ -29,6 +29,12 @@ public:
     // True once (and then false again) after the user asked the window to close.
     bool takeCloseRequest();
     int updates() const { return updates_; }
+    // The activity label's text ("Finding Files:", "Connecting", ...).
+    QString activity() const;
+
+signals:
+    // The user asked the window to close.
+    void closeAsked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +79,7 @@ public:
     void closeProgress() override;
     bool pump() override;
     bool wait(RemoteSession& session, const std::function<void()>& onTick) override;
+    void retire(std::unique_ptr<RemoteSession> session) override;
     void treeReset() override;
     void treeInserted(std::size_t index) override;
     void treeRemoving(std::size_t index) override;

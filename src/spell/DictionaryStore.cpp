@@ -6,6 +6,20 @@
 
 namespace spell {
 
+namespace {
+
+// What a string holds outside itself: nothing while it fits its own buffer,
+// else its capacity, the terminating NUL and the allocator's bookkeeping.
+std::size_t heapBytes(const std::string& s) {
+    return s.capacity() > std::string().capacity() ? s.capacity() + 1 + 2 * sizeof(void*) : 0;
+}
+
+}  // namespace
+
+std::size_t DictionaryStore::arrayBytes(const Bucket& b) {
+    return b.hashes.capacity() * sizeof(std::uint32_t) + b.entries.capacity() * sizeof(DictionaryEntry);
+}
+
 std::uint32_t DictionaryStore::hashOf(std::string_view key) {
     std::uint32_t h = 0;
     for (const char c : key) {
@@ -33,6 +47,7 @@ void DictionaryStore::addWord(std::string_view text) {
     if (w.front() < 'a' || w.front() > 'z') return;
     const std::uint32_t h = hashOf(w);
     Bucket& b = buckets_[h & (bucketCount - 1)];
+    work_ += w.size() + b.hashes.size();
     std::string prefix = w.substr(0, 3);
     if (const long i = indexIn(b, h, w); i >= 0) {
         // Present already: its place in the chain stays, its fields are set again.
@@ -40,8 +55,10 @@ void DictionaryStore::addWord(std::string_view text) {
         e.prefix = std::move(prefix);
         return;
     }
+    const std::size_t before = arrayBytes(b);
     b.hashes.push_back(h);
     b.entries.push_back(DictionaryEntry{std::move(w), std::move(prefix)});
+    memory_ += arrayBytes(b) - before + heapBytes(b.entries.back().word);
     ++size_;
 }
 

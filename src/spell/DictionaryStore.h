@@ -44,6 +44,12 @@ public:
     }
 
     std::size_t size() const { return size_; }
+    // Bytes the store holds: its chains' arrays as allocated and the words kept
+    // outside them. Loads stop adding words at a limit on this.
+    std::size_t memoryUsed() const { return memory_; }
+    // A running count of the work addWord has done (key bytes hashed and chain
+    // entries compared), so that a caller can bound the work of one step.
+    std::uint64_t work() const { return work_; }
 
 private:
     // A chain kept as a vector in the order of insertion: its back is the head.
@@ -54,9 +60,12 @@ private:
     };
     // Index of key in its bucket, or -1.
     static long indexIn(const Bucket& b, std::uint32_t hash, std::string_view key);
+    static std::size_t arrayBytes(const Bucket& b);
 
     std::vector<Bucket> buckets_ = std::vector<Bucket>(bucketCount);
     std::size_t size_ = 0;
+    std::size_t memory_ = bucketCount * sizeof(Bucket);
+    std::uint64_t work_ = 0;
 };
 
 }  // namespace spell

@@ -102,6 +102,18 @@ void SpellChecker::dictionaryIdleStep() {
     if (loader_.loading()) return;
     ctx_.dictionaryLoading = false;
     if (ctx_.idle) ctx_.idle->stop();
+    std::string text;
+    if (loader_.dictionaryLimits().any())
+        text = limitsMessage(ctx_.dictionary, loader_.dictionaryLimits(), loader_.memoryLimit());
+    if (loader_.userListLimits().any())
+        text += (text.empty() ? "" : "\n\n") + limitsMessage(userListName, loader_.userListLimits(),
+                                                             loader_.memoryLimit() + DictionaryLoader::userListReserve);
+    tellLimits(text);
+}
+
+void SpellChecker::tellLimits(const std::string& text) {
+    if (text.empty()) return;
+    ctx_.prompter->message("Dictionary", text, MessageIcon::Information, MessageButtons::Ok);
 }
 
 bool SpellChecker::ensureDictionary() {
@@ -134,6 +146,7 @@ bool SpellChecker::ensureDictionary() {
     }
     foregroundLoad(reader);
     loader_.markLoaded();
+    if (reader.limits().any()) tellLimits(limitsMessage(name, reader.limits(), reader.memoryLimit()));
     return true;
 }
 
@@ -144,19 +157,16 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
         LoopGuard guard(
             ctx_, window, [&stopped] { stopped = true; }, LoopGuard::Input::Drop);
         window->show();
-        std::string word;
-        std::uint64_t length = 0;
         std::uint64_t total = 0;
         for (;;) {
-            if (reader.readLine(word, length)) {
-                total += length;
-                reader.storeLine(store_);
-            }
+            // A bounded step, as in the background: a slice of the affix file, or
+            // a line, or more of the words its affix rules derive.
+            total += reader.loadStep(store_);
             window->setProgress(total);
             // Every pending event is taken now: input is dropped by the guard, a
             // close request ends the load with what has been read.
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (stopped || reader.atEnd()) break;
+            if (stopped || reader.finished()) break;
         }
     }
     reader.close();

@@ -56,6 +56,8 @@ public:
 private:
     // Loads the open list into the store while the progress window shows.
     void foregroundLoad(WordListReader& reader);
+    // Tells, once a load is over, what its limits left out (nothing when text is empty).
+    void tellLimits(const std::string& text);
     // From the caret of the checked document to the next unknown word.
     void spellPass(bool single);
     void openSpellDialog();

@@ -56,43 +56,42 @@ bool sameInode(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+namespace {
+
+// Distinct flags the scan ahead notes; a list that uses more keeps every class.
+constexpr std::size_t maxUsedFlags = 100000;
+// What the scan ahead counts for one line beyond its bytes.
+constexpr std::size_t lineCost = 64;
+
+}  // namespace
+
 WordListReader::~WordListReader() { close(); }
 
 bool WordListReader::open(const std::string& path, Affixes affixes) {
     if (!openFile(path)) return false;
     if (affixes == Affixes::Beside) {
         const std::string affixFile = affixFileFor(path);
-        if (!affixFile.empty())
-            if (std::optional<AffixRules> rules = AffixRules::readFile(affixFile))
-                useRules(std::make_shared<const AffixRules>(std::move(*rules)));
-        if (rules_ && rules_->hasForbiddenFlag()) collectForbiddenWords(path);
+        auto reader = std::make_unique<AffixRules::Reader>();
+        if (!affixFile.empty() && reader->open(affixFile)) {
+            affixes_ = std::move(reader);
+            prepare_ = Prepare::Directives;
+        }
     }
     return true;
-}
-
-void WordListReader::useRules(std::shared_ptr<const AffixRules> rules) {
-    converter_ = Utf8Converter(rules->encoding());
-    rules_ = std::move(rules);
-}
-
-void WordListReader::collectForbiddenWords(const std::string& path) {
-    // A forbidden entry also vetoes the same word derived from another stem,
-    // which may come earlier in the list: so they are all known before the load.
-    WordListReader scan;
-    if (!scan.openFile(path)) return;
-    scan.useRules(rules_);
-    std::string word;
-    std::uint64_t length = 0;
-    while (!scan.atEnd()) {
-        if (scan.readLine(word, length) && !word.empty() && rules_->forbids(scan.flags_)) forbidden_.insert(word);
-    }
 }
 
 bool WordListReader::openFile(const std::string& path) {
     close();
     rules_.reset();
+    affixes_.reset();
+    prepare_ = Prepare::Done;
     converter_ = Utf8Converter();
     forbidden_.clear();
+    forbiddenBytes_ = 0;
+    usedFlags_.clear();
+    tooManyFlags_ = false;
+    storing_ = false;
+    limits_ = LoadLimits();
     line_.clear();
     flags_.clear();
     const int fd = openOrCreateForReading(path);
@@ -102,12 +101,19 @@ bool WordListReader::openFile(const std::string& path) {
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize);
+    rewind();
+    return true;
+}
+
+void WordListReader::rewind() {
+    if (fd_ >= 0) ::lseek(fd_, 0, SEEK_SET);
     pos_ = end_ = 0;
     eof_ = false;
+    givenUp_ = false;
+    consumed_ = 0;
     word_.clear();
     length_ = 0;
     cut_ = overlong_ = false;
-    return true;
 }
 
 void WordListReader::close() {
@@ -115,6 +121,86 @@ void WordListReader::close() {
     fd_ = -1;
     pos_ = end_ = 0;
     eof_ = true;
+    storing_ = false;
+    affixes_.reset();
+    prepare_ = Prepare::Done;
+}
+
+std::shared_ptr<AffixRules> WordListReader::takeRules() {
+    close();
+    return std::move(rules_);
+}
+
+const AffixRules* WordListReader::format() const {
+    if (rules_) return rules_.get();
+    return affixes_ ? &affixes_->rules() : nullptr;
+}
+
+void WordListReader::prepareStep(std::size_t budget) {
+    // Each phase takes what the one before left of the budget.
+    while (budget > 0 && prepare_ != Prepare::Done) {
+        switch (prepare_) {
+        case Prepare::Directives:
+            if (!affixes_->readDirectives(budget)) return;
+            converter_ = Utf8Converter(affixes_->rules().encoding());
+            prepare_ = Prepare::Scan;
+            break;
+        case Prepare::Scan:
+            budget -= std::min(budget, scanStep(budget));
+            break;
+        case Prepare::Rules:
+            if (!affixes_->readRules(budget)) return;
+            rules_ = std::make_shared<AffixRules>(affixes_->take());
+            affixes_.reset();
+            prepare_ = Prepare::Done;
+            break;
+        case Prepare::Done:
+            break;
+        }
+    }
+}
+
+std::size_t WordListReader::scanStep(std::size_t budget) {
+    const AffixRules& rules = *format();
+    std::string word;
+    std::uint64_t length = 0;
+    std::size_t spent = 0;
+    while (spent < budget) {
+        if (fileAtEnd()) {
+            if (!tooManyFlags_) affixes_->keepOnly(std::move(usedFlags_));
+            usedFlags_ = {};
+            rewind();
+            prepare_ = Prepare::Rules;
+            return spent;
+        }
+        const std::uint64_t before = consumed_;
+        const bool ended = readSlice(word, length, budget - spent);
+        spent += static_cast<std::size_t>(consumed_ - before);
+        if (!ended) continue;
+        // Splitting a line and noting its flags costs more than its bytes.
+        spent += lineCost;
+        if (word.empty()) continue;
+        if (!tooManyFlags_) {
+            for (const AffixFlag f : flags_) usedFlags_.insert(f);
+            if (usedFlags_.size() > maxUsedFlags) {
+                tooManyFlags_ = true;
+                usedFlags_ = {};
+            }
+        }
+        if (rules.forbids(flags_) && forbidden_.insert(word).second) {
+            forbiddenBytes_ += word.size() + 4 * sizeof(void*);
+            if (forbiddenBytes_ >= memoryLimit_) {
+                // Not even the forbidden stems fit: nothing of the list is loaded.
+                limits_.memory = true;
+                rewind();
+                givenUp_ = true;
+                prepare_ = Prepare::Done;
+                affixes_.reset();
+                return spent;
+            }
+        }
+    }
+    return spent;
 }
 
 bool WordListReader::fill() {
@@ -133,6 +219,11 @@ bool WordListReader::fill() {
 }
 
 bool WordListReader::atEnd() {
+    if (fd_ < 0 || givenUp_) return true;
+    return prepare_ == Prepare::Done && fileAtEnd();
+}
+
+bool WordListReader::fileAtEnd() {
     if (fd_ < 0) return true;
     if (pos_ < end_) return false;
     return !fill();
@@ -141,14 +232,15 @@ bool WordListReader::atEnd() {
 void WordListReader::finishLine(std::string& word, std::uint64_t& lineLength) {
     line_.clear();
     flags_.clear();
+    const AffixRules* rules = format();
     if (overlong_) {
         // no word
-    } else if (!rules_) {
+    } else if (!rules) {
         line_.swap(word_);
     } else {
         const DictionaryEntryText entry = splitDictionaryLine(word_);
         if (entry.stem.size() <= maxWordLength && converter_.convert(entry.stem, line_))
-            flags_ = rules_->decodeFlags(entry.flags);
+            flags_ = rules->decodeFlags(entry.flags);
         else
             line_.clear();
     }
@@ -160,7 +252,18 @@ void WordListReader::finishLine(std::string& word, std::uint64_t& lineLength) {
 }
 
 bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std::size_t budget) {
+    if (prepare_ != Prepare::Done) {
+        prepareStep(budget == 0 ? 1 : budget);
+        word.clear();
+        lineLength = 0;
+        return false;
+    }
+    return readSlice(word, lineLength, budget);
+}
+
+bool WordListReader::readSlice(std::string& word, std::uint64_t& lineLength, std::size_t budget) {
     if (budget == 0) budget = 1;
+    const bool affixed = format() != nullptr;
     std::size_t used = 0;
     for (;;) {
         if (pos_ == end_ && !fill()) {
@@ -175,9 +278,9 @@ bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std:
         length_ += k;
         if (!cut_ && !overlong_) {
             // With affix rules the whole line is kept: flags and stem are split at its end.
-            const void* slash = rules_ ? nullptr : std::memchr(start, '/', k);
+            const void* slash = affixed ? nullptr : std::memchr(start, '/', k);
             const std::size_t keep = slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - start) : k;
-            if (word_.size() + keep > (rules_ ? maxEntryLength : maxWordLength))
+            if (word_.size() + keep > (affixed ? maxEntryLength : maxWordLength))
                 overlong_ = true;
             else
                 word_.append(start, keep);
@@ -185,25 +288,96 @@ bool WordListReader::readLine(std::string& word, std::uint64_t& lineLength, std:
         }
         pos_ += k;
         used += k;
+        consumed_ += k;
         if (k < avail) {
             const char c = buffer_[pos_++];
             ++used;
-            if (c == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
+            ++consumed_;
+            if (c == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n') {
+                ++pos_;
+                ++consumed_;
+            }
             finishLine(word, lineLength);
             return true;
         }
     }
 }
 
+bool WordListReader::roomFor(const DictionaryStore& store) {
+    if (store.memoryUsed() + forbiddenBytes_ < memoryLimit_) return true;
+    limits_.memory = true;
+    givenUp_ = true;
+    storing_ = false;
+    return false;
+}
+
+std::uint64_t WordListReader::loadStep(DictionaryStore& store, std::size_t budget) {
+    if (storing_) {
+        storeMore(store);
+        return 0;
+    }
+    std::uint64_t length = 0;
+    if (!readLine(scratch_, length, budget)) return 0;
+    storeLine(store);
+    return length;
+}
+
 void WordListReader::storeLine(DictionaryStore& store) {
+    if (givenUp_) return;
     if (!rules_) {
-        store.addWord(line_);
+        if (!line_.empty() && roomFor(store)) store.addWord(line_);
         return;
     }
-    derived_.clear();
-    rules_->expand(line_, flags_, derived_);
-    for (const std::string& w : derived_)
-        if (forbidden_.empty() || forbidden_.count(w) == 0) store.addWord(w);
+    expansion_.start(*rules_, line_, flags_);
+    storing_ = true;
+    storeMore(store);
+}
+
+void WordListReader::storeMore(DictionaryStore& store) {
+    if (!storing_) return;
+    const bool done = expansion_.run(
+        [this, &store](const std::string& w, std::size_t& cost) {
+            if (!forbidden_.empty() && forbidden_.count(w) != 0) return true;
+            if (!roomFor(store)) return false;
+            const std::uint64_t before = store.work();
+            store.addWord(w);
+            cost += static_cast<std::size_t>(store.work() - before);
+            return true;
+        },
+        storeBudget);
+    if (expansion_.tooManyWords()) limits_.entryWords = true;
+    if (expansion_.tooLong()) limits_.wordLength = true;
+    if (done) storing_ = false;
+}
+
+namespace {
+
+// 10000 as "10,000".
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+    return digits;
+}
+
+std::string bytesText(std::size_t n) {
+    constexpr std::size_t mb = 1024 * 1024;
+    return n >= mb && n % mb == 0 ? grouped(n / mb) + " MB" : grouped(n) + " bytes";
+}
+
+}  // namespace
+
+std::string limitsMessage(const std::string& name, const LoadLimits& limits, std::size_t memoryLimit) {
+    std::string reasons;
+    const auto add = [&reasons](const std::string& reason) {
+        if (!reasons.empty()) reasons += "; ";
+        reasons += reason;
+    };
+    if (limits.memory) add("its words need more than " + bytesText(memoryLimit) + ", so the rest was not read");
+    if (limits.entryWords)
+        add("its affix rules make too many words from one entry (at most " + grouped(AffixRules::maxWordsPerEntry) +
+            " are kept)");
+    if (limits.wordLength) add("its affix rules make words longer than " + bytesText(AffixRules::maxDerivedLength));
+    return "Some words of the dictionary\n" + name + "\nwere left out: " + reasons + ".";
 }
 
 std::string affixFileFor(const std::string& dictionaryPath) {

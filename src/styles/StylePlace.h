@@ -22,10 +22,12 @@ struct StylePlace {
 };
 
 // The old block is replaced only when it is whole and closed inside the head:
-// from its "<STYLE TYPE=" through its "</STYLE>" and the rest of that line when
-// the rest is blank. Anything else (a head without a block, a block closed only
-// in the body, other head elements) gets the new block inserted in front of the
-// start tag or on the line after the title, so no other text of the page is lost.
+// from its "<STYLE TYPE=" through its own first "</STYLE>" and the rest of that
+// line when the rest is blank. Anything else (a head without a block, a block
+// closed only in the body, other head elements) gets the new block inserted in
+// front of the start tag or on the line after the title, so no other text of
+// the page is lost. So does a block after a stray "</STYLE>" unless it holds
+// only the program's own rules and reserved part: such a block is the user's.
 StylePlace locateStylePlace(std::string_view text);
 
 struct PlacedPage {

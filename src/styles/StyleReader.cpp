@@ -9,6 +9,7 @@
 #include "common/AsciiCase.h"
 #include "common/TextSearch.h"
 #include "styles/StyleSet.h"
+#include "styles/StylesPage.h"
 
 namespace styles {
 
@@ -38,11 +39,18 @@ public:
     std::size_t find(char c, std::size_t from) const { return line_.find(c, from); }
     std::size_t find(char c) const { return find(c, pos_); }
 
-    // The text from `start` up to the next "P", or else the next "p"; none when neither follows.
-    bool sizeAt(std::size_t start, std::string& size, std::size_t& end) const {
+    // The text from `start` up to the next "P", or else the next "p"; none when
+    // neither follows. A size that holds a "P" of its own ends instead where
+    // the text the writer puts after a size (`follower`) begins, when that
+    // comes before the next ";".
+    bool sizeAt(std::size_t start, std::string_view follower, std::string& size, std::size_t& end) const {
         std::size_t p = find('P', start);
         if (p == none) p = find('p', start);
         if (p == none) return false;
+        if (line_.compare(p, follower.size(), follower) != 0) {
+            const std::size_t written = line_.find(follower, p);
+            if (written != none && line_.find(';', start) >= written) p = written;
+        }
         size.assign(line_.substr(start, p - start));
         end = p;
         return true;
@@ -62,15 +70,29 @@ public:
         return true;
     }
 
-    // The choice after the next ":": the text up to the following ";", trimmed,
-    // compared with the keywords without regard to case. Text that matches none
-    // leaves the choice as it was.
+    // The choice after the next ":": the text up to the following ";" (or "}",
+    // or the end of the line), trimmed, compared with the keywords without
+    // regard to case. Text that matches none leaves the choice as it was. A
+    // property written without a value (an unset choice) is read as unset:
+    // nothing stands before the "}", or the text before the next ";" holds the
+    // next property's name and ":", where the reading then goes on.
     template <std::size_t N>
     void choice(const char* const (&words)[N], int& out) {
         const std::size_t colon = find(':');
         if (colon == none) return;
-        const std::size_t end = pastNext(';', colon + 1);
+        std::size_t end = colon + 1;
+        while (end < line_.size() && line_[end] != ';' && line_[end] != '}' && line_[end] != ':') ++end;
         const std::string_view value = trimmed(line_.substr(colon + 1, end - colon - 1));
+        if (end < line_.size() && line_[end] == ':') {
+            out = unsetChoice;
+            pos_ = colon + 1;
+            return;
+        }
+        pos_ = end < line_.size() && line_[end] == ';' ? end + 1 : end;
+        if (value.empty()) {
+            out = unsetChoice;
+            return;
+        }
         for (std::size_t k = 0; k < N; ++k)
             if (equalsIgnoringCase(value, words[k])) out = static_cast<int>(k);
     }
@@ -105,13 +127,13 @@ void parseHrRule(RuleLine& line, StyleRule& r) {
     const std::size_t colon = line.find(':', 0);
     if (colon != none) {
         std::size_t end = colon + 1;
-        line.moveTo(line.sizeAt(colon + 1, r.size, end) ? end : colon + 1);
+        line.moveTo(line.sizeAt(colon + 1, "PX; BACKGROUND-COLOR: #", r.size, end) ? end : colon + 1);
     }
     line.colour(r.foreColour);
     const std::size_t border = line.find(':');
     if (border != none) {
         std::size_t end = border + 1;
-        line.moveTo(line.sizeAt(border + 1, r.borderWidth, end) ? end : border + 1);
+        line.moveTo(line.sizeAt(border + 1, "PX OUTSET #", r.borderWidth, end) ? end : border + 1);
     }
     line.colour(r.backColour);
 }
@@ -121,9 +143,9 @@ void parseTextRule(StyleElement e, RuleLine& line, StyleRule& r) {
     std::size_t colon = line.find(':', 0);
     if (colon != none && isLinkState(e)) colon = line.find(':', colon + 1);
     if (colon != none) {
-        std::size_t end = 0;
-        line.sizeAt(colon + 1, r.size, end);
-        line.moveTo(colon + 1);
+        // The colour is sought after the size, which may hold a "#" of its own.
+        std::size_t end = colon + 1;
+        line.moveTo(line.sizeAt(colon + 1, "PX; COLOR: #", r.size, end) ? end : colon + 1);
     }
     line.colour(r.foreColour);
     if (!line.colour(r.backColour)) r.backColour = 0;
@@ -136,15 +158,17 @@ void parseTextRule(StyleElement e, RuleLine& line, StyleRule& r) {
     if (isHeading(e)) line.choice(alignmentWords, r.alignment);
 }
 
-// The body tag's line: the text between its first two double quotes names the background image.
-void readBodyTag(std::string_view line, StyleSet& set) {
-    const std::size_t open = line.find('"');
-    const std::size_t close = open == none ? none : line.find('"', open + 1);
-    if (close == none) {
+// The body start tag at `at`: its BACKGROUND attribute (any letter case,
+// quoted or not) names the background image; a tag without one gives an empty
+// name. A name that is not empty ticks "Use Background Image".
+void readBodyTag(std::string_view text, std::size_t at, StyleSet& set) {
+    const StartTag tag = readStartTag(text, at, 5);
+    const TagAttribute* background = findAttribute(tag, text, "BACKGROUND");
+    if (!background) {
         set.backgroundImage.clear();
         return;
     }
-    set.backgroundImage.assign(line.substr(open + 1, close - open - 1));
+    set.backgroundImage.assign(text.substr(background->valueStart, background->valueEnd - background->valueStart));
     if (!set.backgroundImage.empty()) set.useBackgroundImage = true;
 }
 
@@ -167,10 +191,10 @@ public:
 
     std::size_t find(int selector, std::size_t from) {
         if (!indexed_) {
-            const std::size_t hit = textsearch::find(text_, upperSelectors[selector], from);
+            const std::size_t hit = findWhole(upperSelectors[selector], from);
             // Positions are noted in 32 bits; larger texts keep searching.
             if (hit != none || text_.size() > UINT32_MAX)
-                return hit != none ? hit : textsearch::find(text_, lowerSelectors[selector], from);
+                return hit != none ? hit : findWhole(lowerSelectors[selector], from);
             buildIndex();
         }
         const std::size_t upper = firstAtOrAfter(positions_[selector], from);
@@ -188,7 +212,30 @@ private:
         return length <= text_.size() - p && text_.compare(p, length, form) == 0;
     }
 
-    void note(int form, std::size_t p) { positions_[form].push_back(static_cast<std::uint32_t>(p)); }
+    // A selector counts only as a word of its own, so "HR" is not found inside
+    // "LINE-THROUGH"; the body tag's "<" is no part of a word, so "BODY" is
+    // found in "<BODY" as the selector of a missing rule.
+    static bool isWordByte(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    }
+    bool standsAlone(std::size_t p, std::size_t length) const {
+        return (p == 0 || !isWordByte(text_[p - 1])) && (p + length >= text_.size() || !isWordByte(text_[p + length]));
+    }
+
+    // The first occurrence of a form at or after `from`; a selector's only where it stands alone.
+    std::size_t findWhole(const char* form, std::size_t from) const {
+        const std::size_t length = std::char_traits<char>::length(form);
+        for (std::size_t hit = textsearch::find(text_, form, from); hit != none;
+             hit = textsearch::find(text_, form, hit + 1))
+            if (form[0] == '<' || standsAlone(hit, length)) return hit;
+        return none;
+    }
+
+    void note(int form, std::size_t p) {
+        const char* const text = form < selectorCount ? upperSelectors[form] : lowerSelectors[form - selectorCount];
+        if (text[0] == '<' || standsAlone(p, std::char_traits<char>::length(text)))
+            positions_[form].push_back(static_cast<std::uint32_t>(p));
+    }
 
     // One pass over the text; each position is looked at by its first two
     // characters, so most of them cost a table look-up.
@@ -269,7 +316,7 @@ bool readStyleBlock(std::string_view text, StyleSet& set) {
         if (i < styleElementCount)
             parseStyleRule(elementAt(i), line, set);
         else
-            readBodyTag(line, set);
+            readBodyTag(text, hit, set);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabWidget>
 
+#include "authoring/AuthoringDialog.h"
 #include "authoring/PageEditing.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
@@ -19,8 +20,8 @@
 #include "documents/DocumentManager.h"
 #include "editor/EditorText.h"
 #include "framework/AppContext.h"
+#include "framework/ByteBox.h"
 #include "framework/CommandTable.h"
-#include "framework/ModalDialog.h"
 #include "framework/Prompter.h"
 #include "styles/BodySettings.h"
 #include "styles/StyleCommands.h"
@@ -51,8 +52,6 @@ const QStringList weights = {"bold", "italic", "normal", "bolder", "lighter"};
 const QStringList alignments = {"center", "left", "right"};
 
 constexpr std::array<int, 6> rowY = {28, 58, 88, 118, 148, 178};
-
-QString q(const std::string& bytes) { return qttext::toQString(bytes); }
 
 // A set whose colours are all -1, so that the colours a reader leaves alone show.
 StyleSet unsetColours() {
@@ -103,7 +102,8 @@ StylesDialog::StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& show
     : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                   Qt::WindowStaysOnTopHint),
       ctx_(ctx),
-      pageWindow_(pageWindow) {
+      pageWindow_(pageWindow),
+      charset_(authoring::pageCharset(ctx, ctx.documents ? ctx.documents->find(pageWindow) : nullptr)) {
     setObjectName("stylesDialog");
     setWindowTitle("Styles");
     setWindowModality(Qt::ApplicationModal);
@@ -236,15 +236,15 @@ StyleSet StylesDialog::values() const {
     for (int e = 0; e < styleElementCount; ++e) {
         const Row& row = rows_[static_cast<std::size_t>(e)];
         StyleRule& r = set.rule(elementAt(e));
-        r.size = qttext::toBytes(row.size->text());
+        r.size = row.size->bytes(charset_);
         r.foreColour = row.fore->colour();
         r.backColour = row.back->colour();
         r.decoration = choiceOf(row.decoration);
         r.weight = choiceOf(row.weight);
         r.alignment = choiceOf(row.alignment);
-        if (row.border) r.borderWidth = qttext::toBytes(row.border->text());
+        if (row.border) r.borderWidth = row.border->bytes(charset_);
     }
-    set.backgroundImage = qttext::fromFileName(imageName_->text());
+    set.backgroundImage = bytebox::bytesOf(*imageName_, charset_);
     set.useBackgroundImage = useImage_->isChecked();
     return set;
 }
@@ -253,15 +253,15 @@ void StylesDialog::showValues(const StyleSet& set) {
     for (int e = 0; e < styleElementCount; ++e) {
         const Row& row = rows_[static_cast<std::size_t>(e)];
         const StyleRule& r = set.rule(elementAt(e));
-        row.size->setText(q(r.size));
+        row.size->setBytes(r.size, charset_);
         setSwatch(row.fore, r.foreColour);
         setSwatch(row.back, r.backColour);
         setChoice(row.decoration, r.decoration);
         setChoice(row.weight, r.weight);
         setChoice(row.alignment, r.alignment);
-        if (row.border) row.border->setText(q(r.borderWidth));
+        if (row.border) row.border->setBytes(r.borderWidth, charset_);
     }
-    imageName_->setText(qttext::toFileName(set.backgroundImage));
+    bytebox::show(*imageName_, set.backgroundImage, charset_);
     useImage_->setChecked(set.useBackgroundImage);
 }
 
@@ -291,7 +291,8 @@ void StylesDialog::loadImagePressed() {
     // A picture that does not load shows the placeholder; the name box keeps what it held.
     if (!showPreview(qttext::toFileName(file))) return;
     const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(pageWindow_) : nullptr;
-    imageName_->setText(qttext::toFileName(page ? authoring::relativePath(*page, file) : file));
+    // The name goes into the page as the chosen file's bytes.
+    bytebox::show(*imageName_, page ? authoring::relativePath(*page, file) : file, charset_);
 }
 
 void StylesDialog::showLoadedPreview(const std::string& name) {
@@ -347,7 +348,7 @@ void StylesDialog::defaultPressed() {
     showValues(set);
 }
 
-void StylesDialog::run() { runModalDialog(ctx_, *this); }
+void StylesDialog::run() { authoring::runOnActiveDocument(ctx_, *this); }
 
 void openStylesDialog(AppContext& ctx, int activeChild) {
     DocumentRecord* page = authoring::ensureHtmlPage(ctx, activeChild);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+#include "common/QtText.h"
 #include "framework/Pictures.h"
 #include "styles/StyleSet.h"
 
@@ -69,6 +70,8 @@ private:
 
     AppContext& ctx_;
     int pageWindow_;
+    // The page's bytes are shown, and typed text written, in this set.
+    const qttext::TextCharset& charset_;
     Pictures pictures_;
     std::array<Row, styleElementCount> rows_;
     QTabWidget* tabs_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "framework/ByteBox.h"
+
 namespace styles {
 
 SizeBox::SizeBox(int maximum, QWidget* parent) : QAbstractSpinBox(parent), maximum_(maximum) {
@@ -13,6 +15,14 @@ SizeBox::SizeBox(int maximum, QWidget* parent) : QAbstractSpinBox(parent), maxim
 }
 
 void SizeBox::setText(const QString& text) { lineEdit()->setText(text); }
+
+void SizeBox::setBytes(std::string_view bytes, const qttext::TextCharset& charset) {
+    bytebox::show(*lineEdit(), bytes, charset);
+}
+
+std::string SizeBox::bytes(const qttext::TextCharset& charset) const {
+    return bytebox::bytesOf(*lineEdit(), charset);
+}
 
 void SizeBox::stepBy(int steps) {
     const QString text = lineEdit()->text();

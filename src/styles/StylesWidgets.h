@@ -5,7 +5,10 @@
 #include <QAbstractSpinBox>
 #include <QToolButton>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "common/QtText.h"
 #include "styles/StyleSet.h"
 
 namespace styles {
@@ -18,6 +21,10 @@ public:
     explicit SizeBox(int maximum, QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // Shows a value read from a page or a file; bytes() gives it back byte for
+    // byte until the box is edited or stepped.
+    void setBytes(std::string_view bytes, const qttext::TextCharset& charset);
+    std::string bytes(const qttext::TextCharset& charset) const;
     void stepBy(int steps) override;
 
 protected:

@@ -128,6 +128,36 @@ TEST_F(InsertCommandsTest, ImageTagFromTheDialog) {
               "<IMG SRC=\"img/b.gif\"  ALT = \"Logo\" BORDER = 2 HSPACE = 5 WIDTH = 32 HEIGHT = 16 Align = \"LEFT\">");
 }
 
+TEST_F(InsertCommandsTest, ImageTagKeepsEveryByteOfThePicturesName) {
+    // Every byte a file name holds (all but "/" and NUL) reaches the tag as it
+    // is; typed text goes in the page's character set: UTF-8 for a page that
+    // is valid UTF-8, one byte a character for a page that is not.
+    std::string name;
+    for (int b = 1; b < 256; ++b)
+        if (b != '/') name.push_back(static_cast<char>(b));
+    const struct {
+        const char* what;
+        std::string page;
+        std::string alt;
+    } rows[] = {
+        {"an empty page", "", "caf\xC3\xA9"},
+        {"a UTF-8 page", "\xC3\xA9t\xC3\xA9 ", "caf\xC3\xA9"},
+        {"a Latin-1 page", "\xE9t\xE9 ", "caf\xE9"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditorControl* ed = page(row.page, "site/a" + std::to_string(n++) + ".htm");
+        prompter.files.push_back(programFile("site/img/" + name));
+        withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+            type(d, 55, QString::fromUtf8("caf\xC3\xA9"));
+            click(d, 61);
+        });
+        EXPECT_EQ(textOf(*ed),
+                  "<IMG SRC=\"img/" + name + "\"  ALT = \"" + row.alt + "\" BORDER = 0 Align = \"LEFT\">" + row.page);
+    }
+}
+
 TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {
     writeBytes(programFile("big.png"), pf::written(300, 200, "PNG"));
     writeBytes(programFile("small.gif"), pf::gif(6, 3));
@@ -409,14 +439,27 @@ TEST_F(InsertCommandsTest, TableTextFromTheBoxesAsTyped) {
 TEST_F(InsertCommandsTest, ATableTooLargeToBuildIsRefusedAndTheDialogStays) {
     EditorControl* ed = page("");
     withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
-        typeNumber(d, 98, "12345678901234567890");
-        typeNumber(d, 99, "2");
-        prompter.answer(Answer::Ok);
-        click(d, 106);
-        EXPECT_EQ(prompter.last().title, "Table Settings");
-        EXPECT_EQ(prompter.last().text, "Rows and Columns take numbers up to 1000.");
-        EXPECT_TRUE(d->isVisible());
+        for (const auto& [rows, columns] : {std::pair{"12345678901234567890", "2"}, {"1000", "1000"}, {"2", "50001"}}) {
+            typeNumber(d, 98, rows);
+            typeNumber(d, 99, columns);
+            prompter.answer(Answer::Ok);
+            click(d, 106);
+            EXPECT_EQ(prompter.last().title, "Table Settings") << rows << " x " << columns;
+            EXPECT_EQ(prompter.last().text,
+                      "A table takes up to 100000 cells: Rows times Columns, the heading row included.");
+            EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_TRUE(d->isVisible());
+        }
         d->close();
     });
     EXPECT_EQ(textOf(*ed), "");
+    // A long table of one column is no size to refuse.
+    withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
+        typeNumber(d, 98, "1001");
+        typeNumber(d, 99, "1");
+        click(d, 106);
+    });
+    const std::string table = textOf(*ed);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1003);
 }

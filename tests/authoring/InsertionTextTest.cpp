@@ -200,16 +200,39 @@ TEST(TableText, BoxNumbersAndTheSizeLimit) {
                    {"9223372036854775807", 9223372036854775807LL}};
     for (const auto& n : numbers) EXPECT_EQ(boxNumber(n.text), n.value) << n.text;
 
-    TableOptions o;
-    o.rows = "1000";
-    o.columns = "1000";
-    EXPECT_TRUE(tableSizeAccepted(o));
-    for (const char* big : {"1001", "12345678901234567890"}) {
-        o.rows = big;
-        o.columns = "1";
-        EXPECT_FALSE(tableSizeAccepted(o)) << big;
-        o.rows = "1";
-        o.columns = big;
-        EXPECT_FALSE(tableSizeAccepted(o)) << big;
+    // The table's cells count, not its rows or columns alone: a long list of
+    // one column is fine, a thousand by a thousand (some 15 MB) is not.
+    const struct {
+        const char* rows;
+        const char* columns;
+        bool heading;
+        std::optional<long long> cells;
+    } sizes[] = {
+        {"1001", "1", false, 1001},
+        {"100000", "1", false, 100000},
+        {"1", "100000", false, 100000},
+        {"99999", "1", true, 100000},
+        {"100000", "1", true, 100001},
+        {"1000", "1000", false, 1000000},
+        {"250", "400", false, 100000},
+        {"250", "401", false, 100250},
+        // Rows without cells still cost their lines.
+        {"100000", "0", false, 100000},
+        {"100001", "-5", false, 100001},
+        {"0", "100000", true, 100000},
+        {"-7", "100001", false, 0},
+        {"99999999999", "99999999999", false, 100001},
+        {"12345678901234567890", "1", false, std::nullopt},
+        {"1", "12345678901234567890", false, std::nullopt},
+    };
+    for (const auto& z : sizes) {
+        TableOptions o;
+        o.rows = z.rows;
+        o.columns = z.columns;
+        o.heading = z.heading;
+        const std::string what = std::string(z.rows) + " x " + z.columns + (z.heading ? " and a heading" : "");
+        EXPECT_EQ(tableCells(o), z.cells) << what;
+        EXPECT_EQ(tableSizeAccepted(o), z.cells && *z.cells <= mostTableCells) << what;
+        if (tableSizeAccepted(o)) EXPECT_LE(tableText(o).size(), 2'500'000u) << what;
     }
 }

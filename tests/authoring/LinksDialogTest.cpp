@@ -336,6 +336,64 @@ TEST_F(LinksDialogTest, BrowsingForAnExternalPage) {
     });
 }
 
+TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) {
+    // Shown one character per byte, given back as the bytes they are: a target
+    // name holds every byte but the quote that ends it, a file name every byte
+    // but "/" and NUL, which no file name holds.
+    std::string name, file;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '"') name.push_back(static_cast<char>(b));
+        if (b != '/' && b != 0) file.push_back(static_cast<char>(b));
+    }
+    auto shown = [](const std::string& bytes) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    const std::string target = "<A NAME=\"" + name + "\">";
+    EditorControl* ed = page(target, "a.htm");
+    withDialog([&](LinksDialog* d) {
+        EXPECT_EQ(items(d, 74), Names{shown(name).toStdString()});
+        click(d, 90);
+    });
+    EXPECT_EQ(textOf(*ed), target + "</A><BR>" + target);
+
+    // A page that is not valid UTF-8 shows its bytes one character a byte.
+    setText(*ed, "\xE9");
+    withDialog([&](LinksDialog* d) {
+        prompter.files.push_back(programFile(file));
+        click(d, 78);
+        EXPECT_EQ(fieldText(d, 77), shown(file));
+        prompter.files.push_back(programFile(file.substr(1) + ".gif"));
+        click(d, 81);
+        EXPECT_EQ(fieldText(d, 80), shown(file.substr(1) + ".gif"));
+        click(d, 92);
+    });
+    const std::string linked = textOf(*ed);
+    EXPECT_EQ(linked.rfind("\xE9<A HREF=\"" + file + "\"> <IMG SRC = \"" + file.substr(1) + ".gif\" ", 0), 0u) << linked;
+
+    // A name typed into the input box goes into the page in the page's
+    // character set: one byte a character in a page that is not UTF-8 (a
+    // typed character the set lacks keeps its UTF-8 form), UTF-8 in one that is.
+    const struct {
+        const char* page;
+        const char* written;
+    } typedRows[] = {
+        {"\xE9", "\xE9<A HREF=\"#caf\xE9\">d\xE9j\xE0 \xE2\x82\xAC</A>"},
+        {"\xC3\xA9", "\xC3\xA9<A HREF=\"#caf\xC3\xA9\">d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC</A>"},
+    };
+    for (const auto& row : typedRows) {
+        SCOPED_TRACE(row.page);
+        setText(*ed, row.page);
+        withDialog([&](LinksDialog* d) {
+            prompter.texts.push_back("caf\xC3\xA9");
+            click(d, 75);
+            EXPECT_EQ(current(d, 73), "caf\xC3\xA9");
+            type(d, 79, QString::fromUtf8("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
+            click(d, 91);
+        });
+        EXPECT_EQ(textOf(*ed), row.written);
+    }
+}
+
 TEST_F(LinksDialogTest, InsertedTextsPassTheCaseFilter) {
     setOption(cmd::LowerCaseTags, true);
     EditorControl* ed = page("<A NAME=\"Top\">", "a.htm");

@@ -258,6 +258,24 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
+TEST_F(FrameDialogTest, EveryByteOfAChosenPageReachesTheFramePage) {
+    // Every byte a file name holds (all but "/" and NUL) stands in the frame
+    // line as it is; the typed title of the new page goes in as UTF-8.
+    std::string name;
+    for (int b = 1; b < 256; ++b)
+        if (b != '/') name.push_back(static_cast<char>(b));
+    prompter.files = {folder.path() + "nav/" + name};
+    EXPECT_TRUE(withDialog([](FrameDialog& d) {
+        QTest::mouseClick(&controlNamed<QPushButton>(d, "page1"), Qt::LeftButton);
+        controlNamed<QLineEdit>(d, "title").setText(QString::fromUtf8("Caf\xC3\xA9"));
+        build(d);
+    }));
+    ASSERT_EQ(ctx.documents->size(), 1u);
+    const std::string page = textOf(*editorOf(ctx.documents->at(0).window));
+    EXPECT_NE(page.find("<FRAME SRC=\"nav/" + name + "\" NAME=\"PANEL1\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<TITLE>Caf\xC3\xA9</TITLE>"), std::string::npos) << page;
+}
+
 TEST_F(FrameDialogTest, WithoutADocumentPagesAreRelativeToTheProgramFolder) {
     std::filesystem::create_directories(folder.path() + "nav");
     prompter.files = {folder.path() + "nav/menu.htm"};

@@ -28,8 +28,12 @@ void typeName(QWidget* chooser, const QString& text) {
     auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(field, nullptr) << "the chooser has no file name field";
     // Set whole rather than typed key by key: typing opens the name completer,
-    // whose pop-up would take the click meant for the button.
+    // whose pop-up would take the click meant for the button. The field has the
+    // focus as while typing, so the chooser does not put the name of a file its
+    // list selects in place of what was typed.
+    chooser->activateWindow();
     field->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 10000)) << "the name field never got the focus";
     field->setText(text);
     auto* box = chooser->findChild<QDialogButtonBox*>("buttonBox");
     ASSERT_NE(box, nullptr);
@@ -39,6 +43,23 @@ void typeName(QWidget* chooser, const QString& text) {
             return;
         }
     ADD_FAILURE() << "the chooser has no accept button";
+}
+
+// The names the chooser's list shows, once it has listed them.
+QStringList listedNames(QWidget* chooser) {
+    auto* list = chooser->findChild<QListView*>("listView");
+    if (!list) return {};
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        names << list->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+QString nameField(QWidget* chooser) {
+    auto* field = chooser->findChild<QLineEdit*>("fileNameEdit");
+    return field ? field->text() : QString();
 }
 
 class QtPrompterTest : public ::testing::Test {
@@ -82,6 +103,87 @@ TEST_F(QtPrompterTest, OpenAndSaveChoosersTakeTheTypedNameAndShowTitleFiltersAnd
     // Cancel gives nothing.
     whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(prompter.openFile("Open File", folder.path(), filters, 0), "");
+}
+
+TEST_F(QtPrompterTest, APresetPatternIsTheInitialNameAndFiltersTheList) {
+    for (const char* name : {"a.htm", "b.gif", "c.bmp", "d.mid", "e.bdy", "f.txt"})
+        writeBytes(folder.path() + name, "x");
+    const std::string all = "All Files (*.*)|*.*";
+    for (const char* preset : {"*.htm", "*.gif", "*.bmp", "*.mid", "*.bdy"}) {
+        SCOPED_TRACE(preset);
+        QString shownName;
+        QStringList shown;
+        whenModalShown([&](QWidget* w) {
+            shownName = nameField(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 1; }, 10000))
+                << "the list never came down to the files the preset matches";
+            shown = listedNames(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        if (std::string(preset) == "*.bdy")
+            EXPECT_EQ(prompter.saveFile("Save Body Settings", folder.path() + preset, all, 0), "");
+        else
+            EXPECT_EQ(prompter.openFile("Open", folder.path() + preset, all, 0), "");
+        EXPECT_EQ(shownName, preset);
+        ASSERT_EQ(shown.size(), 1) << shown.join(", ").toStdString();
+        EXPECT_TRUE(shown.first().endsWith(QString(preset).mid(1))) << shown.first().toStdString();
+    }
+}
+
+TEST_F(QtPrompterTest, OpenWithAPatternInTheNameFieldFiltersInsteadOfTakingIt) {
+    for (const char* name : {"a.gif", "b.gif", "c.txt"}) writeBytes(folder.path() + name, "x");
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        QStringList afterPreset, afterTyped;
+        whenModalShown([&](QWidget* w) {
+            auto* list = w->findChild<QListView*>("listView");
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 2; }, 10000))
+                << "the list never came down to the files the preset matches";
+            typeName(w, "*.gif");  // Open with the preset still in the field
+            EXPECT_TRUE(w->isVisible()) << "a pattern is no file to take";
+            afterPreset = listedNames(w);
+            auto* field = w->findChild<QLineEdit*>("fileNameEdit");
+            field->setText("*.txt");
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w) == QStringList{"c.txt"}; }, 10000))
+                << "the typed pattern never filtered the list";
+            afterTyped = listedNames(w);
+            typeName(w, "c.txt");
+        });
+        const std::string chosen = save ? prompter.saveFile("Save", folder.path() + "*.gif", "All Files (*.*)|*.*", 0)
+                                        : prompter.openFile("Open", folder.path() + "*.gif", "All Files (*.*)|*.*", 0);
+        EXPECT_EQ(chosen, folder.path() + "c.txt");
+        EXPECT_EQ(afterPreset, (QStringList{"a.gif", "b.gif"}));
+        EXPECT_EQ(afterTyped, QStringList{"c.txt"});
+    }
+}
+
+TEST_F(QtPrompterTest, ATypedNameIsTakenWholeAndAMissingFileOnlyAsTyped) {
+    // The toolkit reads quotes as a list of names: 'q"uote.mid' would give the
+    // existing "uote.mid", which Save would then replace.
+    writeBytes(folder.path() + "uote.mid", "keep");
+    writeBytes(folder.path() + "one two.mid", "x");
+    const std::string filters = "Midi music (*.mid)|*.mid|All Files (*.*)|*.*";
+    const struct {
+        const char* typed;
+        std::string taken;
+    } rows[] = {
+        {"q\"uote.mid", folder.path() + "q\"uote.mid"}, {"\"uote.mid\"", folder.path() + "\"uote.mid\""},
+        {"\"a\" \"b\"", folder.path() + "\"a\" \"b\""}, {"new.mid", folder.path() + "new.mid"},
+        {"one two.mid", folder.path() + "one two.mid"},
+    };
+    for (const auto& r : rows) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(r.typed) + (save ? " (save)" : " (open)"));
+            whenModalShown([&](QWidget* w) { typeName(w, r.typed); });
+            const std::string taken = save ? prompter.saveFile("Save", folder.path() + "*.mid", filters, 0)
+                                           : prompter.openFile("Open", folder.path() + "*.mid", filters, 0);
+            EXPECT_EQ(taken, r.taken);
+        }
+    }
+    EXPECT_EQ(readBytes(folder.path() + "uote.mid"), "keep");
 }
 
 TEST_F(QtPrompterTest, FolderChooserTakesAFolder) {

@@ -26,6 +26,10 @@ const char* const olderFile =
     "Name3 = site3\r\nID3 = 1\r\nLink3 = ftp.three.example\r\nPass3 = -\r\nAcc3 = \r\n"
     "Name4 = stale\r\nPass4 = staleSecret\r\n";
 
+std::string value(const std::string& ini, const char* group, const std::string& key) {
+    return ini::readIniFile(ini).value(group, key).value_or("<missing>");
+}
+
 class AccountsTest : public ::testing::Test {
 protected:
     TempDir tmp;
@@ -261,24 +265,54 @@ TEST(RenumberUsers, OldIdsAreComparedWithTheUnchangedOwners) {
     EXPECT_EQ(lists.accounts[3].userId, 0) << "an account without an owner goes to the first user";
 }
 
-// Run with no reachable session bus (see the CMake file): nothing is ever
-// written in the clear and the caller learns that the store was not reached.
-TEST(NoStore, PasswordsAreNotWrittenInTheClear) {
-    if (!std::getenv("ORVEL_TEST_NO_STORE")) GTEST_SKIP() << "runs only without a secret service";
+namespace {
+
+// The desktop's store, with the calls it is given counted.
+class CountedStore final : public SecretStore {
+public:
+    int calls = 0;
+    std::optional<std::string> read(const std::string& key) override { return ++calls, real_.read(key); }
+    bool write(const std::string& key, const std::string& secret) override { return ++calls, real_.write(key, secret); }
+    bool remove(const std::string& key) override { return ++calls, real_.remove(key); }
+    bool unreachable() const override { return real_.unreachable(); }
+
+private:
+    KeychainStore real_;
+};
+
+}  // namespace
+
+// Run where the store cannot be used (see the CMake file: no session bus, a
+// bus without a secret service, a locked keyring that refuses to open):
+// nothing is ever written in the clear, the older file's plain passwords go,
+// and a store that fails is not asked again for every account.
+TEST(NoStore, OkRemovesThePlainPasswordsAndAsksTheStoreOnce) {
+    const char* mode = std::getenv("ORVEL_TEST_NO_STORE");
+    if (!mode) GTEST_SKIP() << "runs only where the secret store cannot be used";
+    SCOPED_TRACE(mode);
     TempDir tmp;
     const std::string ini = tmp / "Orvel.ini";
     writeFile(ini, olderFile);
-    KeychainStore store;
+    CountedStore store;
     AccountEditor editor;
     editor.open(ini::readIniFile(ini), store);
     EXPECT_EQ(editor.lists().accounts[0].password, "plainOne") << "the plain key is used when the store is away";
+    EXPECT_EQ(editor.selectedAtOpen().password, "plainTwo");
+    // A store that is not there is asked once, not for every account; a locked
+    // keyring answers reads at once, as if it held no entry.
+    EXPECT_EQ(store.calls, std::string(mode) == "locked" ? 4 : 1);
+
+    store.calls = 0;
     SelectedAccount selected;
     const SaveOutcome saved = editor.save(ini, store, selected);
     EXPECT_TRUE(saved.fileWritten);
     EXPECT_FALSE(saved.secretsStored);
+    EXPECT_EQ(store.calls, 1) << "the store that refused the first password is not asked for the others";
     const std::string bytes = readFile(ini);
     for (const char* pw : {"plainOne", "plainTwo", "staleSecret"}) EXPECT_EQ(bytes.find(pw), std::string::npos) << pw;
-    // The password typed this run stays in memory for the transfer.
+    EXPECT_EQ(value(ini, "Accounts", "Pass2"), "");
+    EXPECT_EQ(value(ini, "FTPUsers", "Password"), "");
+    // The password typed this run stays in memory for the transfer; nothing remembers it.
     EXPECT_EQ(selected.password, "plainTwo");
     EXPECT_EQ(readSelectedAccount(ini::readIniFile(ini), store).password, "");
 }

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "FtpTestServers.h"
 #include "SessionSteps.h"
+#include "VsftpdTestServer.h"
 #include "ftp/CurlFtpSession.h"
 
 using namespace ftp;
@@ -128,6 +130,12 @@ TEST_F(FtpSessionTest, BinaryRoundTripIsByteExactAndLeavesNoPartialFiles) {
     session.beginDownload({"sub dir"}, "data.bin", down);
     ASSERT_TRUE(finish(session).ok);
     EXPECT_EQ(readFile(down + "/data.bin"), bytes);
+    EXPECT_EQ(listFolder(down), std::vector<std::string>{"data.bin"});
+    // A download that must not replace finds the name taken: the file there stays.
+    writeFile(down + "/data.bin", "came meanwhile");
+    session.beginDownload({"sub dir"}, "data.bin", down, false);
+    EXPECT_EQ(finish(session).failure, Failure::Local);
+    EXPECT_EQ(readFile(down + "/data.bin"), "came meanwhile");
     EXPECT_EQ(listFolder(down), std::vector<std::string>{"data.bin"});
 
     // An upload over an existing remote file replaces it.
@@ -367,11 +375,93 @@ TEST_F(FtpSessionTest, TlsCertificatesAreTrustedOnlyByTheirFingerprint) {
         EXPECT_EQ(names(finish(trusted).entries), std::vector<std::string>{"secret.bin"});
     }
     {
+        // Once trusted, the files must be encrypted too.
+        HostileServer clearData("tls-clear-data", pem);
+        SessionSettings s = settingsFor(clearData.port());
+        s.trustedFingerprint = fingerprint;
+        CurlFtpSession session(s);
+        session.beginConnect();
+        EXPECT_EQ(finish(session).failure, Failure::DataEncryptionMissing);
+    }
+    {
         // A server without TLS is reached in plain FTP.
         HostileServer plain("dos");
         CurlFtpSession session(settingsFor(plain.port()));
         session.beginConnect();
         EXPECT_TRUE(finish(session).ok);
         EXPECT_TRUE(session.certificateFingerprint().empty());
+    }
+}
+
+TEST_F(FtpSessionTest, FtpsToVsftpdRequiringSessionReuseMovesFilesEveryRound) {
+    if (const std::string why = VsftpdServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string pem = makeSelfSignedCertificate(tmp.path(), "server");
+    std::filesystem::create_directories(local + "/down");
+    for (const auto tls : {VsftpdOptions::Tls::Explicit, VsftpdOptions::Tls::Implicit}) {
+        SCOPED_TRACE(tls == VsftpdOptions::Tls::Explicit ? "explicit TLS" : "implicit TLS");
+        VsftpdServer server(root, {tls, pem, true});
+        SessionSettings s;
+        s.server = *parseLink(server.link());
+        s.user = server.user();
+        s.password = VsftpdServer::password;
+        s.trustedFingerprint = opensslFingerprint(pem);
+        CurlFtpSession session(s);
+        session.beginConnect();
+        ASSERT_TRUE(finish(session).ok);
+        const RemoteFolder home = session.startFolder();
+        // An upload's data connection never reads, so a TLS 1.3 ticket it was
+        // given goes unread, and the next data connection cannot resume the session.
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string bytes = allByteValues(64 + round);
+            writeFile(local + "/up.bin", bytes);
+            session.beginUpload(local + "/up.bin", home, "page.bin");
+            ASSERT_TRUE(finish(session).ok);
+            session.beginDownload(home, "page.bin", local + "/down");
+            ASSERT_TRUE(finish(session).ok);
+            EXPECT_EQ(readFile(local + "/down/page.bin"), bytes);
+            session.beginList(home);
+            const OpResult listing = finish(session);
+            ASSERT_TRUE(listing.ok);
+            EXPECT_EQ(names(listing.entries), std::vector<std::string>{"page.bin"});
+        }
+    }
+}
+
+TEST_F(FtpSessionTest, ADataConnectionRefusedForItsTlsSessionIsTriedOnceMoreOnANewConnection) {
+    const std::string pem = makeSelfSignedCertificate(tmp.path(), "server");
+    const struct {
+        const char* mode;
+        bool ok;
+    } rows[] = {
+        {"tls-522", true},          // refused on the first connection only
+        {"tls-522-always", false},  // refused every time: one retry, not more
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        const std::string log = tmp / (std::string(row.mode) + ".log");
+        HostileServer server(row.mode, {pem, log});
+        SessionSettings s = settingsFor(server.port());
+        s.trustedFingerprint = opensslFingerprint(pem);
+        CurlFtpSession session(s);
+        session.beginConnect();
+        ASSERT_TRUE(finish(session).ok);
+        session.beginDownload({}, "secret.bin", local);
+        const OpResult r = finish(session);
+        EXPECT_EQ(r.ok, row.ok);
+        std::istringstream commands(readFile(log));
+        int retrs = 0, logins = 0;
+        for (std::string line; std::getline(commands, line);) {
+            retrs += line.rfind("RETR ", 0) == 0 ? 1 : 0;
+            logins += line.rfind("PASS ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(retrs, 2);
+        EXPECT_EQ(logins, 2) << "the second try comes on a connection of its own";
+        EXPECT_EQ(listFolder(local), row.ok ? std::vector<std::string>{"secret.bin"} : std::vector<std::string>{});
+        if (row.ok) {
+            EXPECT_EQ(readFile(local + "/secret.bin"), allByteValues(4096));
+        }
+        std::filesystem::remove_all(local);
+        std::filesystem::create_directories(local);
     }
 }

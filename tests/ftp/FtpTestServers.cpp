@@ -78,14 +78,18 @@ std::vector<std::string> pyftpArgs(const std::string& root, const PyFtpOptions& 
 PyFtpServer::PyFtpServer(const std::string& root, PyFtpOptions options) : process_(pyftpArgs(root, options)) {}
 
 namespace {
-std::vector<std::string> hostileArgs(const std::string& mode, const std::string& extra) {
+std::vector<std::string> hostileArgs(const std::string& mode, const std::vector<std::string>& extra) {
     std::vector<std::string> args{"/usr/bin/python3", std::string(ORVEL_FTP_TEST_DIR) + "/hostile_server.py", mode};
-    if (!extra.empty()) args.push_back(extra);
+    args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
 }  // namespace
 
-HostileServer::HostileServer(const std::string& mode, const std::string& extra) : process_(hostileArgs(mode, extra)) {}
+HostileServer::HostileServer(const std::string& mode, const std::string& extra)
+    : process_(hostileArgs(mode, extra.empty() ? std::vector<std::string>{} : std::vector<std::string>{extra})) {}
+
+HostileServer::HostileServer(const std::string& mode, const std::vector<std::string>& extra)
+    : process_(hostileArgs(mode, extra)) {}
 
 std::string makeSelfSignedCertificate(const std::string& folder, const std::string& name) {
     const std::string pem = folder + "/" + name + ".pem";

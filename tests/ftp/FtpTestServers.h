@@ -51,8 +51,9 @@ private:
 
 class HostileServer {
 public:
-    // extra: the certificate file for the "tls" mode.
+    // extra: the certificate file for the "tls" modes, then the command log where a mode keeps one.
     explicit HostileServer(const std::string& mode, const std::string& extra = "");
+    HostileServer(const std::string& mode, const std::vector<std::string>& extra);
     int port() const { return process_.port(); }
 
 private:

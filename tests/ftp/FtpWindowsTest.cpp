@@ -298,6 +298,7 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             auto* big = tree->findItems("big.bin", Qt::MatchExactly)[0];
             big->setCheckState(0, Qt::Checked);
             prompter.files.push_back(down);
+            prompter.answer(Answer::Yes);  // replace the local file
             prompter.answer(Answer::Ok);
             int ticks = 0;
             QTimer beat;
@@ -312,7 +313,10 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             EXPECT_GT(ticks, 3) << "the event loop ran during the transfer";
             EXPECT_GE(w->progress().updates(), 3) << "the progress moved";
             EXPECT_EQ(prompter.last().text, texts::someNotDownloaded);
-            EXPECT_EQ(big->checkState(0), Qt::Checked);
+            // No longer checked, and marked.
+            EXPECT_EQ(big->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(big->toolTip(0), texts::notDownloaded);
+            EXPECT_FALSE(big->icon(0).isNull());
             click(w, "helpButton");
             EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
             click(w, "closeButton");
@@ -322,6 +326,44 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
     EXPECT_TRUE(seen);
     EXPECT_EQ(readBytes(down + "/big.bin"), "old local copy");
     EXPECT_EQ(ftptest::listFolder(down), std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
+TEST_F(FtpWindowsTest, ConnectingShowsTheProgressWindowWhoseCloseBoxCancelsIt) {
+    ftptest::HostileServer stalled("stall-login");
+    const std::string hostPort = "127.0.0.1:" + std::to_string(stalled.port());
+    storeAccount(hostPort, "pw");
+    ASSERT_TRUE(startOrvel());
+    bool seen = false, commandRan = false;
+    whenShown<ProgressWindow>([](ProgressWindow* w) { return w->activity() == texts::connecting; },
+                              [&](ProgressWindow* w) {
+                                  seen = true;
+                                  EXPECT_EQ(w->windowTitle(), "Scanning");
+                                  EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+                                  EXPECT_EQ(w->findChild<QLabel*>("folderText")->text().toStdString(), hostPort);
+                                  EXPECT_EQ(w->findChild<QLabel*>("nameText")->text(), "alice");
+                                  w->close();
+                                  // A command given as soon as the windows have gone is carried out.
+                                  auto* later = new QTimer;
+                                  later->setInterval(5);
+                                  QObject::connect(later, &QTimer::timeout, [this, later, &commandRan] {
+                                      for (QWidget* top : QApplication::topLevelWidgets())
+                                          if (qobject_cast<TransferWindow*>(top) && top->isVisible()) return;
+                                      later->stop();
+                                      later->deleteLater();
+                                      dispatch(cmd::New);
+                                      commandRan = activeEditor() != nullptr;
+                                  });
+                                  later->start();
+                              });
+    prompter.answer(Answer::Yes);
+    dispatch(cmd::TransferFiles);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!commandRan && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(commandRan) << "the New command given after Close was dropped";
+    EXPECT_EQ(prompter.calls.size(), 1u) << "nothing is said once cancelled";
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
@@ -354,9 +396,9 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
             EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
 
-            prompter.texts.push_back(std::string("/\\a\\new dir"));
+            prompter.texts.push_back(std::string("/a/new dir"));
             click(w, "addDirButton");
-            EXPECT_EQ(prompter.last().preset, "/\\a\\");
+            EXPECT_EQ(prompter.last().preset, "/a/");
             EXPECT_EQ(names(a), (std::vector<std::string>{"new dir", "index.htm", "logo.gif", "old.htm"}));
 
             tree->setCurrentItem(a->child(3));
@@ -368,8 +410,11 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             a->setCheckState(0, Qt::Checked);
             a->child(1)->setCheckState(0, Qt::Checked);
             prompter.answer(Answer::Yes);
+            prompter.answer(Answer::Yes);
             click(w, "deleteButton");
-            EXPECT_EQ(prompter.last().text, texts::deleteFolderQuestion("/\\a"));
+            EXPECT_EQ(prompter.calls[prompter.calls.size() - 2].text, texts::deleteFolderQuestion("/a"));
+            EXPECT_EQ(prompter.last().text.rfind("You have selected to delete 3 files and 2 directories:\n/a\n", 0),
+                      0u);
             EXPECT_TRUE(tree->findItems("a", Qt::MatchExactly).isEmpty());
             EXPECT_EQ(tree->topLevelItemCount(), 1);
             click(w, "closeButton");
@@ -418,6 +463,43 @@ TEST_F(FtpWindowsTest, AnSftpAccountAsksAboutTheHostKeyOnceAndListsTheLoginFolde
     dispatch(cmd::TransferFiles);
     EXPECT_EQ(windows, 2);
     EXPECT_EQ(prompter.calls.size(), 3u) << "only the account is confirmed the second time";
+    EXPECT_TRUE(prompter.unscripted().empty());
+}
+
+// Run where the secret store cannot be used (see the CMake file).
+class FtpWindowsNoStore : public FtpWindowsTest {};
+
+TEST_F(FtpWindowsNoStore, OkClearsThePlainPasswordsAndSaysOnceThatTheyWillBeAskedFor) {
+    const char* mode = std::getenv("ORVEL_TEST_NO_STORE");
+    if (!mode) GTEST_SKIP() << "runs only where the secret store cannot be used";
+    SCOPED_TRACE(mode);
+    writeBytes(programFile("Orvel.ini"),
+               "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = site2\r\nLink = ftp.two.example\r\n"
+               "Password = plainTwo\r\nAccess = \r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 2\r\n"
+               "Name1 = site1\r\nID1 = 0\r\nLink1 = ftp.one.example\r\nPass1 = plainOne\r\nAcc1 = \r\n"
+               "Name2 = site2\r\nID2 = 0\r\nLink2 = ftp.two.example\r\nPass2 = plainTwo\r\nAcc2 = \r\n");
+    ASSERT_TRUE(startOrvel());
+    whenShown<AccountWindow>([](AccountWindow*) { return true; },
+                             [&](AccountWindow* w) {
+                                 EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->text(), "plainTwo");
+                                 prompter.answer(Answer::Ok);
+                                 click(w, "okButton");
+                             });
+    dispatch(cmd::FtpAccounts);
+    ASSERT_EQ(prompter.calls.size(), 1u) << "told once";
+    EXPECT_EQ(prompter.calls[0].title, texts::manager);
+    EXPECT_EQ(prompter.calls[0].text, texts::passwordsNotStored);
+    EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::Ok);
+    const std::string bytes = ini();
+    for (const char* pw : {"plainOne", "plainTwo"}) EXPECT_EQ(bytes.find(pw), std::string::npos) << pw;
+
+    // In a later run nothing remembers the password: the transfer asks for it.
+    ftpCommands().selected() = {};
+    prompter.texts.push_back(std::nullopt);
+    dispatch(cmd::TransferFiles);
+    EXPECT_EQ(prompter.last().text, texts::passwordPrompt({"me", "site2", "ftp.two.example", "", ""}));
+    EXPECT_TRUE(prompter.last().masked);
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 

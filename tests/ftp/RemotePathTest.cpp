@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ftp/FtpLink.h"
+#include "ftp/PartialUploads.h"
 #include "ftp/RemotePath.h"
 
 using namespace ftp;
@@ -14,12 +15,38 @@ TEST(RemotePath, ServerPathsBecomeNamesAndBack) {
     EXPECT_EQ(splitServerPath("//a/./b"), (RemoteFolder{"a", "b"}));
     EXPECT_EQ(folderText({}), "/");
     EXPECT_EQ(folderText({"public_html", "images"}), "/public_html/images");
-    EXPECT_EQ(locationText({"public_html"}, "images"), "/public_html\\images");
-    EXPECT_EQ(locationText({}, "a"), "/\\a");
+    EXPECT_EQ(locationText({"public_html"}, "images"), "/public_html/images");
+    EXPECT_EQ(locationText({}, "a"), "/a");
     // A name holding a backslash stays one name.
     EXPECT_EQ(childFolder({"a"}, "b\\c"), (RemoteFolder{"a", "b\\c"}));
     EXPECT_EQ(lastCharacters("/public_html/images/gallery", 20), "_html/images/gallery");
     EXPECT_EQ(lastCharacters("/short", 20), "/short");
+}
+
+TEST(RemotePath, LinkTargetsResolveAgainstTheLinksFolder) {
+    const RemoteFolder home{"home", "me"};
+    const struct {
+        const char* target;
+        std::optional<RemoteFolder> folder;
+    } rows[] = {
+        {"site", RemoteFolder{"home", "me", "site"}},
+        {"site/", RemoteFolder{"home", "me", "site"}},
+        {"./site//img", RemoteFolder{"home", "me", "site", "img"}},
+        {"../you/site", RemoteFolder{"home", "you", "site"}},
+        {"..", RemoteFolder{"home"}},
+        {".", home},
+        {"/var/www", RemoteFolder{"var", "www"}},
+        {"/", RemoteFolder{}},
+        {"../../..", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) EXPECT_EQ(resolveLinkTarget(home, row.target), row.folder) << row.target;
+    EXPECT_EQ(resolveLinkTarget(home, std::string_view("a\0b", 3)), std::nullopt) << "a NUL is no name";
+    EXPECT_EQ(resolveLinkTarget(home, "x\r\ny"), std::nullopt);
+    EXPECT_TRUE(isWithin(RemoteFolder{"home", "me", "site"}, home));
+    EXPECT_TRUE(isWithin(home, home));
+    EXPECT_FALSE(isWithin(RemoteFolder{"home"}, home));
+    EXPECT_FALSE(isWithin(RemoteFolder{"home", "meat"}, home));
 }
 
 TEST(RemotePath, NamesThatMayBecomePathSteps) {
@@ -104,4 +131,27 @@ TEST(FtpLink, LinkForms) {
     }
     EXPECT_EQ(parseLink("[::1]:2121")->hostPort(), "[::1]:2121");
     EXPECT_EQ(parseLink("ftps://h")->baseUrl(), "ftps://h:990");
+}
+
+TEST(PartialUploads, NamesAndRecordLines) {
+    EXPECT_EQ(partialUploadName(0x0123456789abcdefULL), ".orvel-fedcba987654.part");
+    for (const char* name : {".orvel-fedcba987654.part", ".orvel-000000000000.part"})
+        EXPECT_TRUE(isPartialUploadName(name)) << name;
+    for (const char* name : {".orvel-FEDCBA987654.part", ".orvel-fedcba98765.part", ".orvel-fedcba9876543.part",
+                             "orvel-fedcba987654.part", ".orvel-fedcba987654.parts", ".orvel-fedcba98765g.part"})
+        EXPECT_FALSE(isPartialUploadName(name)) << name;
+
+    // Every field survives the line, tabs, line ends and percent signs included.
+    const PartialUploads::Entry entry{
+        4242, "me\t%@ftp://host:21", {"a\tb", "c\r\nd", "100%"}, ".orvel-000000000001.part"};
+    const std::string line = partialUploadLine(entry);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    PartialUploads::Entry back;
+    ASSERT_TRUE(parsePartialUploadLine(line, back));
+    EXPECT_EQ(back.process, entry.process);
+    EXPECT_EQ(back.server, entry.server);
+    EXPECT_EQ(back.folder, entry.folder);
+    EXPECT_EQ(back.name, entry.name);
+    for (const char* bad : {"", "x\tserver\t/a\t.orvel-000000000001.part", "1\tserver\t/a", "1\tserver\t/a\tnotours"})
+        EXPECT_FALSE(parsePartialUploadLine(bad, back)) << bad;
 }

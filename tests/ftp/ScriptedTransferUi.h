@@ -9,6 +9,7 @@
 #include <deque>
 #include <thread>
 
+#include "ftp/FtpTexts.h"
 #include "ftp/TransferController.h"
 
 namespace ftptest {
@@ -36,6 +37,10 @@ public:
     int maxProgress = -1;
     // Asks the progress window to close once the running transfer has moved bytes.
     bool closeWhenMoving = false;
+    // Asks the progress window to close while it shows that a connection is being made.
+    bool closeWhenConnecting = false;
+    // Called while an operation runs, each time the screen looks at it.
+    std::function<void(ftp::RemoteSession&)> watch;
 
     ftp::Reply message(const std::string& title, const std::string& text, ftp::Icon icon,
                        ftp::Buttons buttons) override {
@@ -81,7 +86,15 @@ public:
     int closeAtPump = 0;
     int pumps = 0;
     bool pump() override { return ++pumps != closeAtPump; }
+    // Asks the progress window to close at this wait (counting from 1); 0: never.
+    int closeAtWait = 0;
+    int waits = 0;
+    // Each wait lasts at least this long: a slow server, so that the events
+    // are let through between any two operations.
+    std::chrono::milliseconds waitAtLeast{0};
     bool wait(ftp::RemoteSession& session, const std::function<void()>& onTick) override {
+        if (++waits == closeAtWait) return false;
+        std::this_thread::sleep_for(waitAtLeast);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (session.busy()) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -89,6 +102,8 @@ public:
                 return false;
             }
             onTick();
+            if (watch) watch(session);
+            if (closeWhenConnecting && progressOpen && activities.back() == ftp::texts::connecting) return false;
             if (closeWhenMoving && progressOpen && session.bytesMoved() > 0) {
                 closeWhenMoving = false;
                 return false;
@@ -98,6 +113,14 @@ public:
         onTick();
         return true;
     }
+    void retire(std::unique_ptr<ftp::RemoteSession> session) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (session && session->busy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (session && session->busy()) ADD_FAILURE() << "an aborted operation did not end within 30 s";
+        ++retired;
+    }
+    int retired = 0;
     void treeReset() override {}
     void treeInserted(std::size_t) override {}
     void treeRemoving(std::size_t) override {}

@@ -248,10 +248,12 @@ TEST_F(SftpTransferTest, UploadAndDownloadEveryByteValue) {
     writeFile(down + "/index.htm", "an older copy");
     check("index.htm");
     ui.folder = down;
+    ui.replies = {Reply::Yes};
     c.download();
-    EXPECT_EQ(readFile(down + "/index.htm"), bytes);
+    EXPECT_TRUE(readFile(down + "/index.htm") == bytes);
     EXPECT_EQ(listFolder(down), std::vector<std::string>{"index.htm"});
-    EXPECT_EQ(ui.shown.size(), 1u) << "no message after a complete download";
+    ASSERT_EQ(ui.shown.size(), 2u) << "no message after a complete download";
+    EXPECT_EQ(ui.shown[1].text, texts::replaceLocalFileQuestion(down + "/index.htm"));
 }
 
 TEST_F(SftpTransferTest, DeleteAddDirAndRename) {
@@ -261,26 +263,29 @@ TEST_F(SftpTransferTest, DeleteAddDirAndRename) {
     TransferController& c = open();
     const std::string start = folderText(c.startFolder());
 
-    // Delete of a folder with one of its files checked: asked once, the files go first.
+    // Delete of a folder with one of its files checked: asked once, then what
+    // goes is shown; the files go first.
     check("d");
     check("f1.txt");
-    ui.replies = {Reply::Yes};
+    const std::vector<std::string> going = subtreePaths(c, "d");
+    ui.replies = {Reply::Yes, Reply::Yes};
     c.deleteChecked();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion(start + "\\d"));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, texts::deleteFolderQuestion(start + "/d"));
+    EXPECT_EQ(ui.shown[1].text, texts::deleteQuestion(2, 1, going));
     EXPECT_FALSE(fs::exists(root + "/d"));
     EXPECT_EQ(shape(c), (std::vector<std::string>{"0:img", "1:a.htm"}));
 
     // Add Dir inside a folder and beside it.
     ui.shown.clear();
-    ui.inputs = {start + "\\img\\new", start + "\\side"};
+    ui.inputs = {start + "/img/new", start + "/side"};
     c.addFolder(find(c, "img"));
     c.addFolder(find(c, "img"));
-    EXPECT_EQ(ui.presets, (std::vector<std::string>{start + "\\img\\", start + "\\img\\"}));
+    EXPECT_EQ(ui.presets, (std::vector<std::string>{start + "/img/", start + "/img/"}));
     EXPECT_TRUE(fs::is_directory(root + "/img/new"));
     EXPECT_TRUE(fs::is_directory(root + "/side"));
     EXPECT_EQ(shape(c), (std::vector<std::string>{"0:img", "1:new", "1:a.htm", "0:side"}));
-    ui.inputs = {start + "\\img\\new"};
+    ui.inputs = {start + "/img/new"};
     ui.replies = {Reply::Ok};
     c.addFolder(find(c, "img"));
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -4,8 +4,11 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "TestUsers.h"
 
 namespace ftptest {
 
@@ -35,7 +38,7 @@ public:
 
     int port() const { return port_; }
     std::string link() const { return "sftp://127.0.0.1:" + std::to_string(port_); }
-    const std::string& user() const { return user_; }
+    const std::string& user() const { return user_->name(); }
     static constexpr const char* password = "Sftp-s3cret";
     const std::string& root() const { return root_; }
 
@@ -58,13 +61,14 @@ public:
     void pauseSessions(bool pause) const;
 
 private:
+    static std::unique_ptr<TestUser> makeUser(const std::string& root);
     void start();
     void stop();
 
     std::string root_;
     std::string dir_;  // config, keys, log
     SshOptions options_;
-    std::string user_;
+    std::unique_ptr<TestUser> user_;
     int port_ = 0;
     pid_t pid_ = -1;
 };

@@ -16,6 +16,10 @@ Prints "PORT <n>" once it listens on 127.0.0.1. MODE picks the behaviour:
   tls CERT      explicit TLS (AUTH TLS, PROT P) with the certificate and key in CERT
   tls-implicit CERT   TLS from the first byte (ftps://)
   full-disk LOG STOR is refused for want of room, DELE succeeds; every command is appended to LOG
+  tls-clear-data CERT explicit TLS, but PROT P is refused
+  tls-522 CERT LOG    explicit TLS; on the first connection every RETR ends as vsftpd ends a data
+                connection whose TLS session is not resumed (150, then "522"); commands go to LOG
+  tls-522-always CERT LOG   the same on every connection
 """
 import socket
 import ssl
@@ -25,11 +29,13 @@ import time
 
 MODE = sys.argv[1]
 TLS = None
-if MODE in ("tls", "tls-implicit"):
+TLS_MODES = ("tls", "tls-implicit", "tls-clear-data", "tls-522", "tls-522-always")
+if MODE in TLS_MODES:
     TLS = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     TLS.load_cert_chain(sys.argv[2])
 FILE = bytes(range(256)) * 4096  # 1 MiB
-COMMAND_LOG = sys.argv[2] if MODE == "full-disk" else None
+COMMAND_LOG = sys.argv[2] if MODE == "full-disk" else sys.argv[3] if MODE.startswith("tls-522") else None
+SESSIONS = [0]  # connections so far
 
 
 def listing_lines(cwd):
@@ -39,7 +45,7 @@ def listing_lines(cwd):
                     b"02-01-2021  10:15AM              1234 read me.txt",
                     b"02-01-2021  10:15AM       5000000000 big.bin"]
         return [b"01-31-20  09:05PM                  7 inner.txt"]
-    if MODE in ("tls", "tls-implicit"):
+    if MODE in TLS_MODES:
         return [b"-rw-r--r-- 1 o g 1048576 Jan 01 12:00 secret.bin"]
     if MODE == "names":
         return [b"-rw-r--r-- 1 o g 5 Jan 01 12:00 ../x",
@@ -66,6 +72,8 @@ class Session(threading.Thread):
         self.logged_in = False
         self.protected = False
         self.reader = None
+        self.number = SESSIONS[0]
+        SESSIONS[0] += 1
 
     def send(self, text):
         self.conn.sendall(text.encode() + b"\r\n")
@@ -136,6 +144,8 @@ class Session(threading.Thread):
                 self.send("500 no TLS here")
             elif cmd == "PBSZ" and TLS:
                 self.send("200 ok")
+            elif cmd == "PROT" and MODE == "tls-clear-data" and arg.upper() == "P":
+                self.send("534 only clear data here")
             elif cmd == "PROT" and TLS:
                 self.protected = arg.upper() == "P"
                 self.send("200 ok")
@@ -203,6 +213,10 @@ class Session(threading.Thread):
             return
         self.send("150 sending")
         try:
+            if MODE == "tls-522-always" or (MODE == "tls-522" and self.number == 0):
+                data.close()
+                self.send("522 SSL connection failed: session reuse required")
+                return
             if MODE == "drop-transfer":
                 data.sendall(FILE[: len(FILE) // 2])
                 data.close()

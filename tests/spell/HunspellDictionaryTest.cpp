@@ -3,6 +3,7 @@
 // character sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "common/AsciiCase.h"
 #include "spell/DictionaryLoader.h"
+#include "spell/HostileDictionaries.h"
 #include "spell/SpellTestFiles.h"
 #include "spell/SpellTestLoader.h"
 
@@ -280,6 +282,11 @@ TEST(HunspellDictionary, EachLineIsOneStepWithItsDerivedWords) {
     DictionaryStore store;
     DictionaryLoader loader(store);
     ASSERT_TRUE(loader.start(dir.file("en.dic"), dir.file("user.dic")));
+    // Nothing is read at the start; a small affix file and the scan ahead take one step.
+    EXPECT_TRUE(loader.preparing());
+    loader.step();
+    EXPECT_FALSE(loader.preparing());
+    EXPECT_EQ(store.size(), 0u);
     loader.step();  // the count line
     EXPECT_EQ(store.size(), 0u);
     loader.step();
@@ -397,10 +404,105 @@ TEST(HunspellDictionary, HostileAffixFilesStillLoadTheStems) {
         DictionaryStore store;
         DictionaryLoader loader(store);
         ASSERT_TRUE(loader.start(base + ".dic", dir.file("none/user.dic"))) << r.name;
-        EXPECT_LE(runToEnd(loader, 1000), 20u) << r.name;
+        // The affix file is read in slices and an entry tries a bounded number of rules a step.
+        EXPECT_LE(runToEnd(loader, 10000), 2000u) << r.name;
         EXPECT_TRUE(loader.loaded()) << r.name;
         const WordSet stored = storedWords(store);
         EXPECT_EQ(missingFrom(expected, stored), "") << r.name << ": not stored";
         EXPECT_EQ(missingFrom(stored, expected), "") << r.name << ": stored unexpectedly";
     }
+}
+
+TEST(HunspellDictionary, EntriesThatExpandWithoutEndAreSpreadOverStepsAndBounded) {
+    Folder dir;
+    spelltest::write(dir.file("user.dic"), "mine\r\n");
+    constexpr std::size_t smallLimit = 8u << 20;
+    const struct {
+        const char* name;
+        std::string dic;
+        std::size_t memoryLimit;
+        bool memory, entryWords, wordLength;
+        std::size_t words;  // stored in all, the user's word included; 0: not checked
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } rows[] = {
+        // Nine million words from one line: 10,000 kept, the plain prefixed forms among them;
+        // the cross products stop at the second suffix's 999th prefix.
+        {"crossing_rules_one_stem",
+         spelltest::crossingDictionary(dir.file("cross1"), 1),
+         WordListReader::defaultMemoryLimit,
+         false,
+         true,
+         false,
+         AffixRules::maxWordsPerEntry + 1,
+         {"stemaa", "stemaas2999", "p2999stemaa", "p2999stemaas0", "p998stemaas1", "mine"},
+         {"p999stemaas1", "p0stemaas2"}},
+        // 200 such lines against a store of 8 MB: the load stops there, the user's list still loads.
+        {"crossing_rules_200_stems",
+         spelltest::crossingDictionary(dir.file("cross200"), 200),
+         smallLimit,
+         true,
+         true,
+         false,
+         0,
+         {"stemaa", "p2999stemaa", "mine"},
+         {"stemrh", "p0stemrh"}},
+        // 20,000 stems whose one suffix adds 10 MB: the stems only.
+        {"ten_megabytes_added",
+         spelltest::longAdditionDictionary(dir.file("longadd")),
+         WordListReader::defaultMemoryLimit,
+         false,
+         false,
+         true,
+         20001,
+         {"w0", "w19999", "mine"},
+         {}},
+    };
+    for (const auto& r : rows) {
+        DictionaryStore store;
+        DictionaryLoader loader(store, r.memoryLimit);
+        ASSERT_TRUE(loader.start(r.dic, dir.file("user.dic"))) << r.name;
+        // A step makes only so many words: every word costs at least 64 units of its budget.
+        std::size_t steps = 0, most = 0;
+        while (loader.loading() && steps < 10'000'000) {
+            const std::size_t before = store.size();
+            loader.step();
+            ++steps;
+            most = std::max(most, store.size() - before);
+        }
+        EXPECT_TRUE(loader.loaded()) << r.name;
+        EXPECT_LE(most, WordListReader::storeBudget / 64 + 1) << r.name;
+        EXPECT_LE(store.memoryUsed(), r.memoryLimit + (1u << 20)) << r.name;
+        const LoadLimits& l = loader.dictionaryLimits();
+        EXPECT_EQ(l.memory, r.memory) << r.name;
+        EXPECT_EQ(l.entryWords, r.entryWords) << r.name;
+        EXPECT_EQ(l.wordLength, r.wordLength) << r.name;
+        EXPECT_FALSE(loader.userListLimits().any()) << r.name;
+        if (r.words) {
+            EXPECT_EQ(store.size(), r.words) << r.name;
+        }
+        for (const std::string& w : r.present) EXPECT_TRUE(store.containsWord(w)) << r.name << ": " << w;
+        for (const std::string& w : r.absent) EXPECT_FALSE(store.containsWord(w)) << r.name << ": " << w;
+    }
+}
+
+TEST(HunspellDictionary, ALargeAffixFileIsReadInStepsAfterTheStart) {
+    Folder dir;
+    const std::string dic = spelltest::largeAffixDictionary(dir.file("large"), 8u << 20, 16, "0");
+    const std::uint64_t affSize = std::filesystem::file_size(dir.file("large.aff"));
+    DictionaryStore store;
+    DictionaryLoader loader(store);
+    ASSERT_TRUE(loader.start(dic, dir.file("user.dic")));
+    // The start reads nothing; each step reads at most 64 KiB of one of the two passes.
+    std::size_t preparing = 0;
+    while (loader.preparing()) {
+        EXPECT_EQ(store.size(), 0u);
+        loader.step();
+        ++preparing;
+    }
+    EXPECT_GE(preparing, 2 * affSize / WordListReader::defaultBudget);
+    runToEnd(loader);
+    EXPECT_TRUE(loader.loaded());
+    EXPECT_FALSE(loader.dictionaryLimits().any());
+    EXPECT_EQ(storedWords(store), (WordSet{"walk", "talk", "zebra"}));
 }

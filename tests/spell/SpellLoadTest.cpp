@@ -13,6 +13,7 @@
 #include "common/IniFile.h"
 #include "framework/IdleStep.h"
 #include "framework/QtPrompter.h"
+#include "spell/HostileDictionaries.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellFixture.h"
 #include "support/ChildProcesses.h"
@@ -254,6 +255,40 @@ TEST_F(SpellLoadTest, AffixRulesBesideTheListDeriveWordsInBothLoads) {
     ASSERT_TRUE(waitLoaded());
     for (const std::string& w : words) EXPECT_TRUE(checker().store().containsWord(w)) << w << " (background)";
     EXPECT_EQ(checker().store().size(), words.size());
+}
+
+TEST_F(SpellLoadTest, WhatTheLimitsLeftOutIsToldOnceWhenTheLoadEnds) {
+    const char* const told =
+        "Some words of the dictionary\ncross.dic\nwere left out: its affix rules make too many words from one entry "
+        "(at most 10,000 are kept).";
+    // Nine million words from one line.
+    spelltest::crossingDictionary(programFile("cross"), 1);
+    setDict("cross.dic");
+    prompter.answer(Answer::Ok);
+    ASSERT_TRUE(startOrvel());
+    EXPECT_TRUE(prompter.calls.empty());  // nothing is read at the start
+    ASSERT_TRUE(waitLoaded());
+    settle();
+    EXPECT_EQ(messagesTitled("Dictionary"), std::vector<std::string>{told});
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+    EXPECT_EQ(checker().store().size(), spell::AffixRules::maxWordsPerEntry);
+    EXPECT_TRUE(checker().store().containsWord("p2999stemaa"));
+    orvel.reset();
+    settle();
+
+    // The same in the foreground load, after the chooser.
+    prompter.calls.clear();
+    setDict("None");
+    ASSERT_TRUE(startOrvel());
+    prompter.answer(Answer::Yes);
+    prompter.files.push_back(programFile("cross.dic"));
+    prompter.answer(Answer::Ok);
+    EXPECT_TRUE(checker().ensureDictionary());
+    settle();
+    EXPECT_EQ(messagesTitled("Dictionary"), (std::vector<std::string>{configureText, told}));
+    EXPECT_EQ(checker().store().size(), spell::AffixRules::maxWordsPerEntry);
 }
 
 TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {

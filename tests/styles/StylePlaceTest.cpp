@@ -47,9 +47,25 @@ TEST(StylePlace, WhereTheBlockGoesAndWhatItReplaces) {
          "<HTML>\n<HEAD>\n<TITLE>Dummy Title</TITLE>\n" + block + "</HEAD>\n<BODY>"},
         {"LoweredHeadWithoutTitle", "<head>\n</head>", "<head>\n<TITLE>Dummy Title</TITLE>\n" + block + "</head>"},
         {"TitleLineWithoutLineEnd", "<HEAD><TITLE>T</TITLE></HEAD>", "<HEAD><TITLE>T</TITLE>" + block + "</HEAD>"},
-        // A stray end tag before the block is not the block's end: its own is.
+        // A stray end tag before the block is not the block's end, its own is;
+        // but the block behind it is the user's typing and stays whole behind the new one.
         {"StrayEndTagBeforeTheTypedStartTag", "<HEAD>\n</STYLE>\n" + oldBlock + "</HEAD>",
-         "<HEAD>\n</STYLE>\n" + block + "</HEAD>"},
+         "<HEAD>\n</STYLE>\n" + block + oldBlock + "</HEAD>"},
+        {"StrayEndTagBeforeATypedRule",
+         "<HEAD>\n<TITLE>T</TITLE>\n</STYLE>\n<STYLE TYPE=\"TEXT/CSS\">\nP.note { COLOR: RED }\n</STYLE>\n</HEAD>",
+         "<HEAD>\n<TITLE>T</TITLE>\n</STYLE>\n" + block +
+             "<STYLE TYPE=\"TEXT/CSS\">\nP.note { COLOR: RED }\n</STYLE>\n</HEAD>"},
+        // A block of the program's own rules is replaced all the same, so OK after OK does not pile up blocks.
+        {"StrayEndTagBeforeTheProgramsBlock",
+         "<HEAD>\n</style>\n<STYLE TYPE=\"TEXT/CSS\">\n H1 {FONT-SIZE:20PX;}\nA:LINK  { COLOR: #000000; }\r\n\n"
+         "<!RESERVED -->\nP.mine { }\n</STYLE>\n</HEAD>",
+         "<HEAD>\n</style>\n" + block + "</HEAD>"},
+        {"StrayEndTagBeforeABlockWithTextOnItsStartLine",
+         "<HEAD>\n</STYLE>\n<STYLE TYPE=\"TEXT/CSS\">H1 {}\n</STYLE>\n</HEAD>",
+         "<HEAD>\n</STYLE>\n" + block + "<STYLE TYPE=\"TEXT/CSS\">H1 {}\n</STYLE>\n</HEAD>"},
+        {"StrayEndTagBeforeARuleForTwoSelectors",
+         "<HEAD>\n</STYLE>\n<STYLE TYPE=\"TEXT/CSS\">\nH1, H2 { COLOR: RED }\n</STYLE>\n</HEAD>",
+         "<HEAD>\n</STYLE>\n" + block + "<STYLE TYPE=\"TEXT/CSS\">\nH1, H2 { COLOR: RED }\n</STYLE>\n</HEAD>"},
         // Other head elements are not part of any block and stay.
         {"HeadElementsAfterTheTitle", "<HEAD>\n<TITLE>T</TITLE>\n<META NAME=\"A\">\n</HEAD>",
          "<HEAD>\n<TITLE>T</TITLE>\n" + block + "<META NAME=\"A\">\n</HEAD>"},

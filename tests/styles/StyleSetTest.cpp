@@ -2,7 +2,10 @@
 // The style rules' text form: writer, defaults, the positional reader and their round trip.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "styles/StyleSet.h"
+#include "styles/StylesPage.h"
 
 using namespace styles;
 
@@ -206,34 +209,37 @@ TEST(StyleReader, FixedBlankPageBlockWithItsLeadingBlanks) {
     EXPECT_EQ(read.backgroundImage, "");  // "<BODY>" has no quoted value
 }
 
-TEST(StyleReader, UnsetChoicesAreReadPositionally) {
-    // An unset choice leaves its property name without a value, so the next
-    // property's text is read in its place and everything after it moves on.
+TEST(StyleReader, UnsetChoicesReadBackUnset) {
+    // An unset choice leaves its property name without a value; it reads back
+    // unset, and the properties after it keep their own values.
     const struct {
-        const char* name;
-        int decoration, weight, alignment;  // as written
-        int readDecoration, readWeight, readAlignment;
+        int decoration, weight, alignment;
     } rows[] = {
-        {"AllSet", underline, italic, right, underline, italic, right},
-        {"UnsetDecorationLeavesWeightAndAlignmentUnread", unsetChoice, italic, right, 3, 3, left},
-        {"UnsetWeightLeavesAlignmentUnread", underline, unsetChoice, right, underline, 3, left},
-        {"UnsetAlignment", underline, italic, unsetChoice, underline, italic, left},
-        {"NothingSet", unsetChoice, unsetChoice, unsetChoice, 3, 3, left},
+        {underline, italic, right},
+        {unsetChoice, italic, right},
+        {underline, unsetChoice, right},
+        {underline, italic, unsetChoice},
+        {unsetChoice, unsetChoice, right},
+        {unsetChoice, italic, unsetChoice},
+        {unsetChoice, unsetChoice, unsetChoice},
     };
-    for (const auto& r : rows) {
-        StyleSet written = defaults();
-        StyleRule& h3 = written.rule(StyleElement::H3);
-        h3.decoration = r.decoration;
-        h3.weight = r.weight;
-        h3.alignment = r.alignment;
-        StyleSet read = sentinels();
-        parseStyleRule(StyleElement::H3, formatStyleRule(StyleElement::H3, written), read);
-        const StyleRule& got = read.rule(StyleElement::H3);
-        EXPECT_EQ(got.size, "18") << r.name;
-        EXPECT_EQ(got.backColour, cream) << r.name;
-        EXPECT_EQ(got.decoration, r.readDecoration) << r.name;
-        EXPECT_EQ(got.weight, r.readWeight) << r.name;
-        EXPECT_EQ(got.alignment, r.readAlignment) << r.name;
+    for (const StyleElement e : {StyleElement::H3, StyleElement::AVisited, StyleElement::Body}) {
+        for (const auto& r : rows) {
+            StyleSet written = defaults();
+            StyleRule& rule = written.rule(e);
+            rule.decoration = r.decoration;
+            rule.weight = r.weight;
+            rule.alignment = e == StyleElement::H3 ? r.alignment : unsetChoice;
+            StyleSet read = sentinels();
+            const std::string line = formatStyleRule(e, written);
+            parseStyleRule(e, line, read);
+            const StyleRule& got = read.rule(e);
+            EXPECT_EQ(got.decoration, rule.decoration) << line;
+            EXPECT_EQ(got.weight, rule.weight) << line;
+            if (e == StyleElement::H3) EXPECT_EQ(got.alignment, rule.alignment) << line;
+            EXPECT_EQ(got.size, rule.size) << line;
+            EXPECT_EQ(got.backColour, rule.backColour) << line;
+        }
     }
 }
 
@@ -271,6 +277,14 @@ TEST(StyleReader, OneLineAtATime) {
          "TEXT-DECORATION: UNDERLINE; FONT-WEIGHT: ITALIC; }",
          "5", 0, 0, underline, italic, left},
         {"EmptyLineChangesOnlyTheBack", StyleElement::H4, "", "keep", 0x777777, 0, 3, 3, left},
+        // The writer's own text after a size ends a size that holds a "P" or a "#".
+        {"SizeHoldingAPAndAHash", StyleElement::H1,
+         "H1  { FONT-SIZE:#Pica 2PX; COLOR: #2A2286; TEXT-DECORATION: NONE; FONT-WEIGHT: BOLD; ALIGN: LEFT; }",
+         "#Pica 2", 8790570, 0, decorationNone, bold, left},
+        {"LinkSizeHoldingAP", StyleElement::AHover, "A:HOVER  { FONT-SIZE:1Pt PX; COLOR: #0000FF; }", "1Pt ", 0xFF0000,
+         0, 3, 3, left},
+        {"WrittenTextPastASemicolonIsNotTheSizesEnd", StyleElement::H1,
+         "H1  { FONT-SIZE:Pica; COLOR: #000001; X: 3PX; COLOR: #00FF00", "", 0x010000, 0x00FF00, 3, 3, left},
     };
     for (const auto& r : rows) {
         StyleSet set = sentinels();
@@ -336,9 +350,9 @@ TEST(StyleReader, MissingSelectorsAreSoughtAgainFromTheStartOfThePage) {
     EXPECT_EQ(set.rule(StyleElement::Body).foreColour, 0x0000FF);
     EXPECT_EQ(set.rule(StyleElement::Body).backColour, 0);
     EXPECT_EQ(set.rule(StyleElement::ALink), sentinels().rules[0]);
-    // The body tag's first quoted value is taken as the image, whatever its attribute.
-    EXPECT_EQ(set.backgroundImage, "#FF0000");
-    EXPECT_TRUE(set.useBackgroundImage);
+    // A colour of the body tag is no background image.
+    EXPECT_EQ(set.backgroundImage, "");
+    EXPECT_FALSE(set.useBackgroundImage);
 }
 
 TEST(StyleReader, BodyTagNamesTheBackgroundImage) {
@@ -350,7 +364,16 @@ TEST(StyleReader, BodyTagNamesTheBackgroundImage) {
         {"<BODY BACKGROUND=\"img/back.gif\">", "img/back.gif", true},
         {"<BODY BACKGROUND=\"\">", "", false},
         {"<BODY>", "", false},
-        {"<BODY BACKGROUND=\"img/back.gif>", "", false},
+        {"<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\">", "", false},
+        {"<BODY BGCOLOR=\"#FFFFFF\" background=\"a b.gif\" TEXT=\"#000000\">", "a b.gif", true},
+        {"<BODY Background='it\"s.gif'>", "it\"s.gif", true},
+        {"<BODY BACKGROUND=back.gif TEXT=#000000>", "back.gif", true},
+        {"<BODY\n  TITLE=\"a > b\"\n  BACKGROUND = \"x.gif\">", "x.gif", true},
+        {"<BODY BACKGROUND TEXT=\"#000000\">", "", false},
+        {"<BODY BACKGROUNDS=\"no.gif\">", "", false},
+        {"<body background=\"low.gif\">", "low.gif", true},
+        // A quote that never closes ends its value before the tag's ">".
+        {"<BODY BACKGROUND=\"img/back.gif>", "img/back.gif", true},
     };
     for (const auto& r : rows) {
         for (const bool usedBefore : {false, true}) {
@@ -374,13 +397,24 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
         };
         const std::size_t start = find("<STYLE TYPE=", "<style type=", 0);
         if (start == std::string::npos || find("</STYLE>", "</style>", start) == std::string::npos) return false;
+        // Selectors count where they stand alone, not inside a longer word.
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+        auto findWord = [&](const std::string& form, std::size_t from) {
+            std::size_t hit = text.find(form, from);
+            while (hit != std::string::npos && form[0] != '<' &&
+                   ((hit > 0 && word(text[hit - 1])) ||
+                    (hit + form.size() < text.size() && word(text[hit + form.size()]))))
+                hit = text.find(form, hit + 1);
+            return hit;
+        };
         const char* names[] = {"A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY", "HR",   "H1",
                                "H2",     "H3",        "H4",      "H5",       "H6",   "<BODY"};
         std::size_t from = start;
         for (int i = 0; i < 13; ++i) {
             std::string lower = names[i];
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const std::size_t hit = find(names[i], lower, from);
+            std::size_t hit = findWord(names[i], from);
+            if (hit == std::string::npos) hit = findWord(lower, from);
             if (hit == std::string::npos) {
                 from = 0;
                 continue;
@@ -390,9 +424,9 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
             if (i < styleElementCount) {
                 parseStyleRule(elementAt(i), line, set);
             } else {
-                const std::size_t a = line.find('"');
-                const std::size_t b = a == std::string::npos ? a : line.find('"', a + 1);
-                set.backgroundImage = b == std::string::npos ? "" : line.substr(a + 1, b - a - 1);
+                const StartTag tag = readStartTag(text, hit, 5);
+                const TagAttribute* a = findAttribute(tag, text, "BACKGROUND");
+                set.backgroundImage = a ? text.substr(a->valueStart, a->valueEnd - a->valueStart) : "";
                 if (!set.backgroundImage.empty()) set.useBackgroundImage = true;
             }
         }
@@ -412,6 +446,8 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
                                   "<body",
                                   "HR",
                                   "hr",
+                                  "THROUGH",
+                                  "-",
                                   "H1",
                                   "h3",
                                   "H6",
@@ -421,6 +457,8 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
                                   ":",
                                   ";",
                                   "\"x\"",
+                                  " BACKGROUND=",
+                                  ">",
                                   "\n"};
     std::uint32_t seed = 11;
     for (int round = 0; round < 3000; ++round) {
@@ -433,5 +471,60 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
         const bool had = reference(page, expected);
         ASSERT_EQ(readStyleBlock(page, got), had) << page;
         ASSERT_EQ(got, expected) << page;
+    }
+}
+
+TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
+    // Random settings of every field, written into a page as OK writes them,
+    // read back as the dialog reads them on opening, and written again: the
+    // same values and the same bytes. Sizes hold any byte but a line feed and
+    // ";" (a ";" before a "P" of the size's own ends it early); image names any
+    // byte but "<", with at most one kind of quote.
+    std::mt19937 random(20240607);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto text = [&](std::string_view alphabet, int most) {
+        std::string out;
+        for (int k = pick(most + 1); k > 0; --k)
+            out.push_back(alphabet[static_cast<std::size_t>(pick(int(alphabet.size())))]);
+        return out;
+    };
+    const std::string sizeBytes = std::string("0123456789 .%#:-{}eEmMxXPp\t\r\x80\xE9\xFF") + '\0';
+    const std::string nameBytes = std::string("ab./ _>&=\n\t\x01\xC3\xA9\xFF") + '\0';
+    for (int round = 0; round < 2000; ++round) {
+        StyleSet set;
+        for (int i = 0; i < styleElementCount; ++i) {
+            StyleRule& r = set.rules[static_cast<std::size_t>(i)];
+            const StyleElement e = elementAt(i);
+            r.size = text(sizeBytes, 6);
+            r.foreColour = static_cast<Colour>(random() & 0xFFFFFF);
+            r.backColour = pick(4) == 0 && e != StyleElement::Body && e != StyleElement::Hr
+                               ? 0
+                               : static_cast<Colour>(random() & 0xFFFFFF);
+            if (e == StyleElement::Hr) {
+                r.borderWidth = text(sizeBytes, 6);
+                continue;
+            }
+            r.decoration = pick(6) - 1;
+            r.weight = pick(6) - 1;
+            if (indexOf(e) >= indexOf(StyleElement::H1)) r.alignment = pick(4) - 1;
+        }
+        set.backgroundImage = text(nameBytes, 8) + (pick(3) == 0 ? "\"" : pick(2) ? "'" : "");
+        set.useBackgroundImage = pick(2) == 0;
+
+        auto ok = [](const std::string& page, const StyleSet& values) {
+            const StylePlace place = locateStylePlace(page);
+            PlacedPage placed = putStyleBlock(page, 0, place, stylesDialogBlock(values, "", place.reserved));
+            if (values.useBackgroundImage) putBackgroundTag(placed, values.backgroundImage);
+            return placed.text;
+        };
+        const std::string first = ok(pageWith("", "<BODY TEXT=\"#000000\">"), set);
+        StyleSet read;
+        ASSERT_TRUE(readStyleBlock(first, read)) << first;
+        for (int i = 0; i < styleElementCount; ++i)
+            ASSERT_EQ(read.rules[static_cast<std::size_t>(i)], set.rules[static_cast<std::size_t>(i)])
+                << selectorOf(elementAt(i)) << " in\n"
+                << first;
+        if (set.useBackgroundImage) ASSERT_EQ(read.backgroundImage, set.backgroundImage) << first;
+        ASSERT_EQ(ok(first, read), first);
     }
 }

@@ -360,8 +360,8 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
         {"an empty name still writes the attribute", "<BODY>\nHello", "", "<BODY BACKGROUND=\"\">\nHello"},
         {"an earlier background is replaced", "<BODY BACKGROUND=\"old.gif\">\nHello", "new.gif",
          "<BODY BACKGROUND=\"new.gif\">\nHello"},
-        {"text sharing the line stays", "<BODY BGCOLOR=\"#FFFFFF\"><P>Hello</P> more\nrest", "b.gif",
-         "<BODY BACKGROUND=\"b.gif\">\n<P>Hello</P> more\nrest"},
+        {"other attributes and the text sharing the line stay", "<BODY BGCOLOR=\"#FFFFFF\"><P>Hello</P> more\nrest",
+         "b.gif", "<BODY BGCOLOR=\"#FFFFFF\" BACKGROUND=\"b.gif\"><P>Hello</P> more\nrest"},
         {"no body tag: after the head end", "Hello", "b.gif", "<BODY BACKGROUND=\"b.gif\">\nHello"},
     };
     int n = 0;
@@ -393,6 +393,156 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
         controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), head + block + body);
+
+    // Colours of the body tag are no image: nothing shows, and OK leaves the
+    // tag as it stands until a name is given, which joins the other attributes.
+    const std::string coloured = "</HEAD>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\">\nHello";
+    ed = openPage("coloured.htm", head + block + coloured);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "");
+        EXPECT_FALSE(controlNamed<QCheckBox>(d, "useImage").isChecked());
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), head + block + coloured);
+    EXPECT_EQ(activeEditor(), ed) << "the page the dialog worked on stays the active one";
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        typeInto(controlNamed<QLineEdit>(d, "imageName"), "back.gif");
+        controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), head + block +
+                               "</HEAD>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" "
+                               "BACKGROUND=\"back.gif\">\nHello");
+    // Read back, the name shows ticked, and OK without a change writes the same bytes.
+    const std::string named = textOf(*ed);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "back.gif");
+        EXPECT_TRUE(controlNamed<QCheckBox>(d, "useImage").isChecked());
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), named);
+}
+
+TEST_F(StylesDialogTest, UnsetChoicesStayUnsetThroughOkAfterOk) {
+    // A settings file with an unset decoration, weight and alignment, loaded
+    // and written: opened again, the dialog shows what was written, and OK
+    // without a change writes the same bytes.
+    StyleSet look = defaults();
+    look.rule(StyleElement::H1).decoration = unsetChoice;
+    look.rule(StyleElement::AHover).decoration = unsetChoice;
+    look.rule(StyleElement::H2).weight = unsetChoice;
+    look.rule(StyleElement::H3).decoration = unsetChoice;
+    look.rule(StyleElement::H3).alignment = unsetChoice;
+    writeBytes(folder.path() + "look.bdy", formatBodySettings(look));
+    EditorControl* ed = openPage("page.htm", head + rest);
+    prompter.files = {folder.path() + "look.bdy"};
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        controlNamed<QPushButton>(d, "loadButton").click();
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    const std::string first = textOf(*ed);
+    EXPECT_EQ(first, head + stylesDialogBlock(look, "", "") + rest);
+    EXPECT_NE(first.find("H1  { FONT-SIZE:28PX; COLOR: #000000; BACKGROUND-COLOR: #FFFFCC; TEXT-DECORATION: "
+                         "FONT-WEIGHT: BOLD; ALIGN: CENTER; }"),
+              std::string::npos);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Style").currentIndex(), -1);
+            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Weight").currentText(), "bold");
+            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Alignment").currentText(), "center");
+            EXPECT_EQ(controlNamed<QComboBox>(d, "hoverWeight").currentText(), "bold");
+            EXPECT_EQ(controlNamed<QComboBox>(d, "h2Weight").currentIndex(), -1);
+            EXPECT_EQ(controlNamed<QComboBox>(d, "h2Alignment").currentText(), "center");
+            EXPECT_EQ(d.values(), look);
+            controlNamed<QPushButton>(d, "okButton").click();
+        }));
+        EXPECT_EQ(textOf(*ed), first);
+    }
+}
+
+TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
+    // Bytes of every value (control characters, NUL, bytes that are no UTF-8)
+    // are shown one character per byte and come back unchanged. Each value
+    // carries the bytes its place can hold: a rule line no line feed and no ";"
+    // in a size that holds a "P", a quoted name no "<"; those go elsewhere.
+    std::string low, high;
+    for (int b = 0; b < 0x80; ++b)
+        if (b != '\n' && b != ';') low.push_back(static_cast<char>(b));
+    for (int b = 0x80; b < 0x100; ++b) high.push_back(static_cast<char>(b));
+    StyleSet written = defaults();
+    written.rule(StyleElement::H1).size = low;
+    written.rule(StyleElement::H2).size = high;
+    written.rule(StyleElement::Hr).borderWidth = high + "<";
+    written.backgroundImage = "a;b\nc\"d\xE9";
+    written.useBackgroundImage = true;
+    const std::string page =
+        head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
+    EditorControl* ed = openPage("bytes.htm", page);
+    EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+        // Shown as Latin-1: byte n is the character n.
+        EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), QString::fromLatin1(high.data(), 128));
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), QString::fromLatin1("a;b\nc\"d\xE9"));
+        EXPECT_EQ(d.values(), written);
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), page);
+
+    // A settings file: every byte but the line ends, loaded and saved again.
+    std::string file;
+    for (int line = 1; line <= bodySettingsLineCount; ++line) {
+        if (line <= 13)
+            for (int b = 0; b < 0x100; ++b)
+                if (b != '\r' && b != '\n' && (b % 13) == line - 1) file.push_back(static_cast<char>(b));
+        if (line == 65) file += "caf\xE9 \x01\x7F\x80\xFF.gif";
+        if (line >= 14 && line < 65) file += line <= 40 ? "1" : "255";
+        if (line == 66) file += "1";
+        file += "\r\n";
+    }
+    writeBytes(folder.path() + "in.bdy", file);
+    prompter.files = {folder.path() + "in.bdy", folder.path() + "out.bdy"};
+    EXPECT_TRUE(withDialog([](StylesDialog& d) {
+        controlNamed<QPushButton>(d, "loadButton").click();
+        controlNamed<QPushButton>(d, "saveButton").click();
+        d.reject();
+    }));
+    EXPECT_EQ(readBytes(folder.path() + "out.bdy"), file);
+}
+
+TEST_F(StylesDialogTest, ValuesTheBoxesCannotShowComeBackUnlessTheUserEditsThem) {
+    // Longer than a box holds, and with NUL and control characters: kept as
+    // read and written back whole; a box the user edits takes what it shows.
+    StyleSet written = defaults();
+    written.rule(StyleElement::H3).size = std::string(40000, '7');
+    written.rule(StyleElement::H4).size = std::string("1\0\x01\x1B\x7F", 5) + "2";
+    written.rule(StyleElement::H5).size = std::string(33000, '5');
+    written.backgroundImage = std::string(50000, 'n') + std::string("\0\t.gif", 6);
+    written.useBackgroundImage = true;
+    const std::string page =
+        head + stylesDialogBlock(written, "", "") + "</HEAD>\n" + backgroundTagLine(written.backgroundImage) + "x";
+    EditorControl* ed = openPage("long.htm", page);
+    EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+        EXPECT_EQ(d.values(), written);
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    EXPECT_EQ(textOf(*ed), page);
+
+    EXPECT_TRUE(withDialog([&](StylesDialog& d) {
+        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
+        auto& h5 = controlNamed<SizeBox>(d, "h5Size");
+        EXPECT_EQ(h5.text().size(), 32767);
+        h5.setFocus();
+        QTest::keyClick(&h5, Qt::Key_End);
+        QTest::keyClick(&h5, Qt::Key_Backspace);
+        auto& h4 = controlNamed<SizeBox>(d, "h4Size");
+        h4.setFocus();
+        QTest::keyClick(&h4, Qt::Key_Up);  // the arrows count as an edit
+        controlNamed<QPushButton>(d, "okButton").click();
+    }));
+    StyleSet edited = written;
+    edited.rule(StyleElement::H5).size = std::string(32766, '5');
+    edited.rule(StyleElement::H4).size = "2";
+    EXPECT_EQ(textOf(*ed), head + stylesDialogBlock(edited, "", "") + "</HEAD>\n" +
+                               backgroundTagLine(written.backgroundImage) + "x");
 }
 
 TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {

@@ -115,7 +115,9 @@ TEST(StylesBlock, OkOnPagesOfEveryKind) {
 TEST(StylesBackground, TheBodyStartTagLine) {
     EXPECT_EQ(backgroundTagLine("img/back.gif"), "<BODY BACKGROUND=\"img/back.gif\">\n");
     EXPECT_EQ(backgroundTagLine(""), "<BODY BACKGROUND=\"\">\n");
+    EXPECT_EQ(backgroundTagLine("it\"s.gif"), "<BODY BACKGROUND='it\"s.gif'>\n");
 
+    // Only the BACKGROUND attribute changes or is added; every other byte stays.
     const std::string top = "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n";
     const std::string tag = "<BODY BACKGROUND=\"b.gif\">\n";
     const struct {
@@ -124,18 +126,34 @@ TEST(StylesBackground, TheBodyStartTagLine) {
         std::string expected;
     } rows[] = {
         {"a tag on its own line", top + "<BODY>\n<P>x</P>", top + tag + "<P>x</P>"},
-        {"an earlier background and other attributes", top + "<BODY BACKGROUND=\"old.gif\" TEXT=\"#000000\">\n<P>x",
-         top + tag + "<P>x"},
-        {"lowered by the case filter", top + "<body>\n<p>x", top + tag + "<p>x"},
-        {"blanks and CR after the tag", top + "<BODY>  \r\n<P>x", top + tag + "<P>x"},
-        {"text after the tag moves to the next line", top + "<BODY><P>Hello</P>\n<P>x",
-         top + tag + "<P>Hello</P>\n<P>x"},
-        {"blanks before that text stay with it", top + "<BODY>  Hello\n", top + tag + "  Hello\n"},
+        {"an earlier background among other attributes",
+         top + "<BODY TEXT=\"#000000\" BACKGROUND=\"old.gif\" LINK=\"#0000FF\">\n<P>x",
+         top + "<BODY TEXT=\"#000000\" BACKGROUND=\"b.gif\" LINK=\"#0000FF\">\n<P>x"},
+        {"other attributes get the background after them",
+         top + "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\">\n<P>x",
+         top + "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" BACKGROUND=\"b.gif\">\n<P>x"},
+        {"the same name leaves the attribute as written", top + "<body text=#000 background = b.gif >\n",
+         top + "<body text=#000 background = b.gif >\n"},
+        {"an unquoted value is replaced by a quoted one", top + "<BODY background=old.gif text=#000>",
+         top + "<BODY background=\"b.gif\" text=#000>"},
+        {"single quotes stay", top + "<BODY BACKGROUND='old.gif'>", top + "<BODY BACKGROUND='b.gif'>"},
+        {"an attribute without a value gets one", top + "<BODY BACKGROUND TEXT=\"#000000\">",
+         top + "<BODY BACKGROUND=\"b.gif\" TEXT=\"#000000\">"},
+        {"lowered by the case filter", top + "<body>\n<p>x", top + "<body BACKGROUND=\"b.gif\">\n<p>x"},
+        {"blanks and CR after the tag stay", top + "<BODY>  \r\n<P>x", top + "<BODY BACKGROUND=\"b.gif\">  \r\n<P>x"},
+        {"text after the tag stays on its line", top + "<BODY><P>Hello</P>\n<P>x",
+         top + "<BODY BACKGROUND=\"b.gif\"><P>Hello</P>\n<P>x"},
         {"text before the tag stays in front", "<HEAD></HEAD><BODY>\nx", "<HEAD></HEAD>" + tag + "x"},
-        {"a tag over two lines", top + "<BODY\n  BGCOLOR=\"#FFFFFF\">\n<P>x", top + tag + "<P>x"},
-        {"an unclosed tag keeps the next tag", top + "<BODY <P>x\n", top + tag + "<P>x\n"},
-        {"an unclosed tag at the end", top + "<BODY", top + tag},
-        {"the tag at the end of the page", top + "<BODY>", top + tag},
+        {"a tag over two lines", top + "<BODY\n  BGCOLOR=\"#FFFFFF\"\n>\n<P>x",
+         top + "<BODY\n  BGCOLOR=\"#FFFFFF\" BACKGROUND=\"b.gif\"\n>\n<P>x"},
+        {"a quoted \">\" is no end of the tag", top + "<BODY TITLE=\"a>b\">",
+         top + "<BODY TITLE=\"a>b\" BACKGROUND=\"b.gif\">"},
+        {"a closing slash stays last", top + "<BODY/>", top + "<BODY BACKGROUND=\"b.gif\"/>"},
+        {"an unclosed tag is closed before the next tag", top + "<BODY <P>x\n",
+         top + "<BODY BACKGROUND=\"b.gif\"> <P>x\n"},
+        {"an unclosed tag at the end", top + "<BODY", top + "<BODY BACKGROUND=\"b.gif\">"},
+        {"a quote that never closes ends at the tag's end", top + "<BODY BACKGROUND=\"old.gif>\n<P>x",
+         top + "<BODY BACKGROUND=\"b.gif\">\n<P>x"},
         {"no body tag: on the line after the head end", top + "<P>x", top + tag + "<P>x"},
         {"no body tag, text after the head end", "<HEAD></HEAD> <P>x\n<P>y", "<HEAD></HEAD> <P>x\n" + tag + "<P>y"},
         {"no body tag, head end on the last line", "<HEAD>\n</HEAD>", "<HEAD>\n</HEAD>\n" + tag},
@@ -148,22 +166,24 @@ TEST(StylesBackground, TheBodyStartTagLine) {
         putBackgroundTag(page, "b.gif");
         EXPECT_EQ(page.text, row.expected);
     }
+
+    // A name with a double quote of its own goes in single quotes.
+    PlacedPage page{top + "<BODY BACKGROUND=\"old.gif\">", 0};
+    putBackgroundTag(page, "say \"hi\".gif");
+    EXPECT_EQ(page.text, top + "<BODY BACKGROUND='say \"hi\".gif'>");
 }
 
 TEST(StylesBackground, CaretKeepsItsPlace) {
-    const std::string page = "<HEAD></HEAD>\n<BODY TEXT=\"#000000\">\n<P>x";
-    const std::size_t tagAt = page.find("<BODY");
-    const std::size_t tagEnd = page.find("<P>");
-    const std::string line = backgroundTagLine("b.gif");
+    const std::string page = "<HEAD></HEAD>\n<BODY TEXT=\"#000000\" BACKGROUND=\"old.gif\">\n<P>x";
+    // '"old.gif"' becomes '"b.gif"', two bytes shorter.
+    const std::size_t valueAt = page.find("\"old.gif\"");
+    const std::size_t valueEnd = valueAt + 9;
+    const std::size_t newEnd = valueAt + 7;
     const struct {
         std::size_t before;
         std::size_t after;
     } rows[] = {
-        {0, 0},
-        {tagAt, tagAt},
-        {tagAt + 3, tagAt + line.size()},
-        {tagEnd, tagAt + line.size()},
-        {page.size(), page.size() - (tagEnd - tagAt) + line.size()},
+        {0, 0}, {valueAt, valueAt}, {valueAt + 3, newEnd}, {valueEnd, newEnd}, {page.size(), page.size() - 2},
     };
     for (const auto& row : rows) {
         PlacedPage placed{page, row.before};
