@@ -8,7 +8,8 @@
 // last line of the 50 MiB page, the start of its line 10 (counted from 0, where
 // the colouring benchmark types), the end of the one-line page, and the places
 // where a rule reads all it may: a tag whose partner is beyond its reach, a
-// paragraph near the end of the page with no SCRIPT or STYLE before it.
+// paragraph near the end of the page with no SCRIPT or STYLE before it; and a
+// mebibyte of nothing but <B></B>, the most tags a rule can pass.
 // Each rule gets what the editor would give it: `reach` bytes either side of
 // the caret (with the keys just typed) and the colouring's styles of those
 // before it. The closing table sets each median against a key press at the
@@ -100,6 +101,17 @@ std::size_t find(const std::string& page, const std::string& what, bool last = f
     return at;
 }
 
+// A mebibyte of nothing but closed B elements: the most tags a rule can meet
+// within its reach, every one of the name it looks for.
+const std::string& denseTags() {
+    static const std::string page = [] {
+        std::string p = "<DIV><B>";
+        while (p.size() < typing::reach + 16) p += "<B></B>";
+        return p;
+    }();
+    return page;
+}
+
 std::vector<Scene> scenes(const std::string& p50, const std::string& one) {
     std::size_t line10 = 0;
     for (int i = 0; i < 10; ++i) line10 = p50.find('\n', line10) + 1;
@@ -124,6 +136,8 @@ std::vector<Scene> scenes(const std::string& p50, const std::string& one) {
     s.push_back(makeScene("matching/one20_in_html_end_tag", one, htmlEndOne, ""));
     s.push_back(makeScene("matching/p50_in_body_start_tag", p50, bodyStart, ""));
     s.push_back(makeScene("matching/p50_last_paragraph_end_tag", p50, lastParagraphEnd, ""));
+    s.push_back(makeScene("close_tags/dense_tags", denseTags(), denseTags().size(), "</"));
+    s.push_back(makeScene("matching/dense_tags_same_name", denseTags(), 6, ""));
     s.push_back(makeScene("offer_elements/p50_end", p50, end50, "<T"));
     s.push_back(makeScene("offer_elements/p50_line10", p50, line10, "<T"));
     s.push_back(makeScene("offer_elements/one20_end", one, endOne, "<T"));

@@ -99,7 +99,7 @@ std::pair<std::size_t, std::string_view> openElement(std::string_view text, std:
             continue;
         }
         const std::uint16_t groups = e ? e->groups : 0;
-        if ((flags & VoidElement) || scan::closesItself(text, scan::tagEnd(bytes, lt, next))) {
+        if ((flags & VoidElement) || scan::closesItself(text, scan::tagEnd(text, lt, next))) {
             if (pending.empty()) followers |= groups;
             continue;
         }

@@ -42,12 +42,12 @@ std::size_t endTagAfter(std::string_view text, std::size_t from, std::string_vie
         if (scan::nameAt(text, c.nameAt, name)) {
             if (c.endTag) {
                 if (--depth == 0) return lt;
-            } else if (!scan::closesItself(text, scan::tagEnd(bytes, lt))) {
+            } else if (!scan::closesItself(text, scan::tagEnd(text, lt))) {
                 ++depth;
             }
         } else if (const std::string_view raw = scan::rawTextNameAt(text, c.nameAt); !raw.empty() && !c.endTag) {
             // Its body is text, tags or not.
-            if (scan::closesItself(text, scan::tagEnd(bytes, lt))) continue;
+            if (scan::closesItself(text, scan::tagEnd(text, lt))) continue;
             lt = scan::nextEndTag(bytes, lt + 1, raw);
             if (lt == none) return none;
         }
@@ -69,7 +69,7 @@ std::size_t startTagBefore(std::string_view text, std::size_t limit, std::string
         if (scan::nameAt(text, c.nameAt, name)) {
             if (c.endTag)
                 ++depth;
-            else if (!scan::closesItself(text, scan::tagEnd(bytes, lt, next)) && --depth == 0)
+            else if (!scan::closesItself(text, scan::tagEnd(text, lt, next)) && --depth == 0)
                 return lt;
         } else if (const std::string_view raw = scan::rawTextNameAt(text, c.nameAt); !raw.empty() && c.endTag) {
             lt = scan::rawTextStart(bytes, lt, raw);

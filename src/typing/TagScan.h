@@ -12,6 +12,7 @@
 #endif
 
 #include "common/AsciiCase.h"
+#include "typing/TypingAids.h"
 
 // The colouring sets the tag state at every "<" and ends it at every ">",
 // whatever came before (a quoted value, a comment), so reading tags from these
@@ -35,7 +36,8 @@ constexpr bool isNameByte(char c) {
 // 1 KiB at a time into a bit map, 32 at once where the processor can (16
 // otherwise), and the walk from tag to tag reads the map: a few instructions
 // a tag instead of a library call, which matters when a rule passes tens of
-// thousands of tags on its way through a mebibyte.
+// thousands of tags on its way through a mebibyte. After `tagReach` answers
+// it has no more: as far as a rule is concerned, the text ends there.
 class TagBytes {
 public:
     explicit TagBytes(std::string_view text) : text_(text) {}
@@ -45,6 +47,7 @@ public:
     // The last "<" before `limit`, or none. Walking back from one answer to
     // the next goes on from where the last one was found.
     std::size_t previousOpen(std::size_t limit) {
+        if (left_ == 0) return none;
         if (limit != back_ || back_ == none) return seekBack(limit);
         std::uint64_t m = backBits_;
         std::size_t word = backWord_;
@@ -58,6 +61,7 @@ public:
     // The first "<" at or after `from`, or none. Walking on from one answer
     // (from = answer + 1) goes on from where it was found.
     std::size_t nextOpen(std::size_t from) {
+        if (left_ == 0) return none;
         if (from != forth_ + 1 || forth_ == none) return seekForth(from);
         std::uint64_t m = forthBits_;
         std::size_t word = forthWord_;
@@ -140,11 +144,13 @@ private:
         const unsigned bit = 63 - static_cast<unsigned>(__builtin_clzll(m));
         backBits_ = m & ~(std::uint64_t{1} << bit);
         backWord_ = word;
+        --left_;
         return back_ = word * 64 + bit;
     }
     std::size_t foundForth(std::size_t word, std::uint64_t m) {
         forthBits_ = m & (m - 1);
         forthWord_ = word;
+        --left_;
         return forth_ = word * 64 + static_cast<unsigned>(__builtin_ctzll(m));
     }
 
@@ -171,6 +177,7 @@ private:
     }
 
     std::string_view text_;
+    std::size_t left_ = tagReach;  // answers still to give
     std::size_t chunk_ = none;
     std::uint64_t bits_[wordsPerChunk] = {};
     // Where the last walk in each direction stopped, and what is left of its word.
@@ -211,19 +218,17 @@ inline TagHead readHead(std::string_view text, std::size_t lt) {
     return h;
 }
 
-// One past the ">" that ends the tag whose "<" is at `lt`; or, when another
+// One past the ">" that ends the tag whose "<" is text[lt]; or, when another
 // tag starts first, the index of its "<" (`nextOpen`, when known); or the end
 // of the text.
-inline std::size_t tagEnd(TagBytes& bytes, std::size_t lt, std::size_t nextOpen = none) {
-    const std::string_view text = bytes.text();
-    const std::size_t bound = nextOpen != none ? nextOpen : bytes.nextOpen(lt + 1);
-    const std::size_t limit = bound != none ? bound : text.size();
-    const void* close = std::memchr(text.data() + lt + 1, '>', limit - lt - 1);
-    return close ? static_cast<std::size_t>(static_cast<const char*>(close) - text.data()) + 1 : limit;
-}
-inline std::size_t tagEnd(std::string_view text, std::size_t lt) {
-    TagBytes bytes(text);
-    return tagEnd(bytes, lt);
+inline std::size_t tagEnd(std::string_view text, std::size_t lt, std::size_t nextOpen = none) {
+    const char* from = text.data() + lt + 1;
+    std::size_t length = (nextOpen != none ? nextOpen : text.size()) - lt - 1;
+    if (nextOpen == none)
+        if (const void* open = std::memchr(from, '<', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(open) - from);
+    const void* close = std::memchr(from, '>', length);
+    return lt + 1 + (close ? static_cast<std::size_t>(static_cast<const char*>(close) - from) + 1 : length);
 }
 
 // Whether the tag ending at `end` (as tagEnd gives it) ends with "/>".
@@ -292,7 +297,7 @@ inline bool inRawTextBody(TagBytes& bytes, std::size_t limit) {
         const std::size_t at = lt + 1 + (end ? 1 : 0);
         if (at >= text.size() || lower(text[at]) != 's') continue;
         if (rawTextNameAt(text, at).empty()) continue;
-        return !end && !closesItself(text, tagEnd(bytes, lt));
+        return !end && !closesItself(text, tagEnd(text, lt));
     }
     return false;
 }

@@ -20,9 +20,12 @@ namespace typing {
 
 using Position = std::int64_t;
 
-// How far the rules read from the caret, either way. The work of each rule
-// is bounded by it, whatever the size of the page.
+// How far the rules read from the caret, either way: at most `reach` bytes,
+// and at most `tagReach` tags (a page of nothing but tags holds a third of a
+// million in a mebibyte; hand-written pages some twenty thousand). The work of
+// each rule is bounded by the two, whatever the size of the page.
 inline constexpr std::size_t reach = 1024 * 1024;
+inline constexpr std::size_t tagReach = 32 * 1024;
 
 // The text around the caret as the document holds it: two ranges without a
 // copy, one ending at the caret and one starting there, so that neither moves
@@ -49,7 +52,7 @@ int stateAfter(const CaretText& at, std::size_t n);
 // (lower case with `lowerTags`), and ">". Empty when there is none: the "<"
 // was typed in a comment, a quoted value or inside another tag; the caret is
 // in the body of a SCRIPT or STYLE element; every element before the caret,
-// within `reach`, is closed, void or written "<.../>"; or the bytes after the
+// within reach, is closed, void or written "<.../>"; or the bytes after the
 // caret already go on with a name or ">". An element whose end tag may be
 // left out counts as closed once a start tag that ends it follows it at the
 // same level (a P by a block, an LI by an LI, a TD by a TD, TH or TR, ...).
@@ -73,7 +76,7 @@ struct TagPair {
 // that tag and its partner: the end tag that closes it, or the start tag that
 // it closes, counting elements of the same name nested in between. Comments,
 // void elements, "<.../>" tags and the bodies of SCRIPT and STYLE elements are
-// passed over. Nothing for a tag without a partner within `reach` of the
+// passed over. Nothing for a tag without a partner within reach of the
 // caret, a void element's tag, a comment, or a caret outside tags.
 std::optional<TagPair> matchingTags(const CaretText& at);
 

@@ -158,11 +158,21 @@ TEST(CloseTags, DeepNestingAndLongRunsOfClosedElements) {
     check({"ten_thousand_stray", stray + "</|", ""});
 }
 
-TEST(CloseTags, ReadsOnlyReachBytesBack) {
+TEST(CloseTags, ReadsOnlyReachBytesAndTagReachTagsBack) {
     const std::string open = "<SPAN>";
     const std::size_t room = typing::reach - open.size() - 2;
     check({"start_tag_just_within_reach", open + std::string(room, 'x') + "</|", "SPAN>"});
     check({"start_tag_just_beyond_reach", open + std::string(room + 1, 'x') + "</|", ""});
+
+    // The start tag is the last tag in reach when it comes after 2k closed ones.
+    const auto closedBefore = [](std::size_t k) {
+        std::string page = "<SPAN>";
+        for (std::size_t i = 0; i < k; ++i) page += "<B></B>";
+        return page + "</|";
+    };
+    const std::size_t k = (typing::tagReach - 1) / 2;
+    check({"start_tag_the_last_tag_in_reach", closedBefore(k), "SPAN>"});
+    check({"start_tag_one_tag_beyond_reach", closedBefore(k + 1), ""});
 }
 
 // The state in which "<" was typed is the colouring's: where its styles say

@@ -138,12 +138,25 @@ TEST(MatchingTags, CountsTenThousandNestedElementsOfTheSameName) {
     check({"one_end_short", "<DIV|>" + opens.substr(5) + closes.substr(6), ""});
 }
 
-TEST(MatchingTags, SearchesOnlyReachBytesEitherWay) {
+TEST(MatchingTags, SearchesOnlyReachBytesAndTagReachTagsEitherWay) {
     const std::string near(typing::reach - 100, 'x'), far(typing::reach, 'x');
-    check({"partner_just_within_reach_forward", "<B|>" + near + "</B>", "[<B>]" + near + "[</B>]"});
-    check({"partner_just_beyond_reach_forward", "<B|>" + far + "</B>", ""});
-    check({"partner_just_within_reach_back", "<B>" + near + "</B|>", "[<B>]" + near + "[</B>]"});
-    check({"partner_just_beyond_reach_back", "<B>" + far + "</B|>", ""});
+    check({"partner_well_within_reach_forward", "<B|>" + near + "</B>", "[<B>]" + near + "[</B>]"});
+    check({"partner_beyond_reach_forward", "<B|>" + far + "</B>", ""});
+    check({"partner_well_within_reach_back", "<B>" + near + "</B|>", "[<B>]" + near + "[</B>]"});
+    check({"partner_beyond_reach_back", "<B>" + far + "</B|>", ""});
+
+    // The partner is the last tag in reach when 2k tags come between.
+    const auto between = [](std::size_t k) {
+        std::string tags;
+        for (std::size_t i = 0; i < k; ++i) tags += "<I></I>";
+        return tags;
+    };
+    const std::size_t k = (typing::tagReach - 1) / 2;
+    const std::string fits = between(k), overflows = between(k + 1);
+    check({"partner_the_last_tag_in_reach_forward", "<B|>" + fits + "</B>", "[<B>]" + fits + "[</B>]"});
+    check({"partner_one_tag_beyond_reach_forward", "<B|>" + overflows + "</B>", ""});
+    check({"partner_the_last_tag_in_reach_back", "<B>" + fits + "</B|>", "[<B>]" + fits + "[</B>]"});
+    check({"partner_one_tag_beyond_reach_back", "<B>" + overflows + "</B|>", ""});
 }
 
 // Whether the caret is in a tag is the colouring's word.
