@@ -16,6 +16,9 @@
 //     in place of the `typed` bytes before the caret.
 //   - the caret moved or the text changed: matchingTags() gives the two tags
 //     to mark, or nothing, and the marks go.
+// Tags are read as the colouring shows them: every "<" starts one, also in a
+// comment or a quoted value, and the first ">" after it ends it; a comment is
+// a tag begun "<!". So what the rules see is what the page's colours show.
 namespace typing {
 
 using Position = std::int64_t;
