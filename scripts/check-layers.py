@@ -20,6 +20,7 @@ LAYERS = [
     "recovery",
     "preview",
     "authoring",
+    "typing",
     "styles",
     "frames",
     "spell",
