@@ -27,6 +27,7 @@ LAYERS = [
     "recovery",
     "preview",
     "authoring",
+    "typing",
     "styles",
     "frames",
     "spell",
