@@ -23,7 +23,7 @@ enum class DocumentKind : std::int32_t { Text = 0, Html = 1 };
 // through the control's messages. Positions and lengths count bytes from 0.
 //
 // A document is made without a window: the control is shown once a window
-// takes it (see ChildWindows), and works the same unshown.
+// takes it in, and works the same unshown.
 class Document : public QObject {
     Q_OBJECT
 public:
