@@ -139,7 +139,10 @@ QPixmap builtinPicture(int number) {
 }  // namespace
 
 const qttext::TextCharset& pageCharset(const Document* page) {
-    if (page && !qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
+    if (!page) return qttext::TextCharset::utf8();
+    if (common::isSingleByte(page->charset())) return qttext::TextCharset::of(page->charset());
+    // Shown in UTF-8 (by choice, or typed so) but not valid UTF-8: one character per byte keeps every byte.
+    if (!qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
     return qttext::TextCharset::utf8();
 }
 

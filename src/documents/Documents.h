@@ -17,6 +17,10 @@
 
 class CommandTable;
 class IdleStep;
+
+namespace documents {
+class FileChanges;
+}
 class Prompter;
 struct Settings;
 
@@ -78,6 +82,9 @@ public:
     // Moves path to the top of the recent files and stores the list.
     void noteRecentFile(const std::string& path);
 
+    // Changes other programs make to the documents' files.
+    documents::FileChanges& fileChanges() { return *changes_; }
+
     // New, Open, Save, Save As and Save All.
     void registerCommands(CommandTable& table);
 
@@ -91,6 +98,7 @@ signals:
 private:
     Document& append(std::unique_ptr<Document> document);
     void remove(Document& document);
+    void charactersRefused(const Document& document, const QString& refused, bool pasted);
 
     const Settings& settings_;
     Prompter& prompter_;
@@ -99,6 +107,7 @@ private:
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
     RecentFiles recent_;
+    std::unique_ptr<documents::FileChanges> changes_;
 };
 
 // Adds a command that acts on the active document: it runs only while the

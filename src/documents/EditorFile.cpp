@@ -2,6 +2,7 @@
 // Byte-exact loading and saving of editor text.
 #include "documents/EditorFile.h"
 
+#include "common/Charsets.h"
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/LoadBudget.h"
@@ -54,6 +55,8 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
         failure);
     if (!ok) return ReadResult::CannotOpen;
     if (refused != ReadResult::Loaded) return refused;
+    // Shown in UTF-8, or in the single-byte set of a page in an older one.
+    document.setCharset(common::chooseCharset(document.textInPlace(), document.isHtml()));
     loading.finish();
     return ReadResult::Loaded;
 }

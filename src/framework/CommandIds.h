@@ -87,7 +87,20 @@ enum Id : int {
     PreviousWindow = 90,
     NextWindow = 91,
     Count = 92,
+
+    // Commands beyond the first table. Ids from 92 up name the Windows menu's
+    // list of open windows, so these start well above it, a block of a hundred
+    // for each menu that adds them.
+    AddedFirst = 1000,
+    // File > View: the page's bytes shown in another character set.
+    ReopenAsUtf8 = 1200,
+    ReopenAsWindows1252 = 1201,
+    ReopenAsLatin1 = 1202,
+    AddedEnd = 1300,
 };
+
+// Whether id names a command of the table (the window list aside).
+constexpr bool isCommand(int id) { return (id >= 0 && id < Count) || (id >= AddedFirst && id < AddedEnd); }
 
 // Recent-file commands 12 to 21 stand for entries 1 to 10.
 constexpr int recentEntryOf(int id) { return id - 11; }

@@ -73,6 +73,8 @@ Reply replyOf(Answer a) {
     case Answer::Cancel:
         return Reply::Cancel;
     case Answer::Ok:
+    case Answer::Reload:
+    case Answer::KeepMine:
         break;
     }
     return Reply::Ok;

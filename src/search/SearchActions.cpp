@@ -2,12 +2,18 @@
 // Search and replace on a document: selection, caret and one-step undo.
 #include "search/SearchActions.h"
 
+#include "common/QtText.h"
 #include "documents/Document.h"
 #include "editor/Editor.h"
 #include "framework/Prompter.h"
 #include "search/SearchText.h"
 
 namespace search {
+
+std::string inDocumentCharset(const Document& d, const std::string& typed) {
+    if (!common::isSingleByte(d.charset())) return typed;
+    return qttext::TextCharset::of(d.charset()).toBytes(qttext::toQString(typed));
+}
 
 bool findNextMatch(Document& d, const std::string& text) {
     d.control().setFocus();
@@ -51,12 +57,13 @@ std::size_t replaceAll(Document& d, const std::string& text, const std::string& 
 
 void searchAgain(Document& d, const SearchState& state, Prompter& prompter) {
     if (state.searchText.empty()) return;
-    if (findNextMatch(d, state.searchText)) return;
+    const std::string text = inDocumentCharset(d, state.searchText);
+    if (findNextMatch(d, text)) return;
     const Answer a = prompter.message("Search Replace", notFoundQuestion(state.searchText), MessageIcon::Question,
                                       MessageButtons::YesNo);
     if (a != Answer::Yes) return;
     restartAtTop(d);
-    if (!findNextMatch(d, state.searchText))
+    if (!findNextMatch(d, text))
         prompter.message("Search Replace", notFoundNotice(state.searchText), MessageIcon::Information,
                          MessageButtons::Ok);
 }

@@ -126,7 +126,7 @@ void SearchDialog::searchPressed() {
     } else {
         state_.replaceReady = false;
     }
-    if (findNextMatch(*document_, state_.searchText)) {
+    if (findNextMatch(*document_, inDocumentCharset(*document_, state_.searchText))) {
         afterSearch(true);
         return;
     }
@@ -139,7 +139,7 @@ void SearchDialog::searchPressed() {
     }
     if (a != Answer::Yes || !document_) return;
     restartAtTop(*document_);
-    const bool found = findNextMatch(*document_, state_.searchText);
+    const bool found = findNextMatch(*document_, inDocumentCharset(*document_, state_.searchText));
     afterSearch(found);
     if (!found)
         prompter_.message("Search Replace", notFoundNotice(state_.searchText), MessageIcon::Information,
@@ -150,7 +150,7 @@ void SearchDialog::replacePressed() {
     if (replaceField_->text().isEmpty() || !document_) return;
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.replaceText = toBytes(replaceField_->text());
-    replaceMatch(*document_, state_.replaceText);
+    replaceMatch(*document_, inDocumentCharset(*document_, state_.replaceText));
 }
 
 void SearchDialog::allPressed() {
@@ -158,7 +158,8 @@ void SearchDialog::allPressed() {
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.searchText = toBytes(searchField_->text());
     state_.replaceText = toBytes(replaceField_->text());
-    replaceAll(*document_, state_.searchText, state_.replaceText);
+    replaceAll(*document_, inDocumentCharset(*document_, state_.searchText),
+               inDocumentCharset(*document_, state_.replaceText));
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -20,9 +20,12 @@ class QMdiSubWindow;
 class QWidget;
 
 // Every document of the collection gets a child window in the MDI area while
-// it is open, titled with its file name; previews are windows of their own,
-// numbered from the same numbering, that show a document's file and have no
-// text. The close box of a window asks as File > Close does.
+// it is open, titled with its file name (and the character set of a page in a
+// single-byte one: "page.htm [windows-1252]"); previews are windows of their
+// own, numbered from the same numbering, that show a document's file and have
+// no text. The close box of a window asks as File > Close does. Whenever the
+// main window or a document's window becomes active, the documents' files are
+// checked for changes other programs made.
 class ChildWindows : public QObject, public ActiveWindow {
     Q_OBJECT
 public:
@@ -86,6 +89,8 @@ protected:
 
 private:
     QMdiSubWindow* addWindow(int window, QWidget* content, const std::string& title);
+    // Checks the documents' files once the events under way are done.
+    void checkFilesSoon();
     void documentAdded(Document& document);
     void documentClosing(Document& document);
     void removeWindow(int window);
@@ -97,4 +102,5 @@ private:
     const ModalLoops& loops_;
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
+    bool checkPending_ = false;
 };

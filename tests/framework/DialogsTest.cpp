@@ -52,6 +52,7 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         {MessageButtons::Ok, {"okButton"}, Answer::Ok},
         {MessageButtons::YesNo, {"yesButton", "noButton"}, Answer::No},
         {MessageButtons::YesNoCancel, {"yesButton", "noButton", "cancelButton"}, Answer::Cancel},
+        {MessageButtons::ReloadKeepMine, {"reloadButton", "keepMineButton"}, Answer::KeepMine},
     };
     for (const auto& r : rows) {
         MessageBoxWithHelp box(nullptr, "t", "x", MessageIcon::None, r.buttons, {});

@@ -297,7 +297,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Document& ed = open(r.text);
+        Document& ed = open(r.text, std::string(r.name) + ".htm");
         ed.goTo(r.text.size());
         show(ed);
         // A successful search first, so that a failure has something to switch off.

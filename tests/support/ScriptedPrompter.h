@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     std::deque<std::optional<Colour>> colours;
     std::deque<std::optional<FontChoice>> fonts;
     bool strict = true;
+    // Runs while each prompt is open, before it is answered (another program
+    // acting during a dialog).
+    std::function<void(const PromptCall&)> whileOpen;
 
     // Calls that had no scripted answer.
     std::vector<PromptCall> unscripted() const;
