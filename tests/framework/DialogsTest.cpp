@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <tuple>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,23 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
+    }
+}
+
+// The pair for a file another program changed: each button answers for itself.
+TEST(MessageBoxWithHelp, ReloadAndKeepMineAnswerWhatTheySay) {
+    ModalLoops loops;
+    QtPrompter prompter(loops);
+    for (const auto& [name, caption, answer] : {std::tuple{"reloadButton", "&Reload", Answer::Reload},
+                                                std::tuple{"keepMineButton", "&Keep Mine", Answer::KeepMine}}) {
+        whenModalShown([&, name = name, caption = caption](QWidget* box) {
+            auto* b = box->findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_EQ(b->text(), caption);
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        EXPECT_EQ(prompter.message("Orvel v 3", "changed", MessageIcon::Question, MessageButtons::ReloadKeepMine, {}),
+                  answer);
     }
 }
 

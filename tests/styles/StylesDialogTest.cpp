@@ -462,7 +462,7 @@ TEST_F(StylesDialogTest, UnsetChoicesStayUnsetThroughOkAfterOk) {
 
 TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
     // Bytes of every value (control characters, NUL, bytes that are no UTF-8)
-    // are shown one character per byte and come back unchanged. Each value
+    // are shown one character per byte in the page's set and come back unchanged. Each value
     // carries the bytes its place can hold: a rule line no line feed and no ";"
     // in a size that holds a "P", a quoted name no "<"; those go elsewhere.
     std::string low, high;
@@ -479,9 +479,10 @@ TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
         head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
     EditorControl* ed = openPage("bytes.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        // Shown as Latin-1: byte n is the character n.
-        EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), QString::fromLatin1(high.data(), 128));
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), QString::fromLatin1("a;b\nc\"d\xE9"));
+        // Shown in windows-1252, the set of a page that is not UTF-8 and names none.
+        const qttext::TextCharset& set = qttext::TextCharset::of(common::Charset::Windows1252);
+        EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), set.toText(high));
+        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), set.toText("a;b\nc\"d\xE9"));
         EXPECT_EQ(d.values(), written);
         controlNamed<QPushButton>(d, "okButton").click();
     }));
