@@ -7,11 +7,41 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "ftp/CertificateTrust.h"
 
 namespace ftp {
 
 namespace {
+
+// A time as MFMT and MDTM write it: YYYYMMDDHHMMSS in UTC.
+std::string ftpTime(std::int64_t seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm parts {};
+    if (!::gmtime_r(&t, &parts)) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+// The time in MFMT's reply ("213 Modify=YYYYMMDDHHMMSS; path"), nothing when it gives none.
+std::optional<std::int64_t> replyTime(const std::string& reply) {
+    const auto at = reply.find("Modify=");
+    if (reply.compare(0, 4, "213 ") != 0 || at == std::string::npos || reply.size() < at + 7 + 14) return std::nullopt;
+    const std::string digits = reply.substr(at + 7, 14);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    struct tm parts {};
+    parts.tm_year = std::stoi(digits.substr(0, 4)) - 1900;
+    parts.tm_mon = std::stoi(digits.substr(4, 2)) - 1;
+    parts.tm_mday = std::stoi(digits.substr(6, 2));
+    parts.tm_hour = std::stoi(digits.substr(8, 2));
+    parts.tm_min = std::stoi(digits.substr(10, 2));
+    parts.tm_sec = std::stoi(digits.substr(12, 2));
+    return static_cast<std::int64_t>(::timegm(&parts));
+}
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 
@@ -146,6 +176,22 @@ std::vector<std::string> CurlFtpSession::renameCommands(const std::string& from,
 
 std::string CurlFtpSession::commandFor(Verb verb, const std::string& path) const {
     return (verb == Verb::DeleteFile ? "DELE " : verb == Verb::DeleteFolder ? "RMD " : "MKD ") + path;
+}
+
+std::string CurlFtpSession::setTimeCommand(const std::string& path, std::int64_t modified) const {
+    return "MFMT " + ftpTime(modified) + " " + path;
+}
+
+FileFacts CurlFtpSession::uploadedFacts(const RemoteFolder& folder, const std::string& name,
+                                        std::optional<std::int64_t> modified, std::uint64_t size, bool& timeSet) {
+    // MFMT's reply names the time the server gave the file; the size is what was sent.
+    if (modified) {
+        if (const auto set = replyTime(lastReply())) {
+            timeSet = *set == *modified;
+            return {true, static_cast<std::int64_t>(size), *set};
+        }
+    }
+    return CurlSession::uploadedFacts(folder, name, modified, size, timeSet);
 }
 
 std::string CurlFtpSession::certificateFingerprint() const {

@@ -34,6 +34,9 @@ private:
     bool encryptionRequired() const;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
     std::string commandFor(Verb verb, const std::string& path) const override;
+    std::string setTimeCommand(const std::string& path, std::int64_t modified) const override;
+    FileFacts uploadedFacts(const RemoteFolder& folder, const std::string& name, std::optional<std::int64_t> modified,
+                            std::uint64_t size, bool& timeSet) override;
 
     static int verify(int preverified, ::x509_store_ctx_st* store);
     static CURLcode sslContext(CURL*, void* context, void* self);
