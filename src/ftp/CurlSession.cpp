@@ -450,6 +450,8 @@ void CurlSession::beginUploadWithTime(const std::string& localPath, const Remote
     });
 }
 
+std::size_t CurlSession::discard(char*, std::size_t, std::size_t size, void*) { return size; }
+
 std::size_t CurlSession::keepReply(char* data, std::size_t, std::size_t size, void* userdata) {
     auto* self = static_cast<CurlSession*>(userdata);
     std::string line(data, size);
@@ -464,6 +466,8 @@ bool CurlSession::statFile(const RemoteFolder& folder, const std::string& name, 
     prepare(fileUrl(folder, name));
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl_, CURLOPT_FILETIME, 1L);
+    // libcurl writes what it learned as header lines into the body; they are not wanted.
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlSession::discard);
     r = perform();
     if (r.ok) {
         curl_off_t size = -1, time = -1;

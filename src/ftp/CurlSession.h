@@ -129,6 +129,7 @@ private:
     void run();
     void runCommand(const RemoteFolder& folder, const std::string& name, Verb verb);
     static std::size_t keepReply(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t discard(char* data, std::size_t, std::size_t size, void* self);
     // Sends a local file through a partial file renamed to name once complete,
     // running `after` (commands whose failure is ignored) once it has its name.
     // The file's size goes to sentSize.
