@@ -136,8 +136,8 @@ bool applyLine(std::string_view line, PublishRecord& r) {
         const auto size = number(f[6]);
         const auto time = number(f[7]);
         const auto set = flag(f[8]);
-        if (!parseState(f, path, file.size, file.modifiedNs, file.sha256) || !present || !size || *size < -1 ||
-            !time || !set)
+        if (!parseState(f, path, file.size, file.modifiedNs, file.sha256) || !present || !size || *size < -1 || !time ||
+            !set)
             return false;
         file.remote = {*present, *size, *time};
         file.timeSet = *set;

@@ -37,9 +37,9 @@ struct StartedUpload {
 };
 
 struct PublishRecord {
-    std::string server;        // the account and its server, as ftp::serverKeyOf names them
-    std::string siteFolder;    // the site folder's real path
-    std::string remoteFolder;  // the server's folder the site goes to ("/public_html"); empty before the first publish
+    std::string server;         // the account and its server, as ftp::serverKeyOf names them
+    std::string siteFolder;     // the site folder's real path
+    std::string remoteFolder;   // the server's folder the site goes to ("/public_html"); empty before the first publish
     bool timesRefused = false;  // the server did not take modification times the last time it was asked
     // By path below the site folder, "/" between names.
     std::map<std::string, PublishedFile> files;

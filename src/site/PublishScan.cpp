@@ -137,7 +137,8 @@ private:
         // A file written while it is read is read again, so that its digest
         // goes with the size and time recorded beside it.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            struct stat before {}, after {};
+            struct stat before {
+            }, after{};
             if (::fstat(fd, &before) != 0) {
                 out_.refused.push_back({path, pt::cannotRead(reasonOf(errno))});
                 break;

@@ -8,7 +8,9 @@ namespace site::publishtexts {
 
 namespace {
 
-std::string counted(const char* text, std::size_t count) { return std::string(text) + " (" + std::to_string(count) + ")"; }
+std::string counted(const char* text, std::size_t count) {
+    return std::string(text) + " (" + std::to_string(count) + ")";
+}
 
 std::string files(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
 

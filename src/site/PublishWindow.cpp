@@ -30,8 +30,8 @@ using qttext::toQString;
 namespace {
 
 // Dialog flags of the program's small windows: a title and a close box.
-constexpr Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags flags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 QLabel* sunkenLabel(QWidget* parent, const char* name, QRect where) {
     auto* l = new QLabel(parent);
@@ -250,7 +250,8 @@ void PublishListDialog::fill() {
         auto* item = new QTreeWidgetItem(section, {toFileName(e.path), toQString(reasonOf(e.kind))});
         item->setData(0, indexRole, index);
         item->setData(0, listRole, which);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (tickable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                       (tickable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
         if (tickable) item->setCheckState(0, e.ticked ? Qt::Checked : Qt::Unchecked);
         return item;
     };
@@ -318,7 +319,8 @@ void PublishListDialog::deleteToggled(bool on) {
     fill();
 }
 
-PublishWindow::PublishWindow(AppContext& ctx) : ctx_(ctx), progress_(std::make_unique<PublishProgress>(ctx.mainWindow)) {
+PublishWindow::PublishWindow(AppContext& ctx)
+    : ctx_(ctx), progress_(std::make_unique<PublishProgress>(ctx.mainWindow)) {
     connect(progress_.get(), &PublishProgress::cancelAsked, this, &PublishWindow::cancel);
 }
 
@@ -383,7 +385,9 @@ void PublishWindow::wake() {
         Qt::QueuedConnection);
 }
 
-bool PublishWindow::waitUntil(const std::function<bool()>& done) { return runLoop(done, [] {}); }
+bool PublishWindow::waitUntil(const std::function<bool()>& done) {
+    return runLoop(done, [] {});
+}
 
 void PublishWindow::retire(std::unique_ptr<ftp::RemoteSession> session) {
     if (!session || !session->busy()) return;
@@ -415,7 +419,8 @@ bool PublishWindow::confirm(PublishPlan& plan, const std::function<bool()>& find
 }
 
 void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder) {
-    publishChangedFiles(ctx, account, siteFolder, {ctx.settingsFile, publishRecordFolder(), &ftp::openSessionThroughModule});
+    publishChangedFiles(ctx, account, siteFolder,
+                        {ctx.settingsFile, publishRecordFolder(), &ftp::openSessionThroughModule});
 }
 
 void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder,

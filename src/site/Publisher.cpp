@@ -455,9 +455,8 @@ bool Publisher::upload(const PlanEntry& entry, std::uint64_t doneBytes, std::uin
     std::optional<std::int64_t> time;
     if (askTimes_) time = seconds(local.modifiedNs);
     session_->beginUploadWithTime(siteFolder_ + "/" + entry.path, remote, name, partial, time);
-    const Wait wait = runSession([&] {
-        ui_.setProgressValue(ftp::texts::progressValue(doneBytes + session_->bytesMoved(), totalBytes));
-    });
+    const Wait wait = runSession(
+        [&] { ui_.setProgressValue(ftp::texts::progressValue(doneBytes + session_->bytesMoved(), totalBytes)); });
     const OpResult r = session_->result();
     if (r.leftover.empty()) partials_.remove(server_, remote, partial);
     if (r.ok) {

@@ -42,8 +42,9 @@ std::string PublishServer::unavailable(ServerKind kind) {
     return {};
 }
 
-PublishServer::PublishServer(ServerKind kind, const std::string& root, const std::string& settingsPath)
-    : kind_(kind), root_(root) {
+PublishServer::PublishServer(ServerKind kind, const std::string& root, const std::string& settingsPath,
+                             const std::string& log)
+    : kind_(kind), root_(root), log_(log) {
     switch (kind) {
     case ServerKind::PyFtp:
     case ServerKind::PyFtpList:
@@ -55,9 +56,9 @@ PublishServer::PublishServer(ServerKind kind, const std::string& root, const std
     case ServerKind::Sshd: {
         sshd_ = std::make_unique<ftptest::SshServer>(root);
         const auto slash = settingsPath.rfind('/');
-        ftptest::writeFile(settingsPath.substr(0, slash + 1) + "known_hosts", "[127.0.0.1]:" +
-                                                                             std::to_string(sshd_->port()) + " " +
-                                                                             sshd_->hostPublicKey("ed25519") + "\n");
+        ftptest::writeFile(
+            settingsPath.substr(0, slash + 1) + "known_hosts",
+            "[127.0.0.1]:" + std::to_string(sshd_->port()) + " " + sshd_->hostPublicKey("ed25519") + "\n");
         break;
     }
     }
@@ -69,8 +70,8 @@ ftp::SelectedAccount PublishServer::account() const {
     switch (kind_) {
     case ServerKind::PyFtp:
     case ServerKind::PyFtpList:
-        return {"me", ftptest::PyFtpServer::user, "127.0.0.1:" + std::to_string(port_),
-                ftptest::PyFtpServer::password, ""};
+        return {"me", ftptest::PyFtpServer::user, "127.0.0.1:" + std::to_string(port_), ftptest::PyFtpServer::password,
+                ""};
     case ServerKind::Vsftpd:
         return {"me", vsftpd_->user(), vsftpd_->link(), ftptest::VsftpdServer::password, ""};
     case ServerKind::Sshd:
@@ -93,6 +94,7 @@ void PublishServer::restart() {
     ftptest::PyFtpOptions options;
     options.noMlsd = kind_ == ServerKind::PyFtpList;
     options.port = port_;
+    options.log = log_;
     py_.reset();
     py_ = std::make_unique<ftptest::PyFtpServer>(root_, options);
     port_ = py_->port();

@@ -37,7 +37,9 @@ public:
 
     // Serves root; Orvel's own known_hosts beside settingsPath gets an SSH
     // server's key, so that no question comes first.
-    PublishServer(ServerKind kind, const std::string& root, const std::string& settingsPath);
+    // pyftpdlib writes every command to log when one is named.
+    PublishServer(ServerKind kind, const std::string& root, const std::string& settingsPath,
+                  const std::string& log = "");
     ~PublishServer();
 
     ServerKind kind() const { return kind_; }
@@ -56,6 +58,7 @@ public:
 private:
     ServerKind kind_;
     std::string root_;
+    std::string log_;
     int port_ = 0;
     std::unique_ptr<ftptest::PyFtpServer> py_;
     std::unique_ptr<ftptest::VsftpdServer> vsftpd_;
