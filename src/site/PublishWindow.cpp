@@ -246,6 +246,12 @@ void PublishListDialog::fill() {
         item->setFirstColumnSpanned(true);
         return item;
     };
+    auto addNote = [](QTreeWidgetItem* section, const char* text) {
+        auto* item = new QTreeWidgetItem(section, {toQString(text)});
+        item->setData(0, listRole, Refused);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setFirstColumnSpanned(true);
+    };
     auto addEntry = [](QTreeWidgetItem* section, const PlanEntry& e, List which, int index, bool tickable) {
         auto* item = new QTreeWidgetItem(section, {toFileName(e.path), toQString(reasonOf(e.kind))});
         item->setData(0, indexRole, index);
@@ -258,7 +264,7 @@ void PublishListDialog::fill() {
     QTreeWidgetItem* uploads = addSection(pt::uploadSection(plan_.uploads.size()));
     for (std::size_t i = 0; i < plan_.uploads.size(); ++i)
         addEntry(uploads, plan_.uploads[i], Uploads, static_cast<int>(i), false);
-    if (plan_.uploads.empty()) new QTreeWidgetItem(uploads, {toQString(pt::nothingChanged)});
+    if (plan_.uploads.empty()) addNote(uploads, pt::nothingChanged);
     if (!plan_.changedOnServer.empty()) {
         QTreeWidgetItem* changed = addSection(pt::changedOnServerSection(plan_.changedOnServer.size()));
         for (std::size_t i = 0; i < plan_.changedOnServer.size(); ++i)
@@ -268,13 +274,14 @@ void PublishListDialog::fill() {
         QTreeWidgetItem* deletions = addSection(pt::deleteSection(plan_.deletions.size()));
         for (std::size_t i = 0; i < plan_.deletions.size(); ++i)
             addEntry(deletions, plan_.deletions[i], Deletions, static_cast<int>(i), true);
-        if (plan_.deletions.empty()) new QTreeWidgetItem(deletions, {toQString(pt::nothingToDelete)});
+        if (plan_.deletions.empty()) addNote(deletions, pt::nothingToDelete);
     }
     if (!plan_.refused.empty()) {
         QTreeWidgetItem* refused = addSection(pt::notPublishedSection(plan_.refused.size()));
         for (const auto& r : plan_.refused) {
             auto* item = new QTreeWidgetItem(refused, {toFileName(r.path), toQString(r.why)});
             item->setData(0, listRole, Refused);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
     }
     list_->expandAll();
@@ -290,13 +297,13 @@ void PublishListDialog::takeTicks() {
         QTreeWidgetItem* section = list_->topLevelItem(s);
         for (int c = 0; c < section->childCount(); ++c) {
             QTreeWidgetItem* item = section->child(c);
-            if (!(item->flags() & Qt::ItemIsUserCheckable)) continue;
-            const int index = item->data(0, indexRole).toInt();
+            const auto index = static_cast<std::size_t>(item->data(0, indexRole).toInt());
             const bool ticked = item->checkState(0) == Qt::Checked;
-            if (item->data(0, listRole).toInt() == ChangedOnServer)
-                plan_.changedOnServer[static_cast<std::size_t>(index)].ticked = ticked;
-            else
-                plan_.deletions[static_cast<std::size_t>(index)].ticked = ticked;
+            const int which = item->data(0, listRole).toInt();
+            if (which == ChangedOnServer && index < plan_.changedOnServer.size())
+                plan_.changedOnServer[index].ticked = ticked;
+            else if (which == Deletions && index < plan_.deletions.size())
+                plan_.deletions[index].ticked = ticked;
         }
     }
 }
