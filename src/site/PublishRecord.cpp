@@ -145,10 +145,12 @@ bool applyLine(std::string_view line, PublishRecord& r) {
         r.started.erase(path);
         return true;
     }
-    if (kind == "started" && f.size() == 5) {
+    if (kind == "started" && f.size() == 6) {
         std::string path;
         StartedUpload upload;
-        if (!parseState(f, path, upload.size, upload.modifiedNs, upload.sha256)) return false;
+        const auto partial = unescaped(f[5]);
+        if (!parseState(f, path, upload.size, upload.modifiedNs, upload.sha256) || !partial) return false;
+        upload.partial = *partial;
         r.started[path] = upload;
         return true;
     }
@@ -211,7 +213,7 @@ bool parseRecord(std::string_view text, PublishRecord& out) {
 }
 
 std::string startedLine(const std::string& path, const StartedUpload& u) {
-    return "started\t" + stateLine(path, u.size, u.modifiedNs, u.sha256) + "\n";
+    return "started\t" + stateLine(path, u.size, u.modifiedNs, u.sha256) + "\t" + escaped(u.partial) + "\n";
 }
 
 std::string publishedLine(const std::string& path, const PublishedFile& f) {

@@ -28,11 +28,14 @@ struct PublishedFile {
     bool operator==(const PublishedFile&) const = default;
 };
 
-// An upload that began and is not known to have ended: the file's state as it was sent.
+// An upload that began and is not known to have ended: the file's state as it
+// was sent, and the name of the partial file it went to on the server (which
+// a killed program leaves behind there).
 struct StartedUpload {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::string sha256;
+    std::string partial;
     bool operator==(const StartedUpload&) const = default;
 };
 

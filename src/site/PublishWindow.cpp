@@ -156,27 +156,58 @@ PublishProgress::PublishProgress(QWidget* parent) : QDialog(parent, flags) {
     auto* cancel = button(this, pt::cancelButton, "cancelButton", pt::progressCancelTip, {290, 88, 80, 28});
     cancel->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &PublishProgress::cancelAsked);
+    later_ = new QTimer(this);
+    later_->setSingleShot(true);
+    connect(later_, &QTimer::timeout, this, [this] { show(true); });
     dialoglook::prepare(this);
+}
+
+void PublishProgress::show(bool now) {
+    constexpr int interval = 40;
+    if (!now && shown_.isValid() && shown_.elapsed() < interval) {
+        if (!later_->isActive()) later_->start(interval - static_cast<int>(shown_.elapsed()));
+        return;
+    }
+    later_->stop();
+    shown_.start();
+    folder_->setText(folderText_);
+    name_->setText(nameText_);
+    bar_->setValue(value_);
 }
 
 void PublishProgress::start(const std::string& activity) {
     activity_->setText(toQString(activity));
     if (isVisible()) return;
-    folder_->clear();
-    name_->clear();
-    bar_->setValue(0);
+    folderText_.clear();
+    nameText_.clear();
+    value_ = 0;
+    show(true);
     ftp::centreOnScreen(this);
     // A window of its own: it stays usable while the main window is disabled.
     setEnabled(true);
-    show();
+    QDialog::show();
     raise();
     activateWindow();
 }
 
-void PublishProgress::setFolder(const std::string& text) { folder_->setText(toFileName(text)); }
-void PublishProgress::setName(const std::string& text) { name_->setText(toFileName(text)); }
-void PublishProgress::setValue(int value) { bar_->setValue(value); }
+void PublishProgress::setFolder(const std::string& text) {
+    folderText_ = toFileName(text);
+    show(false);
+}
+
+void PublishProgress::setName(const std::string& text) {
+    nameText_ = toFileName(text);
+    show(false);
+}
+
+void PublishProgress::setValue(int value) {
+    value_ = value;
+    show(false);
+}
+
 QString PublishProgress::activity() const { return activity_->text(); }
+QString PublishProgress::folder() const { return folder_->text(); }
+QString PublishProgress::name() const { return name_->text(); }
 int PublishProgress::value() const { return bar_->value(); }
 
 void PublishProgress::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QEventLoop;
+class QTimer;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +25,9 @@ struct AppContext;
 
 namespace site {
 
+// The texts and the bar follow the work a few dozen times a second, not for
+// every file: painting the window for each would cost more than sending a
+// small file.
 class PublishProgress : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +37,9 @@ public:
     void setName(const std::string& text);
     void setValue(int value);
     QString activity() const;
+    // What the window shows now.
+    QString folder() const;
+    QString name() const;
     int value() const;
 
 signals:
@@ -43,10 +51,16 @@ protected:
     void reject() override;
 
 private:
+    void show(bool now);
+
     QLabel* activity_ = nullptr;
     QLabel* folder_ = nullptr;
     QLabel* name_ = nullptr;
     QProgressBar* bar_ = nullptr;
+    QString folderText_, nameText_;
+    int value_ = 0;
+    QElapsedTimer shown_;
+    QTimer* later_ = nullptr;
 };
 
 // The list of what a publish will do. Entries whose server copy was changed

@@ -69,11 +69,7 @@ std::int64_t seconds(std::int64_t nanoseconds) {
 }  // namespace
 
 Publisher::Publisher(PublishUi& ui, ftp::SelectedAccount account, std::string siteFolder, PublishSettings settings)
-    : ui_(ui),
-      account_(std::move(account)),
-      siteFolder_(std::move(siteFolder)),
-      settings_(std::move(settings)),
-      partials_(settings_.settingsPath) {}
+    : ui_(ui), account_(std::move(account)), siteFolder_(std::move(siteFolder)), settings_(std::move(settings)) {}
 
 Publisher::~Publisher() = default;
 
@@ -387,16 +383,14 @@ void Publisher::ensureFolder(const std::string& folder) {
     foldersThere_.insert(folder);
 }
 
-void Publisher::sweepLeftovers(const std::string& folder) {
-    if (!swept_.insert(folder).second) return;
-    // Partial files that uploads of this program left in the folder, named by their record.
-    const ftp::RemoteFolder remote = remoteOf(folder);
-    for (const auto& name : partials_.leftIn(server_, remote)) {
-        session_->beginDeleteFile(remote, name);
+void Publisher::removeLeftovers() {
+    // Partial files of uploads that were cut off (a killed program, a broken
+    // connection whose clean-up could not reach the server), named by the record.
+    for (const auto& [path, started] : store_->record().started) {
+        if (started.partial.empty()) continue;
+        session_->beginDeleteFile(remoteOf(folderOf(path)), started.partial);
         if (runSession() == Wait::Closed) return;
-        const OpResult r = session_->result();
-        if (r.ok || r.failure == Failure::Refused || r.failure == Failure::BadName)
-            partials_.remove(server_, remote, name);
+        session_->result();
     }
 }
 
@@ -415,6 +409,7 @@ void Publisher::publish(const PublishPlan& plan) {
     std::uint64_t total = 0, done = 0;
     for (const PlanEntry* e : uploads) total += e->local.size;
     ui_.openProgress(pt::uploading);
+    removeLeftovers();
     std::size_t tried = 0;
     bool goOn = true;
     for (const PlanEntry* e : uploads) {
@@ -444,21 +439,20 @@ bool Publisher::upload(const PlanEntry& entry, std::uint64_t doneBytes, std::uin
     ui_.setProgressFolder(ftp::folderText(remote));
     ui_.setProgressName(entry.path);
     ui_.setProgressValue(ftp::texts::progressValue(doneBytes, totalBytes));
-    sweepLeftovers(folder);
     ensureFolder(folder);
     const LocalFile& local = entry.local;
-    store_->noteStarted(entry.path, {local.size, local.modifiedNs, local.sha256});
     // Recorded before the first byte, so that even a program that is killed
-    // meanwhile leaves its partial file known.
+    // meanwhile leaves its partial file known: the next publish removes it.
     const std::string partial = ftp::partialUploadName(random_());
-    partials_.add({static_cast<long>(::getpid()), server_, remote, partial});
+    store_->noteStarted(entry.path, {local.size, local.modifiedNs, local.sha256, partial});
     std::optional<std::int64_t> time;
     if (askTimes_) time = seconds(local.modifiedNs);
     session_->beginUploadWithTime(siteFolder_ + "/" + entry.path, remote, name, partial, time);
     const Wait wait = runSession(
         [&] { ui_.setProgressValue(ftp::texts::progressValue(doneBytes + session_->bytesMoved(), totalBytes)); });
     const OpResult r = session_->result();
-    if (r.leftover.empty()) partials_.remove(server_, remote, partial);
+    // Gone already: nothing to remove next time.
+    if (!r.ok && r.leftover.empty()) store_->noteStarted(entry.path, {local.size, local.modifiedNs, local.sha256, ""});
     if (r.ok) {
         PublishedFile file{local.size, local.modifiedNs, local.sha256, r.facts.empty() ? FileFacts{} : r.facts[0],
                            r.timeSet};

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "ftp/AccountSession.h"
-#include "ftp/PartialUploads.h"
 #include "site/PublishRecord.h"
 #include "site/PublishScan.h"
 #include "site/PublishTexts.h"
@@ -113,7 +112,7 @@ private:
     bool upload(const PlanEntry& entry, std::uint64_t doneBytes, std::uint64_t totalBytes);
     bool remove(const PlanEntry& entry);
     void ensureFolder(const std::string& folder);
-    void sweepLeftovers(const std::string& folder);
+    void removeLeftovers();
     // Takes this program's unfinished uploads out of a listing.
     void dropPartials(std::vector<ftp::RemoteEntry>& entries);
     void tell();
@@ -131,11 +130,8 @@ private:
     std::unique_ptr<PublishRecordStore> store_;
     std::unique_ptr<ftp::RemoteSession> session_;
     ftp::RemoteFolder start_;
-    ftp::PartialUploads partials_;
-    // Folders below the site folder known to be on the server, and the ones
-    // whose leftovers from earlier uploads were looked for.
+    // Folders below the site folder known to be on the server.
     std::set<std::string> foldersThere_;
-    std::set<std::string> swept_;
     bool askTimes_ = true;
     std::string recordPath_;
     std::string lastLeftover_;

@@ -34,7 +34,7 @@ PublishRecord sample() {
     r.files["index.htm"] = {17, 1577934245123456789, digestA, {true, 17, 1577934245}, true};
     // A server that told neither size nor time, and a time before 1970.
     r.files["img/logo.gif"] = {0, -5000000000, digestB, {true, -1, -1}, false};
-    r.started["new.htm"] = {3, 42, digestB};
+    r.started["new.htm"] = {3, 42, digestB, ".orvel-0123456789ab.part"};
     return r;
 }
 
@@ -96,7 +96,8 @@ TEST(PublishRecordText, TextsItDidNotWriteAreNoRecord) {
         {"a negative local size", head + "file\ta\t-1\t2\t" + digestA + "\t1\t1\t1\t1\n"},
         {"a number too large", head + "file\ta\t99999999999999999999\t2\t" + digestA + "\t1\t1\t1\t1\n"},
         {"a field missing", head + "file\ta\t1\t2\t" + digestA + "\t1\t1\t1\n"},
-        {"a field too many", head + "started\ta\t1\t2\t" + digestA + "\tx\n"},
+        {"a field too many", head + "started\ta\t1\t2\t" + digestA + "\tx\ty\n"},
+        {"a field missing from a begun upload", head + "started\ta\t1\t2\t" + digestA + "\n"},
         {"an escape it never writes", head + "gone\t%G1\n"},
         {"an escape cut off", head + "gone\tabc%4\n"},
         {"a raw control byte", head + "gone\ta\x01"
@@ -174,7 +175,7 @@ TEST(PublishRecordStoreTest, KeepsItsFilesPrivateLockedAndThroughAKill) {
         EXPECT_EQ(elsewhere.open(), PublishRecordStore::Opened::Ready);
         EXPECT_NE(elsewhere.recordPath(), recordPath);
 
-        EXPECT_TRUE(store.noteStarted("a.htm", {4, 5, digestA}));
+        EXPECT_TRUE(store.noteStarted("a.htm", {4, 5, digestA, "p"}));
         EXPECT_TRUE(store.notePublished("a.htm", file));
         EXPECT_TRUE(store.noteStarted("b.htm", {9, 9, digestB}));
         // Killed now: only the journal holds what was done.
