@@ -20,6 +20,8 @@ public:
 
     void beginConnect() override;
     void beginList(const RemoteFolder& folder) override;
+    // With MLST, the files of a folder are asked about in one request.
+    void beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) override;
     std::string certificateFingerprint() const override;
 
     // Whether listings use MLSD (the server offered it after login).
@@ -41,8 +43,11 @@ private:
     static int verify(int preverified, ::x509_store_ctx_st* store);
     static CURLcode sslContext(CURL*, void* context, void* self);
     static std::size_t header(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t keepLines(char* data, std::size_t, std::size_t size, void* self);
 
     std::atomic<bool> mlsd_{false};
+    std::atomic<bool> mlst_{false};
+    std::vector<std::string> replyLines_;  // every line the server sent during the request
     mutable std::mutex fingerprintMutex_;
     std::string fingerprint_;  // of the certificate shown last
     bool fingerprintMismatch_ = false;

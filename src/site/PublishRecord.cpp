@@ -269,7 +269,10 @@ PublishRecordStore::PublishRecordStore(std::string folder, std::string server, s
 }
 
 PublishRecordStore::~PublishRecordStore() {
-    if (journal_ >= 0) ::close(journal_);
+    if (journal_ >= 0) {
+        sync();
+        ::close(journal_);
+    }
 }
 
 std::string PublishRecordStore::recordPath() const { return folder_ + "/" + key_ + ".record"; }
@@ -295,8 +298,11 @@ PublishRecordStore::Opened PublishRecordStore::open() {
     if (safefile::readWholeFile(recordPath(), text) && parseRecord(text, read) && read.server == record_.server &&
         read.siteFolder == record_.siteFolder)
         record_ = std::move(read);
+    else
+        rewrite_ = true;
     std::string journal;
     if (safefile::readWholeFile(journalPath(), journal)) applyJournal(journal, record_);
+    journalBytes_ = journal.size();
 
     journal_ = ::open(journalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat st {};
@@ -321,7 +327,39 @@ bool PublishRecordStore::append(const std::string& line, bool sync) {
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    return !sync || ::fdatasync(journal_) == 0;
+    journalBytes_ += line.size();
+    unsynced_ = true;
+    // Synced with each file, the journal would cost a publish of many small
+    // files more than their uploads; a few times a second bounds what a
+    // stopped machine can lose.
+    if (sync && std::chrono::steady_clock::now() - lastSync_ >= std::chrono::milliseconds(250)) return this->sync();
+    return true;
+}
+
+bool PublishRecordStore::sync() {
+    if (!unsynced_ || journal_ < 0) return true;
+    unsynced_ = false;
+    lastSync_ = std::chrono::steady_clock::now();
+    return ::fdatasync(journal_) == 0;
+}
+
+void PublishRecordStore::setRemoteFolder(const std::string& folder) {
+    if (record_.remoteFolder == folder) return;
+    if (!record_.remoteFolder.empty()) {
+        record_.files.clear();
+        record_.started.clear();
+    }
+    record_.remoteFolder = folder;
+    rewrite_ = true;
+}
+
+bool PublishRecordStore::noteTouched(const std::string& path, std::uint64_t size, std::int64_t modifiedNs) {
+    const auto known = record_.files.find(path);
+    if (known == record_.files.end()) return false;
+    known->second.size = size;
+    known->second.modifiedNs = modifiedNs;
+    // Lost with the machine, it only costs reading the file once more.
+    return append(publishedLine(path, known->second), false);
 }
 
 bool PublishRecordStore::noteStarted(const std::string& path, const StartedUpload& upload) {
@@ -350,6 +388,7 @@ bool PublishRecordStore::noteTimes(bool refused) {
 
 bool PublishRecordStore::save() {
     if (journal_ < 0) return false;
+    if (!rewrite_ && journalBytes_ < journalLimit) return sync();
     const std::string text = recordText(record_);
     const std::string path = recordPath();
     // Made private first: the safe writer keeps the mode of the file it replaces.
@@ -359,7 +398,11 @@ bool PublishRecordStore::save() {
     ::chmod(path.c_str(), 0600);
     // Everything the journal held is in the record now. Should the program
     // stop before the journal is emptied, reading it again changes nothing.
-    return ::ftruncate(journal_, 0) == 0;
+    rewrite_ = false;
+    if (::ftruncate(journal_, 0) != 0) return false;
+    journalBytes_ = 0;
+    unsynced_ = false;
+    return true;
 }
 
 }  // namespace site

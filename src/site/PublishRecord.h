@@ -4,6 +4,7 @@
 // date after every file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,16 +88,26 @@ public:
     Opened open();
     const std::string& why() const { return why_; }
 
-    PublishRecord& record() { return record_; }
+    const PublishRecord& record() const { return record_; }
+    // The server's folder the site goes to, as the login reports it. When it
+    // differs from the record's, what was published went elsewhere: the
+    // record starts afresh.
+    void setRemoteFolder(const std::string& folder);
     // Each adds its change to the record and to the journal; false when the
     // journal could not be written (the change then lives in memory only).
-    // A published file reaches the disk before it returns.
+    // What is written survives the program being killed at once; it is made
+    // to survive the machine stopping a few times a second and by save().
     bool noteStarted(const std::string& path, const StartedUpload& upload);
+    // A published file whose bytes are unchanged got another size or time.
+    bool noteTouched(const std::string& path, std::uint64_t size, std::int64_t modifiedNs);
     bool notePublished(const std::string& path, const PublishedFile& file);
     bool noteGone(const std::string& path);
     bool noteTimes(bool refused);
-    // Writes the whole record through the safe writer and empties the journal.
+    // Writes the whole record through the safe writer and empties the
+    // journal, once the journal has grown long or the record is new; until
+    // then the journal, synced to disk, is the record's tail.
     bool save();
+    static constexpr std::uint64_t journalLimit = 64 * 1024;
 
     // The files, for tests: "<key>.record" and "<key>.journal" in the folder.
     std::string recordPath() const;
@@ -104,12 +115,17 @@ public:
 
 private:
     bool append(const std::string& line, bool sync);
+    bool sync();
 
     std::string folder_;
     std::string key_;
     PublishRecord record_;
     std::unique_ptr<filelock::FileLock> lock_;
     int journal_ = -1;
+    std::uint64_t journalBytes_ = 0;
+    bool unsynced_ = false;
+    std::chrono::steady_clock::time_point lastSync_;
+    bool rewrite_ = false;
     std::string why_;
 };
 

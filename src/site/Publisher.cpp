@@ -2,6 +2,7 @@
 // Publish Changed Files over one session: compare, show the plan, upload, delete, tell.
 #include "site/Publisher.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,13 +163,8 @@ void Publisher::run() {
     session_ = ftp::openAccountSession(ui_, account_, settings_.settingsPath, settings_.sessions);
     if (!session_) return;
     start_ = session_->startFolder();
-    PublishRecord& record = store_->record();
-    // The login now lands elsewhere: what was published went to another folder.
-    if (!record.remoteFolder.empty() && record.remoteFolder != ftp::folderText(start_)) {
-        record.files.clear();
-        record.started.clear();
-    }
-    record.remoteFolder = ftp::folderText(start_);
+    store_->setRemoteFolder(ftp::folderText(start_));
+    const PublishRecord& record = store_->record();
     foldersThere_.insert("");
 
     ui_.openProgress(pt::comparing);
@@ -210,18 +206,20 @@ void Publisher::run() {
 }
 
 bool Publisher::compare(const LocalScan& scan, PublishPlan& plan) {
-    PublishRecord& record = store_->record();
+    const PublishRecord& record = store_->record();
     std::vector<LocalFile> fresh, changed;
     for (const LocalFile& file : scan.files) {
         const auto known = record.files.find(file.path);
         if (known == record.files.end()) {
             fresh.push_back(file);
+            // Not read because of a record that no longer counts (the login
+            // lands in another folder now): read now.
+            if (file.sha256.empty() && !digestOf(fresh.back())) return false;
         } else if (file.sha256.empty()) {
             continue;  // its size and time are those recorded
         } else if (file.sha256 == known->second.sha256) {
             // Touched, not changed: the new size and time spare reading it next time.
-            known->second.size = file.size;
-            known->second.modifiedNs = file.modifiedNs;
+            store_->noteTouched(file.path, file.size, file.modifiedNs);
         } else {
             changed.push_back(file);
         }
@@ -240,8 +238,22 @@ bool Publisher::compare(const LocalScan& scan, PublishPlan& plan) {
     return true;
 }
 
+bool Publisher::digestOf(LocalFile& file) {
+    const int fd = ::open((siteFolder_ + "/" + file.path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const std::atomic<bool> never{false};
+    const auto digest = fd >= 0 ? fileDigest(fd, never) : std::nullopt;
+    if (fd >= 0) ::close(fd);
+    if (!digest) {
+        ui_.message(pt::title, pt::siteFolderUnreadable(siteFolder_ + "/" + file.path, reasonOf(errno)), Icon::Error,
+                    Buttons::Ok);
+        return false;
+    }
+    file.sha256 = *digest;
+    return true;
+}
+
 bool Publisher::checkChanged(const std::vector<LocalFile>& changed, PublishPlan& plan) {
-    PublishRecord& record = store_->record();
+    const PublishRecord& record = store_->record();
     std::map<std::string, std::vector<const LocalFile*>> byFolder;
     for (const LocalFile& file : changed) byFolder[folderOf(file.path)].push_back(&file);
     for (const auto& [folder, files] : byFolder) {
@@ -275,7 +287,7 @@ bool Publisher::checkChanged(const std::vector<LocalFile>& changed, PublishPlan&
 }
 
 bool Publisher::checkNew(const std::vector<LocalFile>& fresh, PublishPlan& plan) {
-    PublishRecord& record = store_->record();
+    const PublishRecord& record = store_->record();
     std::map<std::string, std::vector<const LocalFile*>> byFolder;
     for (const LocalFile& file : fresh) byFolder[folderOf(file.path)].push_back(&file);
     for (const auto& [folder, files] : byFolder) {
@@ -496,7 +508,8 @@ bool Publisher::remove(const PlanEntry& entry) {
 
 void Publisher::tell() {
     if (planned_ == 0) return;
-    if (outcome_.stopped) {
+    // Cancel that came as the last file ended stopped nothing.
+    if (outcome_.stopped && outcome_.uploaded.size() + outcome_.deleted.size() < planned_) {
         ui_.message(pt::title, pt::stopped(outcome_.uploaded.size() + outcome_.deleted.size(), planned_),
                     Icon::Information, Buttons::Ok);
         return;

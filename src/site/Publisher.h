@@ -105,6 +105,7 @@ private:
     enum class Wait { Done, Closed };
     Wait runSession(const std::function<void()>& onTick = {});
     bool compare(const LocalScan& scan, PublishPlan& plan);
+    bool digestOf(LocalFile& file);
     bool checkChanged(const std::vector<LocalFile>& changed, PublishPlan& plan);
     bool checkNew(const std::vector<LocalFile>& fresh, PublishPlan& plan);
     bool findDeletions(PublishPlan& plan, const LocalScan& scan);

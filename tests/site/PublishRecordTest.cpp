@@ -117,8 +117,8 @@ TEST(PublishRecordText, TextsItDidNotWriteAreNoRecord) {
 TEST(PublishRecordText, TheJournalReplaysInOrderAndDropsATornLine) {
     PublishRecord r = sample();
     const PublishedFile done{3, 43, digestA, {true, 3, 99}, true};
-    std::string journal = startedLine("index.htm", {5, 7, digestB}) + publishedLine("new.htm", done) +
-                          goneLine("img/logo.gif") + timesLine(false) +
+    std::string journal = startedLine("index.htm", {5, 7, digestB, ".orvel-00000000000b.part"}) +
+                          publishedLine("new.htm", done) + goneLine("img/logo.gif") + timesLine(false) +
                           // The record's own facts never come from a journal.
                           "server\tsomeone else\n" + "file\tbroken\n";
     const std::string torn = publishedLine("torn.htm", done);
@@ -129,7 +129,7 @@ TEST(PublishRecordText, TheJournalReplaysInOrderAndDropsATornLine) {
     EXPECT_EQ(r.files.count("img/logo.gif"), 0u);
     EXPECT_EQ(r.files.at("new.htm"), done);
     EXPECT_EQ(r.started.count("new.htm"), 0u) << "a published file is no longer begun";
-    EXPECT_EQ(r.started.at("index.htm"), (StartedUpload{5, 7, digestB}));
+    EXPECT_EQ(r.started.at("index.htm"), (StartedUpload{5, 7, digestB, ".orvel-00000000000b.part"}));
     EXPECT_EQ(r.files.at("index.htm"), sample().files.at("index.htm"));
     EXPECT_EQ(r.files.count("torn.htm"), 0u);
     // Replaying a journal over the record it already went into changes nothing.
@@ -177,7 +177,7 @@ TEST(PublishRecordStoreTest, KeepsItsFilesPrivateLockedAndThroughAKill) {
 
         EXPECT_TRUE(store.noteStarted("a.htm", {4, 5, digestA, "p"}));
         EXPECT_TRUE(store.notePublished("a.htm", file));
-        EXPECT_TRUE(store.noteStarted("b.htm", {9, 9, digestB}));
+        EXPECT_TRUE(store.noteStarted("b.htm", {9, 9, digestB, ""}));
         // Killed now: only the journal holds what was done.
     }
     EXPECT_FALSE(fileExists(recordPath));
@@ -218,6 +218,58 @@ TEST(PublishRecordStoreTest, KeepsItsFilesPrivateLockedAndThroughAKill) {
     PublishRecordStore fresh(folder, "alice@ftp://h:21", "/site");
     ASSERT_EQ(fresh.open(), PublishRecordStore::Opened::Ready);
     EXPECT_TRUE(fresh.record().files.empty());
+}
+
+TEST(PublishRecordStoreTest, TheRecordIsWrittenWholeOnlyWhenNewOrWhenTheJournalIsLong) {
+    TempFolder tmp;
+    const std::string folder = tmp.path() + "publish";
+    const PublishedFile file{4, 5, digestA, {true, 4, 6}, true};
+    auto open = [&] {
+        auto store = std::make_unique<PublishRecordStore>(folder, "a@ftp://h:21", "/site");
+        EXPECT_EQ(store->open(), PublishRecordStore::Opened::Ready);
+        return store;
+    };
+    std::string recordPath, journalPath;
+    {
+        auto store = open();
+        recordPath = store->recordPath();
+        journalPath = store->journalPath();
+        store->setRemoteFolder("/public_html");
+        store->notePublished("a.htm", file);
+        ASSERT_TRUE(store->save());
+    }
+    const std::string first = readBytes(recordPath);
+    EXPECT_EQ(readBytes(journalPath), "");
+    {
+        auto store = open();
+        store->setRemoteFolder("/public_html");
+        store->notePublished("b.htm", file);
+        EXPECT_TRUE(store->noteTouched("a.htm", 40, 50));
+        EXPECT_FALSE(store->noteTouched("never.htm", 1, 1));
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(readBytes(recordPath), first) << "a short journal stays the record's tail";
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(store->record().files.count("b.htm"), 1u);
+        EXPECT_EQ(store->record().files.at("a.htm").size, 40u);
+        EXPECT_EQ(store->record().files.at("a.htm").modifiedNs, 50);
+        for (int i = 0; readBytes(journalPath).size() < PublishRecordStore::journalLimit; ++i)
+            store->notePublished("page" + std::to_string(i) + ".htm", file);
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(readBytes(journalPath), "");
+        PublishRecord whole;
+        ASSERT_TRUE(parseRecord(readBytes(recordPath), whole));
+        EXPECT_EQ(whole, store->record());
+        // The login lands in another folder: what was published went elsewhere.
+        store->setRemoteFolder("/elsewhere");
+        EXPECT_TRUE(store->record().files.empty());
+        ASSERT_TRUE(store->save());
+    }
+    PublishRecord moved;
+    ASSERT_TRUE(parseRecord(readBytes(recordPath), moved));
+    EXPECT_EQ(moved.remoteFolder, "/elsewhere");
+    EXPECT_TRUE(moved.files.empty());
 }
 
 TEST(PublishRecordStoreTest, AFolderThatCannotBeMadeIsTold) {

@@ -16,6 +16,7 @@
 #include "ftp/CurlSession.h"
 #include "ftp/FtpTexts.h"
 #include "ftp/RemotePath.h"
+#include "site/PublishRecord.h"
 #include "site/Publisher.h"
 
 using namespace site;
@@ -374,6 +375,30 @@ TEST_F(PublishOnPyFtpTest, AKilledServerLeavesARecordThatGoesOnWhereItStopped) {
     EXPECT_EQ(filesBelow(root).size(), 6u);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(remote("page" + std::to_string(i) + ".htm"), std::string(200000, static_cast<char>('a' + i)));
+}
+
+TEST_F(PublishOnPyFtpTest, ALoginThatLandsElsewhereStartsTheRecordAfresh) {
+    local("index.htm", "home");
+    local("sub/page.htm", "page");
+    auto first = publish([](ScriptedPublishUi& ui) { ui.replies = {Reply::Ok}; });
+    {
+        // As if the account's login had put it in another folder last time,
+        // with the files as they are here.
+        PublishRecord moved = record(first->recordPath);
+        ASSERT_EQ(moved.files.size(), 2u);
+        moved.remoteFolder = "/somewhere/else";
+        const std::string text = recordText(moved);
+        ASSERT_TRUE(safefile::writeFileSafely(first->recordPath, text.data(), text.size()));
+        ::truncate((first->recordPath.substr(0, first->recordPath.size() - 7) + ".journal").c_str(), 0);
+    }
+    // Nothing of that record counts here: every file is read and is new, over the server's copy.
+    auto again = publish([](ScriptedPublishUi& ui) { ui.replies = {Reply::Ok}; });
+    EXPECT_EQ(pathsOf(again->plan().uploads), (std::vector<std::string>{"index.htm", "sub/page.htm"}));
+    EXPECT_EQ(kindsOf(again->plan().uploads), std::vector<PlanKind>(2, PlanKind::NewOverServerFile));
+    const PublishRecord r = record(again->recordPath);
+    EXPECT_EQ(r.remoteFolder, "/");
+    ASSERT_EQ(r.files.size(), 2u);
+    EXPECT_EQ(r.files.at("index.htm").sha256, "4ea140588150773ce3aace786aeef7f4049ce100fa649c94fbbddb960f1da942");
 }
 
 TEST_F(PublishOnPyFtpTest, NamesThatCannotBeUsedOnAServerNeverReachIt) {

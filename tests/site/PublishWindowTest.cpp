@@ -239,12 +239,13 @@ TEST_F(PublishWindowTest, TheDeleteBoxListsTheServerAndDeletesWhatStaysTicked) {
 }
 
 TEST_F(PublishWindowTest, CancelInTheProgressWindowStopsAndTheNextPublishGoesOn) {
-    if (!start(ServerKind::Vsftpd)) GTEST_SKIP() << PublishServer::unavailable(ServerKind::Vsftpd);
-    for (int i = 0; i < 8; ++i) local("page" + std::to_string(i) + ".htm", std::string(50000, 'a' + i));
+    ASSERT_TRUE(start(ServerKind::PyFtp));
+    // Large enough that the first one is there well before the last has gone.
+    const std::size_t size = 4 << 20;
+    for (int i = 0; i < 8; ++i) local("page" + std::to_string(i) + ".htm", std::string(size, 'a' + i));
     prompter.answer(Answer::Ok);
     whenListed([&](PublishListDialog* w) { click(w, "publishButton"); });
-    // Once a page is on the server, the server stands still, Cancel is
-    // pressed, and the server goes on.
+    // Cancel is pressed once a page is on the server.
     bool pressed = false;
     whenShown(
         "first page on the server",
@@ -277,7 +278,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowStopsAndTheNextPublishGoesOn)
         click(w, "publishButton");
     });
     publish();
-    EXPECT_EQ(prompter.last().text, pt::published(8 - done, 0, root));
+    EXPECT_EQ(prompter.last().text, pt::published(8 - done, 0, "/"));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(ftptest::readFile(root + "/page" + std::to_string(i) + ".htm"), std::string(50000, 'a' + i));
+        EXPECT_EQ(ftptest::readFile(root + "/page" + std::to_string(i) + ".htm"), std::string(size, 'a' + i));
 }
