@@ -194,7 +194,10 @@ void benchmark(AppContext& ctx, BenchPrompter& prompter, const Target& target, c
     std::vector<std::string> all;
     for (int d = 0; d < folders; ++d)
         for (int f = 0; f < filesPerFolder; ++f) all.push_back(pathOf(d, f));
-    const double whole = uploadAlone(ctx, target, site, all, "whole", true);
+    // The whole site, the first time with its folders made, then over the files it put there.
+    std::vector<double> wholes{uploadAlone(ctx, target, site, all, "whole", true)};
+    for (int i = 0; i < 2; ++i) wholes.push_back(uploadAlone(ctx, target, site, all, "whole", false));
+    const double whole = median(wholes);
     const double first = publishOnce(ctx, prompter, target, site, records);
     const std::string expectFirst = site::publishtexts::published(all.size(), 0, "");
     if (prompter.lastText.rfind(expectFirst.substr(0, expectFirst.find(" in ")), 0) != 0)
@@ -215,8 +218,8 @@ void benchmark(AppContext& ctx, BenchPrompter& prompter, const Target& target, c
         tenAlone.push_back(uploadAlone(ctx, target, site, changedPaths(), "ten", false));
     }
     const double ten = median(tenChanged), alone = median(tenAlone);
-    std::printf("%-28s whole site %.3f s (%.1f MB)   first publish %.3f s   unchanged %.4f s\n", target.name, whole,
-                static_cast<double>(siteBytes) / (1 << 20), first, median(unchanged));
+    std::printf("%-28s whole site %.3f s (%.1f MB, median of 3)   first publish %.3f s   unchanged %.4f s\n",
+                target.name, whole, static_cast<double>(siteBytes) / (1 << 20), first, median(unchanged));
     std::printf("%-28s 10 changed: publish %.4f s   uploaded alone %.4f s   ratio %.2f (target <= 1.5)   "
                 "whole site / publish %.0fx (target >= 10)\n",
                 target.name, ten, alone, ten / alone, whole / ten);

@@ -47,6 +47,8 @@ public:
            ScanProgress* progress, LocalScan& out)
         : published_(published), cancel_(cancel), progress_(progress), out_(out) {}
 
+    void skip(dev_t device, ino_t inode) { seen_.emplace(device, inode); }
+
     // Reads the folder open at fd (taken over), whose path below the root is prefix ("" or "a/b/").
     void folder(int fd, const std::string& prefix) {
         if (prefix.empty()) {
@@ -195,7 +197,8 @@ std::optional<std::string> fileDigest(int fd, const std::atomic<bool>& cancel, S
 }
 
 LocalScan scanSiteFolder(const std::string& root, const std::map<std::string, PublishedFile>& published,
-                         const std::atomic<bool>& cancel, ScanProgress* progress) {
+                         const std::atomic<bool>& cancel, ScanProgress* progress,
+                         const std::vector<std::string>& skip) {
     LocalScan out;
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
@@ -205,6 +208,11 @@ LocalScan scanSiteFolder(const std::string& root, const std::map<std::string, Pu
         return out;
     }
     Walker walker(published, cancel, progress, out);
+    // A folder left out counts as one seen before.
+    for (const auto& folder : skip) {
+        struct stat left {};
+        if (::stat(folder.c_str(), &left) == 0 && S_ISDIR(left.st_mode)) walker.skip(left.st_dev, left.st_ino);
+    }
     walker.folder(fd, "");
     // Byte order of whole paths, not of the names folder by folder ("a/b" before "a-b").
     std::sort(out.files.begin(), out.files.end(),

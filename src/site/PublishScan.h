@@ -45,9 +45,11 @@ struct ScanProgress {
 // twice (a bind mount) is read once. A file whose size and modification time
 // equal those of its entry in `published` is taken as unchanged and not read.
 // Names that cannot be used on a server (line ends, "..", NUL), the names of
-// unfinished uploads and View As Web's preview file are not published.
+// unfinished uploads and View As Web's preview file are not published. The
+// folders in `skip` (wherever they lie below root) are left out without a word.
 LocalScan scanSiteFolder(const std::string& root, const std::map<std::string, PublishedFile>& published,
-                         const std::atomic<bool>& cancel, ScanProgress* progress = nullptr);
+                         const std::atomic<bool>& cancel, ScanProgress* progress = nullptr,
+                         const std::vector<std::string>& skip = {});
 
 // The SHA-256 of a file's bytes in the record's form, read through a
 // descriptor from its start; nothing when reading fails or is cancelled.

@@ -147,7 +147,8 @@ void Publisher::run() {
     LocalScan scan;
     const auto published = store_->record().files;
     std::thread scanner([&] {
-        scan = scanSiteFolder(siteFolder_, published, cancel, &progress);
+        // The records themselves are never published, should they lie in the site folder.
+        scan = scanSiteFolder(siteFolder_, published, cancel, &progress, {settings_.recordFolder});
         scanned.store(true);
         ui_.wake();
     });
@@ -398,11 +399,15 @@ void Publisher::ensureFolder(const std::string& folder) {
 void Publisher::removeLeftovers() {
     // Partial files of uploads that were cut off (a killed program, a broken
     // connection whose clean-up could not reach the server), named by the record.
-    for (const auto& [path, started] : store_->record().started) {
-        if (started.partial.empty()) continue;
-        session_->beginDeleteFile(remoteOf(folderOf(path)), started.partial);
+    const auto started = store_->record().started;
+    for (const auto& [path, upload] : started) {
+        if (upload.partial.empty()) continue;
+        session_->beginDeleteFile(remoteOf(folderOf(path)), upload.partial);
         if (runSession() == Wait::Closed) return;
-        session_->result();
+        const OpResult r = session_->result();
+        // Gone, or refused (most likely gone already): not looked for again.
+        if (r.ok || r.failure == Failure::Refused || r.failure == Failure::BadName)
+            store_->noteStarted(path, {upload.size, upload.modifiedNs, upload.sha256, ""});
     }
 }
 

@@ -288,6 +288,8 @@ TEST(PublishScanTest, OnlyFilesChangedSinceTheirRecordAreRead) {
     site.write("touched.htm", "touched");
     site.write("new.htm", "brand new");
     site.write("sub/changed.htm", "changed");
+    // Where the records are kept, should that be inside the site: never walked.
+    site.write("state/orvel/publish/0123.record", "record");
     std::map<std::string, PublishedFile> published;
     auto stateOf = [&](const std::string& path) {
         struct stat st {};
@@ -303,7 +305,8 @@ TEST(PublishScanTest, OnlyFilesChangedSinceTheirRecordAreRead) {
 
     std::atomic<bool> cancel{false};
     ScanProgress progress;
-    const LocalScan scan = scanSiteFolder(site.root(), published, cancel, &progress);
+    const LocalScan scan =
+        scanSiteFolder(site.root(), published, cancel, &progress, {site.path("state/orvel/publish")});
     ASSERT_TRUE(scan.error.empty());
     EXPECT_TRUE(scan.refused.empty());
     ASSERT_EQ(scan.files.size(), 4u);
