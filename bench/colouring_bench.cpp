@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/DocumentList.h"
+#include "documents/Document.h"
 #include "documents/EditorFile.h"
 #include "editor/AccessibleText.h"
 #include "editor/Colouring.h"
@@ -96,14 +96,21 @@ const char* const htmlKeywords =
 
 // ---------------------------------------------------------------- throughput
 
+// A page as the editor opens one: a document, set up and coloured, with a control of its own.
+std::unique_ptr<Document> pageDocument(IdleStep* idle = nullptr) {
+    Document::Setup s;
+    s.fileName = "page.htm";
+    s.kind = DocumentKind::Html;
+    return std::make_unique<Document>(std::move(s), EditorSettings{}, idle);
+}
+
+editor::Colouring& colouringOf(EditorControl& ed) { return *ed.findChild<editor::Colouring*>(); }
+
 void throughput(const std::string& path, int runs) {
-    EditorControl ours(nullptr, DocumentList::firstControl);
-    ours.setColouredAsHtml(true);
-    ours.setColouring(true);
-    editor::setupEditor(ours, EditorSettings{});
-    editor::connectColouring(ours);
+    const std::unique_ptr<Document> page = pageDocument();
+    EditorControl& ours = page->control();
     const auto loadStart = Clock::now();
-    if (documents::readEditorFile(ours, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
+    if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
     const double loadSeconds = seconds(loadStart, Clock::now());
     const long length = lengthOf(ours);
     const std::string text(ours.textView());
@@ -230,7 +237,7 @@ struct StyleCounter {
 };
 
 void connectCounted(EditorControl& ed, StyleCounter& n) {
-    n.colouring = &editor::connectColouring(ed);
+    n.colouring = &colouringOf(ed);
     QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](long) { ++n.requests; });
 }
 
@@ -274,16 +281,14 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
         editor::setAccessibilityEventSink(screenReader);
         QAccessible::setActive(true);
     }
-    EditorControl ed(nullptr, DocumentList::firstControl);
-    ed.setColouredAsHtml(true);
-    ed.setColouring(true);
-    editor::setupEditor(ed, EditorSettings{});
+    const std::unique_ptr<Document> page = pageDocument();
+    EditorControl& ed = page->control();
     StyleCounter n;
     connectCounted(ed, n);
 
     KeystrokeFigures f;
     const auto t0 = Clock::now();
-    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+    if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     f.loadSeconds = seconds(t0, Clock::now());
     ed.resize(1000, 800);
     ed.show();
@@ -401,15 +406,13 @@ void incremental(const std::string& small, const std::string& large, int keys) {
 // of a freshly loaded page, timed from the key to the repainted control.
 void background(const std::string& path) {
     IdleStep idle;
-    EditorControl ed(nullptr, DocumentList::firstControl);
-    ed.setColouredAsHtml(true);
-    ed.setColouring(true);
-    editor::setupEditor(ed, EditorSettings{});
-    editor::Colouring& colouring = editor::connectColouring(ed, &idle);
+    const std::unique_ptr<Document> page = pageDocument(&idle);
+    EditorControl& ed = page->control();
+    editor::Colouring& colouring = colouringOf(ed);
     ed.resize(1000, 800);
     ed.show();
     settle(ed);
-    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+    if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     const auto t0 = Clock::now();
     (void)ed.grab();
     const double firstScreen = seconds(t0, Clock::now());
@@ -428,7 +431,7 @@ void background(const std::string& path) {
             fail("the background colouring differs from the state machine");
 
     // The jump: the same page again, Ctrl+End as soon as the first screen is painted.
-    if (documents::readEditorFile(ed, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+    if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     (void)ed.grab();
     const auto t2 = Clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);

@@ -1,33 +1,43 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Orvel needs to build, run and test, when any is missing.
+# With --list it only prints them, one a line (scripts/check-programs.py reads them).
 set -euo pipefail
 
 packages=(
-  # build
-  cmake g++ ninja-build pkg-config
+  # build (patch applies the editing control's series)
+  cmake g++ ninja-build pkg-config patch
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # the markup check of Check Site
   libtidy-dev
-  # run
-  qt6-qpa-plugins fonts-dejavu-core
-  # the Debian package and the checks of its desktop entry and metainfo
-  dpkg-dev desktop-file-utils appstream
+  # run (the offscreen and X11 window-system plugins are in libqt6gui6)
+  qt6-qpa-plugins libqt6gui6 fonts-dejavu-core
+  # the Debian package (cpack reads the programs with file and binutils), its
+  # check, and the checks of its desktop entry and metainfo
+  dpkg-dev file binutils lintian desktop-file-utils appstream
+  # the tests and scripts written in Python run Debian's /usr/bin/python3
+  python3
   # tests: an X server, a private session bus with a secret service, an FTP server, word lists
-  xvfb xauth xdotool x11-utils openbox dbus-user-session dbus-bin gnome-keyring libsecret-1-0
+  xvfb xauth xdotool x11-utils openbox dbus-daemon dbus-user-session dbus-bin gnome-keyring libsecret-1-0
   python3-pyftpdlib python3-openssl openssl curl python3-xlib hunspell-en-us wamerican
   # tests: vsftpd for FTP and FTPS (plain, explicit and implicit TLS)
   vsftpd
   # tests: an SSH server for SFTP (the client tools make and read its keys)
   openssh-server openssh-client
-  # tests: an assistive technology client over AT-SPI
-  at-spi2-core python3-gi gir1.2-atspi-2.0
+  # tests: an assistive technology client over AT-SPI (gdbus switches the
+  # desktop's accessibility on)
+  at-spi2-core python3-gi gir1.2-atspi-2.0 libglib2.0-bin
   # tests and benchmarks: Hunspell's checker and its word expander (unmunch), as references
   hunspell hunspell-tools
   # tests: access control lists set and read on the files a save replaces
   acl
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,11 +23,14 @@
 
 #include "app/Startup.h"
 #include "authoring/LinksDialog.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
+#include "framework/HelpService.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "windows/ChildWindows.h"
 
 namespace {
 
@@ -90,7 +93,7 @@ void settle() {
 }
 
 // Milliseconds from the command to the shown, painted dialog, which is then closed.
-double openLinksDialog(AppContext& ctx) {
+double openLinksDialog(Orvel& orvel) {
     QElapsedTimer clock;
     double shownAfter = -1;
     QTimer poll;
@@ -106,7 +109,7 @@ double openLinksDialog(AppContext& ctx) {
     });
     poll.start();
     clock.start();
-    ctx.commands->dispatch(cmd::PageLink);
+    orvel.commands().dispatch(cmd::PageLink);
     return shownAfter;
 }
 
@@ -146,12 +149,10 @@ int main(int argc, char** argv) {
     NoQuestions prompter;
     NoOpener opener;
     NoHelp help;
-    AppContext ctx;
-    ctx.setProgramFolder(folder.string() + "/");
-    ctx.prompter = &prompter;
-    ctx.opener = &opener;
-    ctx.help = &help;
-    Orvel orvel(ctx);
+    Settings settings;
+    settings.setProgramFolder(folder.string() + "/");
+    ModalLoops loops;
+    Orvel orvel(settings, loops, Platform{prompter, opener, &help});
     if (!orvel.start({})) return 1;
     settle();
 
@@ -159,15 +160,15 @@ int main(int argc, char** argv) {
     {
         std::vector<double> first, again, close, gone;
         for (int r = 0; r < runs; ++r) {
-            ctx.documents->openDocument(names);
+            orvel.documents()->openDocument(names);
             settle();
-            first.push_back(openLinksDialog(ctx));
+            first.push_back(openLinksDialog(orvel));
             settle();
-            again.push_back(openLinksDialog(ctx));
+            again.push_back(openLinksDialog(orvel));
             settle();
             QElapsedTimer clock;
             clock.start();
-            ctx.documents->closeDocument(*ctx.documents->activeRecord());
+            orvel.documents()->closeDocument(*orvel.windows()->activeDocument());
             close.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             settle();
             gone.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
@@ -180,16 +181,16 @@ int main(int argc, char** argv) {
     }
     for (const auto& [what, file] : {std::pair<const char*, std::string>{"the last target", jumpPage},
                                      std::pair<const char*, std::string>{"a missing target", missingPage}}) {
-        ctx.documents->openDocument(file);
+        orvel.documents()->openDocument(file);
         settle();
-        EditorControl* ed = ctx.documents->activeEditor();
+        EditorControl* ed = &orvel.windows()->activeDocument()->control();
         std::vector<double> jump;
         for (int r = 0; r < runs; ++r) {
             const long end = ed->send(Sci::SCI_GETLENGTH);
             ed->send(Sci::SCI_SETSEL, static_cast<unsigned long>(end), end);
             QElapsedTimer clock;
             clock.start();
-            ctx.commands->dispatch(cmd::JumpToTarget);
+            orvel.commands().dispatch(cmd::JumpToTarget);
             jump.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         const long line =
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
                     (std::string("Jump to Target, 50 MiB page, to ") + what).c_str(), median(jump), line);
         QElapsedTimer clock;
         clock.start();
-        ctx.documents->closeDocument(*ctx.documents->activeRecord());
+        orvel.documents()->closeDocument(*orvel.windows()->activeDocument());
         std::printf("%-52s %8.1f ms  (target < 50 ms)\n", "Close of the 50 MiB window",
                     static_cast<double>(clock.nsecsElapsed()) / 1e6);
         settle();

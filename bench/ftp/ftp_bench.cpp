@@ -15,9 +15,12 @@
 
 #include "FtpTestServers.h"
 #include "SshTestServer.h"
-#include "framework/AppContext.h"
+#include "framework/HelpService.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/CurlSession.h"
+#include "ftp/FtpServices.h"
 #include "ftp/FtpTexts.h"
 #include "ftp/TransferWindow.h"
 
@@ -25,6 +28,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+class NoHelp : public HelpService {
+public:
+    void showTopic(const std::string&) override {}
+};
+
+class NoOpener : public DesktopOpener {
+public:
+    bool open(const std::string&) override { return false; }
+};
 
 // Answers every box the benchmark causes: Yes to replacing the local copy a
 // round before downloaded, No to the lower-case question, the given folder and
@@ -100,7 +113,7 @@ struct Target {
 
 constexpr std::uintmax_t bigFile = 200ull << 20;
 
-void benchmark(const Target& target, AppContext& ctx, BenchPrompter& prompter, const std::string& local) {
+void benchmark(const Target& target, const ftp::Services& services, BenchPrompter& prompter, const std::string& local) {
     // The same 101 folders listed by curl in one run over one connection.
     std::string listAll = target.curl + " '" + target.url + "/'";
     for (int d = 0; d < 100; ++d) {
@@ -114,7 +127,7 @@ void benchmark(const Target& target, AppContext& ctx, BenchPrompter& prompter, c
     std::vector<Run> downs, ups;
     std::vector<double> curlDowns, curlUps;
     for (int round = 0; round < 3; ++round) {
-        ftp::TransferWindow window(ctx, target.account, &ftp::openCurlSession);
+        ftp::TransferWindow window(services, target.account, &ftp::openCurlSession);
         window.show();
         if (!window.controller().connect()) {
             std::fprintf(stderr, "%s: no connection\n", target.protocol);
@@ -204,10 +217,13 @@ int main(int argc, char** argv) {
     setenv("HOME", home.c_str(), 1);
     unsetenv("SSH_AUTH_SOCK");
 
-    AppContext ctx;
-    ctx.setProgramFolder(tmp.path());
+    Settings settings;
+    settings.setProgramFolder(tmp.path());
     BenchPrompter prompter;
-    ctx.prompter = &prompter;
+    ModalLoops loops;
+    NoHelp help;
+    NoOpener opener;
+    const ftp::Services services{settings, prompter, loops, help, opener};
 
     {
         ftptest::PyFtpServer server(root);
@@ -216,7 +232,7 @@ int main(int argc, char** argv) {
                    {"bench", ftptest::PyFtpServer::user, link, ftptest::PyFtpServer::password, ""},
                    "ftp://" + link,
                    std::string("curl -s -u ") + ftptest::PyFtpServer::user + ":" + ftptest::PyFtpServer::password},
-                  ctx, prompter, local);
+                  services, prompter, local);
     }
     if (const std::string why = ftptest::SshServer::unavailable(); !why.empty()) {
         std::printf("SFTP not measured: %s\n", why.c_str());
@@ -232,6 +248,6 @@ int main(int argc, char** argv) {
                {"bench", server.user(), server.link(), ftptest::SshServer::password, ""},
                server.link() + fs::canonical(root).string(),
                curl},
-              ctx, prompter, local);
+              services, prompter, local);
     return 0;
 }

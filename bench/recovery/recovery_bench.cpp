@@ -20,14 +20,16 @@
 
 #include "app/Startup.h"
 #include "common/SafeFile.h"
-#include "documents/DocumentList.h"
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "documents/EditorFile.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "recovery/EditorRecording.h"
+#include "windows/ChildWindows.h"
 
 namespace {
 
@@ -64,15 +66,15 @@ void settle(QWidget& w) {
     QApplication::processEvents();
 }
 
-// A document window's control as the program makes it: HTML colouring, the
-// page loaded and styled, shown 1000 x 800, the caret at the end.
-std::unique_ptr<EditorControl> loadedControl(const std::string& page) {
-    auto ed = std::make_unique<EditorControl>(nullptr, DocumentList::firstControl);
-    ed->setColouredAsHtml(true);
-    ed->setColouring(true);
-    editor::setupEditor(*ed, EditorSettings{});
-    editor::connectColouring(*ed);
-    if (documents::readEditorFile(*ed, page) != documents::ReadResult::Loaded) fail("cannot read " + page);
+// A document as the program makes it: HTML colouring, the page loaded and
+// styled, its control shown 1000 x 800, the caret at the end.
+std::unique_ptr<Document> loadedDocument(const std::string& page) {
+    Document::Setup setup;
+    setup.fileName = page;
+    setup.kind = DocumentKind::Html;
+    auto d = std::make_unique<Document>(std::move(setup), EditorSettings{}, nullptr);
+    if (documents::readEditorFile(*d, page) != documents::ReadResult::Loaded) fail("cannot read " + page);
+    EditorControl* ed = &d->control();
     ed->resize(1000, 800);
     ed->show();
     settle(*ed);
@@ -80,7 +82,7 @@ std::unique_ptr<EditorControl> loadedControl(const std::string& page) {
     ed->setFocus();
     ed->send(Sci::SCI_DOCUMENTEND);
     settle(*ed);
-    return ed;
+    return d;
 }
 
 struct Press {
@@ -109,12 +111,13 @@ struct Attached {
     std::unique_ptr<recovery::EditorRecording> recording;
 };
 
-Attached attach(EditorControl& ed, Mode mode, const std::string& page, const std::string& folder) {
+Attached attach(Document& d, Mode mode, const std::string& page, const std::string& folder) {
     Attached a;
+    EditorControl& ed = d.control();
     if (mode == Mode::Record) {
         a.writer = std::make_unique<recovery::RecoveryWriter>(folder);
         const recovery::RecordInfo info{page, 1, false};
-        a.recording = std::make_unique<recovery::EditorRecording>(*a.writer, ed, [info] { return info; });
+        a.recording = std::make_unique<recovery::EditorRecording>(*a.writer, d, [info] { return info; });
         a.recording->journal().markSaved(info, true, recovery::identityOfFile(page));
     } else if (mode == Mode::InsertedDeletedEvents) {
         // The events the control's accessibility support acts on, with a listener.
@@ -149,13 +152,13 @@ KeyFigures figures(const std::vector<Press>& p) {
 // key presses take turns between them, so that whatever else the machine does
 // weighs on both alike.
 std::pair<KeyFigures, KeyFigures> typeAtEnd(const std::string& page, const std::string& folder, int keys) {
-    auto plain = loadedControl(page);
-    auto recorded = loadedControl(page);
+    auto plain = loadedDocument(page);
+    auto recorded = loadedDocument(page);
     Attached a = attach(*recorded, Mode::Record, page, folder);
     std::vector<Press> off, on;
     for (int k = 0; k < keys; ++k) {
-        off.push_back(pressX(*plain));
-        on.push_back(pressX(*recorded));
+        off.push_back(pressX(plain->control()));
+        on.push_back(pressX(recorded->control()));
     }
     finish(a);
     if (a.writer->takeFailure()) fail("the record could not be written");
@@ -163,18 +166,19 @@ std::pair<KeyFigures, KeyFigures> typeAtEnd(const std::string& page, const std::
 }
 
 KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
-    auto ed = loadedControl(page);
-    attach(*ed, Mode::InsertedDeletedEvents, page, {});
+    auto d = loadedDocument(page);
+    attach(*d, Mode::InsertedDeletedEvents, page, {});
     std::vector<Press> p;
-    for (int k = 0; k < keys; ++k) p.push_back(pressX(*ed));
+    for (int k = 0; k < keys; ++k) p.push_back(pressX(d->control()));
     return figures(p);
 }
 
 // A minute of typing at ten keys a second; the record is copied to `keep`
 // afterwards, as a crash would leave it.
 std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep, int seconds) {
-    auto ed = loadedControl(page);
-    Attached a = attach(*ed, Mode::Record, page, folder);
+    auto d = loadedDocument(page);
+    EditorControl* ed = &d->control();
+    Attached a = attach(*d, Mode::Record, page, folder);
     const auto start = Clock::now();
     for (int k = 0; k < seconds * 10; ++k) {
         while (Clock::now() < start + std::chrono::milliseconds(100 * k))
@@ -182,7 +186,7 @@ std::uint64_t typeForAMinute(const std::string& page, const std::string& folder,
         // Now and then a correction.
         if (k % 10 == 9) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(ed.get(), &press);
+            QApplication::sendEvent(ed, &press);
         } else {
             pressX(*ed);
         }
@@ -225,24 +229,23 @@ public:
 // Start-up time of the editor with the records of `folder` to give back.
 double startWith(const std::string& scratch, const std::string& folder, std::size_t expectLength, int& questions) {
     std::filesystem::create_directories(scratch + "/prog");
-    AppContext ctx;
+    Settings settings;
     YesPrompter prompter;
     NoOpener opener;
-    ctx.setProgramFolder(scratch + "/prog/");
-    ctx.prompter = &prompter;
-    ctx.opener = &opener;
-    ctx.recoveryFolder = folder;
-    Orvel orvel(ctx);
+    settings.setProgramFolder(scratch + "/prog/");
+    settings.recoveryFolder = folder;
+    ModalLoops loops;
+    Orvel orvel(settings, loops, Platform{prompter, opener});
     const auto t0 = Clock::now();
     if (!orvel.start({})) fail("the editor did not start");
     const double took = ms(t0, Clock::now());
     questions = prompter.questions;
     if (expectLength) {
-        if (ctx.documents->size() != 1) fail("the page did not come back in one window");
-        const auto length =
-            static_cast<std::size_t>(ctx.documents->editorOf(ctx.documents->at(0))->send(Sci::SCI_GETLENGTH));
+        Documents& documents = *orvel.documents();
+        if (documents.size() != 1) fail("the page did not come back in one window");
+        const auto length = static_cast<std::size_t>(documents.at(0).length());
         if (length != expectLength) fail("the page came back with another length");
-        ctx.documents->markUnchanged(ctx.documents->at(0));
+        documents.at(0).markSaved();
     }
     orvel.shutdown();
     return took;

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "documents/DocumentList.h"
+#include "documents/Document.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
-#include "editor/SearchActions.h"
-#include "editor/SearchText.h"
 #include "framework/Settings.h"
+#include "search/SearchActions.h"
+#include "search/SearchText.h"
 
 namespace {
 
@@ -80,11 +80,12 @@ struct Figures {
 Figures measure(const std::string& page, std::size_t matches, int runs, QWidget& host) {
     std::vector<double> editorTimes, ruleTimes;
     for (int run = 0; run < runs; ++run) {
-        auto* ed = new EditorControl(&host, 226);
-        ed->setColouredAsHtml(true);
-        ed->setColouring(true);
-        editor::setupEditor(*ed, EditorSettings{});
-        editor::connectColouring(*ed);
+        Document::Setup setup;
+        setup.fileName = "page.htm";
+        setup.kind = DocumentKind::Html;
+        auto doc = std::make_unique<Document>(std::move(setup), EditorSettings{}, nullptr);
+        EditorControl* ed = &doc->control();
+        ed->setParent(&host);
         ed->setGeometry(0, 0, 800, 600);
         ed->show();
         ed->send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -93,16 +94,17 @@ Figures measure(const std::string& page, std::size_t matches, int runs, QWidget&
         ed->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         ed->send(Sci::SCI_GOTOPOS, 0);
         QApplication::processEvents();
-        if (!search::findNextMatch(*ed, needle)) fail("no first match");
+        if (!search::findNextMatch(*doc, needle)) fail("no first match");
 
         const auto t0 = Clock::now();
-        const std::size_t after = search::replaceAll(*ed, needle, replacement);
+        const std::size_t after = search::replaceAll(*doc, needle, replacement);
         const auto t1 = Clock::now();
         if (after + 1 != matches) fail("All replaced the wrong number of matches");
         const std::size_t expectedLength = page.size() + matches * (replacement.size() - needle.size());
         if (static_cast<std::size_t>(ed->send(Sci::SCI_GETLENGTH)) != expectedLength) fail("wrong length after All");
         editorTimes.push_back(seconds(t0, t1));
-        delete ed;
+        doc.reset();
+        QApplication::processEvents();
 
         const auto r0 = Clock::now();
         const search::TailReplacement t = search::replaceAllAfter(page, 0, 0, needle, replacement);

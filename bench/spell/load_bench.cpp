@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/AppContext.h"
+#include "documents/Documents.h"
+#include "framework/HelpService.h"
 #include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "spell/HostileDictionaries.h"
 #include "spell/SpellChecker.h"
 #include "spell/WordListFile.h"
@@ -47,21 +50,29 @@ public:
     std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
 };
 
+class NoHelp : public HelpService {
+public:
+    void showTopic(const std::string&) override {}
+};
+
 struct Context {
     std::string folder;
-    AppContext ctx;
+    Settings settings;
     SilentPrompter prompter;
     IdleStep idle;
+    ModalLoops loops;
+    NoHelp help;
+    Documents documents{settings, prompter};
 
     explicit Context(const std::string& list) {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvel-spell-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::exit(1);
         folder = pattern + "/";
-        ctx.setProgramFolder(folder);
-        ctx.prompter = &prompter;
-        ctx.idle = &idle;
-        ctx.dictionary = spell::dictionaryNameFor(ctx.programFolder, list);
+        settings.setProgramFolder(folder);
+        loops.setIdle(&idle);
+        settings.dictionary = spell::dictionaryNameFor(settings.programFolder, list);
     }
+    spell::Services services() { return {documents, prompter, settings, loops, help, &idle}; }
     ~Context() {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -86,11 +97,11 @@ void backgroundLoad(const std::string& list, const std::string& label = {}) {
     Context c(list);
     const double rssBefore = procStatusMb("VmRSS:");
     resetPeak();
-    auto checker = std::make_unique<spell::SpellChecker>(c.ctx);
+    auto checker = std::make_unique<spell::SpellChecker>(c.services());
     const auto wallStart = Clock::now();
     checker->startDictionaryLoad();
     const double opening = ms(Clock::now() - wallStart);
-    if (!c.ctx.dictionaryLoading) {
+    if (!checker->dictionaryLoading()) {
         std::printf("%s: the background load did not start\n", list.c_str());
         return;
     }
@@ -106,7 +117,7 @@ void backgroundLoad(const std::string& list, const std::string& label = {}) {
         checker->dictionaryIdleStep();
         steps.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         if (steps.back() > steps[longestAt]) longestAt = steps.size() - 1;
-        if (!c.ctx.dictionaryLoading) {
+        if (!checker->dictionaryLoading()) {
             timer.stop();
             QCoreApplication::quit();
         }
@@ -188,7 +199,7 @@ void hostileLoad(std::size_t row) {
 
 void foregroundLoad(const std::string& list) {
     Context c(list);
-    spell::SpellChecker checker(c.ctx);
+    spell::SpellChecker checker(c.services());
     const auto t0 = Clock::now();
     const bool ok = checker.ensureDictionary();
     const double took = ms(Clock::now() - t0);

@@ -16,26 +16,28 @@
 #include "app/StartupSettings.h"
 #include "common/IniFile.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "framework/AppContext.h"
+#include "documents/RecentFiles.h"
 #include "framework/CommandTable.h"
 #include "framework/MenuLayout.h"
+#include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
+#include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
-MainWindow::MainWindow(AppContext& ctx, const Pictures& pictures) : ctx_(ctx) {
+MainWindow::MainWindow(CommandTable& commands, const ModalLoops& loops, const Settings& settings,
+                       const Pictures& pictures, std::function<bool()> closeAll)
+    : commands_(commands), loops_(loops), settings_(settings), closeAll_(std::move(closeAll)) {
     setObjectName("mainWindow");
     setWindowTitle("Orvel");
     setWindowIcon(Pictures::programIcon());
-    ctx_.mainWindow = this;
 
     buildMenus();
     // The menus show the check marks the command table keeps.
-    connect(ctx_.commands, &CommandTable::checkedChanged, this, [this](int id, bool on) {
+    connect(&commands_, &CommandTable::checkedChanged, this, [this](int id, bool on) {
         if (QAction* a = action(id)) a->setChecked(on);
     });
     for (const auto& [id, a] : actions_)
-        if (a->isCheckable()) a->setChecked(ctx_.commands->isChecked(id));
+        if (a->isCheckable()) a->setChecked(commands_.isChecked(id));
     buildShortcuts();
     buildToolbar(pictures);
 
@@ -78,8 +80,8 @@ void MainWindow::buildMenus() {
             const int id = e.id;
             // Check marks follow the program's state, which the handler sets.
             connect(a, &QAction::triggered, this, [this, a, id] {
-                if (a->isCheckable()) a->setChecked(ctx_.commands->isChecked(id));
-                ctx_.commands->dispatch(id);
+                if (a->isCheckable()) a->setChecked(commands_.isChecked(id));
+                commands_.dispatch(id);
             });
             actions_[id] = a;
             break;
@@ -89,7 +91,7 @@ void MainWindow::buildMenus() {
                 const int id = cmd::recentCommandOf(n);
                 QAction* a = stack.back()->addAction(QString());
                 a->setObjectName(QString("command%1").arg(id));
-                connect(a, &QAction::triggered, this, [this, id] { ctx_.commands->dispatch(id); });
+                connect(a, &QAction::triggered, this, [this, id] { commands_.dispatch(id); });
                 actions_[id] = a;
             }
             break;
@@ -138,7 +140,7 @@ void MainWindow::buildShortcuts() {
         sc->setObjectName(QString("shortcut%1").arg(s.id));
         sc->setContext(Qt::WindowShortcut);
         const int id = s.id;
-        connect(sc, &QShortcut::activated, this, [this, id] { ctx_.commands->dispatch(id); });
+        connect(sc, &QShortcut::activated, this, [this, id] { commands_.dispatch(id); });
     }
 }
 
@@ -160,7 +162,7 @@ void MainWindow::buildToolbar(const Pictures& pictures) {
         a->setToolTip(e.tooltip);
         a->setObjectName(QString("toolButton%1").arg(++button));
         const int id = e.id;
-        connect(a, &QAction::triggered, this, [this, id] { ctx_.commands->dispatch(id); });
+        connect(a, &QAction::triggered, this, [this, id] { commands_.dispatch(id); });
     }
 }
 
@@ -168,7 +170,7 @@ void MainWindow::placeFromSettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect avail = screen ? screen->availableGeometry() : display;
-    const settings::Placement p = settings::placeMainWindow(ctx_.storedGeometry, display.width(), display.height(),
+    const settings::Placement p = settings::placeMainWindow(settings_.storedGeometry, display.width(), display.height(),
                                                             avail.width(), avail.height());
     if (p.centred) {
         setGeometry(avail.x() + (avail.width() - p.width) / 2, avail.y() + (avail.height() - p.height) / 2, p.width,
@@ -182,7 +184,7 @@ void MainWindow::placeFromSettings() {
 void MainWindow::saveWindowGeometry() const {
     const QRect g = (isMinimized() || isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
     namespace keys = settingskeys;
-    ini::writeIniValues(ctx_.settingsFile, keys::windowGroup,
+    ini::writeIniValues(settings_.settingsFile, keys::windowGroup,
                         {{keys::windowX, std::to_string(g.x())},
                          {keys::windowY, std::to_string(g.y())},
                          {keys::windowWidth, std::to_string(g.width())},
@@ -190,7 +192,7 @@ void MainWindow::saveWindowGeometry() const {
 }
 
 void MainWindow::exitCommand() {
-    if (ctx_.documents->closeAllDocuments())
+    if (closeAll_())
         quitSoon();
     else
         saveWindowGeometry();
@@ -208,8 +210,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (ctx_.inNestedLoop()) return;
-    if (ctx_.documents->closeAllDocuments())
+    if (loops_.running()) return;
+    if (closeAll_())
         quitSoon();
     else
         saveWindowGeometry();

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 
-struct AppContext;
+class CommandTable;
+class ModalLoops;
 class Pictures;
 class RecentFiles;
 class QAction;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+struct Settings;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -19,7 +22,10 @@ public:
     static constexpr int windowNumber = 2;
     static constexpr int mdiAreaControl = 34;
 
-    MainWindow(AppContext& ctx, const Pictures& pictures);
+    // Menus, shortcuts and toolbar dispatch through `commands`; `closeAll`
+    // closes every child window (asking first) and tells whether all closed.
+    MainWindow(CommandTable& commands, const ModalLoops& loops, const Settings& settings, const Pictures& pictures,
+               std::function<bool()> closeAll);
 
     QMdiArea* mdiArea() const { return area_; }
     QAction* action(int id) const;
@@ -46,7 +52,10 @@ private:
     void fillWindowList();
     void quitSoon();
 
-    AppContext& ctx_;
+    CommandTable& commands_;
+    const ModalLoops& loops_;
+    const Settings& settings_;
+    std::function<bool()> closeAll_;
     QMdiArea* area_;
     QToolBar* toolbar_ = nullptr;
     QMenu* windowsMenu_ = nullptr;

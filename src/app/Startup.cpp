@@ -11,29 +11,31 @@
 #include "app/StartupSettings.h"
 #include "app/ViewCommands.h"
 #include "authoring/Authoring.h"
+#include "authoring/AuthoringServices.h"
 #include "common/IniFile.h"
 #include "common/PathParts.h"
 #include "common/SafeFile.h"
-#include "documents/DocumentManager.h"
 #include "documents/InterruptedSaves.h"
 #include "editor/Editor.h"
 #include "editor/EditorAccessible.h"
-#include "editor/Search.h"
 #include "frames/FrameDialog.h"
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/Ftp.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
 #include "preview/Preview.h"
 #include "recovery/Recovery.h"
+#include "search/Search.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
 #include "styles/StylesDialog.h"
+#include "windows/ChildWindows.h"
 
 namespace {
 
@@ -49,26 +51,28 @@ std::string currentFolder() {
 
 }  // namespace
 
-Orvel::Orvel(AppContext& ctx) : ctx_(ctx) {}
+Orvel::Orvel(Settings& settings, ModalLoops& loops, Platform platform)
+    : settings_(settings), loops_(loops), platform_(std::move(platform)) {}
 
 Orvel::~Orvel() { tearDown(); }
 
 void Orvel::tearDown() {
-    // Before the documents go: their records go with them.
+    // Records go before their documents; documents before the windows that
+    // show them; the windows before the main window they live in.
     recovery_.reset();
     spell_.reset();
     ftp_.reset();
-    if (ctx_.mainWindow == window_.get()) ctx_.mainWindow = nullptr;
+    authoring_.reset();
+    documents_.reset();
+    windows_.reset();
+    if (loops_.mainWindow() == window_.get()) loops_.setMainWindow(nullptr);
     window_.reset();
-    if (ctx_.help == helpLauncher_.get()) ctx_.help = nullptr;
+    help_ = nullptr;
     helpLauncher_.reset();
-    if (ctx_.commands == commands_.get()) ctx_.commands = nullptr;
     commands_.reset();
-    if (ctx_.idle == idle_.get()) ctx_.idle = nullptr;
+    if (loops_.idle() == idle_.get()) loops_.setIdle(nullptr);
     idle_.reset();
 }
-
-DocumentManager* Orvel::documents() const { return ctx_.documents; }
 
 bool Orvel::start(const std::vector<std::string>& parameters) {
     tearDown();
@@ -76,67 +80,73 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     pictures_ = std::make_unique<Pictures>();
     pictures_->load();
 
-    const StartupSettings s = settings::readStartupSettings(ini::readIniFile(ctx_.settingsFile));
-    ctx_.fileCase = s.fileCase;
-    ctx_.tagCase = s.tagCase;
-    ctx_.editor = s.editor;
-    ctx_.dictionary = s.dictionary;
-    ctx_.storedGeometry = s.window;
-    ctx_.dictionaryLoading = false;
+    const StartupSettings s = settings::readStartupSettings(ini::readIniFile(settings_.settingsFile));
+    settings_.fileCase = s.fileCase;
+    settings_.tagCase = s.tagCase;
+    settings_.editor = s.editor;
+    settings_.dictionary = s.dictionary;
+    settings_.storedGeometry = s.window;
 
-    const bool editorWorks = ctx_.editorCheck ? ctx_.editorCheck() : editorControlWorks();
+    Prompter& prompter = platform_.prompter;
+    const bool editorWorks = platform_.editorCheck ? platform_.editorCheck() : editorControlWorks();
     if (!editorWorks) {
-        ctx_.prompter->message("Scintilla Error", "Unable to load Scintilla.dll", MessageIcon::Error,
-                               MessageButtons::Ok);
+        prompter.message("Scintilla Error", "Unable to load Scintilla.dll", MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     // Without its settings folder the editor still works; the user learns at
     // once that nothing of the settings will last.
-    if (!ctx_.settingsFolderProblem.empty())
-        ctx_.prompter->message("Orvel",
-                               ctx_.settingsFolderProblem +
-                                   "\nSettings and added words are not kept in this run, and help cannot be shown.",
-                               MessageIcon::Error, MessageButtons::Ok);
+    if (!settings_.settingsFolderProblem.empty())
+        prompter.message("Orvel",
+                         settings_.settingsFolderProblem +
+                             "\nSettings and added words are not kept in this run, and help cannot be shown.",
+                         MessageIcon::Error, MessageButtons::Ok);
 
-    help::writeHelpSettings(ctx_);
-    helpLauncher_ = help::makeLauncher(ctx_);
-    // A help service plugged in before start-up (a test's recorder) stays, as a plugged-in prompter does.
-    if (!ctx_.help) ctx_.help = helpLauncher_.get();
+    help::writeHelpSettings(settings_);
+    helpLauncher_ = help::makeLauncher(settings_, prompter);
+    // A help service the platform gives (a test's recorder) is used instead.
+    help_ = platform_.help ? platform_.help : helpLauncher_.get();
 
-    commands_ = std::make_unique<CommandTable>(ctx_);
-    ctx_.commands = commands_.get();
+    commands_ = std::make_unique<CommandTable>(loops_);
     idle_ = std::make_unique<IdleStep>();
-    ctx_.idle = idle_.get();
+    loops_.setIdle(idle_.get());
 
-    window_ = std::make_unique<MainWindow>(ctx_, *pictures_);
-    auto* manager = new DocumentManager(ctx_, window_->mdiArea());
-    recovery_ = recovery::installRecovery(ctx_, *manager);
-    commands_->setActiveWindow(manager);
-    manager->recent() = RecentFiles(s.recentFiles);
-    window_->updateRecentCaptions(manager->recent());
-    QObject::connect(manager, &DocumentManager::recentFilesChanged, window_.get(),
-                     [this, manager] { window_->updateRecentCaptions(manager->recent()); });
+    window_ = std::make_unique<MainWindow>(*commands_, loops_, settings_, *pictures_,
+                                           [this] { return windows_ && windows_->closeAll(); });
+    loops_.setMainWindow(window_.get());
+    documents_ = std::make_unique<Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
+    windows_ = std::make_unique<ChildWindows>(*window_->mdiArea(), *documents_, loops_);
+    recovery_ = recovery::installRecovery(*documents_, prompter, settings_.recoveryFolder);
+    commands_->setActiveWindow(windows_.get());
+    documents_->recent() = RecentFiles(s.recentFiles);
+    window_->updateRecentCaptions(documents_->recent());
+    QObject::connect(documents_.get(), &Documents::recentFilesChanged, window_.get(),
+                     [this] { window_->updateRecentCaptions(documents_->recent()); });
     QObject::connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    manager->registerCommands(*commands_);
-    registerEditCommands(*commands_);
-    registerViewCommands(*commands_, ctx_);
-    registerWindowCommands(*commands_, *window_);
-    commands_->add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
-    help::registerHelpCommands(ctx_, *commands_);
-    preview::installPreview(ctx_, *commands_);
-    search::installSearch(ctx_, *commands_);
-    authoring::installAuthoring(ctx_, *commands_);
-    styles::registerStyleCommands(ctx_, *commands_);
-    styles::registerStylesDialog(ctx_, *commands_);
-    frames::registerFrameCommands(ctx_, *commands_);
-    spell_ = spell::installSpell(ctx_, *commands_);
-    ftp_ = ftp::installFtp(ctx_, *commands_);
+
+    CommandTable& table = *commands_;
+    documents_->registerCommands(table);
+    windows_->registerCommands(table);
+    registerEditCommands(table, *documents_);
+    registerViewCommands(table, *documents_, settings_, prompter);
+    registerWindowCommands(table, *window_);
+    table.add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
+    help::registerHelpCommands(table, *help_, loops_, settings_, platform_.opener);
+    preview::installPreview(table, *documents_, *windows_, prompter, platform_.opener);
+    search::installSearch(table, *documents_, prompter, loops_);
+    authoring_.reset(new authoring::Services{*documents_, prompter, settings_, loops_, *help_, windows_.get()});
+    authoring::installAuthoring(table, *authoring_);
+    styles::registerStyleCommands(table, *authoring_);
+    styles::registerStylesDialog(table, *authoring_);
+    frames::registerFrameCommands(table, *authoring_);
+    spell_ = spell::installSpell(
+        table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
+    ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});
 
     window_->placeFromSettings();
     window_->show();
-    documents::tellOfInterruptedSaves(ctx_);
+    documents::tellOfInterruptedSaves(prompter);
 
-    ctx_.documentFolder = ctx_.firstDocumentFolder;
+    settings_.documentFolder = settings_.firstDocumentFolder;
     openFromCommandLine(parameters);
     if (recovery_) recovery_->offerLeftRecords();
     spell_->startDictionaryLoad();
@@ -148,24 +158,25 @@ void Orvel::openFromCommandLine(const std::vector<std::string>& parameters) {
     if (joined.empty()) return;
     const std::string name = commandline::absoluteFileName(joined, currentFolder());
     const auto size = safefile::regularFileSize(name);
+    Prompter& prompter = platform_.prompter;
     if (!size) {
-        ctx_.prompter->message("Orvel", "Unable to load file\n" + name, MessageIcon::None, MessageButtons::Ok);
+        prompter.message("Orvel", "Unable to load file\n" + name, MessageIcon::None, MessageButtons::Ok);
         return;
     }
     if (*size > commandline::maxFileSize) {
-        ctx_.prompter->message("Orvel", "File Too Large", MessageIcon::Error, MessageButtons::Ok);
+        prompter.message("Orvel", "File Too Large", MessageIcon::Error, MessageButtons::Ok);
         return;
     }
-    ctx_.documents->openDocument(name);
-    ctx_.documentFolder = paths::folderPart(name);
+    documents_->openDocument(name);
+    settings_.documentFolder = paths::folderPart(name);
 }
 
 void Orvel::shutdown() {
     if (!window_) return;
     window_->saveWindowGeometry();
     window_->hide();
-    help::releaseHelpViewer(ctx_, helpLauncher_.get());
-    if (ctx_.idle) ctx_.idle->stop();
+    help::releaseHelpViewer(settings_, platform_.prompter, helpLauncher_.get());
+    if (idle_) idle_->stop();
 }
 
 int Orvel::run(const std::vector<std::string>& parameters) {

@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up and shutdown of the editor around the event loop.
+// Start-up and shutdown of the editor around the event loop, and the wiring of every part.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct AppContext;
+#include "documents/Documents.h"
+
+class ChildWindows;
 class CommandTable;
-class DocumentManager;
+class DesktopOpener;
+class HelpService;
 class IdleStep;
 class MainWindow;
+class ModalLoops;
 class Pictures;
+class Prompter;
+struct Settings;
+namespace authoring {
+struct Services;
+}
 namespace help {
 class HelpLauncher;
 }
@@ -25,9 +35,24 @@ namespace spell {
 class SpellChecker;
 }
 
+// The platform's services the program is given; tests give scripted ones.
+struct Platform {
+    Prompter& prompter;
+    DesktopOpener& opener;
+    // Shows help topics; none: the help viewer's launcher.
+    HelpService* help = nullptr;
+    // Checks that an editing control can be made; none: the real check.
+    std::function<bool()> editorCheck;
+    // Bytes of memory the machine has free, asked before each file is loaded;
+    // none: the system's own figure.
+    Documents::MemoryProbe availableMemory;
+};
+
 class Orvel {
 public:
-    explicit Orvel(AppContext& ctx);
+    // `settings` holds the folders; start-up reads the rest into it. `loops`
+    // is the one the prompter guards its boxes with.
+    Orvel(Settings& settings, ModalLoops& loops, Platform platform);
     ~Orvel();
 
     // Everything up to the event loop. False when the program must end at once
@@ -38,27 +63,41 @@ public:
     // start, the event loop, shutdown; the exit code (always 0).
     int run(const std::vector<std::string>& parameters);
 
+    // The running program's parts, none before start.
     MainWindow* mainWindow() const { return window_.get(); }
-    DocumentManager* documents() const;
+    Documents* documents() const { return documents_.get(); }
+    ChildWindows* windows() const { return windows_.get(); }
     CommandTable& commands() const { return *commands_; }
-    // The launcher of the help viewer (also behind ctx.help unless a test plugged in another).
+    IdleStep* idle() const { return idle_.get(); }
+    // What shows help topics: the one the platform gave, or the launcher.
+    HelpService* help() const { return help_; }
+    // The launcher of the help viewer.
     help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
     // The FTP commands and the account they transfer with.
     ftp::FtpCommands* ftp() const { return ftp_.get(); }
-    // The keeper of recovery records, none when ctx.recoveryFolder is empty.
+    // The keeper of recovery records, none when the settings name no recovery folder.
     recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
+    spell::SpellChecker* spell() const { return spell_.get(); }
+    // What the authoring, style and frame commands work with.
+    const authoring::Services* authoring() const { return authoring_.get(); }
 
 private:
-    // Undoes a start: every part goes, and the context no longer points to any.
+    // Undoes a start: every part goes, in the order that lets each leave cleanly.
     void tearDown();
     void openFromCommandLine(const std::vector<std::string>& parameters);
 
-    AppContext& ctx_;
+    Settings& settings_;
+    ModalLoops& loops_;
+    Platform platform_;
+    HelpService* help_ = nullptr;
     std::unique_ptr<Pictures> pictures_;
     std::unique_ptr<CommandTable> commands_;
     std::unique_ptr<IdleStep> idle_;
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<Documents> documents_;
+    std::unique_ptr<ChildWindows> windows_;
+    std::unique_ptr<authoring::Services> authoring_;
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
     std::unique_ptr<recovery::RecoveryKeeper> recovery_;

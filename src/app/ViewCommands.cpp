@@ -7,23 +7,20 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "editor/Editor.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "editor/EditorSetup.h"
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
 namespace {
 
 namespace keys = settingskeys;
 
-void sendToActive(const CommandTable& table, unsigned int message, unsigned long value = 0) {
-    if (EditorControl* ed = table.activeEditor()) ed->send(message, value);
-}
-
-void setupActive(AppContext& ctx, const CommandTable& table) {
-    if (EditorControl* ed = table.activeEditor()) editor::setupEditor(*ed, ctx.editor);
+void setupActive(Documents& documents, const Settings& settings, int active) {
+    if (Document* d = documents.find(active)) editor::setupEditor(d->control(), settings.editor);
 }
 
 // Lays the visible child windows out in equal columns (side by side) or rows.
@@ -50,44 +47,44 @@ void tile(QMdiArea* area, bool sideBySide) {
 
 }  // namespace
 
-void registerEditCommands(CommandTable& table) {
+void registerEditCommands(CommandTable& table, Documents& documents) {
     const struct {
         int id;
-        unsigned int message;
+        void (Document::*edit)();
     } edits[] = {
-        {cmd::Cut, QsciScintillaBase::SCI_CUT},     {cmd::Copy, QsciScintillaBase::SCI_COPY},
-        {cmd::Paste, QsciScintillaBase::SCI_PASTE}, {cmd::SelectAll, QsciScintillaBase::SCI_SELECTALL},
-        {cmd::Undo, QsciScintillaBase::SCI_UNDO},   {cmd::Redo, QsciScintillaBase::SCI_REDO},
+        {cmd::Cut, &Document::cut},     {cmd::Copy, &Document::copy},
+        {cmd::Paste, &Document::paste}, {cmd::SelectAll, &Document::selectAll},
+        {cmd::Undo, &Document::undo},   {cmd::Redo, &Document::redo},
     };
     for (const auto& e : edits) {
-        const unsigned int message = e.message;
-        table.add(e.id, Needs::Editor, [&table, message](int) { sendToActive(table, message); });
+        const auto edit = e.edit;
+        addDocumentCommand(table, documents, e.id, [edit](Document& d) { (d.*edit)(); });
     }
 }
 
-void registerViewCommands(CommandTable& table, AppContext& ctx) {
+void registerViewCommands(CommandTable& table, Documents& documents, Settings& settings, Prompter& prompter) {
     const struct {
         int id;
         std::int32_t EditorSettings::*field;
         const char* key;
-        unsigned int message;
+        editor::ViewOption option;
     } toggles[] = {
-        {cmd::ViewSpace, &EditorSettings::viewSpace, keys::viewSpace, QsciScintillaBase::SCI_SETVIEWWS},
-        {cmd::ViewEol, &EditorSettings::viewEol, keys::viewEol, QsciScintillaBase::SCI_SETVIEWEOL},
-        {cmd::LineWrap, &EditorSettings::lineWrap, keys::lineWrap, QsciScintillaBase::SCI_SETWRAPMODE},
+        {cmd::ViewSpace, &EditorSettings::viewSpace, keys::viewSpace, editor::ViewOption::Blanks},
+        {cmd::ViewEol, &EditorSettings::viewEol, keys::viewEol, editor::ViewOption::LineEnds},
+        {cmd::LineWrap, &EditorSettings::lineWrap, keys::lineWrap, editor::ViewOption::Wrap},
     };
     for (const auto& t : toggles) {
         const auto field = t.field;
         const std::string key = t.key;
-        const unsigned int message = t.message;
+        const editor::ViewOption option = t.option;
         const int id = t.id;
-        table.setChecked(id, ctx.editor.*field != 0);
-        table.add(id, Needs::Nothing, [&ctx, &table, field, key, message, id](int) {
-            const std::int32_t value = ctx.editor.*field ? 0 : 1;
-            ctx.editor.*field = value;
+        table.setChecked(id, settings.editor.*field != 0);
+        table.add(id, Needs::Nothing, [&documents, &settings, &table, field, key, option, id](int active) {
+            const std::int32_t value = settings.editor.*field ? 0 : 1;
+            settings.editor.*field = value;
             table.setChecked(id, value != 0);
-            ctx.writeSettingNumber(keys::colorsGroup, key, value);
-            sendToActive(table, message, static_cast<unsigned long>(value));
+            settings.writeSettingNumber(keys::colorsGroup, key, value);
+            if (Document* d = documents.find(active)) editor::setViewOption(d->control(), option, value);
         });
     }
 
@@ -105,29 +102,30 @@ void registerViewCommands(CommandTable& table, AppContext& ctx) {
     for (const auto& c : colours) {
         const auto field = c.field;
         const std::string key = c.key;
-        table.add(c.id, Needs::Nothing, [&ctx, &table, field, key](int) {
-            const auto chosen = ctx.prompter->colour(ctx.editor.*field);
+        table.add(c.id, Needs::Nothing, [&documents, &settings, &prompter, field, key](int active) {
+            const auto chosen = prompter.colour(settings.editor.*field);
             if (!chosen) return;
-            ctx.editor.*field = *chosen;
-            ctx.writeSettingNumber(keys::colorsGroup, key, *chosen);
-            setupActive(ctx, table);
+            settings.editor.*field = *chosen;
+            settings.writeSettingNumber(keys::colorsGroup, key, *chosen);
+            setupActive(documents, settings, active);
         });
     }
 
-    table.add(cmd::EditorFont, Needs::Nothing, [&ctx, &table](int) {
+    table.add(cmd::EditorFont, Needs::Nothing, [&documents, &settings, &prompter](int active) {
         // The chooser starts on the font the editor is shown in; a stored family
         // that is not installed stays stored while that stand-in is kept.
-        const std::string shown = editor::shownFontFamily(ctx.editor.fontName);
-        const auto chosen = ctx.prompter->font({shown, ctx.editor.fontSize, ctx.editor.textColour});
+        EditorSettings& look = settings.editor;
+        const std::string shown = editor::shownFontFamily(look.fontName);
+        const auto chosen = prompter.font({shown, look.fontSize, look.textColour});
         if (!chosen) return;
-        if (chosen->face != shown) ctx.editor.fontName = chosen->face;
-        ctx.editor.fontSize = chosen->size;
-        ctx.editor.textColour = chosen->colour;
-        ini::writeIniValues(ctx.settingsFile, keys::colorsGroup,
-                            {{keys::fontName, ctx.editor.fontName},
+        if (chosen->face != shown) look.fontName = chosen->face;
+        look.fontSize = chosen->size;
+        look.textColour = chosen->colour;
+        ini::writeIniValues(settings.settingsFile, keys::colorsGroup,
+                            {{keys::fontName, look.fontName},
                              {keys::fontSize, std::to_string(chosen->size)},
                              {keys::textColour, std::to_string(chosen->colour)}});
-        setupActive(ctx, table);
+        setupActive(documents, settings, active);
     });
 }
 

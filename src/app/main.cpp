@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Orvel's entry: platform set-up, the program context, start-up, loop and shutdown.
+// Orvel's entry: platform set-up, the folders and the platform's services, start-up, loop and shutdown.
 #include <unistd.h>
 #include <QApplication>
 #include <QFile>
@@ -7,8 +7,9 @@
 #include "app/Startup.h"
 #include "common/ProgramFolders.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 #include "framework/QtPrompter.h"
+#include "framework/Settings.h"
 #include "recovery/RecoveryFolder.h"
 
 int main(int argc, char** argv) {
@@ -31,21 +32,20 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppContext ctx;
+    Settings settings;
     // Started through a link (~/bin/orvel), the program is still found in its own folder.
     const programfolders::Surroundings around = programfolders::processSurroundings();
     const programfolders::Folders folders =
         programfolders::locate(qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
-    ctx.setFolders(folders, around.home);
+    settings.setFolders(folders, around.home);
     if (folders.perUser)
-        ctx.settingsFolderProblem = programfolders::folderProblemText(
+        settings.settingsFolderProblem = programfolders::folderProblemText(
             programfolders::prepareSettingsFolder(folders.settings), folders.settings);
-    ctx.recoveryFolder = recovery::recoveryFolderPath();
-    QtPrompter prompter(ctx);
+    settings.recoveryFolder = recovery::recoveryFolderPath();
+    ModalLoops loops;
+    QtPrompter prompter(loops);
     QtDesktopOpener opener;
-    ctx.prompter = &prompter;
-    ctx.opener = &opener;
 
-    Orvel orvel(ctx);
+    Orvel orvel(settings, loops, Platform{prompter, opener});
     return orvel.run(parameters);
 }

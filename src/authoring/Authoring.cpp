@@ -11,9 +11,9 @@
 #include "authoring/PageNames.h"
 #include "authoring/TagCommands.h"
 
-void authoring::installAuthoring(AppContext& ctx, CommandTable& table) {
-    registerTagCommands(ctx, table, std::make_shared<AuthoringState>());
-    registerCaseToggles(ctx, table);
-    registerLinkCommands(ctx, table, std::make_shared<PageNames>());
-    registerInsertCommands(ctx, table, std::make_shared<BulletSettings>());
+void authoring::installAuthoring(CommandTable& table, const Services& services) {
+    registerTagCommands(table, services, std::make_shared<AuthoringState>());
+    registerCaseToggles(table, services);
+    registerLinkCommands(table, services, std::make_shared<PageNames>());
+    registerInsertCommands(table, services, std::make_shared<BulletSettings>());
 }

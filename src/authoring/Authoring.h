@@ -2,10 +2,10 @@
 // HTML authoring: the commands it adds.
 #pragma once
 
-struct AppContext;
 class CommandTable;
 
 namespace authoring {
+struct Services;
 // The Tags menu commands and the case toggles.
-void installAuthoring(AppContext& ctx, CommandTable& table);
+void installAuthoring(CommandTable& table, const Services& services);
 }  // namespace authoring

@@ -14,15 +14,17 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "authoring/AuthoringServices.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
-#include "documents/DocumentManager.h"
-#include "editor/Editor.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "framework/HelpService.h"
 #include "framework/MenuLayout.h"
 #include "framework/ModalDialog.h"
+#include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
+#include "windows/ChildWindows.h"
 
 namespace authoring {
 
@@ -32,12 +34,13 @@ constexpr int placeholderNumber = 46;
 
 }  // namespace
 
-AuthoringDialog::AuthoringDialog(AppContext& ctx, const char* objectName, const QString& title, QPoint position,
-                                 QSize inner)
+AuthoringDialog::AuthoringDialog(const Services& services, const char* objectName, const QString& title,
+                                 QPoint position, QSize inner)
     // A caption and a close box; neither minimise nor maximise, so the dialog
     // cannot vanish while it holds every command.
-    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ctx_(ctx) {
+    : QDialog(services.loops.mainWindow(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      services_(services) {
     setObjectName(objectName);
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
@@ -46,15 +49,16 @@ AuthoringDialog::AuthoringDialog(AppContext& ctx, const char* objectName, const 
     move(position);
 }
 
-void AuthoringDialog::run() { runOnActiveDocument(ctx_, *this); }
+void AuthoringDialog::run() { runOnActiveDocument(services_, *this); }
 
-void runOnActiveDocument(AppContext& ctx, QDialog& dialog) {
-    const int active = ctx.documents ? ctx.documents->activeChild() : -1;
-    runModalDialog(ctx, dialog);
+void runOnActiveDocument(const Services& services, QDialog& dialog) {
+    ChildWindows* windows = services.windows;
+    const int active = windows ? windows->activeChild() : -1;
+    runModalDialog(services.loops, dialog);
     // The main window gets the focus back where it last had it, which may lie
     // in another document window than the one the dialog worked on; that one
     // stays the current document, with the focus.
-    QMdiSubWindow* sub = ctx.documents ? ctx.documents->subWindowOf(active) : nullptr;
+    QMdiSubWindow* sub = windows ? windows->subWindowOf(active) : nullptr;
     if (!sub || !sub->mdiArea()) return;
     sub->mdiArea()->setActiveSubWindow(sub);
     if (QWidget* content = sub->widget()) content->setFocus();
@@ -117,11 +121,11 @@ QLabel* AuthoringDialog::pictureBox(QWidget* parent, int number, QRect geometry,
 
 void AuthoringDialog::finish() { dialoglook::prepare(this); }
 
-void AuthoringDialog::showHelp(const std::string& topic) const { ctx_.showHelpTopic(topic); }
+void AuthoringDialog::showHelp(const std::string& topic) const { services_.help.showTopic(topic); }
 
-std::string chooseFile(const AppContext& ctx, const std::string& documentFile, const char* title, const char* pattern,
-                       const char* filters, int filterIndex) {
-    return ctx.prompter->openFile(title, paths::folderPart(documentFile) + pattern, filters, filterIndex);
+std::string chooseFile(const Services& services, const std::string& documentFile, const char* title,
+                       const char* pattern, const char* filters, int filterIndex) {
+    return services.prompter.openFile(title, paths::folderPart(documentFile) + pattern, filters, filterIndex);
 }
 
 namespace {
@@ -134,9 +138,8 @@ QPixmap builtinPicture(int number) {
 
 }  // namespace
 
-const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page) {
-    const EditorControl* editor = page && ctx.documents ? ctx.documents->editorOf(*page) : nullptr;
-    if (editor && !qttext::isValidUtf8(editor->textView())) return qttext::TextCharset::latin1();
+const qttext::TextCharset& pageCharset(const Document* page) {
+    if (page && !qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
     return qttext::TextCharset::utf8();
 }
 

@@ -17,10 +17,11 @@ class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
-struct AppContext;
-struct DocumentRecord;
+class Document;
 
 namespace authoring {
+
+struct Services;
 
 // A dialog with a caption and a close box at a fixed screen place and inner
 // size, transient for the main window and modal: run() waits in the program's
@@ -36,7 +37,8 @@ class AuthoringDialog : public QDialog {
 public:
     static constexpr const char* numberProperty = "controlNumber";
 
-    AuthoringDialog(AppContext& ctx, const char* objectName, const QString& title, QPoint position, QSize inner);
+    AuthoringDialog(const Services& services, const char* objectName, const QString& title, QPoint position,
+                    QSize inner);
 
     // Shows the dialog and returns when it has closed.
     void run();
@@ -61,17 +63,17 @@ protected:
     // Opens the help at `topic`; the dialog stays open.
     void showHelp(const std::string& topic) const;
 
-    AppContext& ctx_;
+    const Services& services_;
 };
 
 // Runs a modal dialog on the active document; when it closes, that document is
 // the active one again, with the focus.
-void runOnActiveDocument(AppContext& ctx, QDialog& dialog);
+void runOnActiveDocument(const Services& services, QDialog& dialog);
 
 // The character set the dialogs show a page's bytes in, and write what is
 // typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
 // for a dialog without a page), otherwise Latin-1, one character for each byte.
-const qttext::TextCharset& pageCharset(const AppContext& ctx, const DocumentRecord* page);
+const qttext::TextCharset& pageCharset(const Document* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();
@@ -85,7 +87,7 @@ inline constexpr const char* pictureFilters =
 inline constexpr int allImagesFilter = 3;
 
 // A file-open box starting in the folder of `documentFile`; the chosen path, or empty.
-std::string chooseFile(const AppContext& ctx, const std::string& documentFile, const char* title, const char* pattern,
-                       const char* filters, int filterIndex);
+std::string chooseFile(const Services& services, const std::string& documentFile, const char* title,
+                       const char* pattern, const char* filters, int filterIndex);
 
 }  // namespace authoring

@@ -7,25 +7,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/InsertionText.h"
 #include "authoring/PageEditing.h"
 #include "authoring/PictureFile.h"
 #include "authoring/RelativePath.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "editor/Editor.h"
-#include "editor/EditorText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
 #include "framework/ByteBox.h"
 #include "framework/CommandIds.h"
+#include "framework/Settings.h"
 
 namespace authoring {
 
-BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page)
-    : AuthoringDialog(ctx, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
+BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, Document& page)
+    : AuthoringDialog(services, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
       settings_(settings),
-      window_(page.window),
-      documentFile_(page.fileName) {
+      page_(&page),
+      documentFile_(page.fileName()) {
     if (settings_.customPicture.empty()) settings_ = BulletSettings{};
 
     preview_ = pictureBox(this, 64, {10, 10, 30, 30}, "preview");
@@ -46,7 +45,7 @@ BulletDialog::BulletDialog(AppContext& ctx, BulletSettings& settings, const Docu
     useCustom_->setChecked(settings_.useCustom);
     frame_->setChecked(settings_.frame);
     // The text kept from an earlier list comes back byte for byte.
-    bytebox::show(*text_, settings_.text, pageCharset(ctx, &page));
+    bytebox::show(*text_, settings_.text, pageCharset(&page));
     useCustomToggled(settings_.useCustom);
     showPreview();
 
@@ -76,7 +75,7 @@ void BulletDialog::showPreview() {
 
 void BulletDialog::loadBullet() {
     const std::string file =
-        chooseFile(ctx_, documentFile_, "Select Bullet Icon", "*.bmp", pictureFilters, allImagesFilter);
+        chooseFile(services_, documentFile_, "Select Bullet Icon", "*.bmp", pictureFilters, allImagesFilter);
     if (file.empty()) return;
     // Kept whether or not it loads: the page may be meant for a picture still to come.
     settings_.customPicture = file;
@@ -86,23 +85,23 @@ void BulletDialog::loadBullet() {
 void BulletDialog::insertBullets(bool list) {
     settings_.useCustom = useCustom_->isChecked();
     settings_.frame = frame_->isChecked();
-    const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr;
-    settings_.text = bytebox::bytesOf(*text_, pageCharset(ctx_, page));
-    EditorControl* ed = page ? editorOf(ctx_, *page) : nullptr;
-    if (ed) {
+    Document* page = page_.data();
+    settings_.text = bytebox::bytesOf(*text_, pageCharset(page));
+    if (page) {
         BulletOptions o;
         o.useCustom = settings_.useCustom;
         if (!settings_.customPicture.empty())
             o.picture = relativePath(std::string_view(documentFile_), settings_.customPicture);
         o.frame = settings_.frame;
         o.text = settings_.text;
-        const long start = ed->send(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        const std::string selected = editor::rangeText(*ed, start, ed->send(QsciScintillaBase::SCI_GETSELECTIONEND));
+        const std::string selected = page->selectedText();
         const BulletInsertion insertion = list ? bulletList(o, selected) : bulletItem(o, selected);
         // A picture item goes in front of the selected text, which stays.
-        if (insertion.beforeSelection)
-            ed->send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), start);
-        insertAtSelection(ctx_, *page, insertion.text);
+        if (insertion.beforeSelection) {
+            const Document::Position front = page->selectionFront();
+            page->select(front, front);
+        }
+        insertAtSelection(*page, insertion.text, caseOptions(services_.settings));
     }
     accept();
 }

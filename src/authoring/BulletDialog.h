@@ -2,6 +2,7 @@
 // The "Bullet List Options" dialog: plain or picture bullets, one item or a list of six.
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "authoring/AuthoringDialog.h"
@@ -10,7 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct DocumentRecord;
+class Document;
 
 namespace authoring {
 
@@ -28,7 +29,7 @@ public:
     static constexpr int windowNumber = 6;
 
     // While no custom picture was ever chosen, opening resets the settings.
-    BulletDialog(AppContext& ctx, BulletSettings& settings, const DocumentRecord& page);
+    BulletDialog(const Services& services, BulletSettings& settings, Document& page);
 
 private:
     void useCustomToggled(bool on);
@@ -38,7 +39,7 @@ private:
     void insertBullets(bool list);
 
     BulletSettings& settings_;
-    int window_;
+    QPointer<Document> page_;
     std::string documentFile_;
     QLabel* preview_;
     QCheckBox* useCustom_;

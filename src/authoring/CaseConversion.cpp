@@ -2,73 +2,74 @@
 // Switching the case options writes their key at once; switching one on converts text.
 #include "authoring/CaseConversion.h"
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/PageEditing.h"
-#include "documents/DocumentManager.h"
-#include "editor/Editor.h"
-#include "editor/EditorText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 #include "help/Help.h"
+#include "windows/ChildWindows.h"
 
 namespace authoring {
 
 namespace {
 
-void convertDocument(AppContext& ctx, const DocumentRecord& r, int mode) {
-    // Previews have no text of their own.
-    EditorControl* ed = editorOf(ctx, r);
-    if (!ed) return;
-    editor::replaceWholeText(*ed, applyCaseSettings(ctx, editor::wholeText(*ed), mode));
+void convertDocument(const Services& s, Document& d, int mode) {
+    d.replaceChanged(applyCaseSettings(s.settings, d.text(), mode));
 }
 
-void convert(AppContext& ctx, int activeChild, bool ask, const char* title, int mode) {
+void convert(const Services& s, int activeChild, bool ask, const char* title, int mode) {
     if (ask) {
         const Answer a =
-            ctx.prompter->message(title, "Do you wish to apply this setting to all windows?", MessageIcon::Question,
-                                  MessageButtons::YesNoCancel, help::helpButton(ctx, help::topics::tagMenu));
+            s.prompter.message(title, "Do you wish to apply this setting to all windows?", MessageIcon::Question,
+                               MessageButtons::YesNoCancel, help::helpButton(s.help, help::topics::tagMenu));
         if (a == Answer::Yes) {
-            for (std::size_t i = 0; i < ctx.documents->size(); ++i) convertDocument(ctx, ctx.documents->at(i), mode);
+            for (Document* d : s.documents.all()) convertDocument(s, *d, mode);
             return;
         }
         if (a != Answer::No) return;
     }
-    if (const DocumentRecord* r = ctx.documents->find(activeChild)) convertDocument(ctx, *r, mode);
+    // A preview has no text of its own.
+    if (Document* d = s.documents.find(activeChild)) convertDocument(s, *d, mode);
 }
 
 struct Toggle {
     int id;
-    std::int32_t AppContext::*flag;
+    std::int32_t Settings::*flag;
     const char* key;
-    void (*lowerInDocument)(AppContext&, int, bool);
+    void (*lowerInDocument)(const Services&, int, bool);
 };
 
 }  // namespace
 
-void lowerCaseTagsInDocument(AppContext& ctx, int activeChild, bool ask) {
-    convert(ctx, activeChild, ask, "Lower Case Tags", tagPassOnly);
+void lowerCaseTagsInDocument(const Services& s, int activeChild, bool ask) {
+    convert(s, activeChild, ask, "Lower Case Tags", tagPassOnly);
 }
 
-void lowerCaseFileNamesInDocument(AppContext& ctx, int activeChild, bool ask) {
-    convert(ctx, activeChild, ask, "Lower Case FileNames", fileNamePassOnly);
+void lowerCaseFileNamesInDocument(const Services& s, int activeChild, bool ask) {
+    convert(s, activeChild, ask, "Lower Case FileNames", fileNamePassOnly);
 }
 
-void registerCaseToggles(AppContext& ctx, CommandTable& table) {
+void registerCaseToggles(CommandTable& table, const Services& s) {
     static constexpr Toggle toggles[] = {
-        {cmd::LowerCaseTags, &AppContext::tagCase, settingskeys::tagCase, &lowerCaseTagsInDocument},
-        {cmd::LowerCaseFiles, &AppContext::fileCase, settingskeys::fileCase, &lowerCaseFileNamesInDocument},
+        {cmd::LowerCaseTags, &Settings::tagCase, settingskeys::tagCase, &lowerCaseTagsInDocument},
+        {cmd::LowerCaseFiles, &Settings::fileCase, settingskeys::fileCase, &lowerCaseFileNamesInDocument},
     };
     for (const Toggle& t : toggles) {
-        table.setChecked(t.id, ctx.*t.flag != 0);
-        table.add(t.id, Needs::Nothing, [&ctx, &table, t](int active) {
-            const bool wasOn = ctx.*t.flag != 0;
+        table.setChecked(t.id, s.settings.*t.flag != 0);
+        table.add(t.id, Needs::Nothing, [&s, &table, t](int active) {
+            const bool wasOn = s.settings.*t.flag != 0;
             const std::int32_t value = wasOn ? 0 : 1;
-            ctx.*t.flag = value;
+            s.settings.*t.flag = value;
             table.setChecked(t.id, !wasOn);
-            ctx.writeSettingNumber(settingskeys::tagsGroup, t.key, value);
+            s.settings.writeSettingNumber(settingskeys::tagsGroup, t.key, value);
             if (wasOn) return;
-            if (ctx.documents->find(active)) t.lowerInDocument(ctx, active, ctx.documents->childCount() > 1);
+            // Any child window, a preview too, gets the question when there are others.
+            const std::size_t open = s.windows ? static_cast<std::size_t>(s.windows->childCount()) : s.documents.size();
+            if (active >= 0) t.lowerInDocument(s, active, open > 1);
         });
     }
 }

@@ -7,23 +7,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/InsertionText.h"
 #include "authoring/LinkText.h"
 #include "authoring/PageEditing.h"
 #include "authoring/PictureFile.h"
 #include "authoring/RelativePath.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "framework/Settings.h"
 
 namespace authoring {
 
 using qttext::toQString;
 
-ImageDialog::ImageDialog(AppContext& ctx, const DocumentRecord& page, const std::string& picture)
-    : AuthoringDialog(ctx, "imageDialog", "Insert Image", QPoint(293, 126), QSize(327, 188)),
-      window_(page.window),
-      documentFile_(page.fileName) {
+ImageDialog::ImageDialog(const Services& services, Document& page, const std::string& picture)
+    : AuthoringDialog(services, "imageDialog", "Insert Image", QPoint(293, 126), QSize(327, 188)),
+      page_(&page),
+      documentFile_(page.fileName()) {
     pictureBox_ = pictureBox(this, 49, {10, 0, 160, 160}, "picture");
     label(this, 50, {180, 10, 40, 20}, "Width", "widthLabel");
     label(this, 51, {180, 40, 40, 20}, "Height", "heightLabel");
@@ -66,7 +67,8 @@ void ImageDialog::showPicture(const std::string& picture, bool fillSize) {
 }
 
 void ImageDialog::choosePicture() {
-    const std::string file = chooseFile(ctx_, documentFile_, "Image to Show", "*.bmp", pictureFilters, allImagesFilter);
+    const std::string file =
+        chooseFile(services_, documentFile_, "Image to Show", "*.bmp", pictureFilters, allImagesFilter);
     if (!file.empty()) showPicture(file, true);
 }
 
@@ -74,7 +76,7 @@ void ImageDialog::insertTag() {
     ImageTagOptions o;
     o.image = relativePath(std::string_view(documentFile_), picture_);
     // What is typed goes into the page in the page's character set.
-    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
+    const qttext::TextCharset& charset = pageCharset(page_.data());
     o.alt = charset.toBytes(text_->text());
     o.border = std::max(0, border_->currentIndex());
     o.hspace = charset.toBytes(hspace_->text());
@@ -82,8 +84,7 @@ void ImageDialog::insertTag() {
     o.width = charset.toBytes(width_->text());
     o.height = charset.toBytes(height_->text());
     o.alignment = qttext::toBytes(alignment_->currentText());
-    if (const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr)
-        insertAtSelection(ctx_, *page, imageTag(o));
+    if (Document* page = page_.data()) insertAtSelection(*page, imageTag(o), caseOptions(services_.settings));
     accept();
 }
 

@@ -2,6 +2,7 @@
 // The "Insert Image" dialog: the picture unscaled in a fixed box, and the pieces of its tag.
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "authoring/AuthoringDialog.h"
@@ -9,7 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-struct DocumentRecord;
+class Document;
 
 namespace authoring {
 
@@ -19,14 +20,14 @@ public:
     static constexpr int windowNumber = 5;
 
     // The dialog for `picture` (a full path) on `page`.
-    ImageDialog(AppContext& ctx, const DocumentRecord& page, const std::string& picture);
+    ImageDialog(const Services& services, Document& page, const std::string& picture);
 
 private:
     void choosePicture();
     void showPicture(const std::string& picture, bool fillSize);
     void insertTag();
 
-    int window_;
+    QPointer<Document> page_;
     std::string documentFile_;
     std::string picture_;
     QLabel* pictureBox_;

@@ -4,14 +4,15 @@
 
 #include <memory>
 
-struct AppContext;
 class CommandTable;
 
 namespace authoring {
 
 struct BulletSettings;
+struct Services;
 
 // Commands 46 (Image), 47 (Bullet List), 38 (Music or Movie) and 44 (Insert Table).
-void registerInsertCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<BulletSettings>& bullets);
+void registerInsertCommands(CommandTable& table, const Services& services,
+                            const std::shared_ptr<BulletSettings>& bullets);
 
 }  // namespace authoring

@@ -1,24 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Handlers of the links and targets commands, and the names' life with their windows.
+// Handlers of the links and targets commands, and the names' life with their documents.
 #include "authoring/LinkCommands.h"
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/LinkText.h"
 #include "authoring/LinksDialog.h"
 #include "authoring/PageEditing.h"
 #include "authoring/PageNames.h"
-#include "documents/DocumentManager.h"
-#include "editor/Editor.h"
-#include "editor/EditorSetup.h"
-#include "editor/EditorText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
 
 namespace authoring {
 
 namespace {
-
-using Sci = QsciScintillaBase;
 
 std::vector<std::string> targetsOf(const PageNames& names, int window) {
     std::vector<std::string> out;
@@ -28,62 +24,56 @@ std::vector<std::string> targetsOf(const PageNames& names, int window) {
 
 // Moves the caret to the start of the line holding the target of the first
 // link on the caret's line; nothing when there is no such link or target.
-void jumpToTarget(AppContext& ctx, int active) {
-    const DocumentRecord* r = ctx.documents ? ctx.documents->find(active) : nullptr;
-    if (!r || r->kind != DocumentKind::Html) return;
-    EditorControl* ed = editorOf(ctx, *r);
-    if (!ed) return;
-    const long line = ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed->send(Sci::SCI_GETCURRENTPOS)));
-    const std::optional<std::string> name = jumpLinkName(editor::lineText(*ed, line));
+void jumpToTarget(Documents& documents, int active) {
+    Document* page = documents.find(active);
+    if (!page || !page->isHtml()) return;
+    const std::optional<std::string> name = jumpLinkName(page->lineText(page->lineOf(page->caret())));
     if (!name) return;
-    const std::optional<std::size_t> at = findTargetLine(textInPlace(*ed), *name);
+    const std::optional<std::size_t> at = findTargetLine(page->textInPlace(), *name);
     if (!at) return;
-    const long targetLine = ed->send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(*at));
-    editor::setCaret(*ed, ed->send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(targetLine)));
+    page->setCaret(page->lineStart(page->lineOf(static_cast<Document::Position>(*at))));
 }
 
-void helpPageCommand(AppContext& ctx, PageNames& names, int active) {
-    const DocumentRecord* page = ensureHtmlPage(ctx, active);
+void helpPageCommand(const Services& s, PageNames& names, int active) {
+    Document* page = ensureHtmlPage(s, active);
     if (!page) return;
-    const std::vector<std::string> targets = targetsOf(names, page->window);
+    const std::vector<std::string> targets = targetsOf(names, page->window());
     // Every section lists every target, so the text grows with the square of their number.
     if (helpPageLength(targets) > longestHelpPage) {
-        ctx.prompter->message("Orvel v3", "This page has too many targets for a help page.\nTry Help Contents instead.",
-                              MessageIcon::Information, MessageButtons::Ok);
+        s.prompter.message("Orvel v3", "This page has too many targets for a help page.\nTry Help Contents instead.",
+                           MessageIcon::Information, MessageButtons::Ok);
         return;
     }
-    for (const std::string& t : targets) names.targets.markPlaced(page->window, t);
-    insertAtSelection(ctx, *page, helpPage(targets));
+    for (const std::string& t : targets) names.targets.markPlaced(page->window(), t);
+    insertAtSelection(*page, helpPage(targets), caseOptions(s.settings));
 }
 
 }  // namespace
 
-void registerLinkCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<PageNames>& names) {
-    if (ctx.documents) {
-        QObject::connect(ctx.documents, &DocumentManager::documentLoaded, ctx.documents, [&ctx, names](int window) {
-            const DocumentRecord* r = ctx.documents->find(window);
-            if (const EditorControl* ed = r ? editorOf(ctx, *r) : nullptr)
-                collectLinksAndTargets(*names, window, textInPlace(*ed));
-        });
-        QObject::connect(ctx.documents, &DocumentManager::windowClosing, ctx.documents,
-                         [names](int window) { forgetPageNames(*names, window); });
-    }
+void registerLinkCommands(CommandTable& table, const Services& s, const std::shared_ptr<PageNames>& names) {
+    Documents& documents = s.documents;
+    QObject::connect(&documents, &Documents::loaded, &documents,
+                     [names](Document& d) { collectLinksAndTargets(*names, d.window(), d.textInPlace()); });
+    QObject::connect(&documents, &Documents::added, &documents, [names](Document& d) {
+        const int window = d.window();
+        QObject::connect(&d, &Document::closing, &d, [names, window] { forgetPageNames(*names, window); });
+    });
 
-    table.add(cmd::PageLink, Needs::Nothing, [&ctx, names](int active) {
-        const DocumentRecord* page = ensureHtmlPage(ctx, active);
+    table.add(cmd::PageLink, Needs::Nothing, [&s, names](int active) {
+        Document* page = ensureHtmlPage(s, active);
         if (!page) return;
-        LinksDialog dialog(ctx, *names, *page);
+        LinksDialog dialog(s, *names, *page);
         dialog.run();
     });
-    table.add(cmd::JumpToTarget, Needs::Nothing, [&ctx](int active) { jumpToTarget(ctx, active); });
-    table.add(cmd::HelpPage, Needs::Nothing, [&ctx, names](int active) { helpPageCommand(ctx, *names, active); });
-    table.add(cmd::HelpSection, Needs::Nothing, [&ctx, names](int active) {
-        if (const DocumentRecord* page = ensureHtmlPage(ctx, active))
-            insertAtSelection(ctx, *page, helpSection(targetsOf(*names, page->window)));
+    table.add(cmd::JumpToTarget, Needs::Nothing, [&documents](int active) { jumpToTarget(documents, active); });
+    table.add(cmd::HelpPage, Needs::Nothing, [&s, names](int active) { helpPageCommand(s, *names, active); });
+    table.add(cmd::HelpSection, Needs::Nothing, [&s, names](int active) {
+        if (Document* page = ensureHtmlPage(s, active))
+            insertAtSelection(*page, helpSection(targetsOf(*names, page->window())), caseOptions(s.settings));
     });
-    table.add(cmd::HelpContents, Needs::Nothing, [&ctx, names](int active) {
-        if (const DocumentRecord* page = ensureHtmlPage(ctx, active))
-            insertAtSelection(ctx, *page, helpContents(targetsOf(*names, page->window)));
+    table.add(cmd::HelpContents, Needs::Nothing, [&s, names](int active) {
+        if (Document* page = ensureHtmlPage(s, active))
+            insertAtSelection(*page, helpContents(targetsOf(*names, page->window())), caseOptions(s.settings));
     });
 }
 

@@ -4,16 +4,15 @@
 
 #include <memory>
 
-struct AppContext;
 class CommandTable;
 
 namespace authoring {
 
 struct PageNames;
+struct Services;
 
-// Fills a document's names after every load and drops them when its window
-// closes; commands 45 (Page Link), 29 (Jump to Target), 39, 40 and 41 (Help
-// Page, Help Section, Help Contents).
-void registerLinkCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<PageNames>& names);
+// Fills a document's names after every load and drops them when it closes; commands 45 (Page Link), 29 (Jump to
+// Target), 39, 40 and 41 (Help Page, Help Section, Help Contents).
+void registerLinkCommands(CommandTable& table, const Services& services, const std::shared_ptr<PageNames>& names);
 
 }  // namespace authoring

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/LinkText.h"
 #include "authoring/PageEditing.h"
 #include "authoring/PageNames.h"
@@ -17,10 +18,10 @@
 #include "common/AsciiCase.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
 #include "framework/ByteBox.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 
 namespace authoring {
 
@@ -62,12 +63,13 @@ void NameListModel::append(const std::string& name) {
     endInsertRows();
 }
 
-LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord& page)
-    : AuthoringDialog(ctx, "linksDialog", "Links and Targets", QPoint(284, 161), QSize(310, 293)),
+LinksDialog::LinksDialog(const Services& services, PageNames& names, Document& page)
+    : AuthoringDialog(services, "linksDialog", "Links and Targets", QPoint(284, 161), QSize(310, 293)),
       names_(names),
-      window_(page.window),
-      documentFile_(page.fileName),
-      charset_(pageCharset(ctx, &page)) {
+      page_(&page),
+      window_(page.window()),
+      documentFile_(page.fileName()),
+      charset_(pageCharset(&page)) {
     auto* target = button(this, 90, {260, 10, 40, 30}, "Target", "Insert Target", "targetButton");
     auto* link = button(this, 91, {260, 50, 40, 30}, "Link", "Insert Text Link", "linkButton");
     auto* image = button(this, 92, {260, 90, 40, 30}, "Image", "Insert Image Link", "imageButton");
@@ -161,7 +163,7 @@ LinksDialog::LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord
 }
 
 void LinksDialog::message(const char* title, const char* text) const {
-    ctx_.prompter->message(title, text, MessageIcon::None, MessageButtons::Ok);
+    services_.prompter.message(title, text, MessageIcon::None, MessageButtons::Ok);
 }
 
 std::optional<std::string> LinksDialog::chosen(const QComboBox* list, const NameListModel* model) const {
@@ -171,7 +173,8 @@ std::optional<std::string> LinksDialog::chosen(const QComboBox* list, const Name
 }
 
 void LinksDialog::newName(const NewName& kind) {
-    const std::optional<std::string> typed = ctx_.prompter->textInput("Orvel v3 Link Manager", kind.prompt, "MyLink");
+    const std::optional<std::string> typed =
+        services_.prompter.textInput("Orvel v3 Link Manager", kind.prompt, "MyLink");
     if (!typed || typed->empty()) return;
     // The input box gives the typed text as UTF-8; the page takes it in its own character set.
     const std::string name = charset_.toBytes(toQString(*typed));
@@ -190,14 +193,15 @@ void LinksDialog::newName(const NewName& kind) {
 }
 
 void LinksDialog::browseExternal() {
-    const std::string file = chooseFile(ctx_, documentFile_, "External Link", "*.htm",
+    const std::string file = chooseFile(services_, documentFile_, "External Link", "*.htm",
                                         "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*", 1);
     if (file.empty()) return;
     bytebox::show(*external_, relativePath(std::string_view(documentFile_), file), charset_);
 }
 
 void LinksDialog::browseImage() {
-    const std::string file = chooseFile(ctx_, documentFile_, "Image Link", "*.gif", pictureFilters, allImagesFilter);
+    const std::string file =
+        chooseFile(services_, documentFile_, "Image Link", "*.gif", pictureFilters, allImagesFilter);
     if (file.empty()) return;
     bytebox::show(*imageName_, relativePath(std::string_view(documentFile_), file), charset_);
     QPixmap shown = placeholderPicture();
@@ -223,8 +227,7 @@ std::optional<std::string> LinksDialog::opening(std::optional<std::string>& page
 }
 
 void LinksDialog::insert(const std::string& text) {
-    if (const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr)
-        insertAtSelection(ctx_, *page, text);
+    if (Document* page = page_.data()) insertAtSelection(*page, text, caseOptions(services_.settings));
     accept();
 }
 

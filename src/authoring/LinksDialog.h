@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-struct DocumentRecord;
+class Document;
 
 namespace authoring {
 
@@ -41,7 +42,7 @@ public:
     static constexpr int windowNumber = 4;
 
     // The dialog on `page`, its lists read afresh from `names`.
-    LinksDialog(AppContext& ctx, PageNames& names, const DocumentRecord& page);
+    LinksDialog(const Services& services, PageNames& names, Document& page);
 
 private:
     // What "New" works on: for a link, the link list and its mistakes, checked
@@ -70,6 +71,7 @@ private:
     void message(const char* title, const char* text) const;
 
     PageNames& names_;
+    QPointer<Document> page_;
     int window_;
     std::string documentFile_;
     const qttext::TextCharset& charset_;

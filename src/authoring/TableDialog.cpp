@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "authoring/AuthoringServices.h"
 #include "authoring/InsertionText.h"
 #include "authoring/PageEditing.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
 #include "framework/Prompter.h"
 
 namespace authoring {
@@ -39,8 +39,8 @@ void NumberBox::stepBy(int steps) {
     lineEdit()->setText(QString::number(next));
 }
 
-TableDialog::TableDialog(AppContext& ctx, const DocumentRecord& page)
-    : AuthoringDialog(ctx, "tableDialog", "Table Settings", QPoint(315, 202), QSize(288, 158)), window_(page.window) {
+TableDialog::TableDialog(const Services& services, Document& page)
+    : AuthoringDialog(services, "tableDialog", "Table Settings", QPoint(315, 202), QSize(288, 158)), page_(&page) {
     label(this, 17, {10, 10, 40, 20}, "Rows", "rowsLabel");
     rows_ = numberBox(98, {50, 10, 60, 20}, "Number of rows tall", "rows");
     label(this, 18, {10, 40, 40, 20}, "Columns", "columnsLabel");
@@ -74,7 +74,7 @@ NumberBox* TableDialog::numberBox(int number, QRect geometry, const char* toolti
 
 void TableDialog::create() {
     // What is typed goes into the page in the page's character set.
-    const qttext::TextCharset& charset = pageCharset(ctx_, ctx_.documents ? ctx_.documents->find(window_) : nullptr);
+    const qttext::TextCharset& charset = pageCharset(page_.data());
     TableOptions o;
     o.rows = charset.toBytes(rows_->text());
     o.columns = charset.toBytes(columns_->text());
@@ -85,14 +85,13 @@ void TableDialog::create() {
     o.bold = bold_->isChecked();
     o.underline = underline_->isChecked();
     if (!tableSizeAccepted(o)) {
-        ctx_.prompter->message("Table Settings",
-                               "A table takes up to " + std::to_string(mostTableCells) +
-                                   " cells: Rows times Columns, the heading row included.",
-                               MessageIcon::Information, MessageButtons::Ok);
+        services_.prompter.message("Table Settings",
+                                   "A table takes up to " + std::to_string(mostTableCells) +
+                                       " cells: Rows times Columns, the heading row included.",
+                                   MessageIcon::Information, MessageButtons::Ok);
         return;
     }
-    if (const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(window_) : nullptr)
-        insertAtSelection(ctx_, *page, tableText(o));
+    if (Document* page = page_.data()) insertAtSelection(*page, tableText(o), caseOptions(services_.settings));
     accept();
 }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QPointer>
 
 #include "authoring/AuthoringDialog.h"
 
 class QCheckBox;
-struct DocumentRecord;
+class Document;
 
 namespace authoring {
 
@@ -30,13 +31,13 @@ class TableDialog : public AuthoringDialog {
 public:
     static constexpr int windowNumber = 7;
 
-    TableDialog(AppContext& ctx, const DocumentRecord& page);
+    TableDialog(const Services& services, Document& page);
 
 private:
     NumberBox* numberBox(int number, QRect geometry, const char* tooltip, const char* name);
     void create();
 
-    int window_;
+    QPointer<Document> page_;
     NumberBox* rows_;
     NumberBox* columns_;
     NumberBox* padding_;

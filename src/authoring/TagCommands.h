@@ -4,10 +4,11 @@
 
 #include <memory>
 
-struct AppContext;
 class CommandTable;
 
 namespace authoring {
+
+struct Services;
 
 // What the authoring commands keep for the whole run.
 struct AuthoringState {
@@ -15,6 +16,6 @@ struct AuthoringState {
     int defaultHeadingLevel = 0;
 };
 
-void registerTagCommands(AppContext& ctx, CommandTable& table, const std::shared_ptr<AuthoringState>& state);
+void registerTagCommands(CommandTable& table, const Services& services, const std::shared_ptr<AuthoringState>& state);
 
 }  // namespace authoring

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Moving a file's bytes into an editing control and back, unchanged.
+// Moving a file's bytes into a document and back, unchanged.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "common/SafeFile.h"
 
-class EditorControl;
+class Document;
 
 namespace documents {
 
@@ -23,15 +23,15 @@ enum class ReadResult {
 // With `available` (bytes of memory the machine has free), the file is refused
 // before anything is read when it cannot fit, and as soon as its lines show that
 // it cannot. A refused or failed load leaves text in the control that must not
-// be shown: the caller discards the control. When the file cannot be opened or
+// be shown: the caller discards the document. When the file cannot be opened or
 // read, failure (if given) tells why.
-ReadResult readEditorFile(EditorControl& control, const std::string& path,
+ReadResult readEditorFile(Document& document, const std::string& path,
                           std::optional<std::uint64_t> available = std::nullopt, safefile::Failure* failure = nullptr);
 
-// Saves the control's text to path (safely: the old file survives a failed write).
+// Saves the document's text to path (safely: the old file survives a failed write).
 // False when the path has four characters or fewer or the file cannot be written.
 // Whether the document then counts as saved is its owner's business. When it
 // fails, failure (if given) tells why.
-bool writeEditorFile(EditorControl& control, const std::string& path, safefile::Failure* failure = nullptr);
+bool writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure = nullptr);
 
 }  // namespace documents

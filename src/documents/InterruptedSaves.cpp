@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/SafeFile.h"
-#include "framework/AppContext.h"
 #include "framework/Prompter.h"
 
 namespace documents {
@@ -25,10 +24,10 @@ std::string interruptedSavesText(const std::vector<safefile::InterruptedSave>& s
 
 }  // namespace
 
-void tellOfInterruptedSaves(AppContext& ctx) {
+void tellOfInterruptedSaves(Prompter& prompter) {
     const std::vector<safefile::InterruptedSave> saves = safefile::takeInterruptedSaves();
     if (saves.empty()) return;
-    ctx.prompter->message("Orvel v3", interruptedSavesText(saves), MessageIcon::Information, MessageButtons::Ok);
+    prompter.message("Orvel v3", interruptedSavesText(saves), MessageIcon::Information, MessageButtons::Ok);
 }
 
 }  // namespace documents

@@ -38,10 +38,6 @@ public:
     bool colouring() const { return colouring_; }
     void setColouring(bool on) { colouring_ = on; }
 
-    // True while a file is being loaded: that change does not count as an edit.
-    bool loading() const { return loading_; }
-    void setLoading(bool on) { loading_ = on; }
-
     // The control's own buffer for the styles of one chunk of a styling request.
     static constexpr std::size_t styleChunk = 64 * 1024;
     unsigned char* styleBuffer();
@@ -53,7 +49,6 @@ private:
     int number_;
     bool html_ = false;
     bool colouring_ = false;
-    bool loading_ = false;
     std::unique_ptr<unsigned char[]> styles_;
     std::unique_ptr<editor::AccessibleText> access_;
 };

@@ -48,6 +48,13 @@ std::string editor::lineText(const EditorControl& c, long line) {
     return out;
 }
 
+void editor::setViewOption(EditorControl& c, ViewOption option, bool on) {
+    const unsigned int message = option == ViewOption::Blanks     ? QsciScintillaBase::SCI_SETVIEWWS
+                                 : option == ViewOption::LineEnds ? QsciScintillaBase::SCI_SETVIEWEOL
+                                                                  : QsciScintillaBase::SCI_SETWRAPMODE;
+    c.send(message, on ? 1 : 0);
+}
+
 void editor::restyleAll(EditorControl& c) {
     // Moving the end of styled text back to 0 makes the control ask again for what it shows.
     c.send(QsciScintillaBase::SCI_STARTSTYLING, 0, 255);

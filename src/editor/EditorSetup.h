@@ -29,6 +29,10 @@ Colouring& connectColouring(EditorControl& control, IdleStep* idle = nullptr);
 // Line `line` with its line end, followed by ten blanks.
 std::string lineText(const EditorControl& control, long line);
 
+// The view options the Colors menu switches.
+enum class ViewOption { Blanks, LineEnds, Wrap };
+void setViewOption(EditorControl& control, ViewOption option, bool on);
+
 // Makes the control colour everything again from the top (after its kind changed).
 void restyleAll(EditorControl& control);
 

@@ -15,17 +15,21 @@
 #include <memory>
 
 #include "authoring/AuthoringDialog.h"
+#include "authoring/AuthoringServices.h"
 #include "authoring/RelativePath.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "editor/EditorText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "framework/CommandTable.h"
+#include "framework/HelpService.h"
 #include "framework/ModalDialog.h"
+#include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "windows/ChildWindows.h"
 
 namespace frames {
 
@@ -81,11 +85,12 @@ QToolButton* layoutButton(QWidget* parent, const QString& name, const Pictures& 
 
 }  // namespace
 
-FrameDialog::FrameDialog(AppContext& ctx, FramePages& pages, std::string baseFile)
+FrameDialog::FrameDialog(const authoring::Services& services, FramePages& pages, std::string baseFile)
     // Transient for the main window, kept above it, with a system menu and its close box.
-    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      ctx_(ctx),
+    : QDialog(services.loops.mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                               Qt::WindowStaysOnTopHint),
+      services_(services),
       pages_(pages),
       baseFile_(std::move(baseFile)),
       chooserFolder_(paths::folderPart(baseFile_)) {
@@ -171,9 +176,10 @@ FrameDialog::FrameDialog(AppContext& ctx, FramePages& pages, std::string baseFil
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ctx_.showHelpTopic(helpTopic); });
+    connect(help, &QPushButton::clicked, this, [this] { services_.help.showTopic(helpTopic); });
 
-    if (const QScreen* screen = ctx.mainWindow ? ctx.mainWindow->screen() : QGuiApplication::primaryScreen())
+    QWidget* main = services.loops.mainWindow();
+    if (const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -214,7 +220,7 @@ void FrameDialog::rebalance(int k) {
 
 void FrameDialog::choosePage(int k) {
     const std::string file =
-        ctx_.prompter->openFile("External Link", chooserFolder_ + "*.htm", pageFilters, htmlFilter);
+        services_.prompter.openFile("External Link", chooserFolder_ + "*.htm", pageFilters, htmlFilter);
     if (file.empty()) return;
     chooserFolder_ = paths::folderPart(file);
     pages_[static_cast<std::size_t>(k - 1)] = authoring::relativePath(baseFile_, file);
@@ -222,30 +228,34 @@ void FrameDialog::choosePage(int k) {
 }
 
 std::string FrameDialog::run() {
-    runModalDialog(ctx_, *this);
+    runModalDialog(services_.loops, *this);
     return built_ ? buildFramePage(options()) : std::string();
 }
 
-void registerFrameCommands(AppContext& ctx, CommandTable& table) {
+void registerFrameCommands(CommandTable& table, const authoring::Services& services) {
     auto pages = std::make_shared<FramePages>();
-    table.add(cmd::FramedHtml, Needs::Nothing, [&ctx, pages](int active) {
-        DocumentManager* documents = ctx.documents;
-        const DocumentRecord* record = documents ? documents->find(active) : nullptr;
+    table.add(cmd::FramedHtml, Needs::Nothing, [&services, pages](int active) {
+        // The active window's file: a document's, or the one a preview shows.
+        std::optional<std::string> activeFile;
+        if (const Document* d = services.documents.find(active))
+            activeFile = d->fileName();
+        else if (const ChildWindows::Preview* p = services.windows ? services.windows->preview(active) : nullptr)
+            activeFile = p->fileName;
+        const std::string& programFolder = services.settings.programFolder;
         // Page paths are relative to the active document's folder, or to the program's.
-        const std::string baseFolder = record ? paths::folderPart(record->fileName) : ctx.programFolder;
+        const std::string baseFolder = activeFile ? paths::folderPart(*activeFile) : programFolder;
         std::string page;
         {
-            FrameDialog dialog(ctx, *pages, record ? record->fileName : ctx.programFolder + "Untitled.htm");
+            FrameDialog dialog(services, *pages, activeFile ? *activeFile : programFolder + "Untitled.htm");
             page = dialog.run();
         }
-        if (page.empty() || !documents) return;
+        if (page.empty()) return;
 
         // A new unsaved page beside the pages it shows, so that their relative paths hold once it is saved.
-        documents->newDocument();
-        DocumentRecord& built = documents->at(documents->size() - 1);
-        documents->rename(built, baseFolder + "Untitled.htm");
-        documents->setKind(built, DocumentKind::Html);
-        if (EditorControl* editor = documents->editorOf(built)) editor::replaceWholeText(*editor, page);
+        Document& built = services.documents.newDocument();
+        built.setFileName(baseFolder + "Untitled.htm");
+        built.setKind(DocumentKind::Html);
+        built.replaceChanged(page);
     });
 }
 

@@ -14,8 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-struct AppContext;
 class CommandTable;
+namespace authoring {
+struct Services;
+}
 
 namespace frames {
 
@@ -26,7 +28,7 @@ class FrameDialog : public QDialog {
     Q_OBJECT
 public:
     // `baseFile` is a file in the folder page paths are made relative to.
-    FrameDialog(AppContext& ctx, FramePages& pages, std::string baseFile);
+    FrameDialog(const authoring::Services& services, FramePages& pages, std::string baseFile);
 
     // Shows the dialog and runs its own loop until Build, Cancel or a close
     // request; the main window is disabled meanwhile. The page text when Build
@@ -51,7 +53,7 @@ private:
     void rebalance(int k);
     void choosePage(int k);
 
-    AppContext& ctx_;
+    const authoring::Services& services_;
     FramePages& pages_;
     std::string baseFile_;
     std::string chooserFolder_;
@@ -63,6 +65,6 @@ private:
 };
 
 // "Framed HTML": the dialog; Build opens the page in a new, unsaved HTML document.
-void registerFrameCommands(AppContext& ctx, CommandTable& table);
+void registerFrameCommands(CommandTable& table, const authoring::Services& services);
 
 }  // namespace frames

@@ -2,7 +2,7 @@
 // Command dispatch with the one "is there an active editor?" guard.
 #include "framework/CommandTable.h"
 
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 
 namespace {
 bool valid(int id) { return id >= 0 && id < cmd::Count; }
@@ -20,9 +20,9 @@ bool CommandTable::has(int id) const {
 }
 
 void CommandTable::dispatch(int id) {
-    if (ctx_.inNestedLoop() || !has(id)) return;
+    if (loops_.running() || !has(id)) return;
     const Entry& e = entries_[static_cast<std::size_t>(id)];
-    if (e.needs == Needs::Editor && !activeEditor()) return;
+    if (e.needs == Needs::Editor && !activeIsDocument()) return;
     // Copy: a handler may replace its own table entry.
     const Handler h = e.handler;
     h(activeChild());

@@ -8,8 +8,7 @@
 
 #include "framework/CommandIds.h"
 
-struct AppContext;
-class EditorControl;
+class ModalLoops;
 
 enum class Needs {
     Nothing,  // runs with any active child window or none
@@ -22,8 +21,8 @@ public:
     virtual ~ActiveWindow() = default;
     // Number of the active child window, -1 when none.
     virtual int activeChild() const = 0;
-    // The active child window's editing control when it is a document (not a preview).
-    virtual EditorControl* activeEditor() const = 0;
+    // Whether the active child window is a document's editor (not a preview).
+    virtual bool activeIsDocument() const = 0;
 };
 
 class CommandTable : public QObject {
@@ -32,7 +31,7 @@ public:
     // Handlers receive the number of the active child window, -1 when there is none.
     using Handler = std::function<void(int activeChild)>;
 
-    explicit CommandTable(AppContext& ctx) : ctx_(ctx) {}
+    explicit CommandTable(const ModalLoops& loops) : loops_(loops) {}
 
     void add(int id, Needs needs, Handler handler);
     bool has(int id) const;
@@ -42,7 +41,7 @@ public:
 
     void setActiveWindow(const ActiveWindow* source) { active_ = source; }
     int activeChild() const { return active_ ? active_->activeChild() : -1; }
-    EditorControl* activeEditor() const { return active_ ? active_->activeEditor() : nullptr; }
+    bool activeIsDocument() const { return active_ && active_->activeIsDocument(); }
 
     // Check marks of check items belong to the program's state, kept here;
     // menus show them.
@@ -58,7 +57,7 @@ private:
         Handler handler;
         bool checked = false;
     };
-    AppContext& ctx_;
+    const ModalLoops& loops_;
     const ActiveWindow* active_ = nullptr;
     std::array<Entry, cmd::Count> entries_;
 };

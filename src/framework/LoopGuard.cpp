@@ -7,8 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "framework/AppContext.h"
-#include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
 
 namespace {
 
@@ -46,25 +45,24 @@ bool isInputEvent(QEvent::Type t) {
 
 }  // namespace
 
-LoopGuard::LoopGuard(AppContext& ctx, QWidget* own, std::function<void()> onClose, Input input)
-    : ctx_(ctx), own_(own), onClose_(std::move(onClose)), input_(input) {
-    ++ctx_.nestedLoops;
-    if (ctx_.idle) ctx_.idle->pause();
+LoopGuard::LoopGuard(ModalLoops& loops, QWidget* own, std::function<void()> onClose, Input input)
+    : loops_(loops), own_(own), onClose_(std::move(onClose)), input_(input) {
+    loops_.enter();
     qApp->installEventFilter(this);
 }
 
 LoopGuard::~LoopGuard() {
     qApp->removeEventFilter(this);
-    if (ctx_.idle) ctx_.idle->resume();
-    --ctx_.nestedLoops;
+    loops_.leave();
 }
 
 bool LoopGuard::isProgramWindow(QObject* watched) const {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (w == own_ || (ctx_.mainWindow && w == ctx_.mainWindow)) return true;
+    QWidget* main = loops_.mainWindow();
+    if (w == own_ || (main && w == main)) return true;
     auto* sub = qobject_cast<QMdiSubWindow*>(w);
-    return sub && ctx_.mainWindow && sub->mdiArea() && sub->mdiArea()->window() == ctx_.mainWindow;
+    return sub && main && sub->mdiArea() && sub->mdiArea()->window() == main;
 }
 
 bool LoopGuard::eventFilter(QObject* watched, QEvent* event) {

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <functional>
 
+class ModalLoops;
 class QWidget;
-struct AppContext;
 
 // While it lives: main-window commands are dropped, the idle step (the
 // background dictionary load) pauses, and a close request for the main window
@@ -21,7 +21,7 @@ class LoopGuard : public QObject {
     Q_OBJECT
 public:
     enum class Input { Keep, Drop };
-    explicit LoopGuard(AppContext& ctx, QWidget* own = nullptr, std::function<void()> onClose = {},
+    explicit LoopGuard(ModalLoops& loops, QWidget* own = nullptr, std::function<void()> onClose = {},
                        Input input = Input::Keep);
     ~LoopGuard() override;
     LoopGuard(const LoopGuard&) = delete;
@@ -33,7 +33,7 @@ protected:
 private:
     bool isProgramWindow(QObject* watched) const;
 
-    AppContext& ctx_;
+    ModalLoops& loops_;
     QWidget* own_;
     std::function<void()> onClose_;
     Input input_;

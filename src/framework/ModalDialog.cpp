@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QEventLoop>
 
-#include "framework/AppContext.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ private:
 
 }  // namespace
 
-void runModalDialog(AppContext& ctx, QDialog& dialog) {
-    const MainWindowDisabled disabled(ctx.mainWindow);
+void runModalDialog(ModalLoops& loops, QDialog& dialog) {
+    const MainWindowDisabled disabled(loops.mainWindow());
     // A dialog is a window of its own: it stays usable while its owner is disabled.
     dialog.setEnabled(true);
-    const LoopGuard guard(ctx, &dialog, [&dialog] { dialog.reject(); });
+    const LoopGuard guard(loops, &dialog, [&dialog] { dialog.reject(); });
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.show();

@@ -2,12 +2,12 @@
 // Running a dialog modally: the main window disabled, the dialog's own loop under the loop guard.
 #pragma once
 
+class ModalLoops;
 class QDialog;
-struct AppContext;
 
 // Shows `dialog` and runs its own loop until it finishes (its buttons, its
 // close box, Escape) or a close request for the main window or a document
 // window rejects it. Meanwhile the main window is disabled, main-window
 // commands are dropped and idle work pauses; on every way out the main window
 // is enabled, raised and activated again and the dialog is hidden.
-void runModalDialog(AppContext& ctx, QDialog& dialog);
+void runModalDialog(ModalLoops& loops, QDialog& dialog);

@@ -14,11 +14,11 @@
 
 #include "common/PathParts.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
 #include "framework/FilterList.h"
 #include "framework/FontColourDialog.h"
 #include "framework/LoopGuard.h"
 #include "framework/MessageBoxWithHelp.h"
+#include "framework/ModalLoops.h"
 
 namespace {
 
@@ -115,13 +115,13 @@ void prepare(FileChooser& d, const std::string& title, const std::string& startN
 
 QWidget* QtPrompter::parent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return ctx_.mainWindow;
+    return loops_.mainWindow();
 }
 
 Answer QtPrompter::message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                            const std::function<void()>& onHelp) {
     MessageBoxWithHelp box(parent(), q(title), q(text), icon, buttons, onHelp);
-    LoopGuard guard(ctx_, &box);
+    LoopGuard guard(loops_, &box);
     box.exec();
     return box.answer();
 }
@@ -134,7 +134,7 @@ std::optional<std::string> QtPrompter::textInput(const std::string& title, const
     d.setLabelText(q(prompt));
     d.setTextValue(q(preset));
     d.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return qttext::toBytes(d.textValue());
 }
@@ -146,7 +146,7 @@ std::string QtPrompter::openFile(const std::string& title, const std::string& st
     // A typed name of a missing file is accepted; opening it reports the error.
     d.setFileMode(QFileDialog::AnyFile);
     prepare(d, title, startName, filters, filterIndex);
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted || d.chosen().isEmpty()) return {};
     return fromFileName(d.chosen());
 }
@@ -158,7 +158,7 @@ std::vector<std::string> QtPrompter::openFiles(const std::string& title, const s
     d.setFileMode(QFileDialog::ExistingFiles);
     prepare(d, title, startName, filters, filterIndex);
     std::vector<std::string> out;
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted) return out;
     for (const QString& f : d.selectedFiles()) out.push_back(fromFileName(f));
     return out;
@@ -172,7 +172,7 @@ std::string QtPrompter::saveFile(const std::string& title, const std::string& pr
     // The program asks nothing before replacing a file of the chosen name.
     d.setOption(QFileDialog::DontConfirmOverwrite, true);
     prepare(d, title, proposedName, filters, filterIndex);
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted || d.chosen().isEmpty()) return {};
     return fromFileName(d.chosen());
 }
@@ -184,7 +184,7 @@ std::string QtPrompter::folder(const std::string& title, const std::string& star
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly, true);
     if (!start.empty()) d.setDirectory(toFileName(start));
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     return fromFileName(d.selectedFiles().first());
 }
@@ -192,7 +192,7 @@ std::string QtPrompter::folder(const std::string& title, const std::string& star
 std::optional<Colour> QtPrompter::colour(Colour initial) {
     QColorDialog d(QColor(colour::red(initial), colour::green(initial), colour::blue(initial)), parent());
     d.setObjectName("colourChooser");
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     const QColor c = d.selectedColor();
     if (!c.isValid()) return std::nullopt;
@@ -204,7 +204,7 @@ std::optional<FontChoice> QtPrompter::font(const FontChoice& initial) {
     if (initial.size > 0) f.setPointSize(initial.size);
     FontColourDialog d(
         parent(), f, QColor(colour::red(initial.colour), colour::green(initial.colour), colour::blue(initial.colour)));
-    LoopGuard guard(ctx_, &d);
+    LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = d.selectedFont();
     const QColor c = d.selectedColour();

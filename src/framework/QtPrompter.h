@@ -4,14 +4,14 @@
 
 #include "framework/Prompter.h"
 
+class ModalLoops;
 class QWidget;
-struct AppContext;
 
 class QtPrompter : public Prompter {
 public:
     // Each box is transient for the dialog that runs its loop now, or else for
     // the main window, and runs its loop under the program's loop guard.
-    explicit QtPrompter(AppContext& ctx) : ctx_(ctx) {}
+    explicit QtPrompter(ModalLoops& loops) : loops_(loops) {}
 
     Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                    const std::function<void()>& onHelp) override;
@@ -29,7 +29,7 @@ public:
 
 private:
     QWidget* parent() const;
-    AppContext& ctx_;
+    ModalLoops& loops_;
 };
 
 class QtDesktopOpener : public DesktopOpener {

@@ -1,8 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Colour values in their HTML form.
+// The folders of the program, the one-key settings writers and colour values in their HTML form.
 #include "framework/Settings.h"
 
 #include <cstdio>
+
+#include "common/IniFile.h"
+#include "common/ProgramFolders.h"
+#include "framework/SettingsKeys.h"
+
+void Settings::setProgramFolder(const std::string& folder) {
+    programfolders::Folders f;
+    f.program = folder;
+    if (f.program.empty() || f.program.back() != '/') f.program += '/';
+    f.settings = f.data = f.program;
+    setFolders(f, {});
+}
+
+void Settings::setFolders(const programfolders::Folders& f, const std::string& homeFolder) {
+    programFolder = f.program;
+    settingsFolder = f.settings;
+    dataFolder = f.data;
+    settingsFile = settingsFolder + settingskeys::fileName;
+    firstDocumentFolder = f.perUser && !homeFolder.empty() ? homeFolder : programFolder;
+    if (firstDocumentFolder.back() != '/') firstDocumentFolder += '/';
+    documentFolder = firstDocumentFolder;
+}
+
+void Settings::writeSettingNumber(const std::string& group, const std::string& key, std::int32_t value) const {
+    ini::writeIniNumber(settingsFile, group, key, value);
+}
+
+void Settings::writeSettingText(const std::string& group, const std::string& key, const std::string& text) const {
+    ini::writeIniText(settingsFile, group, key, text);
+}
 
 std::string colour::toHtmlHex(Colour c) {
     char buf[8];

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings every part of the editor shares: colours, the editor's look and window geometry.
+// The settings every part of the editor shares: folders, colours, the editor's look and window geometry.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace programfolders {
+struct Folders;
+}
 
 // Colours are stored as red + green * 256 + blue * 65536, the form the editing control takes.
 using Colour = std::int32_t;
@@ -27,6 +31,47 @@ struct WindowGeometry {
     std::int32_t y = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
+};
+
+// The program's folders and the settings read at start, shared by every part
+// of the editor. Commands that change a setting keep it here and write it back
+// at once.
+struct Settings {
+    // Folders end with "/". The program folder holds both programs; the
+    // settings folder "Orvel.ini", "user.dic" and "Pathlet.ini" (the program
+    // folder itself in a copy of its own, a per-user folder in an installed
+    // copy); the data folder the help file.
+    std::string programFolder;
+    std::string settingsFolder;
+    std::string dataFolder;
+    std::string settingsFile;
+    // Where file boxes start; the folder of a file named on the command line.
+    std::string documentFolder;
+    // Where documentFolder starts: the program folder, or the home folder when
+    // the settings are kept per user.
+    std::string firstDocumentFolder;
+    // Why the settings folder cannot be used, told at start; empty when it can.
+    std::string settingsFolderProblem;
+    // Where records of unsaved text are kept for after a crash (no "/" at the
+    // end); empty keeps none.
+    std::string recoveryFolder;
+
+    EditorSettings editor;
+    std::int32_t tagCase = 0;   // "LCase Tags"
+    std::int32_t fileCase = 0;  // "LCase Files"
+    std::string dictionary = "None";
+    WindowGeometry storedGeometry;
+
+    // A copy of its own: every file in the one folder.
+    void setProgramFolder(const std::string& folder);
+    // The folders found by the folder rule; documents start in the home folder
+    // when the settings are kept per user.
+    void setFolders(const programfolders::Folders& folders, const std::string& homeFolder);
+
+    // One-key writers of the settings file; each write reaches the disk at once.
+    // A failed write leaves the value changed in memory only.
+    void writeSettingNumber(const std::string& group, const std::string& key, std::int32_t value) const;
+    void writeSettingText(const std::string& group, const std::string& key, const std::string& text) const;
 };
 
 namespace colour {

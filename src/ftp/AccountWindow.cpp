@@ -11,9 +11,11 @@
 
 #include "common/DialogLook.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
+#include "framework/HelpService.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/FtpTexts.h"
 #include "ftp/WindowPlacement.h"
 #include "help/HelpTopics.h"
@@ -23,8 +25,8 @@ namespace ftp {
 using qttext::toBytes;
 using qttext::toQString;
 
-AccountWindow::AccountWindow(AppContext& ctx, SecretStore& store, SelectedAccount& selected)
-    : QDialog(ctx.mainWindow, dialogFlags), ctx_(ctx), store_(store), selected_(selected) {
+AccountWindow::AccountWindow(const Services& services, SecretStore& store, SelectedAccount& selected)
+    : QDialog(services.loops.mainWindow(), dialogFlags), services_(services), store_(store), selected_(selected) {
     setObjectName("accountWindow");
     setWindowTitle(texts::accountWindowTitle);
     setWindowModality(Qt::ApplicationModal);
@@ -102,11 +104,11 @@ AccountWindow::AccountWindow(AppContext& ctx, SecretStore& store, SelectedAccoun
         editor_.deleteUser();
         showEditor();
     });
-    connect(help, &QPushButton::clicked, this, [this] { ctx_.showHelpTopic(help::topics::ftpFiles); });
+    connect(help, &QPushButton::clicked, this, [this] { services_.help.showTopic(help::topics::ftpFiles); });
     connect(ok, &QPushButton::clicked, this, &AccountWindow::okPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    editor_.open(ini::readIniFile(ctx_.settingsFile), store_);
+    editor_.open(ini::readIniFile(services_.settings.settingsFile), store_);
     selected_ = editor_.selectedAtOpen();
     showEditor();
 }
@@ -126,7 +128,7 @@ void AccountWindow::showEditor() {
 
 void AccountWindow::newUserPressed() {
     OnTopPause pause(this);
-    const auto name = ctx_.prompter->textInput(texts::manager, texts::addUserPrompt, texts::addUserPreset);
+    const auto name = services_.prompter.textInput(texts::manager, texts::addUserPrompt, texts::addUserPreset);
     if (!name) return;
     editor_.newUser(*name);
     showEditor();
@@ -135,10 +137,10 @@ void AccountWindow::newUserPressed() {
 void AccountWindow::newAccountPressed() {
     OnTopPause pause(this);
     if (!editor_.hasUser()) {
-        ctx_.prompter->message(texts::manager, texts::userRequired, MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::userRequired, MessageIcon::Error, MessageButtons::Ok);
         return;
     }
-    const auto name = ctx_.prompter->textInput(texts::manager, texts::addAccountPrompt, texts::addAccountPreset);
+    const auto name = services_.prompter.textInput(texts::manager, texts::addAccountPrompt, texts::addAccountPreset);
     if (!name) return;
     editor_.newAccount(*name);
     showEditor();
@@ -148,17 +150,18 @@ void AccountWindow::okPressed() {
     // The secret store answers through the event loop: a second OK meanwhile is ignored.
     if (saving_) return;
     saving_ = true;
-    const SaveOutcome saved = editor_.save(ctx_.settingsFile, store_, selected_);
+    const SaveOutcome saved = editor_.save(services_.settings.settingsFile, store_, selected_);
     if (!saved.secretsStored) {
         OnTopPause pause(this);
-        ctx_.prompter->message(texts::manager, texts::passwordsNotStored, MessageIcon::Information, MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::passwordsNotStored, MessageIcon::Information,
+                                   MessageButtons::Ok);
     }
     accept();
 }
 
 void AccountWindow::run() {
     {
-        LoopGuard guard(ctx_, this);
+        LoopGuard guard(services_.loops, this);
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
         show();
@@ -167,14 +170,14 @@ void AccountWindow::run() {
         if (isVisible()) loop.exec();
         hide();
     }
-    if (QWidget* main = ctx_.mainWindow) {
+    if (QWidget* main = services_.loops.mainWindow()) {
         main->raise();
         main->activateWindow();
     }
 }
 
-void openAccountManager(AppContext& ctx, SecretStore& store, SelectedAccount& selected) {
-    AccountWindow window(ctx, store, selected);
+void openAccountManager(const Services& services, SecretStore& store, SelectedAccount& selected) {
+    AccountWindow window(services, store, selected);
     window.run();
 }
 

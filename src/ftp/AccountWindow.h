@@ -5,10 +5,10 @@
 #include <QDialog>
 
 #include "ftp/AccountEditor.h"
+#include "ftp/FtpServices.h"
 
 class QComboBox;
 class QLineEdit;
-struct AppContext;
 
 namespace ftp {
 
@@ -16,7 +16,7 @@ class AccountWindow : public QDialog {
     Q_OBJECT
 public:
     // Reads the lists and `selected` from the settings as the window opens.
-    AccountWindow(AppContext& ctx, SecretStore& store, SelectedAccount& selected);
+    AccountWindow(const Services& services, SecretStore& store, SelectedAccount& selected);
     // Runs the window's own loop until OK, Cancel or its close box.
     void run();
     const AccountEditor& editor() const { return editor_; }
@@ -27,7 +27,7 @@ private:
     void newAccountPressed();
     void okPressed();
 
-    AppContext& ctx_;
+    const Services& services_;
     SecretStore& store_;
     SelectedAccount& selected_;
     AccountEditor editor_;
@@ -39,6 +39,6 @@ private:
     bool saving_ = false;
 };
 
-void openAccountManager(AppContext& ctx, SecretStore& store, SelectedAccount& selected);
+void openAccountManager(const Services& services, SecretStore& store, SelectedAccount& selected);
 
 }  // namespace ftp

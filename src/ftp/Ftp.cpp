@@ -2,9 +2,9 @@
 // The FTP commands of a running editor: "Accounts" and "Transfer Files".
 #include "ftp/Ftp.h"
 
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/AccountWindow.h"
 #include "ftp/Backend.h"
 #include "ftp/FtpTexts.h"
@@ -12,8 +12,8 @@
 
 namespace ftp {
 
-FtpCommands::FtpCommands(AppContext& ctx, std::unique_ptr<SecretStore> store, SessionFactory sessions)
-    : ctx_(ctx), store_(std::move(store)), sessions_(std::move(sessions)) {}
+FtpCommands::FtpCommands(const Services& services, std::unique_ptr<SecretStore> store, SessionFactory sessions)
+    : services_(services), store_(std::move(store)), sessions_(std::move(sessions)) {}
 
 FtpCommands::~FtpCommands() = default;
 
@@ -22,28 +22,30 @@ void FtpCommands::registerCommands(CommandTable& table) {
     table.add(cmd::TransferFiles, Needs::Nothing, [this](int) { transferFilesCommand(); });
 }
 
-void FtpCommands::openAccountManager() { ftp::openAccountManager(ctx_, *store_, selected_); }
+void FtpCommands::openAccountManager() { ftp::openAccountManager(services_, *store_, selected_); }
 
 void FtpCommands::transferFilesCommand() {
-    if (selected_.link.empty()) selected_ = readSelectedAccount(ini::readIniFile(ctx_.settingsFile), *store_);
+    if (selected_.link.empty())
+        selected_ = readSelectedAccount(ini::readIniFile(services_.settings.settingsFile), *store_);
     if (selected_.link.empty()) {
-        ctx_.prompter->message(texts::manager, texts::selectAccountFirst, MessageIcon::Information, MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::selectAccountFirst, MessageIcon::Information,
+                                   MessageButtons::Ok);
         return;
     }
     if (selected_.password.empty()) {
-        const auto typed = ctx_.prompter->textInput(texts::manager, texts::passwordPrompt(selected_), "", true);
+        const auto typed = services_.prompter.textInput(texts::manager, texts::passwordPrompt(selected_), "", true);
         if (!typed || typed->empty()) return;
         // Kept for this run only; it is not saved.
         selected_.password = *typed;
-    } else if (ctx_.prompter->message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
-                                      MessageButtons::YesNo) != Answer::Yes) {
+    } else if (services_.prompter.message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
+                                          MessageButtons::YesNo) != Answer::Yes) {
         return;
     }
-    openTransferWindow(ctx_, selected_, sessions_);
+    openTransferWindow(services_, selected_, sessions_);
 }
 
-std::unique_ptr<FtpCommands> installFtp(AppContext& ctx, CommandTable& table) {
-    auto commands = std::make_unique<FtpCommands>(ctx, secretStoreThroughModule(), &openSessionThroughModule);
+std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services) {
+    auto commands = std::make_unique<FtpCommands>(services, secretStoreThroughModule(), &openSessionThroughModule);
     commands->registerCommands(table);
     return commands;
 }

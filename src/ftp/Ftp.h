@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "ftp/FtpAccounts.h"
+#include "ftp/FtpServices.h"
 #include "ftp/TransferController.h"
 
-struct AppContext;
 class CommandTable;
 
 namespace ftp {
 
 class FtpCommands {
 public:
-    FtpCommands(AppContext& ctx, std::unique_ptr<SecretStore> store, SessionFactory sessions);
+    FtpCommands(const Services& services, std::unique_ptr<SecretStore> store, SessionFactory sessions);
     ~FtpCommands();
     void registerCommands(CommandTable& table);
 
@@ -30,7 +30,7 @@ public:
     void setSessionFactory(SessionFactory sessions) { sessions_ = std::move(sessions); }
 
 private:
-    AppContext& ctx_;
+    Services services_;
     std::unique_ptr<SecretStore> store_;
     SessionFactory sessions_;
     SelectedAccount selected_;
@@ -38,6 +38,6 @@ private:
 
 // Puts both commands into the table, with passwords in the desktop's secret
 // store and libcurl sessions.
-std::unique_ptr<FtpCommands> installFtp(AppContext& ctx, CommandTable& table);
+std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services);
 
 }  // namespace ftp

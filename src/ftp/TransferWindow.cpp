@@ -14,9 +14,11 @@
 
 #include "common/DialogLook.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
+#include "framework/HelpService.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/FtpTexts.h"
 #include "ftp/WindowPlacement.h"
 #include "help/HelpTopics.h"
@@ -136,8 +138,8 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
     emit closeAsked();
 }
 
-TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions)
-    : QDialog(ctx.mainWindow, dialogFlags), ctx_(ctx) {
+TransferWindow::TransferWindow(const Services& services, const SelectedAccount& account, SessionFactory sessions)
+    : QDialog(services.loops.mainWindow(), dialogFlags), services_(services) {
     setObjectName("transferWindow");
     setWindowTitle(texts::transferWindowTitle);
     setWindowModality(Qt::ApplicationModal);
@@ -182,8 +184,8 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     centreOnScreen(this);
     progress_ = std::make_unique<ProgressWindow>(this);
 
-    controller_ =
-        std::make_unique<TransferController>(*this, account, ctx.settingsFile, ctx.programFolder, std::move(sessions));
+    controller_ = std::make_unique<TransferController>(*this, account, services.settings.settingsFile,
+                                                       services.settings.programFolder, std::move(sessions));
 
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { controller_->selectTreeItem(indexOfItem(item)); });
@@ -204,7 +206,7 @@ TransferWindow::TransferWindow(AppContext& ctx, const SelectedAccount& account, 
     connect(addDir, &QPushButton::clicked, this, [this] { act([&] { controller_->addFolder(selectedIndex()); }); });
     connect(rename, &QPushButton::clicked, this, [this] { act([&] { controller_->rename(selectedIndex()); }); });
     connect(view, &QPushButton::clicked, this, [this] { act([&] { controller_->view(selectedIndex()); }); });
-    connect(help, &QPushButton::clicked, this, [this] { ctx_.showHelpTopic(help::topics::ftpFiles); });
+    connect(help, &QPushButton::clicked, this, [this] { services_.help.showTopic(help::topics::ftpFiles); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -319,29 +321,27 @@ void TransferWindow::showPath(const std::string& text) { pathLabel_->setText(toQ
 
 Reply TransferWindow::message(const std::string& title, const std::string& text, Icon icon, Buttons buttons) {
     OnTopPause pause(this);
-    return replyOf(ctx_.prompter->message(title, text, iconOf(icon), buttonsOf(buttons)));
+    return replyOf(services_.prompter.message(title, text, iconOf(icon), buttonsOf(buttons)));
 }
 
 std::optional<std::string> TransferWindow::input(const std::string& title, const std::string& prompt,
                                                  const std::string& preset) {
     OnTopPause pause(this);
-    return ctx_.prompter->textInput(title, prompt, preset);
+    return services_.prompter.textInput(title, prompt, preset);
 }
 
 std::vector<std::string> TransferWindow::chooseFiles(const std::string& title, const std::string& startName,
                                                      const std::string& filters) {
     OnTopPause pause(this);
-    return ctx_.prompter->openFiles(title, startName, filters, 0);
+    return services_.prompter.openFiles(title, startName, filters, 0);
 }
 
 std::string TransferWindow::chooseFolder(const std::string& title, const std::string& start) {
     OnTopPause pause(this);
-    return ctx_.prompter->folder(title, start);
+    return services_.prompter.folder(title, start);
 }
 
-void TransferWindow::openAddress(const std::string& address) {
-    if (ctx_.opener) ctx_.opener->open(address);
-}
+void TransferWindow::openAddress(const std::string& address) { services_.opener.open(address); }
 
 void TransferWindow::openProgress(const std::string& activity) {
     setStaysOnTop(this, false);
@@ -363,7 +363,7 @@ bool TransferWindow::pump() {
 }
 
 bool TransferWindow::wait(RemoteSession& session, const std::function<void()>& onTick) {
-    LoopGuard guard(ctx_, progress_.get(), [this] { progress_->close(); });
+    LoopGuard guard(services_.loops, progress_.get(), [this] { progress_->close(); });
     QEventLoop loop;
     waitLoop_ = &loop;
     // The session ends the wait at once when it is done; the timer keeps the
@@ -414,7 +414,7 @@ void TransferWindow::retire(std::unique_ptr<RemoteSession> session) {
 
 void TransferWindow::run() {
     {
-        LoopGuard guard(ctx_, this);
+        LoopGuard guard(services_.loops, this);
         show();
         raise();
         activateWindow();
@@ -427,14 +427,14 @@ void TransferWindow::run() {
         }
         hide();
     }
-    if (QWidget* main = ctx_.mainWindow) {
+    if (QWidget* main = services_.loops.mainWindow()) {
         main->raise();
         main->activateWindow();
     }
 }
 
-void openTransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions) {
-    TransferWindow window(ctx, account, std::move(sessions));
+void openTransferWindow(const Services& services, const SelectedAccount& account, SessionFactory sessions) {
+    TransferWindow window(services, account, std::move(sessions));
     window.run();
 }
 

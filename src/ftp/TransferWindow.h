@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "ftp/FtpServices.h"
 #include "ftp/TransferController.h"
 
 class QEventLoop;
@@ -14,7 +15,6 @@ class QListWidget;
 class QProgressBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct AppContext;
 
 namespace ftp {
 
@@ -51,7 +51,7 @@ private:
 class TransferWindow : public QDialog, public TransferUi {
     Q_OBJECT
 public:
-    TransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions);
+    TransferWindow(const Services& services, const SelectedAccount& account, SessionFactory sessions);
     ~TransferWindow() override;
     // Connects, scans and runs the window's own loop until it closes.
     void run();
@@ -93,7 +93,7 @@ private:
     QTreeWidgetItem* makeItem(const TreeItem& item);
     void showItem(QTreeWidgetItem* widget, const TreeItem& item);
 
-    AppContext& ctx_;
+    const Services& services_;
     std::unique_ptr<TransferController> controller_;
     std::unique_ptr<ProgressWindow> progress_;
     QLabel* accountLabel_ = nullptr;
@@ -107,6 +107,6 @@ private:
     bool acting_ = false;
 };
 
-void openTransferWindow(AppContext& ctx, const SelectedAccount& account, SessionFactory sessions);
+void openTransferWindow(const Services& services, const SelectedAccount& account, SessionFactory sessions);
 
 }  // namespace ftp

@@ -10,9 +10,11 @@
 
 #include "HelpConfig.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
+#include "framework/HelpService.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
+#include "framework/Settings.h"
 #include "help/AboutBox.h"
 #include "help/HelpExchange.h"
 #include "help/HelpLauncher.h"
@@ -35,15 +37,16 @@ std::string aboutAddress(const std::string& programFolder, const std::string& co
     return qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
 }
 
-void writeHelpSettings(AppContext& ctx) {
-    recordHelpFile(ctx.settingsFolder, helpFileName, viewerTitle, programName());
+void writeHelpSettings(const Settings& settings) {
+    recordHelpFile(settings.settingsFolder, helpFileName, viewerTitle, programName());
 }
 
-std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx) {
-    return std::make_unique<HelpLauncher>(ctx.programFolder, ctx.settingsFolder, programName(), ctx.prompter);
+std::unique_ptr<HelpLauncher> makeLauncher(const Settings& settings, Prompter& prompter) {
+    return std::make_unique<HelpLauncher>(settings.programFolder, settings.settingsFolder, programName(), &prompter);
 }
 
-void registerHelpCommands(AppContext& ctx, CommandTable& table) {
+void registerHelpCommands(CommandTable& table, HelpService& help, ModalLoops& loops, const Settings& settings,
+                          DesktopOpener& opener) {
     const struct {
         int id;
         const char* topic;
@@ -54,25 +57,25 @@ void registerHelpCommands(AppContext& ctx, CommandTable& table) {
     };
     for (const auto& entry : menu) {
         const std::string topic = entry.topic;
-        table.add(entry.id, Needs::Nothing, [&ctx, topic](int) { ctx.showHelpTopic(topic); });
+        table.add(entry.id, Needs::Nothing, [&help, topic](int) { help.showTopic(topic); });
     }
-    table.add(cmd::About, Needs::Nothing, [&ctx](int) {
-        LoopGuard guard(ctx);
-        showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0",
-                     aboutAddress(ctx.dataFolder, makerAddress), ctx.opener);
+    table.add(cmd::About, Needs::Nothing, [&loops, &settings, &opener](int) {
+        LoopGuard guard(loops);
+        showAboutBox(loops.mainWindow(), "Drumlo", "HTML Editor and FTP", "V3.0",
+                     aboutAddress(settings.dataFolder, makerAddress), &opener);
     });
 }
 
-void releaseHelpViewer(const AppContext& ctx, HelpLauncher* launcher) {
+void releaseHelpViewer(const Settings& settings, Prompter& prompter, HelpLauncher* launcher) {
     if (launcher) {
         launcher->release();
         return;
     }
-    makeLauncher(ctx)->release();
+    makeLauncher(settings, prompter)->release();
 }
 
-std::function<void()> helpButton(const AppContext& ctx, std::string topic) {
-    return [&ctx, topic = std::move(topic)] { ctx.showHelpTopic(topic); };
+std::function<void()> helpButton(HelpService& help, std::string topic) {
+    return [&help, topic = std::move(topic)] { help.showTopic(topic); };
 }
 
 }  // namespace help

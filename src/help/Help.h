@@ -8,21 +8,27 @@
 
 #include "help/HelpTopics.h"
 
-struct AppContext;
 class CommandTable;
+class DesktopOpener;
+class HelpService;
+class ModalLoops;
+class Prompter;
+struct Settings;
 
 namespace help {
 
 class HelpLauncher;
 
 // Start-up: records the help file and the viewer's title for the viewer.
-void writeHelpSettings(AppContext& ctx);
+void writeHelpSettings(const Settings& settings);
 // The editor's launcher of the help viewer, for the program's folder.
-std::unique_ptr<HelpLauncher> makeLauncher(const AppContext& ctx);
-// The Help menu commands and About.
-void registerHelpCommands(AppContext& ctx, CommandTable& table);
-// Shutdown: tells a running viewer that the editor has closed.
-void releaseHelpViewer(const AppContext& ctx, HelpLauncher* launcher);
+std::unique_ptr<HelpLauncher> makeLauncher(const Settings& settings, Prompter& prompter);
+// The Help menu commands (shown by `help`) and About.
+void registerHelpCommands(CommandTable& table, HelpService& help, ModalLoops& loops, const Settings& settings,
+                          DesktopOpener& opener);
+// Shutdown: tells a running viewer that the editor has closed (through
+// `launcher`, or one made for the purpose).
+void releaseHelpViewer(const Settings& settings, Prompter& prompter, HelpLauncher* launcher);
 
 // The address behind the About box's link: the build's maker address when it
 // has one, otherwise the file address of the help file's contact section in
@@ -31,6 +37,6 @@ std::string aboutAddress(const std::string& programFolder, const std::string& co
 
 // A Help-button callback for message boxes (Prompter::message's onHelp): it
 // shows the topic and leaves the box open.
-std::function<void()> helpButton(const AppContext& ctx, std::string topic);
+std::function<void()> helpButton(HelpService& help, std::string topic);
 
 }  // namespace help

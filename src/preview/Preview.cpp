@@ -11,12 +11,12 @@
 #include "common/PathParts.h"
 #include "common/QtText.h"
 #include "common/SafeFile.h"
-#include "documents/DocumentManager.h"
-#include "editor/Editor.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
 #include "preview/PreviewWindow.h"
+#include "windows/ChildWindows.h"
 
 namespace preview {
 
@@ -34,70 +34,72 @@ QUrl addressOf(const std::string& path) { return QUrl::fromLocalFile(localName(p
 // When it cannot be written, a document without unsaved changes is shown from
 // its own file instead (the same bytes, and links resolve alike); otherwise
 // the user is told and nothing is given, so no stale page passes for current.
-std::optional<QUrl> writePreviewFile(const AppContext& ctx, const DocumentRecord& source) {
-    EditorControl* ed = ctx.documents->editorOf(source);
-    if (!ed) return std::nullopt;
-    const std::string path = previewFileOf(source.fileName);
-    const std::string_view text = ed->textView();
+std::optional<QUrl> writePreviewFile(Prompter& prompter, const Document& source) {
+    const std::string path = previewFileOf(source.fileName());
+    const std::string_view text = source.textView();
     if (safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Replace))
         return addressOf(path);
-    if (!ctx.documents->isModified(source) && source.needsName == 0 && safefile::regularFileSize(source.fileName))
-        return addressOf(source.fileName);
-    ctx.prompter->message("Orvel v3", "Unable to write the preview file\n" + path, MessageIcon::Error,
-                          MessageButtons::Ok);
+    if (!source.isModified() && !source.needsName() && safefile::regularFileSize(source.fileName()))
+        return addressOf(source.fileName());
+    prompter.message("Orvel v3", "Unable to write the preview file\n" + path, MessageIcon::Error, MessageButtons::Ok);
     return std::nullopt;
 }
 
 // Writes the source's text and shows it again in the preview.
-void refreshFromSource(const AppContext& ctx, const DocumentRecord& source, PreviewWindow& preview) {
-    if (const std::optional<QUrl> page = writePreviewFile(ctx, source)) preview.showPage(*page);
+void refreshFromSource(Prompter& prompter, const Document& source, PreviewWindow& preview) {
+    if (const std::optional<QUrl> page = writePreviewFile(prompter, source)) preview.showPage(*page);
 }
 
 // The preview's own Refresh button: nothing happens without a source document.
-void refreshButton(AppContext& ctx, int window) {
-    const DocumentRecord* record = ctx.documents->find(window);
-    PreviewWindow* preview = previewWindow(ctx, window);
+void refreshButton(ChildWindows& windows, Prompter& prompter, int window) {
+    const ChildWindows::Preview* record = windows.preview(window);
+    PreviewWindow* preview = previewWindow(windows, window);
     if (!record || !preview) return;
-    if (const DocumentRecord* source = ctx.documents->sourceOf(*record)) refreshFromSource(ctx, *source, *preview);
+    if (const Document* source = windows.sourceOf(*record)) refreshFromSource(prompter, *source, *preview);
 }
 
-void viewAsWeb(AppContext& ctx, int active) {
-    const DocumentRecord* r = ctx.documents->find(active);
-    if (!r || r->kind == DocumentKind::Preview) return;
-    // A copy: opening the preview appends to the list that holds the record.
-    const std::string name = r->fileName;
-    if (const std::optional<QUrl> page = writePreviewFile(ctx, *r)) openPreview(ctx, name, *page);
+void viewAsWeb(Documents& documents, ChildWindows& windows, Prompter& prompter, int active) {
+    const Document* d = documents.find(active);
+    if (!d) return;
+    // A copy: the document may go while the preview opens.
+    const std::string name = d->fileName();
+    if (const std::optional<QUrl> page = writePreviewFile(prompter, *d)) openPreview(windows, prompter, name, *page);
 }
 
-void refreshView(AppContext& ctx, int active) {
-    const DocumentRecord* r = ctx.documents->find(active);
-    if (!r || (r->kind == DocumentKind::Preview && !ctx.documents->sourceOf(*r))) {
-        ctx.prompter->message("Orvel v3", "Unable to locate source window", MessageIcon::None, MessageButtons::Ok);
+void refreshView(Documents& documents, ChildWindows& windows, Prompter& prompter, int active) {
+    const Document* d = documents.find(active);
+    const ChildWindows::Preview* shown = windows.preview(active);
+    const Document* source = shown ? windows.sourceOf(*shown) : nullptr;
+    if (!d && !source) {
+        prompter.message("Orvel v3", "Unable to locate source window", MessageIcon::None, MessageButtons::Ok);
         return;
     }
-    if (r->kind == DocumentKind::Preview) {
-        if (PreviewWindow* w = previewWindow(ctx, r->window)) refreshFromSource(ctx, *ctx.documents->sourceOf(*r), *w);
+    if (shown) {
+        if (PreviewWindow* w = previewWindow(windows, active)) refreshFromSource(prompter, *source, *w);
         return;
     }
-    const std::optional<QUrl> page = writePreviewFile(ctx, *r);
+    const std::optional<QUrl> page = writePreviewFile(prompter, *d);
     if (!page) return;  // told; no preview is opened or refreshed with stale content
-    for (std::size_t i = 0; i < ctx.documents->size(); ++i) {
-        const DocumentRecord& p = ctx.documents->at(i);
-        if (p.kind == DocumentKind::Preview && p.fileName == r->fileName) {
-            if (PreviewWindow* w = previewWindow(ctx, p.window)) w->showPage(*page);
+    for (const ChildWindows::Preview* p : windows.previews()) {
+        if (p->fileName == d->fileName()) {
+            if (PreviewWindow* w = previewWindow(windows, p->window)) w->showPage(*page);
             return;
         }
     }
-    openPreview(ctx, std::string(r->fileName), *page);
+    openPreview(windows, prompter, std::string(d->fileName()), *page);
 }
 
-void externalView(AppContext& ctx, int active) {
-    const DocumentRecord* r = ctx.documents->find(active);
-    if (!r) return;
-    const std::string name = r->fileName;
+void externalView(const Documents& documents, const ChildWindows& windows, DesktopOpener& opener, int active) {
+    std::string name;
+    if (const Document* d = documents.find(active))
+        name = d->fileName();
+    else if (const ChildWindows::Preview* p = windows.preview(active))
+        name = p->fileName;
+    else
+        return;
     // The file on disk is what the desktop's program shows; an untitled document has none.
     if (!safefile::regularFileSize(name)) return;
-    ctx.opener->open(name);
+    opener.open(name);
 }
 
 }  // namespace
@@ -106,33 +108,37 @@ std::string previewFileOf(const std::string& documentFileName) {
     return paths::folderPart(documentFileName) + "tempweb.htm";
 }
 
-PreviewWindow* previewWindow(const AppContext& ctx, int window) {
-    QMdiSubWindow* sub = ctx.documents ? ctx.documents->subWindowOf(window) : nullptr;
+PreviewWindow* previewWindow(const ChildWindows& windows, int window) {
+    if (!windows.preview(window)) return nullptr;
+    QMdiSubWindow* sub = windows.subWindowOf(window);
     return sub ? qobject_cast<PreviewWindow*>(sub->widget()) : nullptr;
 }
 
-PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName, const QUrl& page) {
-    const WindowNumbers n = ctx.documents->nextNumbers();
+PreviewWindow* openPreview(ChildWindows& windows, Prompter& prompter, const std::string& fileName, const QUrl& page) {
+    const WindowNumbers n = windows.nextNumbers();
     std::string error;
     auto window = std::make_unique<PreviewWindow>(
-        n.window, n.control, [&ctx](int w) { refreshButton(ctx, w); }, error);
+        n.window, n.control, [&windows, &prompter](int w) { refreshButton(windows, prompter, w); }, error);
     if (!window->browser()) {
-        ctx.prompter->message("Orvel v3", "Unable to load the web browser\n" + error, MessageIcon::Error,
-                              MessageButtons::Ok);
+        prompter.message("Orvel v3", "Unable to load the web browser\n" + error, MessageIcon::Error,
+                         MessageButtons::Ok);
         return nullptr;
     }
     window->setLinkFolder(localName(paths::folderPart(fileName)));
-    DocumentRecord& rec = ctx.documents->appendPreview(n, fileName);
     PreviewWindow* w = window.release();
-    ctx.documents->addChildWindow(rec, w, paths::filePart(fileName));
+    windows.addPreview(n, fileName, w, paths::filePart(fileName));
     w->showPage(page);
     return w;
 }
 
-void installPreview(AppContext& ctx, CommandTable& table) {
-    table.add(cmd::ViewAsWeb, Needs::Editor, [&ctx](int active) { viewAsWeb(ctx, active); });
-    table.add(cmd::RefreshView, Needs::Nothing, [&ctx](int active) { refreshView(ctx, active); });
-    table.add(cmd::ExternalView, Needs::Nothing, [&ctx](int active) { externalView(ctx, active); });
+void installPreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
+                    DesktopOpener& opener) {
+    table.add(cmd::ViewAsWeb, Needs::Editor,
+              [&documents, &windows, &prompter](int active) { viewAsWeb(documents, windows, prompter, active); });
+    table.add(cmd::RefreshView, Needs::Nothing,
+              [&documents, &windows, &prompter](int active) { refreshView(documents, windows, prompter, active); });
+    table.add(cmd::ExternalView, Needs::Nothing,
+              [&documents, &windows, &opener](int active) { externalView(documents, windows, opener, active); });
 }
 
 }  // namespace preview

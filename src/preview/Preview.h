@@ -4,13 +4,17 @@
 
 #include <string>
 
-class QUrl;
-struct AppContext;
+class ChildWindows;
 class CommandTable;
+class DesktopOpener;
+class Documents;
+class Prompter;
+class QUrl;
 
 namespace preview {
 // View As Web, Refresh View, External View.
-void installPreview(AppContext& ctx, CommandTable& table);
+void installPreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
+                    DesktopOpener& opener);
 
 class PreviewWindow;
 
@@ -19,7 +23,7 @@ std::string previewFileOf(const std::string& documentFileName);
 // Opens a new preview window for the document named fileName, showing page (its
 // preview file, or the document's own file when that could not be written).
 // Nothing when the browser module cannot be loaded (the user is told).
-PreviewWindow* openPreview(AppContext& ctx, const std::string& fileName, const QUrl& page);
+PreviewWindow* openPreview(ChildWindows& windows, Prompter& prompter, const std::string& fileName, const QUrl& page);
 // The content of preview window `window`, nullptr when it is no preview.
-PreviewWindow* previewWindow(const AppContext& ctx, int window);
+PreviewWindow* previewWindow(const ChildWindows& windows, int window);
 }  // namespace preview

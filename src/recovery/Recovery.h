@@ -10,22 +10,22 @@
 #include "recovery/EditorRecording.h"
 #include "recovery/RecoveryWriter.h"
 
-struct AppContext;
-struct DocumentRecord;
-class DocumentManager;
+class Document;
+class Documents;
+class Prompter;
 
 namespace recovery {
 
 class OrphanRecords;
 struct FoundRecord;
 
-// Follows every editor document of the owner from the moment its control is
-// made until its window closes. Records live in `folder`, never beside the
-// documents; a clean run leaves the folder empty.
+// Follows every document of the collection from the moment it joins until it
+// closes. Records live in `folder`, never beside the documents; a clean run
+// leaves the folder empty.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    RecoveryKeeper(AppContext& ctx, DocumentManager& documents, const std::string& folder);
+    RecoveryKeeper(Documents& documents, Prompter& prompter, const std::string& folder);
     ~RecoveryKeeper() override;
 
     // Offers the records that a program which has ended left behind, in one
@@ -35,27 +35,26 @@ public:
     void offerLeftRecords();
 
     RecoveryWriter& writer() { return writer_; }
-    EditorRecording* recordingOf(int window) const;
+    EditorRecording* recordingOf(const Document& document) const;
 
 private:
-    void attach(int window);
-    void detach(int window);
-    void fileMatchesText(int window);
+    void attach(Document& document);
+    void detach(const Document& document);
+    void fileMatchesText(const Document& document);
     void reportFailure(const std::string& why);
-    RecordInfo infoOf(int window) const;
     void recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows);
 
-    AppContext& ctx_;
-    DocumentManager& documents_;
+    Documents& documents_;
+    Prompter& prompter_;
     RecoveryWriter writer_;
-    std::map<int, std::unique_ptr<EditorRecording>> recordings_;
+    std::map<const Document*, std::unique_ptr<EditorRecording>> recordings_;
     bool failureShown_ = false;
 };
 
-// The keeper of a running editor, or none when ctx.recoveryFolder is empty.
-std::unique_ptr<RecoveryKeeper> installRecovery(AppContext& ctx, DocumentManager& documents);
+// The keeper of a running editor, or none when `folder` is empty.
+std::unique_ptr<RecoveryKeeper> installRecovery(Documents& documents, Prompter& prompter, const std::string& folder);
 
-// Document kinds as a record stores them.
-std::int32_t kindNumber(const DocumentRecord& record);
+// A document's name, kind and whether it needs a name, as a record stores them.
+RecordInfo infoOf(const Document& document);
 
 }  // namespace recovery

@@ -2,13 +2,11 @@
 // Spell checker entry point: the checker and its commands.
 #include "spell/Spell.h"
 
-#include "framework/AppContext.h"
 #include "framework/CommandTable.h"
 #include "spell/SpellChecker.h"
 
-std::unique_ptr<spell::SpellChecker> spell::installSpell(AppContext& ctx, CommandTable& table) {
-    auto checker = std::make_unique<SpellChecker>(ctx);
+std::unique_ptr<spell::SpellChecker> spell::installSpell(CommandTable& table, const Services& services) {
+    auto checker = std::make_unique<SpellChecker>(services);
     checker->registerCommands(table);
-    ctx.spell = checker.get();
     return checker;
 }

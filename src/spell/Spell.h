@@ -2,14 +2,14 @@
 // The spell checker: its commands and the background dictionary load.
 #pragma once
 
-struct AppContext;
-class CommandTable;
-
 #include <memory>
+
+class CommandTable;
 
 namespace spell {
 class SpellChecker;
+struct Services;
 // The spell checker of a running editor, with Spell Check, Spell Continue and
-// Spell Suggest in the table; ctx.spell points to it while it lives.
-std::unique_ptr<SpellChecker> installSpell(AppContext& ctx, CommandTable& table);
+// Spell Suggest in the table.
+std::unique_ptr<SpellChecker> installSpell(CommandTable& table, const Services& services);
 }  // namespace spell

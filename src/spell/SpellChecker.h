@@ -9,20 +9,40 @@
 #include "spell/DictionaryLoader.h"
 #include "spell/DictionaryStore.h"
 
+class ChildWindows;
 class CommandTable;
-class EditorControl;
-struct AppContext;
-struct DocumentRecord;
+class Document;
+class Documents;
+class HelpService;
+class IdleStep;
+class ModalLoops;
+class Prompter;
+struct Settings;
 
 namespace spell {
 
 class SpellDialog;
 class WordListReader;
 
+// What the spell checker works with; each outlives it.
+struct Services {
+    Documents& documents;
+    Prompter& prompter;
+    // The dictionary's name and folder.
+    Settings& settings;
+    ModalLoops& loops;
+    HelpService& help;
+    // The background load runs in its steps; none: only loads in the foreground.
+    IdleStep* idle = nullptr;
+    // The windows, where a preview is checked through the document it shows;
+    // none for documents without windows.
+    ChildWindows* windows = nullptr;
+};
+
 class SpellChecker : public QObject {
     Q_OBJECT
 public:
-    explicit SpellChecker(AppContext& ctx, QObject* parent = nullptr);
+    explicit SpellChecker(const Services& services, QObject* parent = nullptr);
     ~SpellChecker() override;
 
     void registerCommands(CommandTable& table);
@@ -31,6 +51,8 @@ public:
     void startDictionaryLoad();
     // One line of the background load; stops the idle step when loading ends.
     void dictionaryIdleStep();
+    // Whether the background load runs (the idle step polls meanwhile).
+    bool dictionaryLoading() const { return dictionaryLoading_; }
     // True when the store may be used now; asks, chooses and loads in the
     // foreground when no list is loaded.
     bool ensureDictionary();
@@ -47,7 +69,7 @@ public:
     bool dictionaryLoaded() const { return loader_.loaded(); }
     bool userListOpened() const { return loader_.userListOpened(); }
     // The document being checked, or none.
-    DocumentRecord* checkedDocument() const;
+    Document* checkedDocument() const;
     long currentWordStart() const { return currentWordStart_; }
     long currentWordEnd() const { return currentWordEnd_; }
     // The dialog while it is open.
@@ -62,16 +84,16 @@ private:
     void spellPass(bool single);
     void openSpellDialog();
     void runSpellDialog(bool single);
-    EditorControl* checkedEditor() const;
 
     void acceptReplacement();
     void ignoreWord();
     void addWord();
 
-    AppContext& ctx_;
+    Services services_;
     DictionaryStore store_;
     DictionaryLoader loader_{store_};
-    int checkedWindow_ = -1;
+    bool dictionaryLoading_ = false;
+    QPointer<Document> checked_;
     long currentWordStart_ = 0;
     long currentWordEnd_ = 0;
     QPointer<SpellDialog> dialog_;

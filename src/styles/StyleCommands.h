@@ -7,9 +7,11 @@
 
 #include "styles/StylePlace.h"
 
-struct AppContext;
 class CommandTable;
-struct DocumentRecord;
+class Document;
+namespace authoring {
+struct Services;
+}
 
 namespace styles {
 
@@ -20,13 +22,13 @@ using BlockMaker = std::function<std::string(const std::string& titlePrefix, con
 // Styles dialog writes its body start tag here), keeping the caret in step.
 using PageChange = std::function<void(PlacedPage& page)>;
 
-// Puts the block made by `makeBlock` into the head of `record`'s page, passes
-// the page through the case filter and sets the caret, as one undo step. When
-// the head cannot be found the user is told and the page is left alone (false).
-bool placeStyleBlock(AppContext& ctx, DocumentRecord& record, const BlockMaker& makeBlock,
+// Puts the block made by `makeBlock` into the head of `page`, passes the page
+// through the case filter and sets the caret, as one undo step. When the head
+// cannot be found the user is told and the page is left alone (false).
+bool placeStyleBlock(const authoring::Services& services, Document& page, const BlockMaker& makeBlock,
                      const PageChange& change = {});
 
 // "Blank Page" (Ctrl+P): the fixed default block into the active page.
-void registerStyleCommands(AppContext& ctx, CommandTable& table);
+void registerStyleCommands(CommandTable& table, const authoring::Services& services);
 
 }  // namespace styles

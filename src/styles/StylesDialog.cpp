@@ -13,16 +13,19 @@
 #include <QTabWidget>
 
 #include "authoring/AuthoringDialog.h"
+#include "authoring/AuthoringServices.h"
 #include "authoring/PageEditing.h"
 #include "common/DialogLook.h"
 #include "common/PathParts.h"
 #include "common/QtText.h"
-#include "documents/DocumentManager.h"
-#include "editor/EditorText.h"
-#include "framework/AppContext.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "framework/ByteBox.h"
 #include "framework/CommandTable.h"
+#include "framework/HelpService.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "styles/BodySettings.h"
 #include "styles/StyleCommands.h"
 #include "styles/StylesPage.h"
@@ -97,13 +100,13 @@ void setSwatch(ColourSwatch* swatch, Colour colour) {
 
 }  // namespace
 
-StylesDialog::StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& shown)
+StylesDialog::StylesDialog(const authoring::Services& services, int pageWindow, const StyleSet& shown)
     // Transient for the main window, kept above it, with the close box only.
-    : QDialog(ctx.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                  Qt::WindowStaysOnTopHint),
-      ctx_(ctx),
+    : QDialog(services.loops.mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      services_(services),
       pageWindow_(pageWindow),
-      charset_(authoring::pageCharset(ctx, ctx.documents ? ctx.documents->find(pageWindow) : nullptr)) {
+      charset_(authoring::pageCharset(services.documents.find(pageWindow))) {
     setObjectName("stylesDialog");
     setWindowTitle("Styles");
     setWindowModality(Qt::ApplicationModal);
@@ -137,12 +140,13 @@ StylesDialog::StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& show
 
     connect(ok, &QPushButton::clicked, this, &StylesDialog::okPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ctx_.showHelpTopic(helpTopic); });
+    connect(help, &QPushButton::clicked, this, [this] { services_.help.showTopic(helpTopic); });
     connect(save, &QPushButton::clicked, this, &StylesDialog::savePressed);
     connect(defaults, &QPushButton::clicked, this, &StylesDialog::defaultPressed);
     connect(load, &QPushButton::clicked, this, &StylesDialog::loadPressed);
 
-    if (const QScreen* screen = ctx.mainWindow ? ctx.mainWindow->screen() : QGuiApplication::primaryScreen())
+    QWidget* main = services.loops.mainWindow();
+    if (const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -266,12 +270,12 @@ void StylesDialog::showValues(const StyleSet& set) {
 }
 
 std::string StylesDialog::pageFolder() const {
-    const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(pageWindow_) : nullptr;
-    return page ? paths::folderPart(page->fileName) : ctx_.documentFolder;
+    const Document* page = services_.documents.find(pageWindow_);
+    return page ? paths::folderPart(page->fileName()) : services_.settings.documentFolder;
 }
 
 void StylesDialog::pickColour(ColourSwatch* swatch) {
-    if (const std::optional<Colour> chosen = ctx_.prompter->colour(swatch->colour())) swatch->setColour(*chosen);
+    if (const std::optional<Colour> chosen = services_.prompter.colour(swatch->colour())) swatch->setColour(*chosen);
 }
 
 bool StylesDialog::showPreview(const QString& file) {
@@ -286,11 +290,11 @@ bool StylesDialog::showPreview(const QString& file) {
 }
 
 void StylesDialog::loadImagePressed() {
-    const std::string file = ctx_.prompter->openFile("Select an Image", pageFolder() + "*.gif", imagePatterns, 0);
+    const std::string file = services_.prompter.openFile("Select an Image", pageFolder() + "*.gif", imagePatterns, 0);
     if (file.empty()) return;
     // A picture that does not load shows the placeholder; the name box keeps what it held.
     if (!showPreview(qttext::toFileName(file))) return;
-    const DocumentRecord* page = ctx_.documents ? ctx_.documents->find(pageWindow_) : nullptr;
+    const Document* page = services_.documents.find(pageWindow_);
     // The name goes into the page as the chosen file's bytes.
     bytebox::show(*imageName_, page ? authoring::relativePath(*page, file) : file, charset_);
 }
@@ -300,16 +304,15 @@ void StylesDialog::showLoadedPreview(const std::string& name) {
         preview_->clear();
         return;
     }
-    showPreview(qttext::toFileName(loadedPreviewPath(ctx_.programFolder, name)));
+    showPreview(qttext::toFileName(loadedPreviewPath(services_.settings.programFolder, name)));
 }
 
 void StylesDialog::okPressed() {
-    if (ctx_.mainWindow) ctx_.mainWindow->setEnabled(true);
-    DocumentRecord* page = ctx_.documents ? ctx_.documents->find(pageWindow_) : nullptr;
-    if (page) {
+    if (QWidget* main = services_.loops.mainWindow()) main->setEnabled(true);
+    if (Document* page = services_.documents.find(pageWindow_)) {
         const StyleSet set = values();
         placeStyleBlock(
-            ctx_, *page,
+            services_, *page,
             [&set](const std::string& titlePrefix, const std::string& reserved) {
                 return stylesDialogBlock(set, titlePrefix, reserved);
             },
@@ -323,19 +326,19 @@ void StylesDialog::okPressed() {
 
 void StylesDialog::savePressed() {
     const std::string file =
-        ctx_.prompter->saveFile("Save Body Settings", pageFolder() + "*.bdy", settingsPatterns, allFilesPattern);
+        services_.prompter.saveFile("Save Body Settings", pageFolder() + "*.bdy", settingsPatterns, allFilesPattern);
     if (file.empty()) return;
     if (!saveBodySettings(file, values()))
-        ctx_.prompter->message(bodySettingsErrorTitle, saveErrorText(file), MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(bodySettingsErrorTitle, saveErrorText(file), MessageIcon::Error, MessageButtons::Ok);
 }
 
 void StylesDialog::loadPressed() {
     const std::string file =
-        ctx_.prompter->openFile("Load Body Settings", pageFolder() + "*.bdy", settingsPatterns, allFilesPattern);
+        services_.prompter.openFile("Load Body Settings", pageFolder() + "*.bdy", settingsPatterns, allFilesPattern);
     if (file.empty()) return;
     StyleSet set = values();
     if (!loadBodySettings(file, set)) {
-        ctx_.prompter->message(bodySettingsErrorTitle, openErrorText(file), MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(bodySettingsErrorTitle, openErrorText(file), MessageIcon::Error, MessageButtons::Ok);
         return;
     }
     showValues(set);
@@ -348,21 +351,19 @@ void StylesDialog::defaultPressed() {
     showValues(set);
 }
 
-void StylesDialog::run() { authoring::runOnActiveDocument(ctx_, *this); }
+void StylesDialog::run() { authoring::runOnActiveDocument(services_, *this); }
 
-void openStylesDialog(AppContext& ctx, int activeChild) {
-    DocumentRecord* page = authoring::ensureHtmlPage(ctx, activeChild);
+void openStylesDialog(const authoring::Services& services, int activeChild) {
+    Document* page = authoring::ensureHtmlPage(services, activeChild);
     if (!page) return;
-    const EditorControl* editor = authoring::editorOf(ctx, *page);
-    if (!editor) return;
     StyleSet shown = unsetColours();
-    if (!readStyleBlock(editor::wholeText(*editor), shown)) defaultStyleSet(shown);
-    StylesDialog dialog(ctx, page->window, shown);
+    if (!readStyleBlock(page->text(), shown)) defaultStyleSet(shown);
+    StylesDialog dialog(services, page->window(), shown);
     dialog.run();
 }
 
-void registerStylesDialog(AppContext& ctx, CommandTable& table) {
-    table.add(cmd::BodySettings, Needs::Nothing, [&ctx](int active) { openStylesDialog(ctx, active); });
+void registerStylesDialog(CommandTable& table, const authoring::Services& services) {
+    table.add(cmd::BodySettings, Needs::Nothing, [&services](int active) { openStylesDialog(services, active); });
 }
 
 }  // namespace styles

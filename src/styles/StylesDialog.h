@@ -15,8 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-struct AppContext;
 class CommandTable;
+namespace authoring {
+struct Services;
+}
 
 namespace styles {
 
@@ -28,7 +30,7 @@ class StylesDialog : public QDialog {
 public:
     // The dialog on the page in window `pageWindow`, showing `shown`. Colours
     // that are -1 were never set: their swatches show no picture and hold 0.
-    StylesDialog(AppContext& ctx, int pageWindow, const StyleSet& shown);
+    StylesDialog(const authoring::Services& services, int pageWindow, const StyleSet& shown);
 
     // Shows the dialog and runs its own loop until OK, Cancel or a close request
     // ends it; the main window is disabled meanwhile and enabled again after.
@@ -68,7 +70,7 @@ private:
     bool showPreview(const QString& file);
     std::string pageFolder() const;
 
-    AppContext& ctx_;
+    const authoring::Services& services_;
     int pageWindow_;
     // The page's bytes are shown, and typed text written, in this set.
     const qttext::TextCharset& charset_;
@@ -81,8 +83,8 @@ private:
 };
 
 // "Body Settings": the dialog on the active page, after it was made an HTML page.
-void openStylesDialog(AppContext& ctx, int activeChild);
+void openStylesDialog(const authoring::Services& services, int activeChild);
 
-void registerStylesDialog(AppContext& ctx, CommandTable& table);
+void registerStylesDialog(CommandTable& table, const authoring::Services& services);
 
 }  // namespace styles

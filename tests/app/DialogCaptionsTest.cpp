@@ -28,15 +28,15 @@
 #include "authoring/PageNames.h"
 #include "authoring/TableDialog.h"
 #include "common/DialogLook.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
-#include "editor/SearchDialog.h"
 #include "frames/FrameDialog.h"
 #include "framework/FontColourDialog.h"
 #include "framework/MessageBoxWithHelp.h"
 #include "ftp/AccountWindow.h"
 #include "ftp/TransferWindow.h"
 #include "help/AboutBox.h"
+#include "search/SearchDialog.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
 #include "styles/StylesDialog.h"
@@ -55,9 +55,12 @@ protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
-        ctx.documents->newDocument();
+        ftp_ = std::make_unique<ftp::Services>(ftp::Services{settings, prompter, loops, *orvel->help(), opener});
+        documents().newDocument();
         settle();
     }
+    const ftp::Services& ftpServices() const { return *ftp_; }
+    std::unique_ptr<ftp::Services> ftp_;
     search::SearchState searchState;
     authoring::PageNames pageNames;
     authoring::BulletSettings bullets;
@@ -114,41 +117,46 @@ std::string unreachable(const QWidget* top, bool keyboard) {
 TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndReachedByTab) {
     const DialogRow dialogs[] = {
         {"Search and Replace",
-         [&] { return std::make_unique<search::SearchDialog>(ctx, searchState, *activeEditor()); }},
-        {"Spell Check", [&] { return std::make_unique<spell::SpellDialog>(ctx.mainWindow); }},
-        {"Loading Dictionary", [&] { return std::make_unique<spell::LoadingWindow>(ctx.mainWindow, 100); }},
+         [&] { return std::make_unique<search::SearchDialog>(loops, prompter, searchState, *activeDocument()); }},
+        {"Spell Check", [&] { return std::make_unique<spell::SpellDialog>(loops.mainWindow()); }},
+        {"Loading Dictionary", [&] { return std::make_unique<spell::LoadingWindow>(loops.mainWindow(), 100); }},
         {"About",
          [&] {
              return std::make_unique<help::AboutBox>(
-                 ctx.mainWindow,
+                 loops.mainWindow(),
                  help::aboutTexts("orvel", "Drumlo", "HTML Editor and FTP", "V3.0", help::buildDate(), "#contact"),
-                 QIcon(), ctx.opener);
+                 QIcon(), &opener);
          }},
         {"message box with every button and Help",
          [&] {
-             return std::make_unique<MessageBoxWithHelp>(ctx.mainWindow, "Orvel v 3",
+             return std::make_unique<MessageBoxWithHelp>(loops.mainWindow(), "Orvel v 3",
                                                          "page.htm has changed.\nDo you wish to save changes?",
                                                          MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
          }},
         {"Links and Targets",
-         [&] { return std::make_unique<authoring::LinksDialog>(ctx, pageNames, *ctx.documents->activeRecord()); }},
+         [&] { return std::make_unique<authoring::LinksDialog>(*orvel->authoring(), pageNames, *activeDocument()); }},
         {"Insert Image",
          [&] {
-             return std::make_unique<authoring::ImageDialog>(ctx, *ctx.documents->activeRecord(), programFile("a.gif"));
+             return std::make_unique<authoring::ImageDialog>(*orvel->authoring(), *activeDocument(),
+                                                             programFile("a.gif"));
          }},
         {"Bullet List Options",
-         [&] { return std::make_unique<authoring::BulletDialog>(ctx, bullets, *ctx.documents->activeRecord()); }},
+         [&] { return std::make_unique<authoring::BulletDialog>(*orvel->authoring(), bullets, *activeDocument()); }},
         {"Table Settings",
-         [&] { return std::make_unique<authoring::TableDialog>(ctx, *ctx.documents->activeRecord()); }},
+         [&] { return std::make_unique<authoring::TableDialog>(*orvel->authoring(), *activeDocument()); }},
         {"Internet File Transfer Account Management",
-         [&] { return std::make_unique<ftp::AccountWindow>(ctx, secrets, account); }},
-        {"File Transfers", [&] { return std::make_unique<ftp::TransferWindow>(ctx, account, ftp::SessionFactory{}); }},
-        {"Scanning", [&] { return std::make_unique<ftp::ProgressWindow>(ctx.mainWindow); }},
-        {"Styles", [&] { return std::make_unique<styles::StylesDialog>(ctx, 13, styles::StyleSet{}); }},
+         [&] { return std::make_unique<ftp::AccountWindow>(ftpServices(), secrets, account); }},
+        {"File Transfers",
+         [&] { return std::make_unique<ftp::TransferWindow>(ftpServices(), account, ftp::SessionFactory{}); }},
+        {"Scanning", [&] { return std::make_unique<ftp::ProgressWindow>(loops.mainWindow()); }},
+        {"Styles", [&] { return std::make_unique<styles::StylesDialog>(*orvel->authoring(), 13, styles::StyleSet{}); }},
         {"Custom Framing",
-         [&] { return std::make_unique<frames::FrameDialog>(ctx, framePages, ctx.programFolder + "page.htm"); }},
+         [&] {
+             return std::make_unique<frames::FrameDialog>(*orvel->authoring(), framePages,
+                                                          settings.programFolder + "page.htm");
+         }},
         {"font and colour chooser",
-         [&] { return std::make_unique<FontColourDialog>(ctx.mainWindow, QFont("DejaVu Sans Mono"), Qt::black); }},
+         [&] { return std::make_unique<FontColourDialog>(loops.mainWindow(), QFont("DejaVu Sans Mono"), Qt::black); }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
@@ -167,7 +175,7 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
 // commands are reached by keyboard through the menus), the document windows by
 // their files.
 TEST_F(DialogCaptionsTest, EveryControlOfTheMainWindowIsNamed) {
-    ctx.mainWindow->show();
+    loops.mainWindow()->show();
     settle();
-    EXPECT_EQ(unreachable(ctx.mainWindow, false), "");
+    EXPECT_EQ(unreachable(loops.mainWindow(), false), "");
 }

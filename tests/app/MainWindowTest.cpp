@@ -12,7 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "framework/MenuLayout.h"
@@ -57,7 +57,7 @@ class MainWindowTest : public OrvelFixture {};
 // Ctrl + digit without showing it.
 TEST_F(MainWindowTest, MenuCaptionsAgreeWithTheMenuAndShortcutTables) {
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.mainWindow->windowTitle(), "Orvel");
+    EXPECT_EQ(loops.mainWindow()->windowTitle(), "Orvel");
 
     // The tree has exactly the table's items, in its order.
     std::vector<std::string> fromTable;
@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, MenuCaptionsAgreeWithTheMenuAndShortcutTables) {
 }
 
 TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
-    writeBytes(ctx.settingsFile, "[Tags]\r\nTagCase = 1\r\nFileCase = 0\r\n[Colors]\r\nDefEOL = 1\r\nDefWrap = 7\r\n");
+    writeBytes(settings.settingsFile,
+               "[Tags]\r\nTagCase = 1\r\nFileCase = 0\r\n[Colors]\r\nDefEOL = 1\r\nDefWrap = 7\r\n");
     ASSERT_TRUE(startOrvel());
     const MainWindow& w = window();
     EXPECT_TRUE(w.action(cmd::LowerCaseTags)->isChecked());
@@ -122,8 +123,8 @@ TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
     ASSERT_TRUE(startOrvel());
     std::vector<int> sent;
     for (int id = 0; id < cmd::Count; ++id)
-        ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
-    auto* bar = ctx.mainWindow->findChild<QToolBar*>("toolBar");
+        commands().add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    auto* bar = loops.mainWindow()->findChild<QToolBar*>("toolBar");
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> actions = bar->actions();
     ASSERT_EQ(static_cast<std::size_t>(actions.size()), toolbarTable().size());
@@ -144,18 +145,18 @@ TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
 
 TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
     ASSERT_TRUE(startOrvel());
-    ctx.documents->newDocument();
+    documents().newDocument();
     settle();
     EditorControl* ed = activeEditor();
     ASSERT_NE(ed, nullptr);
     setText(*ed, "first line\r\nsecond line\r\n");
-    ctx.mainWindow->activateWindow();
+    loops.mainWindow()->activateWindow();
     ed->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ctx.mainWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(loops.mainWindow()));
 
     std::vector<int> sent;
     for (int id = 0; id < cmd::Count; ++id)
-        ctx.commands->add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+        commands().add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
     for (const ShortcutEntry& s : shortcutTable()) {
         sent.clear();
         const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);
@@ -174,19 +175,19 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
 TEST_F(MainWindowTest, WindowsMenuListsOpenWindowsAndActivatesTheChosenOne) {
     ASSERT_TRUE(startOrvel());
     writeBytes(folder.path() + "a.txt", "a");
-    ctx.documents->openDocument(folder.path() + "a.txt");
-    ctx.documents->newDocument();
+    documents().openDocument(folder.path() + "a.txt");
+    documents().newDocument();
     settle();
-    QMenu* windows = ctx.mainWindow->findChild<QMenu*>("menuWindows");
+    QMenu* windows = loops.mainWindow()->findChild<QMenu*>("menuWindows");
     ASSERT_NE(windows, nullptr);
     emit windows->aboutToShow();
     std::vector<std::string> captions;
     for (QAction* a : windows->actions()) captions.push_back(a->isSeparator() ? "---" : a->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Tile Virtically", "Tile Horzontally", "Cascade", "Previous", "Next",
                                                   "---", "1 a.txt", "2 Untitled.txt"}));
-    EXPECT_EQ(ctx.documents->activeChild(), 14);
+    EXPECT_EQ(activeChild(), 14);
     windows->actions()[6]->trigger();
-    EXPECT_EQ(ctx.documents->activeChild(), 13);
+    EXPECT_EQ(activeChild(), 13);
     // Shown again, the list is rebuilt, not appended to.
     emit windows->aboutToShow();
     EXPECT_EQ(windows->actions().size(), 8);
@@ -194,23 +195,23 @@ TEST_F(MainWindowTest, WindowsMenuListsOpenWindowsAndActivatesTheChosenOne) {
 
 TEST_F(MainWindowTest, OpensCentredAtSixHundredByThreeHundredWithoutStoredGeometry) {
     ASSERT_TRUE(startOrvel());
-    const QRect g = ctx.mainWindow->geometry();
+    const QRect g = loops.mainWindow()->geometry();
     EXPECT_EQ(g.width(), 600);
     EXPECT_EQ(g.height(), 300);
-    const QRect avail = ctx.mainWindow->screen()->availableGeometry();
+    const QRect avail = loops.mainWindow()->screen()->availableGeometry();
     EXPECT_NEAR(g.center().x(), avail.center().x(), 1);
     EXPECT_NEAR(g.center().y(), avail.center().y(), 1);
 }
 
 TEST_F(MainWindowTest, StoredGeometryComesBackWithoutDrift) {
-    writeBytes(ctx.settingsFile, "[Window]\r\nDefHeight = 410\r\nDefWidth = 620\r\nDefX = 33\r\nDefY = 44\r\n");
+    writeBytes(settings.settingsFile, "[Window]\r\nDefHeight = 410\r\nDefWidth = 620\r\nDefX = 33\r\nDefY = 44\r\n");
     for (int run = 0; run < 3; ++run) {
         ASSERT_TRUE(startOrvel());
-        EXPECT_EQ(ctx.mainWindow->geometry(), QRect(33, 44, 620, 410)) << "run " << run;
+        EXPECT_EQ(loops.mainWindow()->geometry(), QRect(33, 44, 620, 410)) << "run " << run;
         orvel->shutdown();
         orvel.reset();
         settle();
-        const ini::IniDocument d = ini::readIniFile(ctx.settingsFile);
+        const ini::IniDocument d = ini::readIniFile(settings.settingsFile);
         EXPECT_EQ(d.number("Window", "DefX", -1), 33);
         EXPECT_EQ(d.number("Window", "DefY", -1), 44);
         EXPECT_EQ(d.number("Window", "DefWidth", -1), 620);
@@ -220,30 +221,30 @@ TEST_F(MainWindowTest, StoredGeometryComesBackWithoutDrift) {
 
 TEST_F(MainWindowTest, CloseBoxWithCancelKeepsRunningAndStoresGeometry) {
     ASSERT_TRUE(startOrvel());
-    ctx.documents->newDocument();
+    documents().newDocument();
     setText(*activeEditor(), "changed");
     QSignalSpy quit(&window(), &MainWindow::quitRequested);
     prompter.answers.push_back({Answer::Cancel});
-    ctx.mainWindow->close();
+    loops.mainWindow()->close();
     settle();
     EXPECT_EQ(quit.count(), 0);
-    EXPECT_TRUE(ctx.mainWindow->isVisible());
-    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_TRUE(loops.mainWindow()->isVisible());
+    EXPECT_EQ(documents().size(), 1u);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Untitled.txt has changed.\nDo you wish to save changes?");
-    EXPECT_TRUE(ini::readIniFile(ctx.settingsFile).hasGroup("Window"));
+    EXPECT_TRUE(ini::readIniFile(settings.settingsFile).hasGroup("Window"));
 
     prompter.answers.push_back({Answer::No});
-    ctx.mainWindow->close();
+    loops.mainWindow()->close();
     settle();
     EXPECT_EQ(quit.count(), 1);
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_TRUE(documents().empty());
 }
 
 TEST_F(MainWindowTest, ExitClosesEverythingThenAsksToQuit) {
     ASSERT_TRUE(startOrvel());
-    ctx.documents->newDocument();
-    ctx.documents->newDocument();
+    documents().newDocument();
+    documents().newDocument();
     QSignalSpy quit(&window(), &MainWindow::quitRequested);
     dispatch(cmd::Exit);
     EXPECT_EQ(quit.count(), 1);

@@ -6,7 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandIds.h"
 #include "support/ChildProcesses.h"
@@ -17,8 +17,8 @@ class StartupTest : public OrvelFixture {};
 TEST_F(StartupTest, WithoutAnEditingControlItEndsAtOnceAndWritesNothing) {
     for (const bool iniExists : {false, true}) {
         const std::string before = "; mine\r\n[Window]\r\nDefX = 5\r\n";
-        if (iniExists) writeBytes(ctx.settingsFile, before);
-        ctx.editorCheck = [] { return false; };
+        if (iniExists) writeBytes(settings.settingsFile, before);
+        editorCheck = [] { return false; };
         prompter.answer(Answer::Ok);
         EXPECT_FALSE(startOrvel());
         ASSERT_EQ(prompter.calls.size(), 1u);
@@ -26,9 +26,9 @@ TEST_F(StartupTest, WithoutAnEditingControlItEndsAtOnceAndWritesNothing) {
         EXPECT_EQ(prompter.last().text, "Unable to load Scintilla.dll");
         EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
         EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
-        EXPECT_EQ(ctx.mainWindow, nullptr);
+        EXPECT_EQ(loops.mainWindow(), nullptr);
         orvel->shutdown();
-        EXPECT_EQ(fileExists(ctx.settingsFile), iniExists);
+        EXPECT_EQ(fileExists(settings.settingsFile), iniExists);
         if (iniExists) {
             EXPECT_EQ(ini(), before);
         }
@@ -53,10 +53,10 @@ TEST_F(StartupTest, SettingsFilesOfEveryShapeStartAndStayUntouched) {
         {"binary_noise", std::string("\0\xFF[\x01]\n=\n", 9), 255, 0},
     };
     for (const auto& row : rows) {
-        writeBytes(ctx.settingsFile, row.bytes);
+        writeBytes(settings.settingsFile, row.bytes);
         ASSERT_TRUE(startOrvel()) << row.name;
-        EXPECT_EQ(ctx.editor.tagColour, row.expectTag) << row.name;
-        EXPECT_EQ(ctx.storedGeometry.height, row.expectHeight) << row.name;
+        EXPECT_EQ(settings.editor.tagColour, row.expectTag) << row.name;
+        EXPECT_EQ(settings.storedGeometry.height, row.expectHeight) << row.name;
         EXPECT_EQ(ini(), row.bytes) << row.name;  // reading writes nothing
         EXPECT_TRUE(prompter.calls.empty()) << row.name;
         orvel.reset();
@@ -66,16 +66,16 @@ TEST_F(StartupTest, SettingsFilesOfEveryShapeStartAndStayUntouched) {
 
 TEST_F(StartupTest, EmptyStartHasDefaultsAndAnEmptyRecentMenu) {
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.documentFolder, folder.path());
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_EQ(settings.documentFolder, folder.path());
+    EXPECT_TRUE(documents().empty());
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ(window().action(cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
 }
 
 TEST_F(StartupTest, RecentEntriesAreReadFromTheFilesGroup) {
-    writeBytes(ctx.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
+    writeBytes(settings.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.documents->recent().entry(1), "/w/a&b.htm");
+    EXPECT_EQ(documents().recent().entry(1), "/w/a&b.htm");
     EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
     EXPECT_EQ(window().action(cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
 }
@@ -96,9 +96,9 @@ TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
 
     ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", " here.htm"}));
     EXPECT_TRUE(prompter.calls.empty());
-    ASSERT_EQ(ctx.documents->size(), 1u);
-    EXPECT_EQ(ctx.documents->at(0).fileName, path);
-    EXPECT_EQ(ctx.documentFolder, sub);
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_EQ(documents().at(0).fileName(), path);
+    EXPECT_EQ(settings.documentFolder, sub);
     EXPECT_EQ(textOf(*activeEditor()), "<P>");
 }
 
@@ -112,10 +112,10 @@ TEST_F(StartupTest, ARelativeCommandLineNameIsOpenedAndRememberedAsAnAbsoluteOne
     const bool started = startOrvel({"page.htm"});
     ASSERT_EQ(::chdir(before.c_str()), 0);
     ASSERT_TRUE(started);
-    ASSERT_EQ(ctx.documents->size(), 1u);
-    EXPECT_EQ(ctx.documents->at(0).fileName, site + "page.htm");
-    EXPECT_EQ(ctx.documentFolder, site);
-    EXPECT_EQ(ctx.documents->recent().entry(1), site + "page.htm");
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_EQ(documents().at(0).fileName(), site + "page.htm");
+    EXPECT_EQ(settings.documentFolder, site);
+    EXPECT_EQ(documents().recent().entry(1), site + "page.htm");
     EXPECT_NE(ini().find("File1 = " + site + "page.htm\r\n"), std::string::npos);
 }
 
@@ -144,15 +144,15 @@ TEST_F(StartupTest, CommandLineRefusals) {
         ASSERT_TRUE(startOrvel(row.parameters)) << row.name;
         if (row.text.empty()) {
             EXPECT_TRUE(prompter.calls.empty()) << row.name;
-            EXPECT_EQ(ctx.documents->size(), 1u) << row.name;
+            EXPECT_EQ(documents().size(), 1u) << row.name;
         } else {
             ASSERT_EQ(prompter.calls.size(), 1u) << row.name;
             EXPECT_EQ(prompter.last().title, "Orvel") << row.name;
             EXPECT_EQ(prompter.last().text, row.text) << row.name;
             EXPECT_EQ(prompter.last().icon, row.icon) << row.name;
             EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok) << row.name;
-            EXPECT_TRUE(ctx.documents->empty()) << row.name;
-            EXPECT_EQ(ctx.documentFolder, folder.path()) << row.name;
+            EXPECT_TRUE(documents().empty()) << row.name;
+            EXPECT_EQ(settings.documentFolder, folder.path()) << row.name;
         }
         orvel.reset();
         settle();
@@ -170,5 +170,5 @@ TEST_F(StartupTest, UnreadableCommandLineFileStillSetsTheDocumentFolder) {
     ASSERT_TRUE(startOrvel({sub + "a.txt"}));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-    EXPECT_EQ(ctx.documentFolder, sub);
+    EXPECT_EQ(settings.documentFolder, sub);
 }

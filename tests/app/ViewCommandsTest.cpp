@@ -6,7 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "framework/CommandTable.h"
@@ -18,8 +18,8 @@ protected:
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
-    ini::IniDocument stored() const { return ini::readIniFile(ctx.settingsFile); }
-    EditorControl* editorOfWindow(int window) const { return ctx.documents->editorOf(*ctx.documents->find(window)); }
+    ini::IniDocument stored() const { return ini::readIniFile(settings.settingsFile); }
+    EditorControl* editorOfWindow(int window) const { return &documents().find(window)->control(); }
 };
 
 TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
@@ -32,8 +32,8 @@ TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
         {cmd::ViewEol, "DefEOL", QsciScintillaBase::SCI_GETVIEWEOL},
         {cmd::LineWrap, "DefWrap", QsciScintillaBase::SCI_GETWRAPMODE},
     };
-    ctx.documents->newDocument();
-    ctx.documents->newDocument();
+    documents().newDocument();
+    documents().newDocument();
     for (const auto& r : rows) {
         dispatch(r.id);
         EXPECT_EQ(stored().number("Colors", r.key, -1), 1) << r.key;
@@ -51,10 +51,10 @@ TEST_F(ViewCommandsTest, MenuTriggerTogglesOnceAndKeepsTheCheckMarkInStep) {
     QAction* a = window().action(cmd::ViewSpace);
     a->trigger();
     EXPECT_TRUE(a->isChecked());
-    EXPECT_EQ(ctx.editor.viewSpace, 1);
+    EXPECT_EQ(settings.editor.viewSpace, 1);
     a->trigger();
     EXPECT_FALSE(a->isChecked());
-    EXPECT_EQ(ctx.editor.viewSpace, 0);
+    EXPECT_EQ(settings.editor.viewSpace, 0);
 }
 
 TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOnly) {
@@ -70,19 +70,19 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
         {cmd::QuoteColour, "Quote", &EditorSettings::quoteColour, 4},
         {cmd::TagTextColour, "Tag", &EditorSettings::tagColour, 2},
     };
-    ctx.documents->newDocument();
-    ctx.documents->newDocument();
+    documents().newDocument();
+    documents().newDocument();
     Colour next = 0x102030;
     for (const auto& r : rows) {
-        const Colour before = ctx.editor.*r.field;
+        const Colour before = settings.editor.*r.field;
         prompter.colours.push_back(std::nullopt);
         dispatch(r.id);
-        EXPECT_EQ(ctx.editor.*r.field, before) << r.key;
+        EXPECT_EQ(settings.editor.*r.field, before) << r.key;
         EXPECT_EQ(prompter.last().text, std::to_string(before)) << r.key;  // starts at the current colour
 
         prompter.colours.push_back(next);
         dispatch(r.id);
-        EXPECT_EQ(ctx.editor.*r.field, next);
+        EXPECT_EQ(settings.editor.*r.field, next);
         EXPECT_EQ(stored().number("Colors", r.key, -1), next) << r.key;
         if (r.style >= 0) {
             EXPECT_EQ(
@@ -94,8 +94,8 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
         }
         next += 0x010101;
     }
-    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETBACK, 0), ctx.editor.backColour);
-    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_GETCARETLINEBACK), ctx.editor.caretLineColour);
+    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_STYLEGETBACK, 0), settings.editor.backColour);
+    EXPECT_EQ(editorOfWindow(14)->send(QsciScintillaBase::SCI_GETCARETLINEBACK), settings.editor.caretLineColour);
 }
 
 TEST_F(ViewCommandsTest, ColourCommandWithoutADocumentStillStoresTheColour) {
@@ -105,7 +105,7 @@ TEST_F(ViewCommandsTest, ColourCommandWithoutADocumentStillStoresTheColour) {
 }
 
 TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
-    ctx.documents->newDocument();
+    documents().newDocument();
     prompter.fonts.push_back(FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
     dispatch(cmd::EditorFont);
     // "Courier New" is not installed here: the chooser starts on the font the editor is shown in.
@@ -130,7 +130,7 @@ TEST_F(ViewCommandsTest, AStoredFontThatIsNotInstalledShowsTheFixedFontAndStaysS
     const std::string shown = editor::shownFontFamily("Courier New");
     ASSERT_NE(shown, "Courier New") << "the test needs a machine without Courier New";
     EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(shown))).fixedPitch());
-    ctx.documents->newDocument();
+    documents().newDocument();
     char face[64] = {};
     activeEditor()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, face);
     EXPECT_EQ(face, shown);
@@ -139,20 +139,20 @@ TEST_F(ViewCommandsTest, AStoredFontThatIsNotInstalledShowsTheFixedFontAndStaysS
     dispatch(cmd::EditorFont);
     EXPECT_EQ(prompter.last().text, shown + "|16|0");
     EXPECT_EQ(stored().text("Colors", "Font", ""), "Courier New");
-    EXPECT_EQ(ctx.editor.fontName, "Courier New");
+    EXPECT_EQ(settings.editor.fontName, "Courier New");
 }
 
 TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
-    ctx.documents->newDocument();
+    documents().newDocument();
     EditorControl* ed = activeEditor();
     setText(*ed, "hello");
-    ctx.documents->markUnchanged(*ctx.documents->activeRecord());
+    activeDocument()->markSaved();
     dispatch(cmd::SelectAll);
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
     dispatch(cmd::Copy);
     dispatch(cmd::Cut);
     EXPECT_EQ(textOf(*ed), "");
-    EXPECT_TRUE(modified(*ctx.documents->activeRecord()));
+    EXPECT_TRUE(modified(*activeDocument()));
     dispatch(cmd::Paste);
     dispatch(cmd::Paste);
     EXPECT_EQ(textOf(*ed), "hellohello");
@@ -163,7 +163,7 @@ TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
 }
 
 TEST_F(ViewCommandsTest, WindowArrangementCommands) {
-    for (int i = 0; i < 3; ++i) ctx.documents->newDocument();
+    for (int i = 0; i < 3; ++i) documents().newDocument();
     settle();
     QMdiArea* area = window().mdiArea();
     auto geometries = [&] {
@@ -195,10 +195,10 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     EXPECT_LT(g[0].top(), g[1].top());
     EXPECT_LT(g[0].left(), g[1].left());
 
-    EXPECT_EQ(ctx.documents->activeChild(), 15);
+    EXPECT_EQ(activeChild(), 15);
     dispatch(cmd::NextWindow);
-    const int afterNext = ctx.documents->activeChild();
+    const int afterNext = activeChild();
     EXPECT_NE(afterNext, 15);
     dispatch(cmd::PreviousWindow);
-    EXPECT_EQ(ctx.documents->activeChild(), 15);
+    EXPECT_EQ(activeChild(), 15);
 }

@@ -6,7 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 
@@ -23,9 +23,16 @@ const std::string linkPageFilesLowered =
 
 }  // namespace
 
-class CaseToggles : public AuthoringTest {
+// On documents without windows: the check marks are the command table's.
+class CaseToggles : public AuthoringOnDocuments {
 protected:
-    int stored(const char* key) const { return ini::readIniFile(ctx.settingsFile).number("Tags", key, -1); }
+    int stored(const char* key) const { return ini::readIniFile(settings.settingsFile).number("Tags", key, -1); }
+};
+
+// With previews, and the menu's check marks.
+class CaseTogglesInWindows : public AuthoringTest {
+protected:
+    int stored(const char* key) const { return ini::readIniFile(settings.settingsFile).number("Tags", key, -1); }
     bool checked(int id) const { return window().action(id)->isChecked(); }
 };
 
@@ -37,7 +44,7 @@ TEST_F(CaseToggles, OneDocumentIsConvertedWithoutAQuestion) {
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(stored("TagCase"), 1);
     EXPECT_TRUE(checked(cmd::LowerCaseTags));
-    EXPECT_EQ(ctx.tagCase, 1);
+    EXPECT_EQ(settings.tagCase, 1);
     EXPECT_TRUE(modified(record(13)));
     // One undo step takes the whole conversion back.
     ASSERT_TRUE(undo(*ed));
@@ -67,7 +74,7 @@ TEST_F(CaseToggles, FileNamesOnlyWhateverTheOtherOptionSays) {
                            "<img src = \"Pics/A.GIF\">\n<a href=\"Page2.HTM\">Next</a> <a href=\"#Top\">Top</a>\n");
 }
 
-TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
+TEST_F(CaseTogglesInWindows, TheAnswerChoosesWhichDocumentsAreConverted) {
     const struct {
         const char* name;
         Answer answer;
@@ -101,7 +108,7 @@ TEST_F(CaseToggles, TheAnswerChoosesWhichDocumentsAreConverted) {
         EXPECT_EQ(help.topics, std::vector<std::string>(static_cast<std::size_t>(r.helpPresses), "#TagMenu")) << r.name;
         EXPECT_EQ(textOf(*first), r.first ? linkPageFilesLowered : linkPage) << r.name;
         EXPECT_EQ(textOf(*second), r.second ? linkPageFilesLowered : linkPage) << r.name;
-        EXPECT_EQ(record(preview).kind, DocumentKind::Preview) << r.name;
+        EXPECT_NE(windows().preview(preview), nullptr) << r.name;
         // Cancel skips only the conversion: the option is on.
         EXPECT_TRUE(checked(cmd::LowerCaseFiles)) << r.name;
         EXPECT_EQ(stored("FileCase"), 1) << r.name;
@@ -121,7 +128,7 @@ TEST_F(CaseToggles, CancelLeavesTheOptionOnForLaterInsertions) {
     EXPECT_EQ(textOf(*ed), "x<b></b>");
 }
 
-TEST_F(CaseToggles, APreviewCountsAsAWindowForAskingOnly) {
+TEST_F(CaseTogglesInWindows, APreviewCountsAsAWindowForAskingOnly) {
     EditorControl* ed = openFile("page.htm", "<P>A</P>");
     const int preview = addPreview();
     activate(13);
@@ -169,7 +176,7 @@ TEST_F(CaseToggles, WithoutAWindowOnlyTheOptionChanges) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
-TEST_F(CaseToggles, MenuTriggerTogglesOnce) {
+TEST_F(CaseTogglesInWindows, MenuTriggerTogglesOnce) {
     QAction* a = window().action(cmd::LowerCaseFiles);
     a->trigger();
     EXPECT_TRUE(a->isChecked());

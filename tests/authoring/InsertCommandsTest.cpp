@@ -14,7 +14,7 @@
 #include "authoring/BulletDialog.h"
 #include "authoring/ImageDialog.h"
 #include "authoring/TableDialog.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
@@ -45,6 +45,15 @@ void typeNumber(const QWidget* dialog, int box, const char* text) {
 
 }  // namespace
 
+// The commands that need no dialog, on documents without windows.
+class InsertCommandsOnDocuments : public AuthoringOnDocuments {
+protected:
+    EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
+        std::filesystem::create_directories(std::filesystem::path(programFile(name)).parent_path());
+        return openFile(name, bytes);
+    }
+};
+
 class InsertCommandsTest : public AuthoringTest {
 protected:
     EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
@@ -55,10 +64,11 @@ protected:
     void withDialog(int command, const std::function<void(T*)>& act) {
         drive<T>([this, command] { dispatch(command); },
                  [&](T* d) {
-                     EXPECT_FALSE(ctx.mainWindow->isEnabled()) << "the main window is disabled while the dialog runs";
+                     EXPECT_FALSE(loops.mainWindow()->isEnabled())
+                         << "the main window is disabled while the dialog runs";
                      act(d);
                  });
-        EXPECT_TRUE(ctx.mainWindow->isEnabled()) << "the main window is enabled again";
+        EXPECT_TRUE(loops.mainWindow()->isEnabled()) << "the main window is enabled again";
     }
 };
 
@@ -77,7 +87,7 @@ TEST_F(InsertCommandsTest, ImageDialogLayoutAndItsFirstFileBox) {
     writeBytes(programFile("b.gif"), pf::gif(20, 10));
     prompter.files.push_back(programFile("b.gif"));
     withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Insert Image", {293, 126}, {327, 188},
+        expectLayout(d, loops.mainWindow(), "Insert Image", {293, 126}, {327, 188},
                      {
                          {49, "QLabel", {10, 0, 160, 160}, "", nullptr},
                          {50, "QLabel", {180, 10, 40, 20}, "Width", nullptr},
@@ -191,7 +201,7 @@ TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {
 TEST_F(InsertCommandsTest, BulletDialogLayoutAndItsFirstState) {
     page("");
     withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Bullet List Options", {314, 151}, {200, 170},
+        expectLayout(d, loops.mainWindow(), "Bullet List Options", {314, 151}, {200, 170},
                      {
                          {64, "QLabel", {10, 10, 30, 30}, "", nullptr},
                          {65, "QCheckBox", {10, 50, 110, 30}, "Use Custom Bullet", "Use a custom image as a bullet"},
@@ -312,7 +322,7 @@ TEST_F(InsertCommandsTest, WithoutACustomPictureTheSettingsResetAndBulletsArePla
 
 // ---- Music or Movie ----------------------------------------------------------
 
-TEST_F(InsertCommandsTest, MediaTagAfterTheBodyLine) {
+TEST_F(InsertCommandsOnDocuments, MediaTagAfterTheBodyLine) {
     const std::string head = "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n<BODY>\n";
     const std::string rest = std::string("text\0after a NUL\n</BODY></HTML>", 31);
     const std::string tag = "<EMBED SRC=\"music/Song.MID\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE>";
@@ -334,7 +344,7 @@ TEST_F(InsertCommandsTest, MediaTagAfterTheBodyLine) {
     EXPECT_EQ(textOf(*ed), head + rest) << "one undo step";
 }
 
-TEST_F(InsertCommandsTest, MediaWithoutBodyOrHeadIsRefused) {
+TEST_F(InsertCommandsOnDocuments, MediaWithoutBodyOrHeadIsRefused) {
     EditorControl* ed = page("<P>no frame</P>");
     prompter.answer(Answer::Ok);
     dispatch(cmd::MusicOrMovie);
@@ -359,7 +369,7 @@ TEST_F(InsertCommandsTest, MediaWithoutBodyOrHeadIsRefused) {
 TEST_F(InsertCommandsTest, TableDialogLayoutAndNumberBoxes) {
     EditorControl* ed = page("");
     withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Table Settings", {315, 202}, {288, 158},
+        expectLayout(d, loops.mainWindow(), "Table Settings", {315, 202}, {288, 158},
                      {
                          {17, "QLabel", {10, 10, 40, 20}, "Rows", nullptr},
                          {98, "authoring::NumberBox", {50, 10, 60, 20}, nullptr, "Number of rows tall"},

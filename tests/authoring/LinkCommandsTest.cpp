@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The names' life with their windows, Jump to Target, and Help Page, Help Section and Help Contents.
+// The names' life with their documents, Jump to Target, and Help Page, Help Section and Help Contents.
 #include "DialogDriver.h"
+#include "authoring/LinkCommands.h"
 #include "authoring/LinksDialog.h"
-#include "documents/DocumentManager.h"
+#include "authoring/PageNames.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
@@ -10,6 +12,59 @@
 using namespace dialogdriver;
 using authoring::LinksDialog;
 using Names = std::vector<std::string>;
+
+// The scan and the commands on documents without windows, with the names in view.
+class LinkScanOnDocuments : public AuthoringOnDocuments {
+protected:
+    void SetUp() override {
+        AuthoringOnDocuments::SetUp();
+        authoring::registerLinkCommands(*commands, *services, names);
+    }
+    Names targetsOf(int window) const { return namesIn(names->targets, window); }
+    Names linksOf(int window) const { return namesIn(names->links, window); }
+    static Names namesIn(const authoring::PageNameList& list, int window) {
+        Names out;
+        for (const authoring::PageNameEntry& e : list.entriesOf(window)) out.push_back(e.name);
+        return out;
+    }
+    void closeActive() {
+        documents->closeDocument(*activeDocument());
+        settle();
+    }
+
+    std::shared_ptr<authoring::PageNames> names = std::make_shared<authoring::PageNames>();
+};
+
+TEST_F(LinkScanOnDocuments, NamesComeWithEachLoadAndGoWithTheirDocument) {
+    openFile("one.htm", "<A NAME=\"A\"><A NAME=\"B\"><A HREF=\"#A\">");
+    const int one = activeChild();
+    openFile("two.htm", "<A NAME=\"A\">");
+    const int two = activeChild();
+    // Any kind of file is scanned, a new one is not.
+    openFile("notes.txt", "<A NAME=\"InText\">");
+    const int notes = activeChild();
+    newText("<A NAME=\"Typed\">");
+    const int typed = activeChild();
+    EXPECT_EQ(targetsOf(one), (Names{"A", "B"}));
+    EXPECT_EQ(linksOf(one), (Names{"A"}));
+    EXPECT_EQ(targetsOf(two), (Names{"A"}));
+    EXPECT_EQ(targetsOf(notes), (Names{"InText"}));
+    EXPECT_EQ(targetsOf(typed), Names{});
+
+    activate(one);
+    closeActive();
+    EXPECT_EQ(targetsOf(one), Names{}) << "closing one document drops its names";
+    EXPECT_EQ(targetsOf(two), (Names{"A"})) << "and keeps the others'";
+
+    prompter.answer(Answer::No);  // the typed text is not saved
+    ASSERT_TRUE(documents->closeAllDocuments());
+    settle();
+    // The next document takes the first number again and must not inherit names.
+    openFile("three.htm", "<P>no names</P>");
+    ASSERT_EQ(activeChild(), one);
+    EXPECT_EQ(targetsOf(one), Names{});
+    EXPECT_EQ(linksOf(one), Names{});
+}
 
 class LinkCommandsTest : public AuthoringTest {
 protected:
@@ -36,12 +91,12 @@ protected:
 
 TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
     openFile("one.htm", "<A NAME=\"A\"><A NAME=\"B\"><A HREF=\"#A\">");
-    const int one = ctx.documents->activeChild();
+    const int one = activeChild();
     openFile("two.htm", "<A NAME=\"A\">");
-    const int two = ctx.documents->activeChild();
+    const int two = activeChild();
     // Any kind of file is scanned.
     openFile("notes.txt", "<A NAME=\"InText\">");
-    const int notes = ctx.documents->activeChild();
+    const int notes = activeChild();
 
     activate(one);
     dispatch(cmd::Close);
@@ -57,15 +112,15 @@ TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
 
     prompter.answer(Answer::No);  // the framed notes are not saved
     dispatch(cmd::CloseAll);
-    ASSERT_TRUE(ctx.documents->empty());
+    ASSERT_TRUE(documents().empty());
     // The next window takes the first number again and must not inherit names.
     openFile("three.htm", "<P>no names</P>");
-    ASSERT_EQ(ctx.documents->activeChild(), one);
+    ASSERT_EQ(activeChild(), one);
     EXPECT_EQ(lists(), (std::vector<Names>{{}, {}, {}, {}}));
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
-TEST_F(LinkCommandsTest, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
+TEST_F(LinkScanOnDocuments, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
     const std::string intro = "<A HREF=\"#Intro\">go</A> <A HREF=\"#Other\">x</A>\ntext\n";
     const struct {
         const char* what;
@@ -91,7 +146,7 @@ TEST_F(LinkCommandsTest, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
         dispatch(cmd::JumpToTarget);
         EXPECT_EQ(caret(*ed), r.expected) << r.what;
         EXPECT_EQ(textOf(*ed), r.text) << r.what;
-        dispatch(cmd::Close);
+        closeActive();
     }
 }
 
@@ -150,7 +205,7 @@ TEST_F(LinkCommandsTest, HelpPageMarksItsTargetsPlacedAndAnEmptyTextStillReplace
     EXPECT_EQ(textOf(*empty), "keepkeep");
 }
 
-TEST_F(LinkCommandsTest, AHelpPageTooLargeToWriteIsRefused) {
+TEST_F(LinkScanOnDocuments, AHelpPageTooLargeToWriteIsRefused) {
     std::string page;
     for (int k = 0; k < 4000; ++k) page += "<A NAME=\"section" + std::to_string(k) + "\">\n";
     EditorControl* ed = openFile("big.htm", page);

@@ -10,7 +10,7 @@
 #include "DialogDriver.h"
 #include "PictureFixtures.h"
 #include "authoring/LinksDialog.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
@@ -51,7 +51,7 @@ protected:
 TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
     EditorControl* ed = page("<P>text</P>");
     withDialog([&](LinksDialog* d) {
-        expectLayout(d, ctx.mainWindow, "Links and Targets", {284, 161}, {310, 293},
+        expectLayout(d, loops.mainWindow(), "Links and Targets", {284, 161}, {310, 293},
                      {
                          {90, "QPushButton", {260, 10, 40, 30}, "Target", "Insert Target"},
                          {91, "QPushButton", {260, 50, 40, 30}, "Link", "Insert Text Link"},
@@ -105,17 +105,17 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
         QString typed = "12a";
         int at = 3;
         EXPECT_NE(width->validator()->validate(typed, at), QValidator::Acceptable);
-        EXPECT_FALSE(ctx.mainWindow->isEnabled()) << "the main window is disabled while the dialog runs";
+        EXPECT_FALSE(loops.mainWindow()->isEnabled()) << "the main window is disabled while the dialog runs";
         EXPECT_TRUE(d->isEnabled());
         // Only the dialog acts: commands wait.
-        ctx.commands->dispatch(cmd::BoldText);
+        commands().dispatch(cmd::BoldText);
         EXPECT_TRUE(d->isVisible());
         // A close request for the main window ends the dialog, inserting nothing, and leaves the program open.
-        ctx.mainWindow->close();
-        EXPECT_TRUE(ctx.mainWindow->isVisible());
+        loops.mainWindow()->close();
+        EXPECT_TRUE(loops.mainWindow()->isVisible());
         EXPECT_FALSE(d->isVisible());
     });
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
     EXPECT_EQ(textOf(*ed), "<P>text</P>");
 }
 
@@ -131,7 +131,7 @@ TEST_F(LinksDialogTest, EveryWayOutEnablesTheMainWindowAndHelpKeepsItOpen) {
             EXPECT_TRUE(d->isVisible()) << "Help leaves the dialog open";
             way(d);
         });
-        EXPECT_TRUE(ctx.mainWindow->isEnabled());
+        EXPECT_TRUE(loops.mainWindow()->isEnabled());
     }
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#linktext", "#linktext", "#linktext"}));
     EXPECT_EQ(textOf(*ed), "<A NAME=\"Top\"></A><BR><A NAME=\"Top\">");
@@ -139,7 +139,7 @@ TEST_F(LinksDialogTest, EveryWayOutEnablesTheMainWindowAndHelpKeepsItOpen) {
 
 TEST_F(LinksDialogTest, ListsHoldThisDocumentsNamesOnly) {
     page("<a name=\"Top\"></a>\n<A HREF=\"#Top\">up</A> <A HREF=\"#Missing\">x</A>\n<A NAME=\"Alone\">", "one.htm");
-    const int first = ctx.documents->activeChild();
+    const int first = activeChild();
     page("<A NAME=\"Other\"><A HREF=\"page.htm\">", "two.htm");
     EXPECT_EQ(lists(), (std::vector<Names>{{}, {"Other"}, {}, {"Other"}}));
     activate(first);
@@ -247,7 +247,7 @@ TEST_F(LinksDialogTest, TextLinksFromThePageOrTheExternalField) {
     };
     for (const auto& r : rows) {
         EditorControl* ed = page("<A NAME=\"Top\">", std::string("page") + std::to_string(&r - rows) + ".htm");
-        const int window = ctx.documents->activeChild();
+        const int window = activeChild();
         withDialog([&](LinksDialog* d) {
             prompter.texts.push_back("Top");
             click(d, 75);
@@ -256,7 +256,7 @@ TEST_F(LinksDialogTest, TextLinksFromThePageOrTheExternalField) {
             click(d, 91);
         });
         EXPECT_EQ(textOf(*ed), std::string(r.inserted) + "<A NAME=\"Top\">") << r.what;
-        EXPECT_EQ(ctx.documents->activeChild(), window) << "the document stays the active one";
+        EXPECT_EQ(activeChild(), window) << "the document stays the active one";
         // A target without a placed link is a known mistake.
         EXPECT_EQ(lists().at(3), r.linkPlaced ? Names{} : Names{"Top"}) << r.what;
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page frame and the Tags menu commands on real editing controls.
+// The page frame and the Tags menu commands on documents with the real editing control.
 #include "support/AuthoringFixture.h"
 
 #include <QAction>
@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "authoring/PageEditing.h"
 #include "authoring/TagText.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 
@@ -21,9 +21,12 @@ std::string framed(const std::string& title, const std::string& text) {
 
 }  // namespace
 
-class TagCommands : public AuthoringTest {};
+// On documents without windows.
+class TagCommands : public AuthoringOnDocuments {};
+// What involves windows: their titles, a preview.
+class TagCommandsInWindows : public AuthoringTest {};
 
-TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
+TEST_F(TagCommandsInWindows, FirstCommandOnPlainTextMakesItAPage) {
     EditorControl* ed = newText("Hello World");
     select(*ed, 0, 5);  // the selection is lost; the caret at 5 keeps its place
     prompter.texts.push_back("My Page");
@@ -37,10 +40,10 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
     EXPECT_EQ(ask.title, "Drumlo Orvel 3");
     EXPECT_EQ(ask.text, "To make this file HTML compliant,\nI need a page title");
     EXPECT_EQ(ask.preset, "My Title Page");
-    const DocumentRecord& r = record(13);
-    EXPECT_EQ(r.kind, DocumentKind::Html);
+    const Document& r = record(13);
+    EXPECT_EQ(r.kind(), DocumentKind::Html);
     EXPECT_TRUE(modified(r));
-    EXPECT_EQ(r.fileName, programFile("Untitled.htm"));
+    EXPECT_EQ(r.fileName(), programFile("Untitled.htm"));
     EXPECT_EQ(windowTitle(13), "Untitled.htm");
     EXPECT_FALSE(fileExists(programFile("Untitled.htm")));
     EXPECT_TRUE(prompter.unscripted().empty());
@@ -50,21 +53,21 @@ TEST_F(TagCommands, FirstCommandOnPlainTextMakesItAPage) {
     EXPECT_EQ(prompter.calls.size(), 1u);
 }
 
-TEST_F(TagCommands, RefusedTitleChangesNothing) {
+TEST_F(TagCommandsInWindows, RefusedTitleChangesNothing) {
     for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
         EditorControl* ed = newText("Plain");
-        const int window = ctx.documents->activeChild();
+        const int window = activeChild();
         prompter.texts.push_back(answer);
         dispatch(cmd::BoldText);
         EXPECT_EQ(textOf(*ed), "Plain");
-        EXPECT_EQ(record(window).kind, DocumentKind::Text);
+        EXPECT_EQ(record(window).kind(), DocumentKind::Text);
         EXPECT_FALSE(modified(record(window)));
-        EXPECT_EQ(record(window).fileName, programFile("Untitled.txt"));
+        EXPECT_EQ(record(window).fileName(), programFile("Untitled.txt"));
         EXPECT_EQ(windowTitle(window), "Untitled.txt");
     }
 }
 
-TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
+TEST_F(TagCommandsInWindows, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     const struct {
         const char* file;
         const char* renamed;
@@ -75,10 +78,10 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     };
     for (const auto& r : rows) {
         openFile(r.file, "abc");
-        const int window = ctx.documents->activeChild();
+        const int window = activeChild();
         prompter.texts.push_back("T");
         dispatch(cmd::Line);
-        EXPECT_EQ(record(window).fileName, programFile(r.renamed)) << r.file;
+        EXPECT_EQ(record(window).fileName(), programFile(r.renamed)) << r.file;
         EXPECT_EQ(windowTitle(window), r.renamed) << r.file;
         EXPECT_EQ(readBytes(programFile(r.file)), "abc") << r.file;
         if (std::string(r.file) != r.renamed) {
@@ -87,18 +90,18 @@ TEST_F(TagCommands, OnlyTxtNamesChangeAndTheFileOnDiskStays) {
     }
 }
 
-TEST_F(TagCommands, NothingHappensWithoutADocument) {
+TEST_F(TagCommandsInWindows, NothingHappensWithoutADocument) {
     dispatch(cmd::BoldText);
     dispatch(cmd::InsertColourTag);
     EXPECT_TRUE(prompter.calls.empty());
 
     EditorControl* ed = newText("Plain");
     const int preview = addPreview();
-    ASSERT_EQ(ctx.documents->activeChild(), preview);
+    ASSERT_EQ(activeChild(), preview);
     for (int id : {cmd::BoldText, cmd::Line, cmd::TagFont, cmd::DefaultHeading, cmd::BlankPage}) dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(textOf(*ed), "Plain");
-    EXPECT_FALSE(modified(record(preview)));
+    EXPECT_FALSE(modified(record(13)));
 }
 
 TEST_F(TagCommands, EachTagCommandOnASelection) {
@@ -128,7 +131,7 @@ TEST_F(TagCommands, EachTagCommandOnASelection) {
         for (const auto& r : rows) {
             setText(*ed, "[Sel]");
             select(*ed, 1, 4);
-            ctx.documents->markUnchanged(record(13));
+            record(13).markSaved();
             dispatch(r.id);
             const std::string expected = lower ? r.lowered : r.upper;
             EXPECT_EQ(textOf(*ed), expected) << r.id;
@@ -153,7 +156,7 @@ TEST_F(TagCommands, HeadingsRememberTheLastLevelAndMoveTheCheckMark) {
     auto checkedHeadings = [this] {
         std::string out;
         for (int id = cmd::H1; id <= cmd::H6; ++id)
-            if (window().action(id)->isChecked()) out += "H" + std::to_string(id - cmd::H1 + 1);
+            if (checked(id)) out += "H" + std::to_string(id - cmd::H1 + 1);
         return out;
     };
     EditorControl* ed = openFile("page.htm", "");
@@ -224,7 +227,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
     select(*ed, 0, 3);  // "a\0b"
     setOption(cmd::LowerCaseTags, true);
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(ctx, 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*services, 13));
     EXPECT_EQ(textOf(*ed), authoring::framePage("T", old, {true, false}).text);
     const long start = static_cast<long>(authoring::pageHead("T").size());
     select(*ed, start, start + 3);
@@ -235,7 +238,7 @@ TEST_F(TagCommands, BytesAfterANulSurviveFrameAndWrap) {
 TEST_F(TagCommands, OneUndoRevertsThePageFrame) {
     EditorControl* ed = newText("Some text");
     prompter.texts.push_back("T");
-    ASSERT_TRUE(authoring::ensureHtmlPage(ctx, 13));
+    ASSERT_TRUE(authoring::ensureHtmlPage(*services, 13));
     ASSERT_TRUE(undo(*ed));
     EXPECT_EQ(textOf(*ed), "Some text");
     EXPECT_FALSE(undo(*ed));
@@ -245,7 +248,7 @@ TEST_F(TagCommands, RelativePathFromTheCurrentDocument) {
     openFile("page.htm", "");
     const std::string folder = programFile("");
     const std::string parent = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
-    const DocumentRecord& page = *ctx.documents->activeRecord();
+    const Document& page = *activeDocument();
     EXPECT_EQ(authoring::relativePath(page, folder + "img/a.gif"), "img/a.gif");
     EXPECT_EQ(authoring::relativePath(page, parent + "x.gif"), "../x.gif");
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/MainWindow.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "support/OrvelFixture.h"
@@ -96,8 +96,8 @@ std::string lineOf(const EditorControl& ed, long line) {
 }
 
 // What the editor shows at the top or at the end of its document.
-QImage shown(DocumentManager& docs, int window, bool atEnd) {
-    QMdiSubWindow* sub = docs.subWindowOf(window);
+QImage shown(const ChildWindows& windows, int window, bool atEnd) {
+    QMdiSubWindow* sub = windows.subWindowOf(window);
     sub->mdiArea()->setActiveSubWindow(sub);
     auto* ed = static_cast<EditorControl*>(sub->widget());
     ed->send(atEnd ? Sci::SCI_DOCUMENTEND : Sci::SCI_DOCUMENTSTART);
@@ -124,13 +124,13 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
     ASSERT_TRUE(startOrvel());
     window().resize(1000, 900);
     settle();
-    DocumentManager& docs = *ctx.documents;
+    Documents& docs = documents();
     const LargeFile big = makeSparse(folder.path() + "big.txt", size);
     const std::string small = folder.path() + "small.txt";
     writeBytes(small, big.head + "\n" + big.tail.substr(1));
 
     ASSERT_TRUE(docs.openDocument(big.path));
-    const int bigWindow = docs.activeChild();
+    const int bigWindow = activeChild();
     EditorControl& ed = *activeEditor();
     ASSERT_EQ(static_cast<std::uint64_t>(ed.send(Sci::SCI_GETLENGTH)), size);
     const long lines = ed.send(Sci::SCI_GETLINECOUNT);
@@ -140,12 +140,13 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
         EXPECT_EQ(static_cast<char>(ed.send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(p))), big.at(p)) << p;
 
     ASSERT_TRUE(docs.openDocument(small));
-    const int smallWindow = docs.activeChild();
-    EXPECT_TRUE(shown(docs, bigWindow, false) == shown(docs, smallWindow, false)) << "the first lines on screen";
-    EXPECT_TRUE(shown(docs, bigWindow, true) == shown(docs, smallWindow, true)) << "the last lines on screen";
+    const int smallWindow = activeChild();
+    EXPECT_TRUE(shown(windows(), bigWindow, false) == shown(windows(), smallWindow, false))
+        << "the first lines on screen";
+    EXPECT_TRUE(shown(windows(), bigWindow, true) == shown(windows(), smallWindow, true)) << "the last lines on screen";
 
     // A key at the end and a save: the file comes back with the key added.
-    docs.subWindowOf(bigWindow)->mdiArea()->setActiveSubWindow(docs.subWindowOf(bigWindow));
+    windows().activate(bigWindow);
     ed.send(Sci::SCI_DOCUMENTEND);
     ed.sendPointer(Sci::SCI_ADDTEXT, 1, "!");
     ASSERT_TRUE(docs.saveDocument(*docs.find(bigWindow)));
@@ -156,11 +157,9 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
 
     // Deleting nearly all of it at once: those who follow the text (colouring,
     // the recovery record, assistive technology) are told the whole length.
-    long told = -1;
-    QObject::connect(&ed, &Sci::SCN_MODIFIED, &ed,
-                     [&told](long, int type, const char*, long length, long, long, int, int, int, int) {
-                         if (type & Sci::SC_MOD_BEFOREDELETE) told = length;
-                     });
+    Document::Position told = -1;
+    QObject::connect(docs.find(bigWindow), &Document::aboutToDelete, &ed,
+                     [&told](Document::Position, Document::Position length) { told = length; });
     ed.send(Sci::SCI_SETUNDOCOLLECTION, 0);
     const long whole = ed.send(Sci::SCI_GETLENGTH);
     ed.send(Sci::SCI_DELETERANGE, 1, whole - 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -160,11 +161,15 @@ TEST(LoadBudget, ControlGroupLimitsLeaveTheirLimitLessWhatTheGroupUses) {
         }
         EXPECT_EQ(cgroupMemoryLeftFrom(r.cgroups, r.mountinfo, base), r.left);
     }
-    // This process's own groups, whatever they are, limit no more than the machine has.
-    const auto machine = memAvailable();
+    // This process's own groups, whatever they are, limit no more than the
+    // machine has. Free memory moves between readings on a busy machine, so
+    // the figure is compared with the larger of a reading before and after,
+    // and a little room.
+    const auto before = memAvailable();
     const auto available = availableMemory();
-    ASSERT_TRUE(machine && available);
-    EXPECT_LE(*available, *machine);
+    const auto after = memAvailable();
+    ASSERT_TRUE(before && available && after);
+    EXPECT_LE(*available, std::max(*before, *after) + 64 * MiB);
 }
 
 // A file fits when what it needs, the reserve kept aside, is at most what is

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "documents/EditorFile.h"
 #include "editor/Colouring.h"
 #include "editor/Editor.h"
@@ -24,19 +25,25 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// A shown control with background colouring, the jump distance and step budget
-// made small so that small pages show every path.
+Document::Setup pageSetup(bool html) {
+    Document::Setup s;
+    s.fileName = "/p.htm";
+    s.kind = html ? DocumentKind::Html : DocumentKind::Text;
+    return s;
+}
+
+// A document's control, shown, with background colouring, the jump distance
+// and step budget made small so that small pages show every path.
 struct Shown {
     TempFolder folder;
     IdleStep idle;
-    EditorControl ed{nullptr, 226};
+    Document doc;
+    EditorControl& ed;
     editor::Colouring* colouring = nullptr;
 
-    explicit Shown(bool html = true, long jumpDistance = 2000) {
-        editor::setupEditor(ed, EditorSettings{});
-        ed.setColouredAsHtml(html);
-        ed.setColouring(true);
-        colouring = &editor::connectColouring(ed, &idle);
+    explicit Shown(bool html = true, long jumpDistance = 2000)
+        : doc(pageSetup(html), EditorSettings{}, &idle), ed(doc.control()) {
+        colouring = ed.findChild<editor::Colouring*>();
         colouring->setLimits({jumpDistance, std::chrono::microseconds(200)});
         // The window's rows do not depend on whether a horizontal scroll bar shows.
         ed.send(Sci::SCI_SETHSCROLLBAR, 0);
@@ -46,7 +53,7 @@ struct Shown {
     // Loads the page the way a document is opened.
     void load(const std::string& page) {
         writeBytes(folder.path() + "p.htm", page);
-        ASSERT_EQ(documents::readEditorFile(ed, folder.path() + "p.htm"), documents::ReadResult::Loaded);
+        ASSERT_EQ(documents::readEditorFile(doc, folder.path() + "p.htm"), documents::ReadResult::Loaded);
     }
     long length() const { return ed.send(Sci::SCI_GETLENGTH); }
     long endStyled() const { return ed.send(Sci::SCI_GETENDSTYLED); }
@@ -373,8 +380,8 @@ TEST_F(ColouringInTheProgram, AnOpenedPageIsColouredInTheBackgroundOnceNoDialogL
     writeBytes(folder.path() + "big.htm", page);
     EditorControl* ed = nullptr;
     {
-        LoopGuard guard(ctx);
-        ASSERT_TRUE(ctx.documents->openDocument(folder.path() + "big.htm"));
+        LoopGuard guard(loops);
+        ASSERT_TRUE(documents().openDocument(folder.path() + "big.htm"));
         ed = activeEditor();
         ASSERT_NE(ed, nullptr);
         for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <vector>
 
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/AccessibleText.h"
 #include "editor/Editor.h"
 #include "editor/Utf16Text.h"
@@ -76,7 +76,7 @@ protected:
     }
     EditorControl& open(const std::string& bytes) {
         writeBytes(folder.path() + "page.txt", bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(folder.path() + "page.txt"));
+        EXPECT_TRUE(documents().openDocument(folder.path() + "page.txt"));
         return *activeEditor();
     }
     void key(EditorControl& ed, Qt::Key k, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {

@@ -3,7 +3,7 @@
 #include <QMdiSubWindow>
 #include <vector>
 
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
 #include "editor/HtmlStyler.h"
@@ -33,7 +33,7 @@ protected:
     }
     EditorControl& open(const std::string& name, const std::string& bytes) {
         writeBytes(folder.path() + name, bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(folder.path() + name));
+        EXPECT_TRUE(documents().openDocument(folder.path() + name));
         return *activeEditor();
     }
 };
@@ -80,7 +80,7 @@ TEST_F(EditorTest, StylingAcrossTheChunkBoundaryCarriesTheStateOn) {
             if (styles[i] != static_cast<char>('0' + expected[i])) firstWrong = i;
         EXPECT_EQ(firstWrong, std::string::npos) << "the first wrong style, the boundary being at " << chunk;
         EXPECT_NE(styles[chunk], '0') << "the state opened before the boundary goes on after it";
-        ctx.documents->closeAllDocuments();
+        documents().closeAllDocuments();
         settle();
     }
 }
@@ -106,7 +106,7 @@ TEST_F(EditorTest, ABytePastANulStillGetsStyled) {
 }
 
 TEST_F(EditorTest, SavingUnderAnHtmlNameTurnsColouringOn) {
-    ctx.documents->newDocument();
+    documents().newDocument();
     EditorControl& ed = *activeEditor();
     setText(ed, "<B>x</B>");
     colourise(ed);
@@ -118,17 +118,17 @@ TEST_F(EditorTest, SavingUnderAnHtmlNameTurnsColouringOn) {
 }
 
 TEST_F(EditorTest, SetupAppliesTheSettings) {
-    ctx.editor.tagColour = 0x123456;
-    ctx.editor.commentColour = 0x654321;
-    ctx.editor.quoteColour = 0x0000AA;
-    ctx.editor.textColour = 0x010101;
-    ctx.editor.backColour = 0x202020;
-    ctx.editor.caretLineColour = 0x303030;
-    ctx.editor.fontSize = 11;
-    ctx.editor.viewSpace = 1;
-    ctx.editor.viewEol = 1;
-    ctx.editor.lineWrap = 1;
-    ctx.documents->newDocument();
+    settings.editor.tagColour = 0x123456;
+    settings.editor.commentColour = 0x654321;
+    settings.editor.quoteColour = 0x0000AA;
+    settings.editor.textColour = 0x010101;
+    settings.editor.backColour = 0x202020;
+    settings.editor.caretLineColour = 0x303030;
+    settings.editor.fontSize = 11;
+    settings.editor.viewSpace = 1;
+    settings.editor.viewEol = 1;
+    settings.editor.lineWrap = 1;
+    documents().newDocument();
     const EditorControl& ed = *activeEditor();
     auto fore = [&](int style) {
         return ed.send(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));

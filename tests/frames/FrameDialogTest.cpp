@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "frames/FrameDialog.h"
 #include "frames/FramePage.h"
@@ -63,8 +63,8 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowSystemMenuHint));
         EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
-        EXPECT_FALSE(ctx.mainWindow->isEnabled());
+        EXPECT_EQ(d.parentWidget(), loops.mainWindow());
+        EXPECT_FALSE(loops.mainWindow()->isEnabled());
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
 
@@ -135,22 +135,22 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
-    EXPECT_EQ(ctx.documents->size(), 0u);
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
+    EXPECT_EQ(documents().size(), 0u);
 }
 
 TEST_F(FrameDialogTest, BuildOpensTheDefaultPageInANewModifiedHtmlWindow) {
     EXPECT_TRUE(withDialog([](FrameDialog& d) { build(d); }));
-    ASSERT_EQ(ctx.documents->size(), 1u);
-    DocumentRecord& built = ctx.documents->at(0);
-    EXPECT_EQ(built.kind, DocumentKind::Html);
-    EXPECT_EQ(built.fileName, folder.path() + "Untitled.htm");
-    EXPECT_TRUE(built.needsName);
+    ASSERT_EQ(documents().size(), 1u);
+    Document& built = documents().at(0);
+    EXPECT_EQ(built.kind(), DocumentKind::Html);
+    EXPECT_EQ(built.fileName(), folder.path() + "Untitled.htm");
+    EXPECT_TRUE(built.needsName());
     EXPECT_TRUE(modified(built));
-    EXPECT_EQ(windowTitle(built.window), "Untitled.htm");
-    EXPECT_EQ(ctx.documents->activeChild(), built.window);
-    EXPECT_EQ(textOf(*editorOf(built.window)), buildFramePage(FrameOptions{}));
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+    EXPECT_EQ(windowTitle(built.window()), "Untitled.htm");
+    EXPECT_EQ(activeChild(), built.window());
+    EXPECT_EQ(textOf(*editorOf(built.window())), buildFramePage(FrameOptions{}));
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
 }
 
 TEST_F(FrameDialogTest, LayoutButtonsEnableBoxesAndRebalancing) {
@@ -194,7 +194,7 @@ TEST_F(FrameDialogTest, LayoutButtonsEnableBoxesAndRebalancing) {
         controlNamed<QLineEdit>(d, "title").setText("Site");
         build(d);
     }));
-    ASSERT_EQ(ctx.documents->size(), 1u);
+    ASSERT_EQ(documents().size(), 1u);
     FrameOptions expected;
     expected.layout = Layout::rows;
     expected.title = "Site";
@@ -205,7 +205,7 @@ TEST_F(FrameDialogTest, LayoutButtonsEnableBoxesAndRebalancing) {
     expected.panel(3).pixels = true;
     expected.panel(1).scroll = true;
     expected.panel(2).fixed = true;
-    const std::string page = textOf(*editorOf(ctx.documents->at(0).window));
+    const std::string page = textOf(*editorOf(documents().at(0).window()));
     EXPECT_EQ(page, buildFramePage(expected));
     EXPECT_NE(page.find("<FRAMESET ROWS = \"50%,50%,120\">\n"), std::string::npos);
     EXPECT_NE(page.find("NAME=\"PANEL1\" SCROLLING=YES >\n"), std::string::npos);
@@ -217,7 +217,7 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     std::filesystem::create_directories(site + "nav");
     std::filesystem::create_directories(folder.path() + "other");
     writeBytes(site + "index.htm", "<HTML></HTML>");
-    ASSERT_TRUE(ctx.documents->openDocument(site + "index.htm"));
+    ASSERT_TRUE(documents().openDocument(site + "index.htm"));
     settle();
     prompter.files = {site + "nav/menu.htm", "", folder.path() + "other/side.htm"};
 
@@ -238,10 +238,10 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     EXPECT_EQ(prompter.calls[0].filterIndex, 1);
     EXPECT_EQ(prompter.calls[1].text, site + "nav/*.htm");  // the folder of the page chosen last
     EXPECT_EQ(prompter.calls[2].text, site + "nav/*.htm");
-    ASSERT_EQ(ctx.documents->size(), 2u);
-    DocumentRecord& built = ctx.documents->at(1);
-    EXPECT_EQ(built.fileName, site + "Untitled.htm");
-    const std::string first = textOf(*editorOf(built.window));
+    ASSERT_EQ(documents().size(), 2u);
+    Document& built = documents().at(1);
+    EXPECT_EQ(built.fileName(), site + "Untitled.htm");
+    const std::string first = textOf(*editorOf(built.window()));
     EXPECT_NE(first.find("<FRAME SRC=\"nav/menu.htm\" NAME=\"PANEL1\""), std::string::npos);
     EXPECT_NE(first.find("<FRAME SRC=\"../other/side.htm\" NAME=\"PANEL5\""), std::string::npos);
 
@@ -253,8 +253,8 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
         EXPECT_TRUE(controlNamed<QToolButton>(d, "columnsLayout").isChecked());
         build(d);
     }));
-    ASSERT_EQ(ctx.documents->size(), 3u);
-    EXPECT_EQ(textOf(*editorOf(ctx.documents->at(2).window)), first);
+    ASSERT_EQ(documents().size(), 3u);
+    EXPECT_EQ(textOf(*editorOf(documents().at(2).window())), first);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -270,8 +270,8 @@ TEST_F(FrameDialogTest, EveryByteOfAChosenPageReachesTheFramePage) {
         controlNamed<QLineEdit>(d, "title").setText(QString::fromUtf8("Caf\xC3\xA9"));
         build(d);
     }));
-    ASSERT_EQ(ctx.documents->size(), 1u);
-    const std::string page = textOf(*editorOf(ctx.documents->at(0).window));
+    ASSERT_EQ(documents().size(), 1u);
+    const std::string page = textOf(*editorOf(documents().at(0).window()));
     EXPECT_NE(page.find("<FRAME SRC=\"nav/" + name + "\" NAME=\"PANEL1\""), std::string::npos) << page;
     EXPECT_NE(page.find("<TITLE>Caf\xC3\xA9</TITLE>"), std::string::npos) << page;
 }
@@ -285,8 +285,8 @@ TEST_F(FrameDialogTest, WithoutADocumentPagesAreRelativeToTheProgramFolder) {
     }));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].text, folder.path() + "*.htm");
-    ASSERT_EQ(ctx.documents->size(), 1u);
-    EXPECT_NE(textOf(*editorOf(ctx.documents->at(0).window)).find("<FRAME SRC=\"nav/menu.htm\" NAME=\"PANEL2\""),
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_NE(textOf(*editorOf(documents().at(0).window())).find("<FRAME SRC=\"nav/menu.htm\" NAME=\"PANEL2\""),
               std::string::npos);
 }
 
@@ -305,11 +305,11 @@ TEST_F(FrameDialogTest, CancelTheCloseBoxAndHelpBuildNothing) {
         EXPECT_TRUE(withDialog([&](FrameDialog& d) {
             QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
-            way.leave(d, *ctx.mainWindow);
+            way.leave(d, *loops.mainWindow());
         }));
-        EXPECT_EQ(ctx.documents->size(), 0u);
-        EXPECT_TRUE(ctx.mainWindow->isEnabled());
-        EXPECT_TRUE(ctx.mainWindow->isVisible());
+        EXPECT_EQ(documents().size(), 0u);
+        EXPECT_TRUE(loops.mainWindow()->isEnabled());
+        EXPECT_TRUE(loops.mainWindow()->isVisible());
     }
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#frame", "#frame", "#frame"}));
 }

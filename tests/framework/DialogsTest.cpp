@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "framework/AppContext.h"
 #include "framework/FontColourDialog.h"
 #include "framework/IdleStep.h"
 #include "framework/MessageBoxWithHelp.h"
+#include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
@@ -22,8 +22,8 @@
 namespace {}  // namespace
 
 TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
-    AppContext ctx;
-    QtPrompter prompter(ctx);
+    ModalLoops loops;
+    QtPrompter prompter(loops);
     int helps = 0;
     bool openAfterHelp = false;
     whenModalShown([&](QWidget* box) {

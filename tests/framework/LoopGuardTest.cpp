@@ -8,11 +8,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "documents/DocumentManager.h"
-#include "framework/AppContext.h"
+#include "documents/Documents.h"
 #include "framework/CommandTable.h"
 #include "framework/IdleStep.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -120,49 +120,49 @@ protected:
 };
 
 TEST_F(LoopGuardTest, WhileADialogLoopRunsCommandsWaitIdleWorkPausesAndCloseRequestsAreHeld) {
-    ctx.documents->newDocument();
+    documents().newDocument();
     settle();
     int idleRuns = 0;
-    ctx.idle->start([&] { ++idleRuns; });
+    orvel->idle()->start([&] { ++idleRuns; });
     int closes = 0;
-    QDialog dialog(ctx.mainWindow);
+    QDialog dialog(loops.mainWindow());
     {
-        LoopGuard guard(ctx, &dialog, [&] { ++closes; });
-        EXPECT_TRUE(ctx.inNestedLoop());
+        LoopGuard guard(loops, &dialog, [&] { ++closes; });
+        EXPECT_TRUE(loops.running());
         const int before = idleRuns;
         dispatch(cmd::New);
-        EXPECT_EQ(ctx.documents->size(), 1u) << "New was dropped";
+        EXPECT_EQ(documents().size(), 1u) << "New was dropped";
         // The close boxes of the main window and of a document window.
-        ctx.mainWindow->close();
-        ctx.documents->subWindowOf(13)->close();
+        loops.mainWindow()->close();
+        windows().subWindowOf(13)->close();
         settle();
         spin(30);
         EXPECT_EQ(idleRuns, before) << "the idle step waited";
         EXPECT_EQ(closes, 2);
-        EXPECT_TRUE(ctx.mainWindow->isVisible());
-        EXPECT_EQ(ctx.documents->size(), 1u);
+        EXPECT_TRUE(loops.mainWindow()->isVisible());
+        EXPECT_EQ(documents().size(), 1u);
     }
-    EXPECT_FALSE(ctx.inNestedLoop());
+    EXPECT_FALSE(loops.running());
     spin(30);
     EXPECT_GT(idleRuns, 0) << "the idle step went on after the loop";
     dispatch(cmd::New);
-    EXPECT_EQ(ctx.documents->size(), 2u);
-    ctx.idle->stop();
+    EXPECT_EQ(documents().size(), 2u);
+    orvel->idle()->stop();
 }
 
 TEST_F(LoopGuardTest, GuardsNestAndALoopLeftByAnExceptionLeavesNothingBehind) {
     try {
-        LoopGuard outer(ctx);
+        LoopGuard outer(loops);
         {
-            LoopGuard inner(ctx);
-            EXPECT_EQ(ctx.nestedLoops, 2);
+            LoopGuard inner(loops);
+            EXPECT_EQ(loops.depth(), 2);
         }
-        EXPECT_EQ(ctx.nestedLoops, 1);
+        EXPECT_EQ(loops.depth(), 1);
         throw std::runtime_error("a handler failed inside the loop");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(ctx.nestedLoops, 0);
-    EXPECT_FALSE(ctx.idle->paused());
+    EXPECT_EQ(loops.depth(), 0);
+    EXPECT_FALSE(orvel->idle()->paused());
     dispatch(cmd::New);
-    EXPECT_EQ(ctx.documents->size(), 1u);
+    EXPECT_EQ(documents().size(), 1u);
 }

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
@@ -64,8 +64,8 @@ QString nameField(QWidget* chooser) {
 
 class QtPrompterTest : public ::testing::Test {
 protected:
-    AppContext ctx;
-    QtPrompter prompter{ctx};
+    ModalLoops loops;
+    QtPrompter prompter{loops};
     TempFolder folder;
 };
 

@@ -122,7 +122,7 @@ protected:
     RecordingHelp help;
     void SetUp() override {
         OrvelFixture::SetUp();
-        ctx.help = &help;
+        OrvelFixture::help = &help;
         fs::create_directories(root);
     }
     FtpCommands& ftpCommands() { return *orvel->ftp(); }
@@ -150,7 +150,7 @@ TEST_F(FtpWindowsTest, AccountWindowHasEveryControlAndCancelSavesNothing) {
             seen = true;
             EXPECT_EQ(w->windowTitle(), "Internet File Transfer Account Management");
             EXPECT_EQ(w->size(), QSize(328, 179));
-            EXPECT_EQ(w->parentWidget(), ctx.mainWindow);
+            EXPECT_EQ(w->parentWidget(), loops.mainWindow());
             EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
             checkControls(w, {
                                  {"userBox", {70, 20, 130, 20}, nullptr, "Select Local User"},
@@ -506,7 +506,7 @@ TEST_F(FtpWindowsNoStore, OkClearsThePlainPasswordsAndSaysOnceThatTheyWillBeAske
 TEST_F(FtpWindowsTest, ToolbarButtonAndMenuItemRunTheCommands) {
     ASSERT_TRUE(startOrvel());
     bool found = false;
-    for (QAction* a : ctx.mainWindow->findChild<QToolBar*>("toolBar")->actions()) {
+    for (QAction* a : loops.mainWindow()->findChild<QToolBar*>("toolBar")->actions()) {
         if (a->toolTip() != "Transfer files over internet") continue;
         found = true;
         prompter.answer(Answer::Ok);

@@ -89,7 +89,7 @@ TEST(AboutHeader, ProgramIconStretchedAtItsPlace) {
 
 TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
     ASSERT_TRUE(startOrvel());
-    QWidget* main = ctx.mainWindow;
+    QWidget* main = loops.mainWindow();
     bool seen = false;
     whenModalShown([&](QWidget* box) {
         seen = true;
@@ -101,7 +101,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(main->isEnabled());
         EXPECT_TRUE(box->isEnabled());
-        EXPECT_EQ(ctx.nestedLoops, 1);
+        EXPECT_EQ(loops.depth(), 1);
         const QRect area = main->screen()->availableGeometry();
         EXPECT_EQ(box->pos(), QPoint(area.center().x() - 210, area.center().y() - 162 - 50));
 
@@ -139,14 +139,14 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         EXPECT_EQ(icon.pixel(0, 0), box->palette().color(QPalette::Button).rgb()) << "button face around the icon";
 
         // Commands wait while the box is open.
-        ctx.commands->dispatch(cmd::HelpContentsTopic);
+        commands().dispatch(cmd::HelpContentsTopic);
         EXPECT_EQ(readBytes(programFile("Pathlet.ini")).find("LASTHELP"), std::string::npos);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     dispatch(cmd::About);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(main->isEnabled());
-    EXPECT_EQ(ctx.nestedLoops, 0);
+    EXPECT_EQ(loops.depth(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_TRUE(prompter.calls.empty());
@@ -166,7 +166,7 @@ TEST_F(AboutBoxTest, EnterAndTheCloseBoxCloseIt) {
         dispatch(cmd::About);
         EXPECT_TRUE(seen) << way;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << way;
-        EXPECT_TRUE(ctx.mainWindow->isEnabled()) << way;
+        EXPECT_TRUE(loops.mainWindow()->isEnabled()) << way;
     }
 }
 
@@ -194,11 +194,12 @@ TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
             QTest::mouseClick(link, Qt::LeftButton);
             if (QApplication::activeModalWidget() == box) box->close();
         });
-        help::showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0", "https://maker.example/", &target);
+        help::showAboutBox(loops.mainWindow(), "Drumlo", "HTML Editor and FTP", "V3.0", "https://maker.example/",
+                           &target);
         EXPECT_TRUE(seen);
         EXPECT_EQ(target.opened, std::vector<std::string>{"https://maker.example/"})
             << "closes whether or not it opened";
-        EXPECT_TRUE(ctx.mainWindow->isEnabled());
+        EXPECT_TRUE(loops.mainWindow()->isEnabled());
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(AboutBoxTest, WithoutAnAddressThereIsNoLink) {
         EXPECT_EQ(box->findChild<QLabel*>("linkLabel"), nullptr);
         box->close();
     });
-    help::showAboutBox(ctx.mainWindow, "Drumlo", "HTML Editor and FTP", "V3.0", "", &opener);
+    help::showAboutBox(loops.mainWindow(), "Drumlo", "HTML Editor and FTP", "V3.0", "", &opener);
     EXPECT_TRUE(seen);
 }
 

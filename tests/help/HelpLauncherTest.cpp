@@ -58,7 +58,7 @@ TEST_F(HelpTest, StartRecordsTheHelpFileAndTitle) {
     EXPECT_EQ(
         pathletIni(),
         "LASTHELP = #Table\r\nLASTTIME = 999\r\nHANDLE = 4242\r\nHelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\n");
-    EXPECT_EQ(ctx.help, orvel->helpLauncher());
+    EXPECT_EQ(orvel->help(), orvel->helpLauncher());
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -89,14 +89,14 @@ TEST_F(HelpTest, EveryHelpCommandAsksForItsTopic) {
 
 TEST_F(HelpTest, F1AndTheToolbarHelpButtonAskForContents) {
     ASSERT_TRUE(startOrvel());
-    ctx.mainWindow->activateWindow();
+    loops.mainWindow()->activateWindow();
     prompter.answer(Answer::Ok);
     prompter.answer(Answer::Ok);
-    QTest::keyClick(ctx.mainWindow, Qt::Key_F1);
+    QTest::keyClick(loops.mainWindow(), Qt::Key_F1);
     settle();
     EXPECT_EQ(key("LASTHELP"), "#Contents");
     writeBytes(programFile("Pathlet.ini"), "");
-    ctx.mainWindow->findChild<QAction*>("toolButton25")->trigger();
+    loops.mainWindow()->findChild<QAction*>("toolButton25")->trigger();
     settle();
     EXPECT_EQ(key("LASTHELP"), "#Contents");
     EXPECT_EQ(prompter.calls.size(), 2u);
@@ -106,7 +106,7 @@ TEST_F(HelpTest, WithoutATitleTheFailureIsTitledWithTheProgramFileName) {
     ASSERT_TRUE(startOrvel());
     writeBytes(programFile("Pathlet.ini"), "HelpFile = orvel3hlp.htm\r\n");
     prompter.answer(Answer::Ok);
-    ctx.showHelpTopic("#frame");
+    orvel->help()->showTopic("#frame");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, programName());
     EXPECT_EQ(key("LASTHELP"), "#frame");
@@ -116,7 +116,7 @@ TEST_F(HelpTest, ViewerIsStartedFromTheEditorsFolderWithoutArgumentsOrWaiting) {
     // HANDLE names no window that can be checked here (there is no X display), so it counts as no viewer.
     for (const char* handle : {"0", "12345", "junk"}) {
         TempFolder program;
-        ctx.setProgramFolder(program.path());
+        settings.setProgramFolder(program.path());
         installRecordingViewer(program.path());
         writeBytes(program.path() + "Pathlet.ini", std::string("HANDLE = ") + handle + "\r\n");
         ASSERT_TRUE(startOrvel());
@@ -146,7 +146,7 @@ TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(startOrvel());
     prompter.answer(Answer::Ok);
-    ctx.showHelpTopic("#Image");
+    orvel->help()->showTopic("#Image");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Can't find help file\n" + folder.path() + "pathlet");
 }
@@ -154,7 +154,7 @@ TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
 TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     ASSERT_TRUE(startOrvel());
     // The real box, with its Help button clicked twice and then No.
-    QtPrompter real(ctx);
+    QtPrompter real(loops);
     int helpsWhileOpen = 0;
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -173,7 +173,7 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     prompter.answer(Answer::Ok);
     prompter.answer(Answer::Ok);
     EXPECT_EQ(real.message("Dictionary", "Do you wish to configure a new dictionary now?", MessageIcon::Question,
-                           MessageButtons::YesNo, help::helpButton(ctx, help::topics::dictionary)),
+                           MessageButtons::YesNo, help::helpButton(*orvel->help(), help::topics::dictionary)),
               Answer::No);
     EXPECT_EQ(helpsWhileOpen, 2);
     EXPECT_EQ(prompter.calls.size(), 2u);  // each Help press told that the viewer could not be started
@@ -181,8 +181,8 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     // The other callback, through the scripted boxes: Help first, then the answer.
     prompter.calls.clear();
     prompter.answers = {{Answer::Yes, 1}, {Answer::Ok, 0}};
-    ctx.prompter->message("Lower Case Tags", "Convert?", MessageIcon::Question, MessageButtons::YesNoCancel,
-                          help::helpButton(ctx, help::topics::tagMenu));
+    prompter.message("Lower Case Tags", "Convert?", MessageIcon::Question, MessageButtons::YesNoCancel,
+                     help::helpButton(*orvel->help(), help::topics::tagMenu));
     EXPECT_EQ(key("LASTHELP"), "#TagMenu");
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_TRUE(prompter.calls[0].hasHelp);
@@ -198,15 +198,15 @@ TEST_F(HelpTest, EditorEndWritesTheQuitMarkWithNoViewerRunning) {
 
     // Also when nothing was ever written.
     std::filesystem::remove(programFile("Pathlet.ini"));
-    help::releaseHelpViewer(ctx, nullptr);
+    help::releaseHelpViewer(settings, prompter, nullptr);
     EXPECT_EQ(pathletIni(), "LASTTIME = 666\r\n");
 }
 
 TEST_F(HelpTest, AHandlerPluggedInBeforeStartStaysAndAFreshStartGetsAFreshLauncher) {
     RecordingHelp recorder;
-    ctx.help = &recorder;
+    help = &recorder;
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.help, &recorder);
+    EXPECT_EQ(orvel->help(), &recorder);
     dispatch(cmd::HelpScintilla);
     EXPECT_EQ(recorder.topics, std::vector<std::string>{"#Scintilla"});
     EXPECT_TRUE(prompter.calls.empty());
@@ -214,13 +214,13 @@ TEST_F(HelpTest, AHandlerPluggedInBeforeStartStaysAndAFreshStartGetsAFreshLaunch
     orvel->shutdown();
     EXPECT_EQ(key("LASTTIME"), "666");
 
-    ctx.help = nullptr;
+    help = nullptr;
     ASSERT_TRUE(startOrvel());
-    ASSERT_NE(ctx.help, nullptr);
-    EXPECT_EQ(ctx.help, orvel->helpLauncher());
+    ASSERT_NE(orvel->help(), nullptr);
+    EXPECT_EQ(orvel->help(), orvel->helpLauncher());
     TempFolder other;
-    ctx.setProgramFolder(other.path());
+    settings.setProgramFolder(other.path());
     ASSERT_TRUE(startOrvel());
-    ASSERT_EQ(ctx.help, orvel->helpLauncher());
+    ASSERT_EQ(orvel->help(), orvel->helpLauncher());
     EXPECT_EQ(orvel->helpLauncher()->viewerPath(), other.path() + "pathlet");
 }

@@ -22,7 +22,7 @@
 
 #include "app/MainWindow.h"
 #include "common/BrowserView.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "preview/Preview.h"
@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
-        docs = ctx.documents;
+        docs = &documents();
     }
     std::string file(const std::string& relative, const std::string& bytes) {
         const std::string path = folder.path() + relative;
@@ -103,11 +103,11 @@ protected:
         return *activeEditor();
     }
     void activate(int number) {
-        window().mdiArea()->setActiveSubWindow(docs->subWindowOf(number));
+        window().mdiArea()->setActiveSubWindow(windows().subWindowOf(number));
         settle();
     }
     PreviewWindow& previewOf(int window) {
-        PreviewWindow* p = preview::previewWindow(ctx, window);
+        PreviewWindow* p = preview::previewWindow(windows(), window);
         EXPECT_NE(p, nullptr) << window;
         return *p;
     }
@@ -122,9 +122,9 @@ protected:
         control<QPushButton>(window, name)->click();
         settle();
     }
-    const DocumentRecord& record(int window) const { return *ctx.documents->find(window); }
+    const Document& record(int window) const { return *documents().find(window); }
 
-    DocumentManager* docs = nullptr;
+    Documents* docs = nullptr;
 };
 
 // The messages the toolkit prints, gathered while a test runs.
@@ -176,16 +176,15 @@ TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
     EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), text);
     EXPECT_EQ(readBytes(page), "<p>saved</p>");  // the document itself is not saved
     EXPECT_TRUE(modified(record(13)));
-    ASSERT_EQ(ctx.documents->size(), 2u);
-    const DocumentRecord& p = ctx.documents->at(1);
-    EXPECT_EQ(p.kind, DocumentKind::Preview);
+    ASSERT_EQ(childCount(), 2u);
+    ASSERT_EQ(documents().size(), 1u) << "a preview is no document";
+    ASSERT_NE(windows().preview(14), nullptr);
+    const ChildWindows::Preview& p = *windows().preview(14);
     EXPECT_EQ(p.fileName, page);
     EXPECT_EQ(p.window, 14);
     EXPECT_EQ(p.control, 235);
-    EXPECT_FALSE(modified(p));
-    EXPECT_EQ(p.needsName, 0);
-    EXPECT_EQ(docs->activeChild(), 14);
-    EXPECT_EQ(docs->subWindowOf(14)->windowTitle(), "page.htm");
+    EXPECT_EQ(activeChild(), 14);
+    EXPECT_EQ(windows().subWindowOf(14)->windowTitle(), "page.htm");
 
     // Base 227 names no control; the eight controls take 228 to 235.
     std::multiset<int> numbers;
@@ -198,8 +197,8 @@ TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
     EXPECT_EQ(browserOf(14).url(), QUrl::fromLocalFile(local(folder.path() + "tempweb.htm")));
 
     docs->newDocument();
-    EXPECT_EQ(ctx.documents->at(2).window, 15);
-    EXPECT_EQ(ctx.documents->at(2).control, 236);
+    EXPECT_EQ(documents().at(1).window(), 15);
+    EXPECT_EQ(documents().at(1).numbers().control, 236);
 }
 
 TEST_F(PreviewTest, PreviewFilesOfUntitledDocumentsAndUnusualFolderNames) {
@@ -207,7 +206,7 @@ TEST_F(PreviewTest, PreviewFilesOfUntitledDocumentsAndUnusualFolderNames) {
     dispatch(cmd::New);
     setText(*activeEditor(), "<p>untitled page</p>");
     dispatch(cmd::ViewAsWeb);
-    EXPECT_EQ(readBytes(ctx.documentFolder + "tempweb.htm"), "<p>untitled page</p>");
+    EXPECT_EQ(readBytes(settings.documentFolder + "tempweb.htm"), "<p>untitled page</p>");
     EXPECT_TRUE(showsText(browserOf(14), "untitled page"));
 
     // Blanks, a hash and non-ASCII letters in the folder name reach the browser intact.
@@ -263,7 +262,7 @@ TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
         {"wide", 800, 500, {0, 40, 800, 460}, {0, 0, 800, 40}, {207, 9, 548, 20}, {760, 2, 30, 30}},
         {"narrower_than_452", 300, 260, {0, 40, 300, 220}, {0, 0, 500, 40}, {207, 9, 200, 20}, {412, 2, 30, 30}},
     };
-    QMdiSubWindow* sub = docs->subWindowOf(14);
+    QMdiSubWindow* sub = windows().subWindowOf(14);
     PreviewWindow& content = previewOf(14);
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.name);
@@ -344,9 +343,9 @@ TEST_F(PreviewTest, RefreshButtonRewritesFromTheSourceAndDoesNothingWithoutOne) 
 
     // The source goes (its changes dropped); the preview stays and its Refresh does nothing.
     prompter.answers.push_back({Answer::No, 0});
-    docs->closeDocument(*ctx.documents->find(13));
+    docs->closeDocument(*documents().find(13));
     settle();
-    ASSERT_EQ(ctx.documents->size(), 1u);
+    ASSERT_EQ(childCount(), 1u);
     writeBytes(folder.path() + "tempweb.htm", "<p>three</p>");
     const auto loads = countLoads(browserOf(14));
     click(14, "refreshButton");
@@ -361,9 +360,9 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
     dispatch(cmd::ViewAsWeb);
     activate(13);
     dispatch(cmd::ViewAsWeb);  // a second preview of the same document
-    ASSERT_EQ(ctx.documents->size(), 3u);
-    EXPECT_EQ(record(15).kind, DocumentKind::Preview);
-    EXPECT_EQ(record(15).control, 244);  // base 236, one above the first preview's browser
+    ASSERT_EQ(childCount(), 3u);
+    ASSERT_NE(windows().preview(15), nullptr);
+    EXPECT_EQ(windows().preview(15)->control, 244);  // base 236, one above the first preview's browser
     ASSERT_TRUE(showsText(browserOf(14), "before"));
     ASSERT_TRUE(showsText(browserOf(15), "before"));
     const auto secondLoads = countLoads(browserOf(15));
@@ -376,7 +375,7 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
     QTest::qWait(300);
     EXPECT_EQ(*secondLoads, 0);
     EXPECT_TRUE(showsText(browserOf(15), "before"));
-    EXPECT_EQ(ctx.documents->size(), 3u);
+    EXPECT_EQ(childCount(), 3u);
 
     // On the second preview itself, Refresh View reloads that one.
     setText(ed, "<p>third</p>");
@@ -389,8 +388,8 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
 TEST_F(PreviewTest, RefreshViewWithoutAPreviewOpensOne) {
     open(file("page.htm", "<p>fresh</p>"));
     dispatch(cmd::RefreshView);
-    ASSERT_EQ(ctx.documents->size(), 2u);
-    EXPECT_EQ(record(14).kind, DocumentKind::Preview);
+    ASSERT_EQ(childCount(), 2u);
+    EXPECT_NE(windows().preview(14), nullptr);
     EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>fresh</p>");
     EXPECT_TRUE(showsText(browserOf(14), "fresh"));
 }
@@ -413,14 +412,14 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
     const std::string page = file("Page.htm", "<p>upper</p>");
     open(page);
     dispatch(cmd::ViewAsWeb);
-    docs->closeDocument(*ctx.documents->find(13));
+    docs->closeDocument(*documents().find(13));
     settle();
     open(file("page.htm", "<p>lower</p>"));
     activate(14);
     prompter.answer(Answer::Ok);
     dispatch(cmd::RefreshView);
     expectUnableToLocate("source closed, a same-name file in other letter case open");
-    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(childCount(), 2u);
 
     // Reopening the file of that exact name ties the preview to the new window.
     EditorControl& again = open(page);
@@ -433,14 +432,14 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
 
 TEST_F(PreviewTest, ViewAsWebNeedsADocumentWindow) {
     dispatch(cmd::ViewAsWeb);
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_EQ(childCount(), 0);
     EXPECT_FALSE(fileExists(folder.path() + "tempweb.htm"));
 
     open(file("page.htm", "<p>x</p>"));
     dispatch(cmd::ViewAsWeb);
-    ASSERT_EQ(docs->activeChild(), 14);
+    ASSERT_EQ(activeChild(), 14);
     dispatch(cmd::ViewAsWeb);  // on the preview itself: nothing
-    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(childCount(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -469,15 +468,15 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
     dispatch(cmd::ViewAsWeb);
     activate(13);
     dispatch(cmd::ViewAsWeb);
-    ASSERT_EQ(ctx.documents->size(), 4u);
+    ASSERT_EQ(childCount(), 4u);
 
     activate(14);
     dispatch(cmd::Close);
-    docs->subWindowOf(15)->close();  // the close box
+    windows().subWindowOf(15)->close();  // the close box
     settle();
-    EXPECT_EQ(ctx.documents->size(), 2u);
-    EXPECT_EQ(docs->subWindowOf(14), nullptr);
-    EXPECT_EQ(docs->subWindowOf(15), nullptr);
+    EXPECT_EQ(childCount(), 2u);
+    EXPECT_EQ(windows().subWindowOf(14), nullptr);
+    EXPECT_EQ(windows().subWindowOf(15), nullptr);
     EXPECT_TRUE(prompter.calls.empty());
 
     // Close All asks about the modified document only and closes the preview too.
@@ -486,7 +485,7 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
     dispatch(cmd::CloseAll);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "page.htm has changed.\nDo you wish to save changes?");
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_EQ(childCount(), 0);
     EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
 }
 
@@ -615,7 +614,7 @@ TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
         EditorControl& ed = open(page);
         ASSERT_TRUE(where.makeUnwritable());
         if (row.unsaved) setText(ed, "<p>the unsaved page</p>");
-        const std::size_t windows = docs->size();
+        const std::size_t windows = childCount();
         if (row.unsaved) prompter.answer(Answer::Ok);
 
         dispatch(cmd::ViewAsWeb);
@@ -627,12 +626,12 @@ TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
             EXPECT_EQ(prompter.last().text, "Unable to write the preview file\n" + where.path() + "tempweb.htm");
             EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
             EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
-            EXPECT_EQ(docs->size(), windows) << "no preview is opened";
+            EXPECT_EQ(childCount(), windows) << "no preview is opened";
         } else {
             // The document's own file holds the same bytes; links resolve from the same folder.
             EXPECT_TRUE(prompter.calls.empty());
-            ASSERT_EQ(docs->size(), windows + 1);
-            const int shown = docs->at(windows).window;
+            ASSERT_EQ(childCount(), windows + 1);
+            const int shown = activeChild();
             EXPECT_TRUE(showsText(browserOf(shown), "the saved page"));
             EXPECT_EQ(browserOf(shown).url(), QUrl::fromLocalFile(local(page)));
         }
@@ -670,5 +669,5 @@ TEST_F(PreviewTest, ARefreshThatCannotWriteLeavesTheOpenPreviewAsItWas) {
     QTest::qWait(300);
     EXPECT_EQ(*loads, 0) << "the preview is not reloaded with the old file";
     EXPECT_EQ(readBytes(where.path() + "tempweb.htm"), "<p>first</p>");
-    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(childCount(), 2u);
 }

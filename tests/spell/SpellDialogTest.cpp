@@ -48,10 +48,20 @@ const std::vector<std::string> commonWords = {"is",     "the",     "cat",    "do
 
 }  // namespace
 
+// In a running editor: the dialog's place, windows and close boxes, previews, menus.
 class SpellDialogTest : public SpellFixture {
 protected:
     void SetUp() override {
         SpellFixture::SetUp();
+        startWithWords(commonWords);
+    }
+};
+
+// The pass and the dialog's buttons on documents without windows.
+class SpellPassOnDocuments : public SpellOnDocuments {
+protected:
+    void SetUp() override {
+        SpellOnDocuments::SetUp();
         startWithWords(commonWords);
     }
 };
@@ -75,11 +85,11 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
         {"suggestButton", {170, 40, 50, 20}, "Suggest", "Suggest another word"},
         {"addButton", {170, 10, 50, 20}, "Add", "Add word to dictionary"},
     };
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
+    DialogDriver driver(orvel, {[&](spell::SpellDialog& d) {
                             EXPECT_EQ(d.windowTitle(), "Spell Check");
                             EXPECT_EQ(d.size(), QSize(229, 231));
                             EXPECT_FALSE(d.isModal());
-                            EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
+                            EXPECT_EQ(d.parentWidget(), loops.mainWindow());
                             const auto children = d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
                             ASSERT_EQ(children.size(), 9);
                             for (int i = 0; i < 9; ++i) {
@@ -109,10 +119,10 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(checker().dialog(), nullptr);
-    EXPECT_EQ(ctx.nestedLoops, 0);
+    EXPECT_EQ(loops.depth(), 0);
 }
 
-TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
+TEST_F(SpellPassOnDocuments, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
     EditorControl& ed = openText("a.txt", "Thiss is a tesst\nsecond linee here\nHTML BODY Html\n");
     std::vector<std::pair<long, long>> selections;
     auto ignore = [&](spell::SpellDialog& d) {
@@ -120,7 +130,7 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
         press(d, "ignoreButton");
     };
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(ctx, {ignore, ignore, pressing("abortButton")});
+    DialogDriver driver(checker_, {ignore, ignore, pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     // 'tesst' is never reached: 'a' ends the first line's check. Capitals and
     // 'Html' (looked up as 'html') pass.
@@ -130,47 +140,47 @@ TEST_F(SpellDialogTest, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
               (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
     EXPECT_EQ(prompter.calls.back().buttons, MessageButtons::YesNo);
     EXPECT_FALSE(driver.leftOpen());
-    EXPECT_FALSE(modified(ctx.documents->at(0)));
+    EXPECT_FALSE(modified(documents->at(0)));
 }
 
-TEST_F(SpellDialogTest, ContinueFromTopStartsAgain) {
+TEST_F(SpellPassOnDocuments, ContinueFromTopStartsAgain) {
     openText("a.txt", "zzq is\n");
     prompter.answers.push_back({Answer::Yes, 0});
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(ctx, {pressing("ignoreButton"), pressing("ignoreButton"), pressing("abortButton")});
+    DialogDriver driver(checker_, {pressing("ignoreButton"), pressing("ignoreButton"), pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"zzq", "zzq", "zzq"}));
     EXPECT_EQ(messagesTitled("Drumlo Spell Check").size(), 2u);
 }
 
-TEST_F(SpellDialogTest, OkReplacesTheWordAndThePassGoesOnAfterIt) {
+TEST_F(SpellPassOnDocuments, OkReplacesTheWordAndThePassGoesOnAfterIt) {
     EditorControl& ed = openText("a.txt", "teh cat wrod dogg\nxq is\n");
     prompter.answers.push_back({Answer::No, 0});
     // 'xq' has no candidate: the field stays empty and OK deletes the word.
     std::string xqReplacement = "?";
-    DialogDriver driver(ctx, {replacingWith("the"), replacingWith("wordy"), replacingWith("dog"),
-                              [&](spell::SpellDialog& d) {
-                                  xqReplacement = d.replacement();
-                                  press(d, "okButton");
-                              },
-                              pressing("abortButton")});
+    DialogDriver driver(checker_, {replacingWith("the"), replacingWith("wordy"), replacingWith("dog"),
+                                   [&](spell::SpellDialog& d) {
+                                       xqReplacement = d.replacement();
+                                       press(d, "okButton");
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "wrod", "dogg", "xq", "xq"}));
     EXPECT_EQ(xqReplacement, "");
     EXPECT_EQ(textOf(ed), "the cat wordy dog\n is\n");
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_TRUE(modified(documents->at(0)));
     // Undo takes back one replacement at a time.
     ed.send(QsciScintillaBase::SCI_UNDO);
     EXPECT_EQ(textOf(ed), "the cat wordy dog\nxq is\n");
 }
 
-TEST_F(SpellDialogTest, SuggestionsListAndSelectTheBestCandidate) {
+TEST_F(SpellPassOnDocuments, SuggestionsListAndSelectTheBestCandidate) {
     openText("a.txt", "recieve\n");
     std::vector<std::string> first, afterTwoSuggests, afterClick;
     std::string proposed, clicked;
     int current = -2;
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                             first = items(d);
                             proposed = d.replacement();
                             // Suggest twice with the same text appends the same run twice.
@@ -201,11 +211,11 @@ TEST_F(SpellDialogTest, SuggestionsListAndSelectTheBestCandidate) {
     EXPECT_EQ(clicked, first[0]);
 }
 
-TEST_F(SpellDialogTest, SuggestWithNoCandidateLeavesNoSelection) {
+TEST_F(SpellPassOnDocuments, SuggestWithNoCandidateLeavesNoSelection) {
     openText("a.txt", "recieve\n");
     int current = -2;
     bool anySelected = true;
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                             d.suggestionList()->setCurrentRow(1);
                             d.setReplacement("qqqq");
                             press(d, "suggestButton");
@@ -219,7 +229,7 @@ TEST_F(SpellDialogTest, SuggestWithNoCandidateLeavesNoSelection) {
     EXPECT_FALSE(anySelected);
 }
 
-TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
+TEST_F(SpellPassOnDocuments, AddWritesTheUserListWithoutMovingThePass) {
     writeBytes(programFile("user.dic"), "older");  // no final line end
     openText("a.txt", "Zorp 9lives\n");
     PromptCall input;
@@ -227,16 +237,16 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
     prompter.texts.push_back(std::string("Zorp"));
     prompter.texts.push_back(std::string("9Lives"));
     prompter.texts.push_back(std::nullopt);  // cancelled: nothing
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-                                  d.setReplacement("zorp");
-                                  press(d, "addButton");
-                                  input = prompter.last();
-                                  press(d, "addButton");
-                                  press(d, "addButton");
-                                  suspectAfterAdd = d.suspect();
-                                  press(d, "ignoreButton");
-                              },
-                              pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
+                                       d.setReplacement("zorp");
+                                       press(d, "addButton");
+                                       input = prompter.last();
+                                       press(d, "addButton");
+                                       press(d, "addButton");
+                                       suspectAfterAdd = d.suspect();
+                                       press(d, "ignoreButton");
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(input.kind, "text");
     EXPECT_EQ(input.title, "Orvel v3 Add Word");
@@ -252,13 +262,13 @@ TEST_F(SpellDialogTest, AddWritesTheUserListWithoutMovingThePass) {
 
 // When "user.dic" cannot be written the user is told, and the word stays out
 // of the store too, so store and file agree.
-TEST_F(SpellDialogTest, AWordThatCannotBeWrittenIsReportedAndNotKept) {
+TEST_F(SpellPassOnDocuments, AWordThatCannotBeWrittenIsReportedAndNotKept) {
     std::filesystem::remove(programFile("user.dic"));
     std::filesystem::create_directory(programFile("user.dic"));  // a folder cannot take the word
     openText("a.txt", "Zorp\n");
     prompter.texts.push_back(std::string("zorp"));
     prompter.answer(Answer::Ok);
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     ASSERT_EQ(messagesTitled("Orvel v3 Add Word").size(), 1u);
     EXPECT_EQ(messagesTitled("Orvel v3 Add Word")[0], "Unable to save file\n" + programFile("user.dic"));
@@ -266,14 +276,14 @@ TEST_F(SpellDialogTest, AWordThatCannotBeWrittenIsReportedAndNotKept) {
     EXPECT_FALSE(checker().store().containsWord("zorp"));
 }
 
-TEST_F(SpellDialogTest, HelpShowsTheTopicAndTheDialogStays) {
+TEST_F(SpellPassOnDocuments, HelpShowsTheTopicAndTheDialogStays) {
     openText("a.txt", "wrod\n");
     bool stillOpen = false;
-    DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
-                                  press(d, "helpButton");
-                                  stillOpen = d.isVisible();
-                              },
-                              pressing("abortButton")});
+    DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
+                                       press(d, "helpButton");
+                                       stillOpen = d.isVisible();
+                                   },
+                                   pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
@@ -282,24 +292,24 @@ TEST_F(SpellDialogTest, HelpShowsTheTopicAndTheDialogStays) {
 
 TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDropped) {
     EditorControl& ed = openText("a.txt", "wrod\n");
-    QMdiSubWindow* sub = ctx.documents->subWindowOf(ctx.documents->at(0).window);
+    QMdiSubWindow* sub = windows().subWindowOf(documents().at(0).window());
     const struct {
         const char* name;
         std::function<void()> close;
     } rows[] = {
         {"document_close_box", [&] { sub->close(); }},
-        {"main_window_close_box", [&] { ctx.mainWindow->close(); }},
+        {"main_window_close_box", [&] { loops.mainWindow()->close(); }},
         {"escape", [&] { QTest::keyClick(checker().dialog(), Qt::Key_Escape); }},
     };
     for (const auto& r : rows) {
         bool typedCounts = false;
-        DialogDriver driver(ctx, {[&](spell::SpellDialog&) {
-                                ctx.commands->dispatch(cmd::New);  // dropped
-                                ctx.commands->dispatch(cmd::Close);
+        DialogDriver driver(orvel, {[&](spell::SpellDialog&) {
+                                commands().dispatch(cmd::New);  // dropped
+                                commands().dispatch(cmd::Close);
                                 // The documents still take typing.
                                 ed.send(QsciScintillaBase::SCI_GOTOPOS, 0);
                                 QTest::keyClick(&ed, Qt::Key_Z);
-                                typedCounts = modified(ctx.documents->at(0));
+                                typedCounts = modified(documents().at(0));
                                 r.close();
                             }});
         dispatch(cmd::SpellCheck);
@@ -308,41 +318,41 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
         EXPECT_FALSE(driver.leftOpen()) << r.name;
         EXPECT_TRUE(typedCounts) << r.name;
         EXPECT_EQ(checker().dialog(), nullptr) << r.name;
-        EXPECT_EQ(ctx.documents->size(), 1u) << r.name;
+        EXPECT_EQ(documents().size(), 1u) << r.name;
         EXPECT_TRUE(sub->isVisible()) << r.name;
-        EXPECT_TRUE(ctx.mainWindow->isVisible()) << r.name;
-        EXPECT_EQ(ctx.nestedLoops, 0) << r.name;
+        EXPECT_TRUE(loops.mainWindow()->isVisible()) << r.name;
+        EXPECT_EQ(loops.depth(), 0) << r.name;
         EXPECT_TRUE(prompter.unscripted().empty()) << r.name;
-        ctx.documents->markUnchanged(ctx.documents->at(0));
+        documents().at(0).markSaved();
     }
     // Once it has gone, the close box closes the document.
     sub->close();
     settle();
-    EXPECT_TRUE(ctx.documents->empty());
+    EXPECT_TRUE(documents().empty());
     EXPECT_EQ(checker().checkedDocument(), nullptr);
 }
 
-TEST_F(SpellDialogTest, SpellContinueChecksOneWordFromTheCaret) {
+TEST_F(SpellPassOnDocuments, SpellContinueChecksOneWordFromTheCaret) {
     EditorControl& ed = openText("a.txt", "abcx defx\nghix jklx\n");
     // The caret right after a word: the rest of that line is skipped.
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 4);
-    DialogDriver driver(ctx, {pressing("ignoreButton")});
+    DialogDriver driver(checker_, {pressing("ignoreButton")});
     dispatch(cmd::SpellContinue);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"ghix"}));
     EXPECT_EQ(checker().dialog(), nullptr);                       // the first answer closes it
     EXPECT_EQ(selectionOf(ed), (std::pair<long, long>{10, 14}));  // Ignore leaves the word selected
 
     // The same document again, from the caret on.
-    DialogDriver next(ctx, {replacingWith("ghi")});
+    DialogDriver next(checker_, {replacingWith("ghi")});
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 15);
     dispatch(cmd::SpellContinue);
     EXPECT_EQ(next.suspects, (std::vector<std::string>{"jklx"}));
     EXPECT_EQ(textOf(ed), "abcx defx\nghix ghi\n");
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCURRENTPOS), 18);
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_TRUE(modified(documents->at(0)));
 }
 
-TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
+TEST_F(SpellPassOnDocuments, SpellSuggestChecksTheWordAtTheCaret) {
     EditorControl& ed = openText("a.txt", "the wrod\n   \nx HTML\n");
     const struct {
         const char* name;
@@ -362,7 +372,7 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         prompter.calls.clear();
         ed.send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(r.caret));
         std::pair<long, long> selected;
-        DialogDriver driver(ctx, {[&](spell::SpellDialog& d) {
+        DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                                 selected = selectionOf(ed);
                                 press(d, "abortButton");
                             }});
@@ -381,27 +391,27 @@ TEST_F(SpellDialogTest, SpellSuggestChecksTheWordAtTheCaret) {
         }
         EXPECT_EQ(selected, r.selection) << r.name;
     }
-    EXPECT_EQ(checker().checkedDocument(), &ctx.documents->at(0));
+    EXPECT_EQ(checker().checkedDocument(), &documents->at(0));
 }
 
 TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
     EditorControl& ed = openText("page.htm", "teh cat\n");
     auto addPreview = [&](const std::string& fileName) { return addPlaceholderPreview(fileName); };
-    const int preview = addPreview(ctx.documents->at(0).fileName);
-    ASSERT_EQ(ctx.documents->activeChild(), preview);
+    const int preview = addPreview(documents().at(0).fileName());
+    ASSERT_EQ(activeChild(), preview);
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(ctx, {replacingWith("the"), pressing("abortButton")});
+    DialogDriver driver(orvel, {replacingWith("the"), pressing("abortButton")});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "teh"}));
     EXPECT_EQ(textOf(ed), "the cat\n");
-    EXPECT_EQ(checker().checkedDocument(), &ctx.documents->at(0));
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
-    EXPECT_FALSE(modified(ctx.documents->at(1)));
+    EXPECT_EQ(checker().checkedDocument(), &documents().at(0));
+    EXPECT_TRUE(modified(documents().at(0)));
+    EXPECT_EQ(documents().size(), 1u) << "the preview is no document";
 
     // Spell Continue and Spell Suggest on a preview do nothing.
     prompter.calls.clear();
-    ASSERT_EQ(ctx.documents->activeChild(), preview);
-    DialogDriver none(ctx, {pressing("abortButton")});
+    ASSERT_EQ(activeChild(), preview);
+    DialogDriver none(orvel, {pressing("abortButton")});
     dispatch(cmd::SpellContinue);
     dispatch(cmd::SpellSuggest);
     EXPECT_EQ(none.stepsLeft(), 1u);
@@ -409,9 +419,10 @@ TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
 
     // With the source closed, the preview has nothing to check.
     prompter.answers.push_back({Answer::No, 0});  // do not save the corrected page
-    ctx.documents->closeDocument(ctx.documents->at(0));
+    documents().closeDocument(documents().at(0));
     settle();
-    ASSERT_EQ(ctx.documents->size(), 1u);
+    ASSERT_TRUE(documents().empty());
+    ASSERT_EQ(childCount(), 1);
     EXPECT_EQ(checker().checkedDocument(), nullptr);
     prompter.calls.clear();
     prompter.answer(Answer::Ok);
@@ -431,11 +442,11 @@ TEST_F(SpellDialogTest, NoDocumentWindowNoCommand) {
 
 TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
     EditorControl& ed = openText("a.txt", "the wrod\n");
-    ctx.mainWindow->activateWindow();
+    loops.mainWindow()->activateWindow();
     ed.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ctx.mainWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(loops.mainWindow()));
     QAction* button = nullptr;
-    for (QAction* a : ctx.mainWindow->findChild<QToolBar*>("toolBar")->actions())
+    for (QAction* a : loops.mainWindow()->findChild<QToolBar*>("toolBar")->actions())
         if (a->toolTip() == "Spell Check") button = a;
     ASSERT_NE(button, nullptr);
     const struct {
@@ -452,7 +463,7 @@ TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
     };
     for (const auto& r : rows) {
         ed.send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(r.caret));
-        DialogDriver driver(ctx, {pressing("abortButton")});
+        DialogDriver driver(orvel, {pressing("abortButton")});
         r.start();
         settle();
         if (r.suspect)
@@ -461,4 +472,61 @@ TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
             EXPECT_TRUE(driver.suspects.empty()) << r.name;
     }
     EXPECT_TRUE(prompter.calls.empty());
+}
+
+// OK puts the replacement in place of the selection as the control replaces
+// it, should the user have made a block or several stretches meanwhile; Spell
+// Suggest takes the word at the main caret.
+TEST_F(SpellPassOnDocuments, ABlockOrSeveralStretchesAreReplacedAsTheControlDoes) {
+    const struct {
+        const char* name;
+        std::function<void(Document&)> select;
+        std::string after;
+    } rows[] = {
+        {"a block", [](Document& d) { d.selectBlock(1, 11); }, "t cat\nzthe dog\n"},
+        {"several stretches",
+         [](Document& d) {
+             d.select(0, 3);
+             d.addSelection(9, 11);
+         },
+         "teh cat\nzthe dog\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        openText("a.txt", "teh cat\nzzq dog\n");
+        Document& d = *activeDocument();
+        prompter.answers.push_back({Answer::No, 0});
+        DialogDriver driver(checker_, {[&](spell::SpellDialog& dialog) {
+                                           r.select(d);
+                                           dialog.setReplacement("the");
+                                           press(dialog, "okButton");
+                                       },
+                                       pressing("abortButton")});
+        dispatch(cmd::SpellCheck);
+        EXPECT_EQ(d.text(), r.after);
+        EXPECT_EQ(driver.suspects.at(0), "teh");
+
+        // Spell Suggest: the word at the main caret, "wrod" on the first line.
+        d.markSaved();
+        documents->closeDocument(d);
+        Document& other = open("b.txt", "wrod cat\nzzq dog\n");
+        if (std::string(r.name) == "a block") {
+            other.selectBlock(10, 2);
+        } else {
+            other.select(10, 12);
+            other.addSelection(2, 2);
+        }
+        std::pair<long, long> selected;
+        DialogDriver suggest(checker_, {[&](spell::SpellDialog& dialog) {
+                                 selected = selectionOf(other.control());
+                                 press(dialog, "abortButton");
+                             }});
+        dispatch(cmd::SpellSuggest);
+        EXPECT_EQ(suggest.suspects, std::vector<std::string>{"wrod"});
+        EXPECT_EQ(selected, (std::pair<long, long>{0, 4}));
+        EXPECT_EQ(other.selectionPieces().size(), 1u);
+        EXPECT_EQ(other.text(), "wrod cat\nzzq dog\n");
+        documents->closeDocument(other);
+        settle();
+    }
 }

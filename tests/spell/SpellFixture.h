@@ -8,21 +8,78 @@
 #include <deque>
 #include <functional>
 
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
 #include "spell/SpellChecker.h"
 #include "spell/SpellDialog.h"
+#include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
+
+// What both spell fixtures give the tests.
+struct SpellHelpers {
+    static std::vector<std::string> messagesTitled(const ScriptedPrompter& prompter, const std::string& title) {
+        std::vector<std::string> out;
+        for (const auto& c : prompter.calls)
+            if (c.kind == "message" && c.title == title) out.push_back(c.text);
+        return out;
+    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) {
+        return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
+    }
+    static bool waitLoaded(const spell::SpellChecker& checker, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (checker.dictionaryLoading() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !checker.dictionaryLoading();
+    }
+};
+
+// The spell checker on documents without windows: the pass and its dialog,
+// the commands in the fixture's table.
+class SpellOnDocuments : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        loops.setIdle(&idle);
+    }
+    void TearDown() override {
+        checker_.reset();
+        DocumentFixture::TearDown();
+    }
+    // A checker with a word list of these words, loaded in the background.
+    void startWithWords(const std::vector<std::string>& words) {
+        std::string bytes;
+        for (const auto& w : words) bytes += w + "\n";
+        writeBytes(programFile("words.dic"), bytes);
+        settings.dictionary = "words.dic";
+        checker_ =
+            std::make_unique<spell::SpellChecker>(spell::Services{*documents, prompter, settings, loops, help, &idle});
+        checker_->registerCommands(*commands);
+        checker_->startDictionaryLoad();
+        ASSERT_TRUE(SpellHelpers::waitLoaded(*checker_, 20000));
+    }
+    spell::SpellChecker& checker() const { return *checker_; }
+    // A document with this text (a clean, saved file), made active.
+    EditorControl& openText(const std::string& name, const std::string& bytes) { return open(name, bytes).control(); }
+    std::vector<std::string> messagesTitled(const std::string& title) const {
+        return SpellHelpers::messagesTitled(prompter, title);
+    }
+    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
+
+    IdleStep idle;
+    std::unique_ptr<spell::SpellChecker> checker_;
+};
 
 class SpellFixture : public OrvelFixture {
 protected:
-    // Starts the editor and then records help requests instead of showing them
-    // (start-up installs the real help handler).
+    // Starts the editor recording help requests instead of showing them.
     bool startOrvel(const std::vector<std::string>& parameters = {}) {
-        const bool ok = OrvelFixture::startOrvel(parameters);
-        ctx.help = &help;
-        return ok;
+        OrvelFixture::help = &help;
+        return OrvelFixture::startOrvel(parameters);
     }
 
     // Starts with "Dict" naming a list of these words and waits for the background load.
@@ -34,31 +91,25 @@ protected:
         ASSERT_TRUE(startOrvel());
         ASSERT_TRUE(waitLoaded());
     }
-    void setDict(const std::string& name) { writeBytes(ctx.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
-    bool waitLoaded(int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (ctx.dictionaryLoading && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return !ctx.dictionaryLoading;
-    }
-    spell::SpellChecker& checker() const { return *ctx.spell; }
+    void setDict(const std::string& name) { writeBytes(settings.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
+    bool waitLoaded(int ms = 20000) { return SpellHelpers::waitLoaded(*orvel->spell(), ms); }
+    spell::SpellChecker& checker() const { return *orvel->spell(); }
 
     // A document window with this text (a clean, saved file).
     EditorControl& openText(const std::string& name, const std::string& bytes) {
         const std::string path = programFile(name);
         writeBytes(path, bytes);
-        EXPECT_TRUE(ctx.documents->openDocument(path));
+        EXPECT_TRUE(documents().openDocument(path));
         settle();
         return *activeEditor();
     }
     std::vector<std::string> messagesTitled(const std::string& title) const {
-        std::vector<std::string> out;
-        for (const auto& c : prompter.calls)
-            if (c.kind == "message" && c.title == title) out.push_back(c.text);
-        return out;
+        return SpellHelpers::messagesTitled(prompter, title);
     }
-    static std::pair<long, long> selectionOf(const EditorControl& ed) {
-        return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
+    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
+    static std::pair<long, long> selectionOf(const Document& d) {
+        const Document::Piece p = d.mainSelection();
+        return {p.start, p.end};
     }
 
     RecordingHelp help;
@@ -70,12 +121,20 @@ class DialogDriver {
 public:
     using Step = std::function<void(spell::SpellDialog&)>;
 
-    DialogDriver(const AppContext& ctx, std::deque<Step> steps) : ctx_(ctx), steps_(std::move(steps)) {
+    // Follows whichever checker `checker` gives at each tick.
+    DialogDriver(std::function<spell::SpellChecker*()> checker, std::deque<Step> steps)
+        : checker_(std::move(checker)), steps_(std::move(steps)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
         clock_.start();
     }
+    // The checker of whichever editor `orvel` holds, a restarted one too.
+    DialogDriver(const std::unique_ptr<Orvel>& orvel, std::deque<Step> steps)
+        : DialogDriver([&orvel] { return orvel ? orvel->spell() : nullptr; }, std::move(steps)) {}
+    // A checker of the test's own.
+    DialogDriver(const std::unique_ptr<spell::SpellChecker>& checker, std::deque<Step> steps)
+        : DialogDriver([&checker] { return checker.get(); }, std::move(steps)) {}
     // Steps not run, and whether the dialog had to be closed by force.
     std::size_t stepsLeft() const { return steps_.size(); }
     bool leftOpen() const { return leftOpen_; }
@@ -84,7 +143,7 @@ public:
 
 private:
     void tick() {
-        spell::SpellChecker* c = ctx_.spell;
+        spell::SpellChecker* c = checker_();
         spell::SpellDialog* d = c ? c->dialog() : nullptr;
         if (!d || !d->isVisible() || QApplication::activeModalWidget()) return;
         if (steps_.empty()) {
@@ -100,7 +159,7 @@ private:
         s(*d);
     }
 
-    const AppContext& ctx_;
+    std::function<spell::SpellChecker*()> checker_;
     std::deque<Step> steps_;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -46,17 +46,17 @@ TEST_F(SpellLoadTest, BackgroundLoadRunsOnIdleOneLineAStepThenStops) {
     ASSERT_TRUE(startOrvel());
     // settle() ran a few idle passes already; count the rest of them one by one.
     spell::SpellChecker* c = &checker();
-    if (ctx.dictionaryLoading) {
+    if (orvel->spell()->dictionaryLoading()) {
         int steps = 0;
-        ctx.idle->stop();
-        ctx.idle->start([c, &steps] {
+        orvel->idle()->stop();
+        orvel->idle()->start([c, &steps] {
             ++steps;
             c->dictionaryIdleStep();
         });
         ASSERT_TRUE(waitLoaded());
         EXPECT_LE(steps, 5);
     }
-    EXPECT_FALSE(ctx.idle->running());  // the loop waits again
+    EXPECT_FALSE(orvel->idle()->running());  // the loop waits again
     EXPECT_TRUE(c->dictionaryLoaded());
     EXPECT_TRUE(c->userListOpened());
     for (const char* w : {"walk", "zebra", "mine"}) EXPECT_TRUE(c->store().containsWord(w)) << w;
@@ -69,15 +69,14 @@ TEST_F(SpellLoadTest, EachIdleStepLoadsOneLine) {
     writeBytes(programFile("user.dic"), numberedWords(7, "u"));
     setDict("words.dic");
     // Start by hand so that no pass runs before counting begins.
-    ctx.setProgramFolder(folder.path());
-    orvel = std::make_unique<Orvel>(ctx);
+    settings.setProgramFolder(folder.path());
+    orvel = std::make_unique<Orvel>(settings, loops, Platform{prompter, opener, &help});
     ASSERT_TRUE(orvel->start({}));
-    ctx.help = &help;
-    ASSERT_TRUE(ctx.dictionaryLoading);
+    ASSERT_TRUE(orvel->spell()->dictionaryLoading());
     spell::SpellChecker* c = &checker();
     int steps = 0;
-    ctx.idle->stop();
-    ctx.idle->start([c, &steps] {
+    orvel->idle()->stop();
+    orvel->idle()->start([c, &steps] {
         ++steps;
         c->dictionaryIdleStep();
     });
@@ -90,7 +89,7 @@ TEST_F(SpellLoadTest, InputIsServedWhileTheHunspellListLoads) {
     if (!fileExists(hunspellList)) GTEST_SKIP() << "hunspell-en-us is not installed";
     setDict(spell::dictionaryNameFor(folder.path(), hunspellList));
     ASSERT_TRUE(startOrvel());
-    ASSERT_TRUE(ctx.dictionaryLoading);
+    ASSERT_TRUE(orvel->spell()->dictionaryLoading());
     dispatch(cmd::New);
     EditorControl* ed = activeEditor();
     ASSERT_NE(ed, nullptr);
@@ -100,8 +99,8 @@ TEST_F(SpellLoadTest, InputIsServedWhileTheHunspellListLoads) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(textOf(*ed), "abc");
-    EXPECT_TRUE(ctx.dictionaryLoading);
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_TRUE(orvel->spell()->dictionaryLoading());
+    EXPECT_TRUE(modified(documents().at(0)));
 
     // A spell command meanwhile: the message only, nothing else happens.
     prompter.answer(Answer::Ok);
@@ -117,14 +116,14 @@ TEST_F(SpellLoadTest, InputIsServedWhileTheHunspellListLoads) {
 
     ASSERT_TRUE(waitLoaded(60000));
     EXPECT_TRUE(checker().store().containsWord("receive"));
-    EXPECT_FALSE(ctx.idle->running());
+    EXPECT_FALSE(orvel->idle()->running());
 }
 
 TEST_F(SpellLoadTest, WithNoneNothingLoadsAndTheFirstCommandAsks) {
     ASSERT_TRUE(startOrvel());
-    EXPECT_EQ(ctx.dictionary, "None");
-    EXPECT_FALSE(ctx.dictionaryLoading);
-    EXPECT_FALSE(ctx.idle->running());
+    EXPECT_EQ(settings.dictionary, "None");
+    EXPECT_FALSE(orvel->spell()->dictionaryLoading());
+    EXPECT_FALSE(orvel->idle()->running());
     openText("a.txt", "wrod\n");
 
     // No: nothing more. Help first shows the topic and leaves the box up.
@@ -153,8 +152,8 @@ TEST_F(SpellLoadTest, WithNoneNothingLoadsAndTheFirstCommandAsks) {
 
     EXPECT_FALSE(checker().dictionaryLoaded());
     EXPECT_EQ(checker().dialog(), nullptr);
-    EXPECT_EQ(ctx.dictionary, "None");
-    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).value("Spelling", "Dict"));
+    EXPECT_EQ(settings.dictionary, "None");
+    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).value("Spelling", "Dict"));
 }
 
 TEST_F(SpellLoadTest, ChosenListIsStoredRelativeAndLoadedInTheForeground) {
@@ -176,7 +175,7 @@ TEST_F(SpellLoadTest, ChosenListIsStoredRelativeAndLoadedInTheForeground) {
     };
     for (const auto& r : rows) {
         if (!fileExists(r.chosen)) continue;
-        std::filesystem::remove(ctx.settingsFile);
+        std::filesystem::remove(settings.settingsFile);
         writeBytes(programFile("user.dic"), "userword\r\n");
         prompter.calls.clear();
         prompter.answers.push_back({Answer::Yes, 0});
@@ -184,10 +183,10 @@ TEST_F(SpellLoadTest, ChosenListIsStoredRelativeAndLoadedInTheForeground) {
         ASSERT_TRUE(startOrvel()) << r.name;
         openText("a.txt", "");
         prompter.answers.push_back({Answer::No, 0});  // "Continue from top?"
-        DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+        DialogDriver driver(orvel, {[](spell::SpellDialog& d) { d.close(); }});
         dispatch(cmd::SpellCheck);
-        EXPECT_EQ(ini::readIniFile(ctx.settingsFile).text("Spelling", "Dict", ""), r.stored) << r.name;
-        EXPECT_EQ(ctx.dictionary, r.stored) << r.name;
+        EXPECT_EQ(ini::readIniFile(settings.settingsFile).text("Spelling", "Dict", ""), r.stored) << r.name;
+        EXPECT_EQ(settings.dictionary, r.stored) << r.name;
         EXPECT_TRUE(checker().dictionaryLoaded()) << r.name;
         EXPECT_TRUE(checker().store().containsWord(r.word)) << r.name;
         // The foreground load reads the dictionary only.
@@ -198,7 +197,7 @@ TEST_F(SpellLoadTest, ChosenListIsStoredRelativeAndLoadedInTheForeground) {
         settle();
         // Started again, the stored name loads in the background.
         ASSERT_TRUE(startOrvel()) << r.name;
-        EXPECT_TRUE(ctx.dictionaryLoading || checker().dictionaryLoaded()) << r.name;
+        EXPECT_TRUE(orvel->spell()->dictionaryLoading() || checker().dictionaryLoaded()) << r.name;
         ASSERT_TRUE(waitLoaded(60000));
         EXPECT_TRUE(checker().store().containsWord(r.word)) << r.name;
         EXPECT_TRUE(checker().store().containsWord("userword")) << r.name;
@@ -213,13 +212,13 @@ TEST_F(SpellLoadTest, ConfiguredNameIsNotWrittenAgain) {
     mkdir(programFile("english.dic").c_str(), 0700);
     setDict("english.dic");
     ASSERT_TRUE(startOrvel());
-    EXPECT_FALSE(ctx.dictionaryLoading);
+    EXPECT_FALSE(orvel->spell()->dictionaryLoading());
     rmdir(programFile("english.dic").c_str());
     writeBytes(programFile("english.dic"), "known\n");
     openText("a.txt", "known\n");
     const std::string before = ini();
     prompter.answers.push_back({Answer::No, 0});
-    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    DialogDriver driver(orvel, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(checker().dictionaryLoaded());
     EXPECT_TRUE(checker().store().containsWord("known"));
@@ -233,13 +232,13 @@ TEST_F(SpellLoadTest, AffixRulesBesideTheListDeriveWordsInBothLoads) {
     mkdir(programFile("english.dic").c_str(), 0700);
     setDict("english.dic");
     ASSERT_TRUE(startOrvel());
-    EXPECT_FALSE(ctx.dictionaryLoading);
+    EXPECT_FALSE(orvel->spell()->dictionaryLoading());
     rmdir(programFile("english.dic").c_str());
     writeBytes(programFile("english.dic"), "3\nwalk/DS\nbake/zDS\nand\n");
     writeBytes(programFile("english.aff"),
                "NEEDAFFIX z\nSFX D Y 2\nSFX D 0 d e\nSFX D 0 ed [^e]\nSFX S Y 1\nSFX S 0 s .\n");
     openText("a.txt", "Walked and baked bakes bake\n");
-    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    DialogDriver driver(orvel, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
     ASSERT_TRUE(checker().dictionaryLoaded());
     // Derived words are known; a stem that needs an affix is not a word.
@@ -307,8 +306,8 @@ TEST_F(SpellLoadTest, UnopenableListReportsItsNameAndLeavesTheSettingAlone) {
     EXPECT_TRUE(error.hasHelp);
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
     EXPECT_FALSE(checker().dictionaryLoaded());
-    EXPECT_EQ(ctx.dictionary, "None");
-    EXPECT_FALSE(ini::readIniFile(ctx.settingsFile).value("Spelling", "Dict"));
+    EXPECT_EQ(settings.dictionary, "None");
+    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).value("Spelling", "Dict"));
     EXPECT_FALSE(fileExists(programFile("missing")));
 }
 
@@ -354,7 +353,7 @@ TEST_F(SpellLoadTest, ProgressWindowAndClosingItKeepsTheWordsReadSoFar) {
     int barMax = -1, barValue = -1;
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* w = ctx.mainWindow->findChild<spell::LoadingWindow*>("loadingDictionary");
+        auto* w = loops.mainWindow()->findChild<spell::LoadingWindow*>("loadingDictionary");
         ASSERT_NE(w, nullptr);
         shown = w->isVisible();
         title = w->windowTitle();
@@ -365,7 +364,7 @@ TEST_F(SpellLoadTest, ProgressWindowAndClosingItKeepsTheWordsReadSoFar) {
         w->close();
         EXPECT_TRUE(w->isVisible());  // the load closes it itself
     });
-    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    DialogDriver driver(orvel, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(shown);
     EXPECT_EQ(title, "Loading Dictionary");
@@ -373,7 +372,7 @@ TEST_F(SpellLoadTest, ProgressWindowAndClosingItKeepsTheWordsReadSoFar) {
     EXPECT_EQ(barGeometry, QRect(10, 10, 340, 20));
     EXPECT_EQ(barMax, size);
     EXPECT_EQ(barValue, 5);  // the length of "first"
-    EXPECT_EQ(ctx.mainWindow->findChild<spell::LoadingWindow*>("loadingDictionary"), nullptr);
+    EXPECT_EQ(loops.mainWindow()->findChild<spell::LoadingWindow*>("loadingDictionary"), nullptr);
 
     EXPECT_TRUE(checker().dictionaryLoaded());
     EXPECT_TRUE(checker().store().containsWord("first"));
@@ -382,7 +381,7 @@ TEST_F(SpellLoadTest, ProgressWindowAndClosingItKeepsTheWordsReadSoFar) {
 
     // The partial list serves from now on: no question, "last" is unknown.
     prompter.calls.clear();
-    DialogDriver again(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    DialogDriver again(orvel, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
     EXPECT_EQ(again.suspects, (std::vector<std::string>{"last"}));
     EXPECT_TRUE(prompter.calls.empty());
@@ -396,27 +395,27 @@ TEST_F(SpellLoadTest, ForegroundLoadDropsInputAndCommandsButChangesStillCount) {
     prompter.files.push_back(programFile("big.dic"));
     bool mainStillShown = false;
     QTimer::singleShot(0, [&] {
-        QTest::keyClick(&ed, Qt::Key_X);                                  // dropped
-        QTest::keyClick(ctx.mainWindow, Qt::Key_N, Qt::ControlModifier);  // New: dropped
-        ctx.commands->dispatch(cmd::New);                                 // dropped
+        QTest::keyClick(&ed, Qt::Key_X);                                      // dropped
+        QTest::keyClick(loops.mainWindow(), Qt::Key_N, Qt::ControlModifier);  // New: dropped
+        commands().dispatch(cmd::New);                                        // dropped
         // A change made to the text still marks the document.
         ed.sendPointer(QsciScintillaBase::SCI_ADDTEXT, 1, "!");
         // Closing the main window ends the load, not the program.
-        ctx.mainWindow->close();
-        mainStillShown = ctx.mainWindow->isVisible();
+        loops.mainWindow()->close();
+        mainStillShown = loops.mainWindow()->isVisible();
     });
-    DialogDriver driver(ctx, {[](spell::SpellDialog& d) { d.close(); }});
+    DialogDriver driver(orvel, {[](spell::SpellDialog& d) { d.close(); }});
     dispatch(cmd::SpellCheck);
     EXPECT_TRUE(mainStillShown);
-    EXPECT_TRUE(ctx.mainWindow->isVisible());
+    EXPECT_TRUE(loops.mainWindow()->isVisible());
     EXPECT_EQ(textOf(ed), "!abc\n");
-    EXPECT_EQ(ctx.documents->size(), 1u);
-    EXPECT_TRUE(modified(ctx.documents->at(0)));
+    EXPECT_EQ(documents().size(), 1u);
+    EXPECT_TRUE(modified(documents().at(0)));
     EXPECT_EQ(checker().store().size(), 1u);
-    EXPECT_EQ(ctx.nestedLoops, 0);
+    EXPECT_EQ(loops.depth(), 0);
     // Afterwards commands work again.
     dispatch(cmd::New);
-    EXPECT_EQ(ctx.documents->size(), 2u);
+    EXPECT_EQ(documents().size(), 2u);
 }
 
 // A message box or chooser runs a loop of its own: the background load waits
@@ -428,8 +427,8 @@ TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
     writeBytes(programFile("words.dic"), words);
     setDict("words.dic");
     ASSERT_TRUE(startOrvel());
-    ASSERT_TRUE(ctx.dictionaryLoading);
-    QtPrompter real(ctx);
+    ASSERT_TRUE(orvel->spell()->dictionaryLoading());
+    QtPrompter real(loops);
     std::size_t atOpen = 0, beforeClose = 0;
     bool seen = false;
     whenModalShown([&](QWidget* box) {
@@ -442,7 +441,7 @@ TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
     real.message("Orvel v3", "A question while the list loads", MessageIcon::Information, MessageButtons::Ok, {});
     ASSERT_TRUE(seen) << "the box never showed";
     EXPECT_EQ(beforeClose, atOpen) << "the load went on inside the box's loop";
-    EXPECT_TRUE(ctx.dictionaryLoading);
+    EXPECT_TRUE(orvel->spell()->dictionaryLoading());
     const std::size_t after = checker().store().size();
     QTest::qWait(100);
     EXPECT_GT(checker().store().size(), after) << "the load goes on once the box has closed";

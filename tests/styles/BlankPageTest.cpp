@@ -3,7 +3,7 @@
 #include "support/AuthoringFixture.h"
 
 #include "authoring/TagText.h"
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "styles/StyleCommands.h"
@@ -18,7 +18,7 @@ const std::string rest = "</HEAD>\n<BODY>\nHello\n</BODY></HTML>";
 
 }  // namespace
 
-class BlankPage : public AuthoringTest {};
+class BlankPage : public AuthoringOnDocuments {};
 
 TEST_F(BlankPage, FixedBlockGoesOnTheLineAfterTheTitle) {
     EditorControl* ed = openFile("page.htm", head + rest);
@@ -55,7 +55,7 @@ TEST_F(BlankPage, PlainTextIsFramedFirstAndTheFilterLowersTheTags) {
     const std::string framed = authoring::framePage("T", "Words", {true, false}).text;
     const std::size_t afterTitle = framed.find("</title>\n") + 9;
     EXPECT_EQ(textOf(*ed), framed.substr(0, afterTitle) + block + framed.substr(afterTitle));
-    EXPECT_EQ(record(13).kind, DocumentKind::Html);
+    EXPECT_EQ(record(13).kind(), DocumentKind::Html);
 }
 
 TEST_F(BlankPage, PagesWithoutAHeadAreLeftAlone) {
@@ -96,7 +96,7 @@ TEST_F(BlankPage, PlaceStyleBlockHandsTheReservedPartToTheMakerAndRunsTheChangeB
     setOption(cmd::LowerCaseTags, true);
     std::string gotPrefix = "unset", gotReserved;
     const bool placed = styles::placeStyleBlock(
-        ctx, record(13),
+        *services, record(13),
         [&](const std::string& prefix, const std::string& carried) {
             gotPrefix = prefix;
             gotReserved = carried;

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "documents/DocumentManager.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
 #include "styles/BodySettings.h"
@@ -87,8 +87,8 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
         EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(f.testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(d.parentWidget(), ctx.mainWindow);
-        EXPECT_FALSE(ctx.mainWindow->isEnabled());
+        EXPECT_EQ(d.parentWidget(), loops.mainWindow());
+        EXPECT_FALSE(loops.mainWindow()->isEnabled());
         EXPECT_TRUE(d.isEnabled());
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
@@ -150,7 +150,7 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
         QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(StylesDialogTest, OpeningOnPlainTextAsksForATitleFirst) {
     prompter.texts.push_back("T");
     EXPECT_TRUE(withDialog([](StylesDialog& d) { d.reject(); }));
     EXPECT_NE(textOf(*ed).find("<TITLE>T</TITLE>"), std::string::npos);
-    EXPECT_EQ(record(13).kind, DocumentKind::Html);
+    EXPECT_EQ(record(13).kind(), DocumentKind::Html);
 }
 
 TEST_F(StylesDialogTest, APageWithoutABlockShowsTheDefaultsAndOkWritesThem) {
@@ -564,13 +564,13 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
             typeInto(controlNamed<SizeBox>(d, "linkSize"), "77");
             controlNamed<QCheckBox>(d, "useImage").setChecked(true);
             controlNamed<QPushButton>(d, "defaultButton").click();
-            way.leave(d, *ctx.mainWindow);
+            way.leave(d, *loops.mainWindow());
         }));
         EXPECT_EQ(textOf(*ed), page);
-        EXPECT_FALSE(modified(*ctx.documents->activeRecord()));
-        EXPECT_TRUE(ctx.mainWindow->isEnabled());
-        EXPECT_TRUE(ctx.mainWindow->isVisible());
-        ctx.documents->closeDocument(*ctx.documents->activeRecord());
+        EXPECT_FALSE(modified(*activeDocument()));
+        EXPECT_TRUE(loops.mainWindow()->isEnabled());
+        EXPECT_TRUE(loops.mainWindow()->isVisible());
+        documents().closeDocument(*activeDocument());
         settle();
     }
 }
@@ -690,5 +690,5 @@ TEST_F(StylesDialogTest, APageWithoutAHeadIsReportedAndTheDialogCloses) {
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel v3 Error");
     EXPECT_EQ(prompter.calls[0].text, "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)");
-    EXPECT_TRUE(ctx.mainWindow->isEnabled());
+    EXPECT_TRUE(loops.mainWindow()->isEnabled());
 }

@@ -7,30 +7,34 @@
 #include <QMdiSubWindow>
 
 #include "app/MainWindow.h"
-#include "documents/DocumentManager.h"
+#include "authoring/Authoring.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "styles/StyleCommands.h"
+#include "windows/ChildWindows.h"
 
 void AuthoringTest::SetUp() {
     OrvelFixture::SetUp();
+    OrvelFixture::help = &help;
     ASSERT_TRUE(startOrvel());
-    ctx.help = &help;
 }
 
 EditorControl* AuthoringTest::newText(const std::string& bytes) {
-    ctx.documents->newDocument();
-    EditorControl* ed = activeEditor();
+    Document& d = documents().newDocument();
+    EditorControl* ed = &d.control();
     setText(*ed, bytes);
-    ed->send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    ed->send(QsciScintillaBase::SCI_GOTOPOS, 0);
-    ctx.documents->markUnchanged(*ctx.documents->activeRecord());
+    d.clearUndo();
+    d.goTo(0);
+    d.markSaved();
     settle();
     return ed;
 }
 
 EditorControl* AuthoringTest::openFile(const std::string& name, const std::string& bytes) {
     writeBytes(programFile(name), bytes);
-    EXPECT_TRUE(ctx.documents->openDocument(programFile(name)));
+    EXPECT_TRUE(documents().openDocument(programFile(name)));
     settle();
     return activeEditor();
 }
@@ -38,30 +42,86 @@ EditorControl* AuthoringTest::openFile(const std::string& name, const std::strin
 int AuthoringTest::addPreview() { return addPlaceholderPreview(programFile("tempweb.htm")); }
 
 void AuthoringTest::activate(int window) {
-    orvel->mainWindow()->mdiArea()->setActiveSubWindow(ctx.documents->subWindowOf(window));
+    orvel->mainWindow()->mdiArea()->setActiveSubWindow(windows().subWindowOf(window));
     settle();
-    ASSERT_EQ(ctx.documents->activeChild(), window);
+    ASSERT_EQ(activeChild(), window);
 }
 
-EditorControl* AuthoringTest::editorOf(int window) const { return ctx.documents->editorOf(record(window)); }
+EditorControl* AuthoringTest::editorOf(int window) const { return &record(window).control(); }
 
-void AuthoringTest::select(EditorControl& editor, long anchor, long caretAt) {
+namespace {
+
+void selectRange(EditorControl& editor, long anchor, long caretAt) {
     editor.send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caretAt);
 }
 
-long AuthoringTest::caret(const EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
+long caretOf(const EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
 
-bool AuthoringTest::undo(EditorControl& editor) {
+bool undoOnce(EditorControl& editor) {
     if (!editor.send(QsciScintillaBase::SCI_CANUNDO)) return false;
     editor.send(QsciScintillaBase::SCI_UNDO);
     return true;
 }
 
+}  // namespace
+
+void AuthoringTest::select(EditorControl& editor, long anchor, long caretAt) { selectRange(editor, anchor, caretAt); }
+
+long AuthoringTest::caret(const EditorControl& editor) { return caretOf(editor); }
+
+bool AuthoringTest::undo(EditorControl& editor) { return undoOnce(editor); }
+
 void AuthoringTest::setOption(int id, bool on) {
-    (id == cmd::LowerCaseTags ? ctx.tagCase : ctx.fileCase) = on ? 1 : 0;
-    ctx.commands->setChecked(id, on);
+    (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
+    commands().setChecked(id, on);
 }
 
 std::string AuthoringTest::windowTitle(int window) const {
-    return ctx.documents->subWindowOf(window)->windowTitle().toStdString();
+    return windows().subWindowOf(window)->windowTitle().toStdString();
+}
+
+void AuthoringOnDocuments::SetUp() {
+    DocumentFixture::SetUp();
+    services.reset(new authoring::Services{*documents, prompter, settings, loops, help});
+    authoring::installAuthoring(*commands, *services);
+    styles::registerStyleCommands(*commands, *services);
+}
+
+void AuthoringOnDocuments::TearDown() {
+    DocumentFixture::TearDown();
+    services.reset();
+}
+
+EditorControl* AuthoringOnDocuments::newText(const std::string& bytes) {
+    return &DocumentFixture::newText(bytes).control();
+}
+
+EditorControl* AuthoringOnDocuments::openFile(const std::string& name, const std::string& bytes) {
+    return &DocumentFixture::open(name, bytes).control();
+}
+
+void AuthoringOnDocuments::activate(int window) {
+    const Document* d = documents->find(window);
+    ASSERT_NE(d, nullptr) << window;
+    DocumentFixture::activate(*d);
+}
+
+EditorControl* AuthoringOnDocuments::editorOf(int window) const { return &record(window).control(); }
+
+EditorControl* AuthoringOnDocuments::activeEditor() const {
+    Document* d = activeDocument();
+    return d ? &d->control() : nullptr;
+}
+
+void AuthoringOnDocuments::select(EditorControl& editor, long anchor, long caretAt) {
+    selectRange(editor, anchor, caretAt);
+}
+
+long AuthoringOnDocuments::caret(const EditorControl& editor) { return caretOf(editor); }
+
+bool AuthoringOnDocuments::undo(EditorControl& editor) { return undoOnce(editor); }
+
+void AuthoringOnDocuments::setOption(int id, bool on) {
+    (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
+    commands->setChecked(id, on);
 }

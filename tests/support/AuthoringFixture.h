@@ -1,13 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A started editor for the authoring commands: documents, pages, a preview and recorded help requests.
+// The authoring commands on documents: without windows, and in a started editor with a preview and recorded help
+// requests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "documents/DocumentManager.h"
+#include "authoring/AuthoringServices.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
+// The Tags menu, Blank Page and the case toggles in a command table, on
+// documents without windows; the commands act on the document made active last.
+class AuthoringOnDocuments : public DocumentFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new plain-text document holding `bytes`, unmodified and without undo history; made active.
+    EditorControl* newText(const std::string& bytes);
+    // A page file written to the test folder and opened; made active.
+    EditorControl* openFile(const std::string& name, const std::string& bytes);
+    void activate(int window);
+    EditorControl* activeEditor() const;
+
+    Document& record(int window) const { return *documents->find(window); }
+    EditorControl* editorOf(int window) const;
+    static void select(EditorControl& editor, long anchor, long caret);
+    static long caret(const EditorControl& editor);
+    static bool undo(EditorControl& editor);
+    // Switches an option as the settings hold it, without running its command.
+    void setOption(int id, bool on);
+    bool checked(int id) const { return commands->isChecked(id); }
+
+    std::unique_ptr<authoring::Services> services;
+};
+
+// A started editor for the commands whose behaviour involves windows.
 class AuthoringTest : public OrvelFixture {
 protected:
     void SetUp() override;
@@ -20,7 +52,7 @@ protected:
     int addPreview();
     void activate(int window);
 
-    DocumentRecord& record(int window) const { return *ctx.documents->find(window); }
+    Document& record(int window) const { return *documents().find(window); }
     EditorControl* editorOf(int window) const;
     static void select(EditorControl& editor, long anchor, long caret);
     static long caret(const EditorControl& editor);

@@ -14,9 +14,12 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "documents/DocumentManager.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "windows/ChildWindows.h"
 
 void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -87,9 +90,7 @@ void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs) {
 
 void OrvelFixture::SetUp() {
     setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
-    ctx.setProgramFolder(folder.path());
-    ctx.prompter = &prompter;
-    ctx.opener = &opener;
+    settings.setProgramFolder(folder.path());
 }
 
 void OrvelFixture::TearDown() {
@@ -98,33 +99,57 @@ void OrvelFixture::TearDown() {
 }
 
 bool OrvelFixture::startOrvel(const std::vector<std::string>& parameters) {
-    orvel = std::make_unique<Orvel>(ctx);
+    // The machine's memory is asked when each file loads, so a test may change it meanwhile.
+    Documents::MemoryProbe memory = [this]() -> std::optional<std::uint64_t> {
+        return availableMemory ? availableMemory() : loadbudget::availableMemory();
+    };
+    orvel = std::make_unique<Orvel>(settings, loops,
+                                    Platform{promptWith ? *promptWith : prompter, opener, help, editorCheck, memory});
     const bool ok = orvel->start(parameters);
     settle();
     return ok;
 }
 
 void OrvelFixture::dispatch(int id) {
-    ctx.commands->dispatch(id);
+    orvel->commands().dispatch(id);
     settle();
 }
 
 MainWindow& OrvelFixture::window() const { return *orvel->mainWindow(); }
 
-bool OrvelFixture::modified(const DocumentRecord& record) const { return ctx.documents->isModified(record); }
+bool OrvelFixture::modified(const Document& document) { return document.isModified(); }
 
-EditorControl* OrvelFixture::activeEditor() const { return ctx.documents ? ctx.documents->activeEditor() : nullptr; }
+int OrvelFixture::activeChild() const { return orvel && orvel->windows() ? windows().activeChild() : -1; }
 
-std::string OrvelFixture::textOf(const EditorControl& editor) { return std::string(editor.textView()); }
+int OrvelFixture::childCount() const { return windows().childCount(); }
 
-void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) {
+Document* OrvelFixture::activeDocument() const {
+    return orvel && orvel->windows() ? windows().activeDocument() : nullptr;
+}
+
+EditorControl* OrvelFixture::activeEditor() const {
+    Document* d = activeDocument();
+    return d ? &d->control() : nullptr;
+}
+
+std::string controlText(const EditorControl& editor) { return std::string(editor.textView()); }
+
+void replaceAsTyped(EditorControl& editor, const std::string& bytes) {
     editor.send(QsciScintillaBase::SCI_CLEARALL);
     editor.sendPointer(QsciScintillaBase::SCI_ADDTEXT, bytes.size(), bytes.data());
 }
 
+std::string OrvelFixture::textOf(const EditorControl& editor) { return controlText(editor); }
+
+std::string OrvelFixture::textOf(const Document& document) { return document.text(); }
+
+void OrvelFixture::setText(Document& document, const std::string& bytes) { setText(document.control(), bytes); }
+
+void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }
+
 int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
-    DocumentRecord& rec = ctx.documents->appendPreview(ctx.documents->nextNumbers(), fileName);
-    ctx.documents->addChildWindow(rec, new QLabel("preview"), "Preview");
+    const ChildWindows::Preview& p =
+        windows().addPreview(windows().nextNumbers(), fileName, new QLabel("preview"), "Preview");
     settle();
-    return rec.window;
+    return p.window;
 }

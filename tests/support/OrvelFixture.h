@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "framework/AppContext.h"
+#include "documents/Documents.h"
+#include "framework/ModalLoops.h"
+#include "framework/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
+#include "windows/ChildWindows.h"
 
+class ChildWindows;
+class CommandTable;
+class Document;
 class EditorControl;
 class MainWindow;
-struct DocumentRecord;
 class QWidget;
 
 // Processes pending events, deferred deletes included.
@@ -27,6 +32,11 @@ void settle();
 // dialog open instead, which is then closed so the test goes on).
 void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
                int deadlineMs = 10000);
+// The control's whole text, every byte.
+std::string controlText(const EditorControl& editor);
+// Replaces the control's whole text as typing would (counts as an edit).
+void replaceAsTyped(EditorControl& editor, const std::string& bytes);
+
 // Runs `act` on the modal dialog that opens next, once it is shown.
 void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs = 10000);
 
@@ -35,20 +45,33 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the editor; false when start-up refused.
+    // Starts the editor with the fixture's prompter, opener and what is
+    // plugged in below; false when start-up refused.
     bool startOrvel(const std::vector<std::string>& parameters = {});
     void dispatch(int id);
     // The path of a file in the program folder.
     std::string programFile(const std::string& name) const { return folder.path() + name; }
-    std::string ini() const { return readBytes(ctx.settingsFile); }
-    EditorControl* activeEditor() const;
+    std::string ini() const { return readBytes(settings.settingsFile); }
     MainWindow& window() const;
-    // Whether the document has unsaved changes, as its owner tells.
-    bool modified(const DocumentRecord& record) const;
+    // The running editor's parts.
+    Documents& documents() const { return *orvel->documents(); }
+    ChildWindows& windows() const { return *orvel->windows(); }
+    CommandTable& commands() const { return orvel->commands(); }
+    int activeChild() const;
+    // Child windows open: documents and previews.
+    int childCount() const;
+    // The document of the active window, none for a preview or no window.
+    Document* activeDocument() const;
+    // Its editing control.
+    EditorControl* activeEditor() const;
+    // Whether the document has unsaved changes.
+    static bool modified(const Document& document);
     // The editor's whole text, every byte.
     static std::string textOf(const EditorControl& editor);
+    static std::string textOf(const Document& document);
     // Replaces the whole text as typing would (counts as an edit).
     static void setText(EditorControl& editor, const std::string& bytes);
+    static void setText(Document& document, const std::string& bytes);
     // A child window recorded and numbered as a preview of fileName, showing a
     // plain label instead of a browser; returns its window number.
     int addPlaceholderPreview(const std::string& fileName);
@@ -57,8 +80,17 @@ protected:
     // The user's cache folder for this test ($XDG_CACHE_HOME), where saves
     // written in place keep their copies: empty unless a test puts one there.
     TempFolder cacheHome;
-    AppContext ctx;
+    // The program folder is the test's folder; no recovery folder unless a test gives one.
+    Settings settings;
+    ModalLoops loops;
     ScriptedPrompter prompter;
+    // The prompter the editor starts with: `prompter` unless a test puts another here.
+    Prompter* promptWith = nullptr;
     RecordingOpener opener;
+    // Plugged in before startOrvel: a help recorder, a refusing editor check;
+    // and at any time a small machine.
+    HelpService* help = nullptr;
+    std::function<bool()> editorCheck;
+    Documents::MemoryProbe availableMemory;
     std::unique_ptr<Orvel> orvel;
 };

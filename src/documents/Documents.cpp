@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Life of documents: numbering, loading, saving, the save question and closing.
+#include "documents/Documents.h"
+
+#include <utility>
+
+#include "common/FailureText.h"
+#include "common/IniFile.h"
+#include "common/PathParts.h"
+#include "documents/EditorFile.h"
+#include "documents/LoadBudget.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "framework/SettingsKeys.h"
+
+namespace {
+
+const char* const documentFilters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
+
+// A third line says why, where the system or the memory rules tell.
+std::string withReason(std::string text, const safefile::Failure& failure) {
+    const std::string reason = failuretext::reason(failure);
+    return reason.empty() ? text : text + "\n" + reason;
+}
+
+std::string loadFailureText(documents::ReadResult why, const std::string& path, const safefile::Failure& failure) {
+    std::string text = "Unable to load file\n" + path;
+    if (why == documents::ReadResult::CannotOpen)
+        text = withReason(std::move(text), failure);
+    else if (why == documents::ReadResult::TooLargeForMemory)
+        text += "\nIt is too large for the memory of this machine.";
+    else if (why == documents::ReadResult::LineTooLong)
+        text += "\nIt has a line longer than " + std::to_string(loadbudget::longestLine / loadbudget::MiB) +
+                " MB, more than the editor can show.";
+    return text;
+}
+
+}  // namespace
+
+Documents::Documents(const Settings& settings, Prompter& prompter, IdleStep* idle, MemoryProbe availableMemory)
+    : settings_(settings), prompter_(prompter), idle_(idle), availableMemory_(std::move(availableMemory)) {}
+
+Documents::~Documents() {
+    while (!list_.empty()) remove(*list_.back());
+}
+
+const Document* Documents::find(int window) const {
+    for (const auto& d : list_)
+        if (d->window() == window) return d.get();
+    return nullptr;
+}
+
+Document* Documents::find(int window) { return const_cast<Document*>(std::as_const(*this).find(window)); }
+
+const Document* Documents::findFile(const std::string& fileName) const {
+    for (const auto& d : list_)
+        if (d->fileName() == fileName) return d.get();
+    return nullptr;
+}
+
+Document* Documents::findFile(const std::string& fileName) {
+    return const_cast<Document*>(std::as_const(*this).findFile(fileName));
+}
+
+std::vector<Document*> Documents::all() {
+    std::vector<Document*> out;
+    out.reserve(list_.size());
+    for (const auto& d : list_) out.push_back(d.get());
+    return out;
+}
+
+Document& Documents::append(std::unique_ptr<Document> document) {
+    list_.push_back(std::move(document));
+    Document& d = *list_.back();
+    emit added(d);
+    return d;
+}
+
+void Documents::remove(Document& document) {
+    emit document.closing();
+    numbering_.release(document.window());
+    for (auto it = list_.begin(); it != list_.end(); ++it) {
+        if (it->get() != &document) continue;
+        // Out of the list before it goes, so nothing finds it while it does.
+        std::unique_ptr<Document> gone = std::move(*it);
+        list_.erase(it);
+        return;
+    }
+}
+
+Document& Documents::newDocument() {
+    Document::Setup setup;
+    setup.fileName = settings_.documentFolder + "Untitled.txt";
+    setup.needsName = true;
+    setup.numbers = numbering_.next();
+    numbering_.take(setup.numbers, setup.numbers.control);
+    return append(std::make_unique<Document>(std::move(setup), settings_.editor, idle_));
+}
+
+Document* Documents::openDocument(const std::string& path) {
+    Document::Setup setup;
+    setup.fileName = path;
+    setup.kind = paths::hasHtmlExtension(path) ? DocumentKind::Html : DocumentKind::Text;
+    setup.numbers = numbering_.next();
+    auto document = std::make_unique<Document>(std::move(setup), settings_.editor, idle_);
+    // The text goes in before any window shows it, so nothing is painted or styled twice.
+    const auto available = availableMemory_ ? availableMemory_() : loadbudget::availableMemory();
+    safefile::Failure failure;
+    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
+    if (read != documents::ReadResult::Loaded) {
+        document.reset();
+        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error, MessageButtons::Ok);
+        return nullptr;
+    }
+    numbering_.take(document->numbers(), document->numbers().control);
+    Document& d = append(std::move(document));
+    noteRecentFile(path);
+    emit loaded(d);
+    return &d;
+}
+
+bool Documents::saveDocument(Document& document) {
+    if (document.needsName()) {
+        const std::string e = paths::upperExtension(document.fileName());
+        const int index = e == "TXT" ? 0 : (e == "HTM" || e == "HTML") ? 1 : 2;
+        const std::string answer = prompter_.saveFile("Save File", document.fileName(), documentFilters, index);
+        if (answer.size() < 3) return false;
+        document.setFileName(answer);
+    }
+    safefile::Failure failure;
+    if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
+        prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
+                          MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+    // The text as saved is the new save point; only changes after it count.
+    document.markSaved();
+    document.setNeedsName(false);
+    if (paths::hasHtmlExtension(document.fileName())) document.setKind(DocumentKind::Html);
+    if (document.fileName() != settings_.programFolder + "tempweb.htm") noteRecentFile(document.fileName());
+    emit document.saved();
+    return true;
+}
+
+void Documents::askSaveChanges(Document& document) {
+    const Answer a = prompter_.message(
+        "Orvel v 3", paths::filePart(document.fileName()) + " has changed.\nDo you wish to save changes?",
+        MessageIcon::Question, MessageButtons::YesNoCancel);
+    if (a == Answer::Yes) {
+        saveDocument(document);
+    } else if (a == Answer::No) {
+        document.markSaved();
+    }
+}
+
+bool Documents::closeDocument(Document& document) {
+    if (document.isModified()) {
+        askSaveChanges(document);
+        if (document.isModified()) return false;
+    }
+    remove(document);
+    return true;
+}
+
+bool Documents::closeAllDocuments() {
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        Document& d = *list_[i];
+        if (!d.isModified()) continue;
+        askSaveChanges(d);
+        if (d.isModified()) return false;
+    }
+    while (!list_.empty()) remove(*list_.front());
+    return true;
+}
+
+void Documents::noteRecentFile(const std::string& path) {
+    if (!recent_.note(path)) return;
+    std::vector<ini::KeyValue> keys;
+    for (int n = 1; n <= RecentFiles::count; ++n) keys.emplace_back(settingskeys::recentFileKey(n), recent_.entry(n));
+    ini::writeIniValues(settings_.settingsFile, settingskeys::filesGroup, keys);
+    emit recentFilesChanged();
+}
+
+void Documents::registerCommands(CommandTable& table) {
+    table.add(cmd::New, Needs::Nothing, [this](int) { newDocument(); });
+    table.add(cmd::Open, Needs::Nothing, [this](int) {
+        const std::string name =
+            prompter_.openFile("Open File", settings_.documentFolder + "*.txt", documentFilters, 0);
+        if (!name.empty()) openDocument(name);
+    });
+    table.add(cmd::Save, Needs::Nothing, [this](int active) {
+        if (Document* d = find(active)) saveDocument(*d);
+    });
+    table.add(cmd::SaveAs, Needs::Nothing, [this](int active) {
+        Document* d = find(active);
+        if (!d) return;
+        d->setNeedsName(true);
+        saveDocument(*d);
+    });
+    table.add(cmd::SaveAll, Needs::Nothing, [this](int) {
+        // By window number: a save may ask for a name, and the list may change meanwhile.
+        std::vector<int> windows;
+        for (const auto& d : list_) windows.push_back(d->window());
+        for (int w : windows)
+            if (Document* d = find(w)) saveDocument(*d);
+    });
+}
+
+void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act) {
+    table.add(id, Needs::Editor, [&documents, act = std::move(act)](int active) {
+        if (Document* d = documents.find(active)) act(*d);
+    });
+}

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A child window for each document and preview, their titles, the close box and the recent-file commands.
+#include "windows/ChildWindows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/PathParts.h"
+#include "common/QtText.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "editor/Editor.h"
+#include "framework/ModalLoops.h"
+
+namespace {
+
+const char* const windowNumberProperty = "windowNumber";
+
+}  // namespace
+
+ChildWindows::ChildWindows(QMdiArea& area, Documents& documents, const ModalLoops& loops)
+    : area_(area), documents_(documents), loops_(loops) {
+    connect(&documents_, &Documents::added, this, &ChildWindows::documentAdded);
+    // Documents made before the windows get theirs now.
+    for (Document* d : documents_.all()) documentAdded(*d);
+}
+
+ChildWindows::~ChildWindows() {
+    for (const auto& [window, sub] : windows_)
+        if (sub) sub->removeEventFilter(this);
+}
+
+// ---- the active window ----
+
+int ChildWindows::activeChild() const {
+    QMdiSubWindow* sub = area_.currentSubWindow();
+    if (!sub) return -1;
+    const QVariant n = sub->property(windowNumberProperty);
+    return n.isValid() ? n.toInt() : -1;
+}
+
+bool ChildWindows::activeIsDocument() const { return activeDocument() != nullptr; }
+
+Document* ChildWindows::activeDocument() const { return documents_.find(activeChild()); }
+
+int ChildWindows::childCount() const { return static_cast<int>(area_.subWindowList().size()); }
+
+QMdiSubWindow* ChildWindows::subWindowOf(int window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void ChildWindows::activate(int window) {
+    if (QMdiSubWindow* sub = subWindowOf(window)) area_.setActiveSubWindow(sub);
+}
+
+// ---- windows ----
+
+QMdiSubWindow* ChildWindows::addWindow(int window, QWidget* content, const std::string& title) {
+    QMdiSubWindow* sub = area_.addSubWindow(content);
+    sub->setObjectName(QString("window%1").arg(window));
+    sub->setProperty(windowNumberProperty, window);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(qttext::toQString(title));
+    // The main window owns these keys (Ctrl+F4 is Spell Check).
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* a : menu->actions()) a->setShortcuts({});
+    sub->installEventFilter(this);
+    windows_[window] = sub;
+    const QSize size = area_.viewport()->size();
+    sub->resize(std::max(320, size.width() * 3 / 4), std::max(200, size.height() * 3 / 4));
+    sub->show();
+    area_.setActiveSubWindow(sub);
+    content->setFocus();
+    return sub;
+}
+
+void ChildWindows::documentAdded(Document& document) {
+    const int window = document.window();
+    addWindow(window, &document.control(), paths::filePart(document.fileName()));
+    connect(&document, &Document::renamed, this, [this, &document] {
+        if (QMdiSubWindow* sub = subWindowOf(document.window()))
+            sub->setWindowTitle(qttext::toQString(paths::filePart(document.fileName())));
+    });
+    connect(&document, &Document::closing, this, [this, &document] { documentClosing(document); });
+}
+
+void ChildWindows::documentClosing(Document& document) {
+    // The document keeps its control; the window goes without it.
+    if (QMdiSubWindow* sub = subWindowOf(document.window())) sub->setWidget(nullptr);
+    removeWindow(document.window());
+}
+
+void ChildWindows::removeWindow(int window) {
+    QMdiSubWindow* sub = subWindowOf(window);
+    windows_.erase(window);
+    if (!sub) return;
+    sub->removeEventFilter(this);
+    area_.removeSubWindow(sub);
+    sub->hide();
+    sub->deleteLater();
+}
+
+// ---- previews ----
+
+WindowNumbers ChildWindows::nextNumbers() const { return documents_.numbering().next(); }
+
+const ChildWindows::Preview& ChildWindows::addPreview(const WindowNumbers& numbers, const std::string& fileName,
+                                                      QWidget* content, const std::string& title) {
+    Preview p;
+    p.fileName = fileName;
+    p.window = numbers.window;
+    p.control = numbers.control + WindowNumbering::previewControls;
+    documents_.numbering().take(numbers, p.control);
+    const Preview& added = previews_[p.window] = std::move(p);
+    addWindow(added.window, content, title);
+    return added;
+}
+
+const ChildWindows::Preview* ChildWindows::preview(int window) const {
+    const auto it = previews_.find(window);
+    return it == previews_.end() ? nullptr : &it->second;
+}
+
+std::vector<const ChildWindows::Preview*> ChildWindows::previews() const {
+    // Window numbers rise in opening order.
+    std::vector<const Preview*> out;
+    for (const auto& [window, p] : previews_) out.push_back(&p);
+    return out;
+}
+
+Document* ChildWindows::sourceOf(const Preview& preview) const { return documents_.findFile(preview.fileName); }
+
+void ChildWindows::closePreview(int window) {
+    if (!previews_.count(window)) return;
+    emit previewClosing(window);
+    documents_.numbering().release(window);
+    previews_.erase(window);
+    removeWindow(window);
+}
+
+// ---- closing ----
+
+bool ChildWindows::close(int window) {
+    if (Document* d = documents_.find(window)) return documents_.closeDocument(*d);
+    // A preview has nothing to save.
+    closePreview(window);
+    return true;
+}
+
+bool ChildWindows::closeAll() {
+    if (!documents_.closeAllDocuments()) return false;
+    while (!previews_.empty()) closePreview(previews_.begin()->first);
+    return true;
+}
+
+bool ChildWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        const QVariant n = sub ? sub->property(windowNumberProperty) : QVariant();
+        if (n.isValid() && windows_.count(n.toInt())) {
+            // The close box asks first; the window goes only through close().
+            event->ignore();
+            const int window = n.toInt();
+            QTimer::singleShot(0, this, [this, window] { closeRequested(window); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChildWindows::closeRequested(int window) {
+    if (loops_.running()) return;
+    close(window);
+}
+
+// ---- commands ----
+
+void ChildWindows::openRecent(int entry) {
+    // A copy: opening the file reorders the list the entry lives in.
+    const std::string path = documents_.recent().entry(entry);
+    int first = -1;
+    if (const Document* d = documents_.findFile(path)) first = d->window();
+    for (const auto& [window, p] : previews_)
+        if (p.fileName == path && (first < 0 || window < first)) first = window;
+    if (first >= 0) {
+        activate(first);
+        return;
+    }
+    if (!path.empty()) documents_.openDocument(path);
+}
+
+void ChildWindows::registerCommands(CommandTable& table) {
+    table.add(cmd::Close, Needs::Nothing, [this](int active) {
+        if (active >= 0) close(active);
+    });
+    table.add(cmd::CloseAll, Needs::Nothing, [this](int) { closeAll(); });
+    for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
+        table.add(id, Needs::Nothing, [this, id](int) { openRecent(cmd::recentEntryOf(id)); });
+}
