@@ -22,8 +22,9 @@
 #include "FtpTestServers.h"
 #include "SshTestServer.h"
 #include "VsftpdTestServer.h"
-#include "framework/AppContext.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/CurlSession.h"
 #include "ftp/RemotePath.h"
 #include "site/PublishWindow.h"
@@ -143,11 +144,12 @@ struct Target {
 // Logs in and uploads each path of the site (into the same path below `under`)
 // over the session code the transfer window uses, folders made first unless
 // they are made beforehand; the time from the login to the last file.
-double uploadAlone(AppContext& ctx, const Target& target, const std::string& site,
+double uploadAlone(const site::PublishServices& services, const Target& target, const std::string& site,
                    const std::vector<std::string>& paths, const std::string& under, bool makeFolders) {
-    site::PublishWindow window(ctx);
+    site::PublishWindow window(services);
     const auto start = Clock::now();
-    auto session = ftp::openAccountSession(window, target.account, ctx.settingsFile, &ftp::openCurlSession);
+    auto session =
+        ftp::openAccountSession(window, target.account, services.settings.settingsFile, &ftp::openCurlSession);
     if (!session) {
         std::fprintf(stderr, "%s: no connection\n", target.name);
         return 0;
@@ -179,43 +181,43 @@ double uploadAlone(AppContext& ctx, const Target& target, const std::string& sit
     return seconds(Clock::now() - start);
 }
 
-double publishOnce(AppContext& ctx, BenchPrompter& prompter, const Target& target, const std::string& site,
-                   const std::string& records) {
+double publishOnce(const site::PublishServices& services, BenchPrompter& prompter, const Target& target,
+                   const std::string& site, const std::string& records) {
     PressPublish press;
     const auto start = Clock::now();
-    site::publishChangedFiles(ctx, target.account, site, {ctx.settingsFile, records, &ftp::openCurlSession});
+    site::publishChangedFiles(services, target.account, site, {"", records, &ftp::openCurlSession});
     const double took = seconds(Clock::now() - start);
     if (std::getenv("ORVEL_BENCH_DETAIL")) std::printf("  %s: %s\n", target.name, prompter.lastText.c_str());
     return took;
 }
 
-void benchmark(AppContext& ctx, BenchPrompter& prompter, const Target& target, const std::string& site,
-               const std::string& records, int runs, std::uint64_t siteBytes) {
+void benchmark(const site::PublishServices& services, BenchPrompter& prompter, const Target& target,
+               const std::string& site, const std::string& records, int runs, std::uint64_t siteBytes) {
     std::vector<std::string> all;
     for (int d = 0; d < folders; ++d)
         for (int f = 0; f < filesPerFolder; ++f) all.push_back(pathOf(d, f));
     // The whole site, the first time with its folders made, then over the files it put there.
-    std::vector<double> wholes{uploadAlone(ctx, target, site, all, "whole", true)};
-    for (int i = 0; i < 2; ++i) wholes.push_back(uploadAlone(ctx, target, site, all, "whole", false));
+    std::vector<double> wholes{uploadAlone(services, target, site, all, "whole", true)};
+    for (int i = 0; i < 2; ++i) wholes.push_back(uploadAlone(services, target, site, all, "whole", false));
     const double whole = median(wholes);
-    const double first = publishOnce(ctx, prompter, target, site, records);
+    const double first = publishOnce(services, prompter, target, site, records);
     const std::string expectFirst = site::publishtexts::published(all.size(), 0, "");
     if (prompter.lastText.rfind(expectFirst.substr(0, expectFirst.find(" in ")), 0) != 0)
         std::fprintf(stderr, "%s: the first publish said: %s\n", target.name, prompter.lastText.c_str());
 
     std::vector<double> unchanged, tenChanged, tenAlone;
     // The folders of the ten alone are there before the clock starts, as the site's are for a publish.
-    uploadAlone(ctx, target, site, changedPaths(), "ten", true);
+    uploadAlone(services, target, site, changedPaths(), "ten", true);
     for (int round = 0; round < runs; ++round) {
         prompter.lastText.clear();
-        unchanged.push_back(publishOnce(ctx, prompter, target, site, records));
+        unchanged.push_back(publishOnce(services, prompter, target, site, records));
         if (!prompter.lastText.empty())
             std::fprintf(stderr, "%s: a publish of nothing said: %s\n", target.name, prompter.lastText.c_str());
         editPages(site, round + 1);
-        tenChanged.push_back(publishOnce(ctx, prompter, target, site, records));
+        tenChanged.push_back(publishOnce(services, prompter, target, site, records));
         if (prompter.lastText.rfind(std::to_string(changedFiles) + " files uploaded", 0) != 0)
             std::fprintf(stderr, "%s: a publish of ten said: %s\n", target.name, prompter.lastText.c_str());
-        tenAlone.push_back(uploadAlone(ctx, target, site, changedPaths(), "ten", false));
+        tenAlone.push_back(uploadAlone(services, target, site, changedPaths(), "ten", false));
     }
     const double ten = median(tenChanged), alone = median(tenAlone);
     std::printf("%-28s whole site %.3f s (%.1f MB, median of 3)   first publish %.3f s   unchanged %.4f s\n",
@@ -245,10 +247,11 @@ int main(int argc, char** argv) {
     setenv("HOME", home.c_str(), 1);
     unsetenv("SSH_AUTH_SOCK");
 
-    AppContext ctx;
-    ctx.setProgramFolder(tmp.path());
+    Settings settings;
+    settings.setProgramFolder(tmp.path());
     BenchPrompter prompter;
-    ctx.prompter = &prompter;
+    ModalLoops loops;
+    const site::PublishServices services{settings, prompter, loops};
     std::printf("site: %d files in %d folders, %.1f MB; %d changed; median of %d runs\n", folders * filesPerFolder,
                 folders, static_cast<double>(siteBytes) / (1 << 20), changedFiles, runs);
 
@@ -256,7 +259,7 @@ int main(int argc, char** argv) {
         const std::string root = tmp / "py";
         fs::create_directories(root);
         ftptest::PyFtpServer server(root);
-        benchmark(ctx, prompter,
+        benchmark(services, prompter,
                   {"FTP (pyftpdlib, MLSD)",
                    {"bench", ftptest::PyFtpServer::user, server.link(), ftptest::PyFtpServer::password, ""}},
                   site, tmp / "records-py", runs, siteBytes);
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
     } else {
         const std::string root = tmp / "vsftpd";
         ftptest::VsftpdServer server(root);
-        benchmark(ctx, prompter,
+        benchmark(services, prompter,
                   {"FTP (vsftpd, LIST, no MFMT)",
                    {"bench", server.user(), server.link(), ftptest::VsftpdServer::password, ""}},
                   site, tmp / "records-vsftpd", runs, siteBytes);
@@ -281,7 +284,7 @@ int main(int argc, char** argv) {
     ftptest::SshServer server(root);
     ftptest::writeFile(tmp / "known_hosts",
                        "[127.0.0.1]:" + std::to_string(server.port()) + " " + server.hostPublicKey("ed25519") + "\n");
-    benchmark(ctx, prompter,
+    benchmark(services, prompter,
               {"SFTP (OpenSSH)", {"bench", server.user(), server.link(), ftptest::SshServer::password, ""}}, site,
               tmp / "records-sshd", runs, siteBytes);
     return 0;

@@ -15,9 +15,10 @@
 
 #include "common/DialogLook.h"
 #include "common/QtText.h"
-#include "framework/AppContext.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/Backend.h"
 #include "ftp/WindowPlacement.h"
 
@@ -357,8 +358,8 @@ void PublishListDialog::deleteToggled(bool on) {
     fill();
 }
 
-PublishWindow::PublishWindow(AppContext& ctx)
-    : ctx_(ctx), progress_(std::make_unique<PublishProgress>(ctx.mainWindow)) {
+PublishWindow::PublishWindow(const PublishServices& services)
+    : services_(services), progress_(std::make_unique<PublishProgress>(services.loops.mainWindow())) {
     connect(progress_.get(), &PublishProgress::cancelAsked, this, &PublishWindow::cancel);
 }
 
@@ -374,7 +375,7 @@ void PublishWindow::cancel() {
 
 ftp::Reply PublishWindow::message(const std::string& title, const std::string& text, ftp::Icon icon,
                                   ftp::Buttons buttons) {
-    return replyOf(ctx_.prompter->message(title, text, iconOf(icon), buttonsOf(buttons)));
+    return replyOf(services_.prompter.message(title, text, iconOf(icon), buttonsOf(buttons)));
 }
 
 void PublishWindow::openProgress(const std::string& activity) { progress_->start(activity); }
@@ -439,7 +440,7 @@ void PublishWindow::retire(std::unique_ptr<ftp::RemoteSession> session) {
 }
 
 bool PublishWindow::confirm(PublishPlan& plan, const std::function<bool()>& findDeletions) {
-    PublishListDialog dialog(ctx_.mainWindow, plan, findDeletions);
+    PublishListDialog dialog(services_.loops.mainWindow(), plan, findDeletions);
     list_ = &dialog;
     QEventLoop loop;
     connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -456,21 +457,21 @@ bool PublishWindow::confirm(PublishPlan& plan, const std::function<bool()>& find
     return chosen;
 }
 
-void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder) {
-    publishChangedFiles(ctx, account, siteFolder,
-                        {ctx.settingsFile, publishRecordFolder(), &ftp::openSessionThroughModule});
+void publishChangedFiles(const PublishServices& services, const ftp::SelectedAccount& account,
+                         const std::string& siteFolder) {
+    publishChangedFiles(services, account, siteFolder, {"", publishRecordFolder(), &ftp::openSessionThroughModule});
 }
 
-void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder,
-                         PublishSettings settings) {
-    if (settings.settingsPath.empty()) settings.settingsPath = ctx.settingsFile;
-    PublishWindow window(ctx);
+void publishChangedFiles(const PublishServices& services, const ftp::SelectedAccount& account,
+                         const std::string& siteFolder, PublishSettings settings) {
+    if (settings.settingsPath.empty()) settings.settingsPath = services.settings.settingsFile;
+    PublishWindow window(services);
     Publisher publisher(window, account, siteFolder, std::move(settings));
     {
-        const MainWindowDisabled disabled(ctx.mainWindow);
+        const MainWindowDisabled disabled(services.loops.mainWindow());
         // One guard for the whole publish: a close request for the main window
         // or a document stops what runs, as Cancel does.
-        const LoopGuard guard(ctx, &window.progress(), [&window] { window.cancel(); });
+        const LoopGuard guard(services.loops, &window.progress(), [&window] { window.cancel(); });
         publisher.run();
         window.closeProgress();
     }

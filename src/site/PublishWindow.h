@@ -21,9 +21,21 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct AppContext;
+class ModalLoops;
+class Prompter;
+struct Settings;
 
 namespace site {
+
+// The parts of the running program the publish uses; each outlives it.
+struct PublishServices {
+    // The settings file, beside which trusted certificates and Orvel's known
+    // hosts live.
+    const Settings& settings;
+    Prompter& prompter;
+    // The loop guard's count, and the main window the windows belong to.
+    ModalLoops& loops;
+};
 
 // The texts and the bar follow the work a few dozen times a second, not for
 // every file: painting the window for each would cost more than sending a
@@ -93,7 +105,7 @@ private:
 class PublishWindow : public QObject, public PublishUi {
     Q_OBJECT
 public:
-    explicit PublishWindow(AppContext& ctx);
+    explicit PublishWindow(const PublishServices& services);
     ~PublishWindow() override;
 
     PublishProgress& progress() { return *progress_; }
@@ -116,7 +128,7 @@ public:
 private:
     bool runLoop(const std::function<bool()>& done, const std::function<void()>& onTick);
 
-    AppContext& ctx_;
+    PublishServices services_;
     std::unique_ptr<PublishProgress> progress_;
     PublishListDialog* list_ = nullptr;
     QEventLoop* loop_ = nullptr;
@@ -126,9 +138,11 @@ private:
 // The command: publishes the site folder to the account, which holds its
 // password already ("-" for an empty one), as Transfer Files settles it.
 // Records live in publishRecordFolder(); sessions come through the FTP module.
-void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder);
-// The same with the record folder and the sessions given (settingsPath is taken from ctx when empty).
-void publishChangedFiles(AppContext& ctx, const ftp::SelectedAccount& account, const std::string& siteFolder,
-                         PublishSettings settings);
+void publishChangedFiles(const PublishServices& services, const ftp::SelectedAccount& account,
+                         const std::string& siteFolder);
+// The same with the record folder and the sessions given (the settings file
+// is the services' one when settings.settingsPath is empty).
+void publishChangedFiles(const PublishServices& services, const ftp::SelectedAccount& account,
+                         const std::string& siteFolder, PublishSettings settings);
 
 }  // namespace site

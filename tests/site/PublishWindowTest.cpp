@@ -82,7 +82,7 @@ protected:
     }
     bool start(ServerKind kind) {
         if (!PublishServer::unavailable(kind).empty()) return false;
-        server = std::make_unique<PublishServer>(kind, root, ctx.settingsFile);
+        server = std::make_unique<PublishServer>(kind, root, settings.settingsFile);
         return startOrvel();
     }
     void local(const std::string& path, const std::string& bytes, std::int64_t time = past) {
@@ -95,7 +95,8 @@ protected:
         server->handOver();
     }
     // The command as the menu calls it, with direct sessions and the test's record folder.
-    void publish() { publishChangedFiles(ctx, server->account(), site, {"", records, &ftp::openCurlSession}); }
+    PublishServices services() { return {settings, prompter, loops}; }
+    void publish() { publishChangedFiles(services(), server->account(), site, {"", records, &ftp::openCurlSession}); }
     // When the list shows, act on it (which must end it).
     void whenListed(std::function<void(PublishListDialog*)> act) {
         whenShown(
@@ -141,7 +142,7 @@ TEST_F(PublishWindowTest, TheListShowsWhatGoesAndEnterPublishesIt) {
         prompter.answer(Answer::Ok);
         QTest::keyClick(list, Qt::Key_Return);
     });
-    publishChangedFiles(ctx, server->account(), site);
+    publishChangedFiles(services(), server->account(), site);
     ASSERT_TRUE(seen);
     EXPECT_EQ(ftptest::readFile(root + "/index.htm"), "<html>home</html>");
     EXPECT_EQ(ftptest::readFile(root + "/sub/a.gif"), "GIF89a");
