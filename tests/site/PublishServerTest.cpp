@@ -343,7 +343,7 @@ protected:
 
 TEST_F(PublishOnPyFtpTest, AKilledServerLeavesARecordThatGoesOnWhereItStopped) {
     for (int i = 0; i < 6; ++i)
-        local("page" + std::to_string(i) + ".htm", std::string(200000, static_cast<char>('a' + i)));
+        local("page" + std::to_string(i) + ".htm", std::string(2000000, static_cast<char>('a' + i)));
     // The server dies once two files are there, in the middle of the third.
     bool killed = false;
     auto broken = publish([&](ScriptedPublishUi& ui) {
@@ -374,7 +374,7 @@ TEST_F(PublishOnPyFtpTest, AKilledServerLeavesARecordThatGoesOnWhereItStopped) {
     EXPECT_TRUE(rest->plan().changedOnServer.empty());
     EXPECT_EQ(filesBelow(root).size(), 6u);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(remote("page" + std::to_string(i) + ".htm"), std::string(200000, static_cast<char>('a' + i)));
+        EXPECT_EQ(remote("page" + std::to_string(i) + ".htm"), std::string(2000000, static_cast<char>('a' + i)));
 }
 
 TEST_F(PublishOnPyFtpTest, ALoginThatLandsElsewhereStartsTheRecordAfresh) {

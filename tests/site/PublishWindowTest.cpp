@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "FtpTestServers.h"
+#include "common/DialogLook.h"
 #include "PublishServers.h"
 #include "app/MainWindow.h"
 #include "ftp/CurlSession.h"
@@ -134,7 +135,9 @@ TEST_F(PublishWindowTest, TheListShowsWhatGoesAndEnterPublishesIt) {
         auto* publish = w->findChild<QPushButton*>("publishButton");
         EXPECT_TRUE(publish->isDefault());
         EXPECT_TRUE(publish->isEnabled());
-        // Named for a screen reader, and reached with Tab in reading order.
+        // Every caption fits, every control is named for a screen reader and
+        // reached with Tab in reading order.
+        EXPECT_TRUE(dialoglook::captionsCutOff(w).empty());
         EXPECT_TRUE(unnamedControls(*w).empty());
         EXPECT_EQ(focusOrder(*w, {"fileList", "deleteBox", "publishButton", "cancelButton"}),
                   (std::vector<QString>{"fileList", "deleteBox", "publishButton", "cancelButton"}));
@@ -255,6 +258,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowStopsAndTheNextPublishGoesOn)
             server->pause(true);
             EXPECT_EQ(static_cast<PublishProgress*>(w)->activity().toStdString(), pt::uploading);
             EXPECT_TRUE(unnamedControls(*w).empty());
+            EXPECT_TRUE(dialoglook::captionsCutOff(w).empty());
             click(w, "cancelButton");
             pressed = true;
             QTimer::singleShot(100, [this] { server->pause(false); });
