@@ -201,6 +201,8 @@ void Document::fillAsUnsaved(std::string_view text) {
     send(Sci::SCI_DELETERANGE, 0, 1);
     send(Sci::SCI_ENDUNDOACTION);
     send(Sci::SCI_GOTOPOS, 0);
+    // Shown as a file of these bytes would be.
+    setCharset(common::chooseCharset(text, isHtml()));
 }
 
 Document::UndoStep::UndoStep(Document& document) : document_(document) { document_.send(Sci::SCI_BEGINUNDOACTION); }

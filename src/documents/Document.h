@@ -137,8 +137,9 @@ public:
     // all. `text` must not point into the document's own text.
     void replaceChanged(std::string_view text);
     // Makes `text` the whole text with no Undo step: the document counts as
-    // modified until it is saved, and Undo cannot take the text away. For a
-    // new, empty document (text brought back after a crash).
+    // modified until it is saved, and Undo cannot take the text away; its
+    // character set is chosen from the bytes as for a file read. For a new,
+    // empty document (text brought back after a crash).
     void fillAsUnsaved(std::string_view text);
 
     // Several changes that Undo takes back at once, while it lives.
