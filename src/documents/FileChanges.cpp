@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/Charsets.h"
+#include "common/FailureText.h"
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
@@ -89,8 +90,23 @@ bool FileChanges::reload(Document& d) {
     // The stat first: a change made while the file is read shows at the next check.
     FileIdentity stat = statFile(path);
     std::string bytes;
-    if (!stat.exists || !safefile::readWholeFile(path, bytes)) {
-        prompter_.message("Orvel3 Error", "Unable to load file\n" + path, MessageIcon::Error, MessageButtons::Ok);
+    safefile::Failure failure;
+    const bool read = safefile::readFileInChunksWhile(
+        path,
+        [&](std::uint64_t size) {
+            bytes.reserve(static_cast<std::size_t>(size));
+            return true;
+        },
+        [&](const char* data, std::size_t n) {
+            bytes.append(data, n);
+            return true;
+        },
+        &failure);
+    if (!read) {
+        // The text here stays as it is.
+        const std::string why = failuretext::reason(failure);
+        prompter_.message("Orvel3 Error", "Unable to load file\n" + path + (why.empty() ? "" : "\n" + why),
+                          MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     d.replaceChanged(bytes);

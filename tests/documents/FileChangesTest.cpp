@@ -13,6 +13,7 @@
 #include "documents/Documents.h"
 #include "framework/CommandTable.h"
 #include "framework/LoopGuard.h"
+#include "support/ChildProcesses.h"
 #include "support/OrvelFixture.h"
 
 namespace {
@@ -344,4 +345,22 @@ TEST_F(FileChangesTest, ActivatingADocumentWindowChecksToo) {
     windows().activate(b.window());
     settle();
     EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(FileChangesTest, AFileThatCannotBeReadAgainIsReportedAndTheTextStays) {
+    RUN_AS_UNPRIVILEGED_USER();
+    Document& d = open("locked.htm", "<P>first");
+    const std::string path = d.fileName();
+    asked();
+    replaceByRename(path, "<P>theirs, which this user may not read");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    prompter.answer(Answer::Reload);
+    prompter.answer(Answer::Ok);
+    activateMain();
+    EXPECT_EQ(asked(), (std::vector<std::string>{path + changedSince, "Unable to load file\n" + path + "\nPermission denied."}));
+    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_EQ(textOf(d), "<P>first");
+    EXPECT_FALSE(modified(d));
+    ::chmod(path.c_str(), 0644);
 }
