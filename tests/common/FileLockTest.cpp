@@ -12,6 +12,8 @@
 #include "common/FileLock.h"
 #include "support/TestSupport.h"
 
+namespace common {
+
 using filelock::FileLock;
 using namespace std::chrono_literals;
 
@@ -24,7 +26,7 @@ std::chrono::milliseconds since(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
-    TempFolder f;
+    testsupport::TempFolder f;
     const std::string lockPath = f.path() + "shared.ini.lock";
     {
         const FileLock first(lockPath, 0ms);
@@ -48,7 +50,7 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
 }
 
 TEST(FileLock, ALockLeftByAKilledProcessIsFreeAtOnce) {
-    TempFolder f;
+    testsupport::TempFolder f;
     const std::string lockPath = f.path() + "shared.ini.lock";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -82,7 +84,7 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
     } rows[] = {
         {"link to another file",
          [](const std::string& lock, const std::string& elsewhere) {
-             writeBytes(elsewhere, "someone's file");
+             testsupport::writeBytes(elsewhere, "someone's file");
              std::filesystem::create_symlink(elsewhere, lock);
          }},
         {"link to nothing yet", [](const std::string& lock,
@@ -91,7 +93,7 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
         {"folder", [](const std::string& lock, const std::string&) { std::filesystem::create_directory(lock); }},
     };
     for (const auto& r : rows) {
-        TempFolder f;
+        testsupport::TempFolder f;
         const std::string lockPath = f.path() + "shared.ini.lock";
         const std::string elsewhere = f.path() + "elsewhere";
         r.plant(lockPath, elsewhere);
@@ -101,7 +103,9 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
         EXPECT_LT(since(t0), 1000ms) << r.name << ": no lock to wait for, so no waiting";
         EXPECT_EQ(std::filesystem::exists(elsewhere), existed) << r.name << ": nothing made through the link";
         if (existed) {
-            EXPECT_EQ(readBytes(elsewhere), "someone's file") << r.name;
+            EXPECT_EQ(testsupport::readBytes(elsewhere), "someone's file") << r.name;
         }
     }
 }
+
+}  // namespace common

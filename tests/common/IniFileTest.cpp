@@ -19,6 +19,8 @@
 
 #include "support/ChildProcesses.h"
 
+namespace common {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -418,3 +420,5 @@ TEST_F(IniFileTest, WriteThroughSymlinkKeepsTheLink) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -15,6 +15,8 @@
 #include "common/FileLock.h"
 #include "common/PathletIni.h"
 
+namespace common {
+
 using pathletini::PathletIni;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(PathletIni, ARewriteGoesAheadWhenTheLockIsHeldTooLong) {
     EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
     EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
 }
+
+}  // namespace common

@@ -12,7 +12,8 @@
 #include "VsftpdTestServer.h"
 #include "ftp/CurlFtpSession.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 using namespace std::chrono_literals;
 
@@ -465,3 +466,5 @@ TEST_F(FtpSessionTest, ADataConnectionRefusedForItsTlsSessionIsTriedOnceMoreOnAN
         std::filesystem::create_directories(local);
     }
 }
+
+}  // namespace ftp

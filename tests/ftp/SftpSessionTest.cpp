@@ -14,7 +14,8 @@
 #include "ftp/CurlSftpSession.h"
 #include "support/ChildProcesses.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -416,3 +417,5 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
         },
         std::chrono::seconds(120));
 }
+
+}  // namespace ftp

@@ -12,6 +12,8 @@
 #include "common/PathletIni.h"
 #include "help/HelpExchange.h"
 
+namespace help {
+
 namespace {
 
 struct Folder {
@@ -104,13 +106,15 @@ TEST(HelpExchange, EveryWriteWaitsForTheLockButNeverHangsOnIt) {
         Folder f;
         f.setIni("LASTTIME = 999\r\n");
         // A viewer that hangs in the middle of its own rewrite.
-        const filelock::FileLock stuck(f.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+        const common::filelock::FileLock stuck(f.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
         ASSERT_TRUE(stuck.held());
         const auto t0 = std::chrono::steady_clock::now();
         r.write(f.path);
         const auto took = std::chrono::steady_clock::now() - t0;
-        EXPECT_GE(took, pathletini::lockWait) << r.name << ": the write took the lock";
-        EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << r.name;
+        EXPECT_GE(took, common::pathletini::lockWait) << r.name << ": the write took the lock";
+        EXPECT_LT(took, common::pathletini::lockWait + std::chrono::seconds(1)) << r.name;
         EXPECT_NE(f.ini().find(r.written), std::string::npos) << r.name << ": written without the lock in the end";
     }
 }
+
+}  // namespace help

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace spelltest {
+namespace spell::spelltest {
 
 class Folder {
 public:
@@ -48,4 +48,4 @@ inline bool exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-}  // namespace spelltest
+}  // namespace spell::spelltest

@@ -20,7 +20,8 @@
 #include "support/ChildProcesses.h"
 #include "support/PermissionCases.h"
 
-using namespace styles;
+namespace styles {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -465,3 +466,5 @@ TEST_F(BodySettingsFiles, SavingFollowsTheFilesPermissionsAndKeepsItsOwner) {
         [](const std::string& p) { return saveBodySettings(p, defaults()); },
         [](const std::string& now) { return now == formatBodySettings(defaults()); });
 }
+
+}  // namespace styles

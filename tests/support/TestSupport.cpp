@@ -15,6 +15,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace testsupport {
+
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -88,3 +90,5 @@ bool SmallFileSystem::makeReadOnly() {
     return mounted_ &&
            ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
+
+}  // namespace testsupport

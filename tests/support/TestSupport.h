@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace testsupport {
+
 // A temporary folder removed with everything in it when the object goes.
 class TempFolder {
 public:
@@ -47,3 +49,5 @@ private:
     std::string why_;
     bool mounted_ = false;
 };
+
+}  // namespace testsupport

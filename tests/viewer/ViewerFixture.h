@@ -15,7 +15,7 @@
 #include "viewer/Viewer.h"
 #include "viewer/ViewerPrompts.h"
 
-namespace viewertest {
+namespace viewer::viewertest {
 
 // A temporary program folder; its name holds a blank and a "#" so that a
 // wrongly built file address would break.
@@ -61,4 +61,4 @@ public:
     std::vector<PromptRecord> calls;
 };
 
-}  // namespace viewertest
+}  // namespace viewer::viewertest

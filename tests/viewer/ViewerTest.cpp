@@ -19,6 +19,8 @@
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
+namespace viewer {
+
 using namespace viewertest;
 using viewer::Viewer;
 using viewer::ViewerWindow;
@@ -57,9 +59,11 @@ protected:
     }
     ViewerWindow& window() { return *viewer->window(); }
     QString fragmentShown() { return viewer->browser()->url().fragment(); }
-    std::string key(const char* name) { return pathletini::PathletIni::parse(folder.ini()).text(name, "<absent>"); }
+    std::string key(const char* name) {
+        return common::pathletini::PathletIni::parse(folder.ini()).text(name, "<absent>");
+    }
     void request(const std::string& topic) {
-        auto ini = pathletini::PathletIni::read(folder.path + "Pathlet.ini");
+        auto ini = common::pathletini::PathletIni::read(folder.path + "Pathlet.ini");
         ini.set({{"LASTHELP", topic}, {"LASTTIME", "50"}});
         ini.close(folder.path + "Pathlet.ini");
     }
@@ -130,7 +134,7 @@ TEST_F(ViewerTest, HelpFileNamingAnotherFolderShowsOnlyAFileOfTheProgramFolder) 
 
 TEST_F(ViewerTest, HeldLockDelaysATakenRequestButNeverHangsThePolls) {
     startViewer(standardIni);
-    const filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+    const common::filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(stuck.held());
 
     auto t0 = std::chrono::steady_clock::now();
@@ -142,8 +146,8 @@ TEST_F(ViewerTest, HeldLockDelaysATakenRequestButNeverHangsThePolls) {
     t0 = std::chrono::steady_clock::now();
     viewer->poll();
     const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(took, pathletini::lockWait) << "taking a request waits for the lock";
-    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_GE(took, common::pathletini::lockWait) << "taking a request waits for the lock";
+    EXPECT_LT(took, common::pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
     EXPECT_EQ(key("LASTTIME"), "999");
     EXPECT_EQ(viewer->shownAddresses().back(), helpUrl("b"));
 }
@@ -219,7 +223,7 @@ TEST_F(ViewerTest, QuitMarkEndsWithClosingValuesAndGeometry) {
     window().move(70, 80);
     window().resize(610, 420);
     QSignalSpy finished(viewer.get(), &Viewer::finished);
-    auto ini = pathletini::PathletIni::read(folder.path + "Pathlet.ini");
+    auto ini = common::pathletini::PathletIni::read(folder.path + "Pathlet.ini");
     ini.set({{"LASTTIME", "666"}});
     ini.close(folder.path + "Pathlet.ini");
     EXPECT_TRUE(finished.wait(1500)) << "the quit mark is seen within a second";
@@ -400,3 +404,5 @@ TEST_F(ViewerTest, MissingHelpFileStillRunsAndPolls) {
     EXPECT_EQ(window().status(), "LASTHELP #b");
     EXPECT_TRUE(prompts.calls.empty());
 }
+
+}  // namespace viewer

@@ -14,6 +14,8 @@
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
+namespace viewer {
+
 using namespace viewertest;
 using viewer::Viewer;
 
@@ -27,7 +29,7 @@ const std::string helpPage =
     "<HTML><BODY><A NAME=\"TOP\"></A><H1>Top</H1><A NAME=\"a\"></A><P>a</P><A NAME=\"b\"></A><P>b</P></BODY></HTML>\n";
 
 std::string key(const std::string& folder, const char* name) {
-    return pathletini::PathletIni::read(folder + "Pathlet.ini").text(name, "<absent>");
+    return common::pathletini::PathletIni::read(folder + "Pathlet.ini").text(name, "<absent>");
 }
 
 // Turns the folder's writability off and on again, as the user it runs as.
@@ -100,7 +102,7 @@ void runViewerAgainstUnwritableFile(const std::string& how, const std::string& f
     EXPECT_EQ(v.shownAddresses().size(), 1u);
 
     // A request written while the viewer runs, whose taken mark cannot be stored.
-    pathletini::update(folder + "Pathlet.ini", [](pathletini::PathletIni& ini) {
+    common::pathletini::update(folder + "Pathlet.ini", [](common::pathletini::PathletIni& ini) {
         ini.set({{"LASTHELP", "#b"}, {"LASTTIME", "50"}});
     });
     w.off();
@@ -164,3 +166,5 @@ TEST(ViewerUnwritable, EachRequestIsTakenOnceAndMarkedWhenTheFileCanBeWrittenAga
     }
     if (fullDiskLeftOut) GTEST_SKIP() << "the full disk case needs root, to mount a small file system";
 }
+
+}  // namespace viewer
