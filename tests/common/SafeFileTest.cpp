@@ -56,8 +56,9 @@ std::string allByteValues() {
 class SafeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = makeFolder("orvel-safefile-XXXXXX");
-        cache_ = makeFolder("orvel-cache-XXXXXX");
+        // Reachable by the unprivileged child processes some tests start.
+        ::chmod(dir_.c_str(), 0755);
+        ::chmod(cache_.c_str(), 0755);
         testsupport::handOver(cache_);
         ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
     }
@@ -65,27 +66,6 @@ protected:
     void TearDown() override {
         ::unsetenv("XDG_CACHE_HOME");
         safefile::detail::allowUnnamedTemporaries(true);
-        removeFolder(dir_);
-        removeFolder(cache_);
-    }
-
-    static std::string makeFolder(const char* pattern) {
-        std::string p = (fs::temp_directory_path() / pattern).string();
-        EXPECT_NE(::mkdtemp(p.data()), nullptr);
-        // Reachable by the unprivileged child processes some tests start.
-        ::chmod(p.c_str(), 0755);
-        return p;
-    }
-
-    static void removeFolder(const std::string& folder) {
-        // Folders made read-only by a test must be writable again to be removed.
-        std::error_code ec;
-        ::chmod(folder.c_str(), 0755);
-        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-        }
-        fs::remove_all(folder, ec);
     }
 
     // The folder in-place saves keep their copies in.
@@ -128,8 +108,11 @@ protected:
         return st;
     }
 
-    std::string dir_;
-    std::string cache_;
+    testsupport::TempFolder folder_;
+    testsupport::TempFolder cacheFolder_;
+    // The two folders' paths without the closing "/".
+    const std::string dir_ = folder_.path().substr(0, folder_.path().size() - 1);
+    const std::string cache_ = cacheFolder_.path().substr(0, cacheFolder_.path().size() - 1);
 };
 
 // ---- regularFileSize ----

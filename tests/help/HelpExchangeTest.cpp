@@ -2,7 +2,6 @@
 // The editor's writes to "Pathlet.ini": the help file at start, requests, the quit mark at the end, all locked.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,24 +10,21 @@
 #include "common/FileLock.h"
 #include "common/PathletIni.h"
 #include "help/HelpExchange.h"
+#include "support/TestSupport.h"
 
 namespace help {
 
 namespace {
 
+// A temporary folder with the exchange file in it.
 struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "help-exchange-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        path += "/";
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
+    testsupport::TempFolder temp;
+    const std::string path = temp.path();
     std::string ini() const {
         std::ifstream in(path + "Pathlet.ini", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void setIni(const std::string& bytes) const { std::ofstream(path + "Pathlet.ini", std::ios::binary) << bytes; }
-    std::string path;
 };
 
 }  // namespace

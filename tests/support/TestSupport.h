@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-// A temporary folder removed with everything in it when the object goes.
+// A temporary folder removed with everything in it when the object goes,
+// folders a test made unreadable or read-only included.
 class TempFolder {
 public:
     TempFolder();
