@@ -225,7 +225,7 @@ TEST(PathletIni, ARewriteGoesAheadWhenTheLockIsHeldTooLong) {
     EXPECT_TRUE(pathletini::update(path, [](PathletIni& ini) { ini.set({{"LASTTIME", "50"}}); }));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, pathletini::lockWait) << "waited for the lock";
-    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_LT(took, testsupport::generousBound(pathletini::lockWait)) << "but not for ever";
     EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
 }
 

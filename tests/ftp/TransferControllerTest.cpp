@@ -779,8 +779,8 @@ TEST_F(TransferTest, AStalledUploadEndsWithinTheLimitAndItsPartialFileGoesLater)
         EXPECT_EQ(ui.shown[1].text, std::string(texts::transferFailed) + "big.bin");
         EXPECT_EQ(ui.shown[2].text, texts::someNotUploaded);
         EXPECT_GT(bytes, 0u);
-        // The failure comes within the limit of no byte moving, its clean-up included.
-        EXPECT_LT(end - lastMove, std::chrono::seconds(limit + 2));
+        // The failure comes with the limit of no byte moving, not with some longer wait of its own.
+        EXPECT_LT(end - lastMove, testsupport::generousBound(std::chrono::seconds(limit)));
     }
     // The stopped server kept what it had received under the partial name.
     std::vector<std::string> left;

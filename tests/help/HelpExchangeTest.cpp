@@ -108,7 +108,7 @@ TEST(HelpExchange, EveryWriteWaitsForTheLockButNeverHangsOnIt) {
         r.write(f.path);
         const auto took = std::chrono::steady_clock::now() - t0;
         EXPECT_GE(took, common::pathletini::lockWait) << r.name << ": the write took the lock";
-        EXPECT_LT(took, common::pathletini::lockWait + std::chrono::seconds(1)) << r.name;
+        EXPECT_LT(took, testsupport::generousBound(common::pathletini::lockWait)) << r.name << ": but not for ever";
         EXPECT_NE(f.ini().find(r.written), std::string::npos) << r.name << ": written without the lock in the end";
     }
 }

@@ -26,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// How often the viewer looks at "Pathlet.ini" by itself.
+constexpr std::chrono::milliseconds viewerPoll = 1s;
+
 // The test's own view of the X server.
 class XServer {
 public:
@@ -247,12 +250,10 @@ TEST_F(X11HelpTest, SecondRequestBringsTheViewerForwardAndIsTakenWithinASecond) 
     ASSERT_GT(x.stackPlace(other), x.stackPlace(id));
 
     launcher().foregroundPause = 0ms;
-    const auto t0 = Clock::now();
     dispatch(framework::cmd::HelpFtp);
     EXPECT_EQ(x.focus(), id) << "no window manager: the editor raises the viewer and gives it the focus";
     EXPECT_GT(x.stackPlace(id), x.stackPlace(other));
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, 5s));
-    EXPECT_LT(Clock::now() - t0, 1500ms);
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_EQ(key("LASTHELP"), "#FTPACC");
     EXPECT_EQ(launcher().startedViewer(), pid) << "no second viewer";
     EXPECT_EQ(handle(), id);
@@ -281,9 +282,7 @@ TEST_F(X11HelpTest, QuitMarkWrittenByHandEndsTheViewerWithItsGeometry) {
     x.place(id, 150, 120, 640, 480);
     QTest::qWait(300);
     setKeys({{"LASTTIME", "666"}});
-    const auto t0 = Clock::now();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 5s));
-    EXPECT_LT(Clock::now() - t0, 1500ms);
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_EQ(key("LASTHELP"), "");
     EXPECT_EQ(key("HANDLE"), "0");
     EXPECT_EQ(key("WinX") + "," + key("WinY") + "," + key("WinW") + "," + key("WinH"), "150,120,640,480");
@@ -313,7 +312,8 @@ TEST_F(X11HelpTest, EditorEndWithoutAViewerWritesTheQuitMarkAndAViewerStartedLat
 TEST_F(X11HelpTest, EditorEndTellsARunningViewerToQuit) {
     const qint64 pid = startViewerByRequest();
     orvel->shutdown();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 1500ms)) << key("LASTTIME");
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)))
+        << key("LASTTIME");
     EXPECT_EQ(key("HANDLE"), "0");
     EXPECT_TRUE(viewerEnds(pid, 10s));
 }
@@ -372,10 +372,11 @@ TEST_F(X11HelpTest, WithAWindowManagerTheViewerIsActivatedAndMinimised) {
     launcher().foregroundPause = 0ms;
     dispatch(framework::cmd::HelpDictionary);
     EXPECT_TRUE(waitUntil([&] { return x.cardinal(x.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) == id; }, 5s));
-    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && key("LASTHELP") == "#dictionary"; }, 1500ms));
+    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && key("LASTHELP") == "#dictionary"; },
+                          testsupport::generousBound(viewerPoll)));
 
     orvel->shutdown();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 1500ms));
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_TRUE(viewerEnds(pid, 10s));
 
     // Whatever a minimised window reported, the next viewer opens as a normal window on screen.

@@ -2,6 +2,7 @@
 // Test helpers without Qt: temporary folders, file bytes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,16 @@ public:
 private:
     std::string path_;
 };
+
+// The longest a step that honours `limit` (a timeout, a lock wait, a poll
+// interval) may take before a test calls it wrong: five times the limit and
+// ten seconds more. A loaded machine (the suite runs in parallel, under the
+// sanitizers too) stays far below that; a step that ignores its limit, waits
+// a default of its own or never ends goes past it. How fast a step is, is
+// measured in the benchmarks.
+constexpr std::chrono::milliseconds generousBound(std::chrono::milliseconds limit) {
+    return limit * 5 + std::chrono::seconds(10);
+}
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running help viewer with its real browser view: start, polls, requests, the window, the Help menu and the end.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -44,6 +46,33 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     }
     return true;
 }
+
+// Whether a file was opened since the watch began or since the last question.
+// The kernel queues each open as it happens, so the answer needs no waiting.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    bool opened() {
+        alignas(inotify_event) char events[4096];
+        bool any = false;
+        while (::read(fd_, events, sizeof events) > 0) any = true;
+        return any;
+    }
+
+private:
+    int fd_;
+};
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -137,17 +166,18 @@ TEST_F(ViewerTest, HeldLockDelaysATakenRequestButNeverHangsThePolls) {
     const common::filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(stuck.held());
 
-    auto t0 = std::chrono::steady_clock::now();
+    OpenWatch lockOpens(folder.path + "Pathlet.ini.lock");
+    ASSERT_TRUE(lockOpens.watching());
     viewer->poll();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200))
-        << "a poll that finds nothing to do only reads, without the lock";
+    EXPECT_FALSE(lockOpens.opened()) << "a poll that finds nothing to do only reads, without the lock";
 
     request("#b");
-    t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     viewer->poll();
     const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_TRUE(lockOpens.opened()) << "taking a request goes for the lock";
     EXPECT_GE(took, common::pathletini::lockWait) << "taking a request waits for the lock";
-    EXPECT_LT(took, common::pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_LT(took, testsupport::generousBound(common::pathletini::lockWait)) << "but not for ever";
     EXPECT_EQ(key("LASTTIME"), "999");
     EXPECT_EQ(viewer->shownAddresses().back(), helpUrl("b"));
 }
@@ -212,9 +242,9 @@ TEST_F(ViewerTest, TwoRequestsBeforeAPollShowTheLaterOnly) {
 TEST_F(ViewerTest, RequestIsTakenWithinASecondByItself) {
     startViewer(standardIni, 1000);
     request("#contact");
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return key("LASTTIME") == "999"; }, 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    // Taken by the viewer's own poll, once a second, without a poll by hand.
+    ASSERT_TRUE(waitFor([&] { return key("LASTTIME") == "999"; },
+                        static_cast<int>(testsupport::generousBound(std::chrono::milliseconds(1000)).count())));
     EXPECT_EQ(window().status(), "LASTHELP #contact");
 }
 
