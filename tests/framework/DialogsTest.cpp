@@ -156,7 +156,13 @@ TEST(IdleStep, RunsOnlyWhileSwitchedOn) {
     for (int i = 0; i < 50 && idle.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(runs, 5);
     EXPECT_FALSE(idle.running());
-    QTest::qWait(30);
+    // Tasks take turns: while another task makes twenty steps, a stopped one
+    // that still ran would have had its turns too.
+    int others = 0;
+    const int other = idle.add([&] { ++others; });
+    for (int i = 0; i < 1000 && others < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    idle.remove(other);
+    ASSERT_GE(others, 20) << "the other task did not run";
     EXPECT_EQ(runs, 5);
 }
 

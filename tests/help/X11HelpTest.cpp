@@ -304,9 +304,13 @@ TEST_F(X11HelpTest, EditorEndWithoutAViewerWritesTheQuitMarkAndAViewerStartedLat
                                         QString::fromStdString(folder.path()), &pid));
     byHand_.push_back(pid);
     ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && handle() != 0; }, 30s));
-    QTest::qWait(1500);
-    EXPECT_TRUE(processRunning(pid)) << "the viewer overwrote the old quit mark and runs on";
-    EXPECT_EQ(key("LASTTIME"), "999");
+    // A viewer that still went by the old quit mark would end at its next poll
+    // instead of taking a request.
+    help::recordRequest(folder.path(), "#Image", "orvel");
+    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, testsupport::generousBound(viewerPoll)))
+        << "the viewer overwrote the old quit mark and runs on";
+    EXPECT_EQ(key("LASTHELP"), "#Image");
+    EXPECT_TRUE(processRunning(pid));
 }
 
 TEST_F(X11HelpTest, EditorEndTellsARunningViewerToQuit) {

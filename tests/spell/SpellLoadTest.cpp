@@ -2,11 +2,13 @@
 // Loading the word list in a running editor: in the background on idle, and in the foreground on first use.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/MainWindow.h"
@@ -436,7 +438,15 @@ TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
     testsupport::whenModalShown([&](QWidget* box) {
         seen = true;
         atOpen = checker().store().size();
-        QTest::qWait(200);
+        // Fifty turns of the box's loop, in which a load that went on would have stepped.
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+        turn.start();
+        for (int i = 0; i < 1000 && turns < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turn.stop();
+        EXPECT_GE(turns, 50) << "the box's loop did not turn";
         beforeClose = checker().store().size();
         QTest::mouseClick(box->findChild<QPushButton*>("okButton"), Qt::LeftButton);
     });
@@ -446,7 +456,10 @@ TEST_F(SpellLoadTest, TheBackgroundLoadWaitsWhileABoxIsOpen) {
     EXPECT_EQ(beforeClose, atOpen) << "the load went on inside the box's loop";
     EXPECT_TRUE(orvel->spell()->dictionaryLoading());
     const std::size_t after = checker().store().size();
-    QTest::qWait(100);
+    QElapsedTimer waited;
+    waited.start();
+    while (checker().store().size() == after && orvel->spell()->dictionaryLoading() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GT(checker().store().size(), after) << "the load goes on once the box has closed";
 }
 

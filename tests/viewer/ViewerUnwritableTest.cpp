@@ -72,6 +72,9 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+// The viewer below polls ten times a second; a poll it owes comes well within this.
+const int pollDeadlineMs = static_cast<int>(testsupport::generousBound(std::chrono::milliseconds(100)).count());
+
 // Lets the viewer's own timer poll for a while and polls by hand as well.
 void pollForAWhile(Viewer& v) {
     QTest::qWait(1000);
@@ -97,7 +100,7 @@ void runViewerAgainstUnwritableFile(const std::string& how, const std::string& f
 
     // Writable again: the next poll stores the marks, without taking the request once more.
     w.on();
-    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, 2000)) << "stored at a later poll";
+    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, pollDeadlineMs)) << "stored at a later poll";
     EXPECT_EQ(key(folder, "HANDLE"), std::to_string(v.window()->winId()));
     EXPECT_EQ(v.shownAddresses().size(), 1u);
 
@@ -113,7 +116,7 @@ void runViewerAgainstUnwritableFile(const std::string& how, const std::string& f
     EXPECT_EQ(key(folder, "LASTTIME"), "50");
 
     w.on();
-    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, pollDeadlineMs));
     EXPECT_EQ(v.shownAddresses().size(), 2u);
     EXPECT_FALSE(v.ended());
     EXPECT_TRUE(prompts.calls.empty());
