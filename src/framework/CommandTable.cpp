@@ -4,6 +4,8 @@
 
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 bool valid(int id) { return id >= 0 && id < cmd::Count; }
 }  // namespace
@@ -37,3 +39,5 @@ void CommandTable::setChecked(int id, bool on) {
 }
 
 bool CommandTable::isChecked(int id) const { return valid(id) && entries_[static_cast<std::size_t>(id)].checked; }
+
+}  // namespace framework

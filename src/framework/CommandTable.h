@@ -8,6 +8,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 class ModalLoops;
 
 enum class Needs {
@@ -61,3 +63,5 @@ private:
     const ActiveWindow* active_ = nullptr;
     std::array<Entry, cmd::Count> entries_;
 };
+
+}  // namespace framework
