@@ -52,9 +52,9 @@ AuthoringDialog::AuthoringDialog(const Services& services, const char* objectNam
 void AuthoringDialog::run() { runOnActiveDocument(services_, *this); }
 
 void runOnActiveDocument(const Services& services, QDialog& dialog) {
-    ChildWindows* windows = services.windows;
+    windows::ChildWindows* windows = services.windows;
     const int active = windows ? windows->activeChild() : -1;
-    runModalDialog(services.loops, dialog);
+    framework::runModalDialog(services.loops, dialog);
     // The main window gets the focus back where it last had it, which may lie
     // in another document window than the one the dialog worked on; that one
     // stays the current document, with the focus.
@@ -119,38 +119,40 @@ QLabel* AuthoringDialog::pictureBox(QWidget* parent, int number, QRect geometry,
     return box;
 }
 
-void AuthoringDialog::finish() { dialoglook::prepare(this); }
+void AuthoringDialog::finish() { common::dialoglook::prepare(this); }
 
 void AuthoringDialog::showHelp(const std::string& topic) const { services_.help.showTopic(topic); }
 
 std::string chooseFile(const Services& services, const std::string& documentFile, const char* title,
                        const char* pattern, const char* filters, int filterIndex) {
-    return services.prompter.openFile(title, paths::folderPart(documentFile) + pattern, filters, filterIndex);
+    return services.prompter.openFile(title, common::paths::folderPart(documentFile) + pattern, filters, filterIndex);
 }
 
 namespace {
 
 QPixmap builtinPicture(int number) {
-    Pictures pictures;
+    framework::Pictures pictures;
     pictures.load();
     return pictures.picture(number);
 }
 
 }  // namespace
 
-const qttext::TextCharset& pageCharset(const Document* page) {
-    if (!page) return qttext::TextCharset::utf8();
-    if (common::isSingleByte(page->charset())) return qttext::TextCharset::of(page->charset());
+const common::qttext::TextCharset& pageCharset(const documents::Document* page) {
+    using common::qttext::TextCharset;
+    if (!page) return TextCharset::utf8();
+    if (common::isSingleByte(page->charset())) return TextCharset::of(page->charset());
     // Shown in UTF-8 (by choice, or typed so) but not valid UTF-8: one character per byte keeps every byte.
-    if (!qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
-    return qttext::TextCharset::utf8();
+    if (!common::qttext::isValidUtf8(page->textView())) return TextCharset::latin1();
+    return TextCharset::utf8();
 }
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
 
 QPixmap toolbarPicture(int commandId) {
-    for (const ToolbarEntry& e : toolbarTable())
-        if (e.id == commandId && e.picture == ToolbarPicture::Builtin) return builtinPicture(e.builtinNumber);
+    for (const framework::ToolbarEntry& e : framework::toolbarTable())
+        if (e.id == commandId && e.picture == framework::ToolbarPicture::Builtin)
+            return builtinPicture(e.builtinNumber);
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/QtText.h"
+#include "documents/Document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
-class Document;
 
 namespace authoring {
 
@@ -74,7 +74,7 @@ void runOnActiveDocument(const Services& services, QDialog& dialog);
 // typed into their boxes in: the single-byte set the page is shown in (one
 // character for each byte); for a page shown in UTF-8, UTF-8 when its bytes
 // are valid UTF-8 (and for a dialog without a page), otherwise ISO-8859-1.
-const qttext::TextCharset& pageCharset(const Document* page);
+const common::qttext::TextCharset& pageCharset(const documents::Document* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

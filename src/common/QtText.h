@@ -16,7 +16,7 @@
 
 #include "common/Charsets.h"
 
-namespace qttext {
+namespace common::qttext {
 
 // Program bytes shown by a widget (titles, captions, field texts): read as UTF-8.
 inline QString toQString(std::string_view bytes) {
@@ -105,4 +105,4 @@ private:
     std::unordered_map<char16_t, char> bytes_;
 };
 
-}  // namespace qttext
+}  // namespace common::qttext

@@ -14,15 +14,14 @@
 #include "documents/Document.h"
 #include "documents/RecentFiles.h"
 #include "documents/WindowNumbering.h"
-
-class CommandTable;
-class IdleStep;
+#include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 
 namespace documents {
+
 class FileChanges;
-}
-class Prompter;
-struct Settings;
 
 // The documents in the order they were opened. Lookups on a const collection
 // give const documents: only a caller that holds the collection itself may
@@ -37,7 +36,8 @@ public:
 
     // New documents take their folder and look from `settings` as they are when
     // each is made; with `idle`, their text is coloured in its steps.
-    Documents(const Settings& settings, Prompter& prompter, IdleStep* idle = nullptr, MemoryProbe availableMemory = {});
+    Documents(const framework::Settings& settings, framework::Prompter& prompter, framework::IdleStep* idle = nullptr,
+              MemoryProbe availableMemory = {});
     ~Documents() override;
 
     // ---- lookups ----
@@ -86,7 +86,7 @@ public:
     documents::FileChanges& fileChanges() { return *changes_; }
 
     // New, Open, Save, Save As and Save All.
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
 signals:
     // A document joined the list (new, or its file loaded).
@@ -100,9 +100,9 @@ private:
     void remove(Document& document);
     void charactersRefused(const Document& document, const QString& refused, bool pasted);
 
-    const Settings& settings_;
-    Prompter& prompter_;
-    IdleStep* idle_;
+    const framework::Settings& settings_;
+    framework::Prompter& prompter_;
+    framework::IdleStep* idle_;
     MemoryProbe availableMemory_;
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
@@ -112,4 +112,7 @@ private:
 
 // Adds a command that acts on the active document: it runs only while the
 // active window is a document's (not a preview's), and is handed that document.
-void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act);
+void addDocumentCommand(framework::CommandTable& table, Documents& documents, int id,
+                        std::function<void(Document&)> act);
+
+}  // namespace documents

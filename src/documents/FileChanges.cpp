@@ -23,7 +23,11 @@ bool hasFile(const Document& d) { return !d.needsName() && d.fileIdentity().know
 
 }  // namespace
 
-FileChanges::FileChanges(Documents& documents, Prompter& prompter) : documents_(documents), prompter_(prompter) {
+using framework::Answer;
+using framework::MessageButtons;
+using framework::MessageIcon;
+
+FileChanges::FileChanges(Documents& documents, framework::Prompter& prompter) : documents_(documents), prompter_(prompter) {
     connect(&documents_, &Documents::added, this, [this](Document& d) {
         connect(&d, &Document::closing, this, [this, &d] { forget(d); });
     });
@@ -90,8 +94,8 @@ bool FileChanges::reload(Document& d) {
     // The stat first: a change made while the file is read shows at the next check.
     FileIdentity stat = statFile(path);
     std::string bytes;
-    safefile::Failure failure;
-    const bool read = safefile::readFileInChunksWhile(
+    common::safefile::Failure failure;
+    const bool read = common::safefile::readFileInChunksWhile(
         path,
         [&](std::uint64_t size) {
             bytes.reserve(static_cast<std::size_t>(size));
@@ -104,7 +108,7 @@ bool FileChanges::reload(Document& d) {
         &failure);
     if (!read) {
         // The text here stays as it is.
-        const std::string why = failuretext::reason(failure);
+        const std::string why = common::failuretext::reason(failure);
         prompter_.message("Orvel3 Error", "Unable to load file\n" + path + (why.empty() ? "" : "\n" + why),
                           MessageIcon::Error, MessageButtons::Ok);
         return false;

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "documents/FileIdentity.h"
+#include "framework/Prompter.h"
+
+namespace documents {
 
 class Document;
 class Documents;
-class Prompter;
-
-namespace documents {
 
 // Each document remembers what its file was when it was read or saved
 // (Document::fileIdentity). Whoever knows that the user may have been away
@@ -24,7 +24,7 @@ namespace documents {
 class FileChanges : public QObject {
     Q_OBJECT
 public:
-    FileChanges(Documents& documents, Prompter& prompter);
+    FileChanges(Documents& documents, framework::Prompter& prompter);
 
     // Looks at the file of every document that has one. A file another
     // program changed is asked about once per change ("Reload" / "Keep
@@ -54,7 +54,7 @@ private:
     void forget(Document& document);
 
     Documents& documents_;
-    Prompter& prompter_;
+    framework::Prompter& prompter_;
     // Per document, the stat of its file last looked at: a change is asked
     // about once, when the stat first shows it.
     std::map<const Document*, FileIdentity> seen_;

@@ -46,7 +46,7 @@ FileIdentity identityWith(FileIdentity stat, std::string_view first, std::string
 std::optional<FileDigest> digestFile(const std::string& path) {
     XXH3_state_t state;
     XXH3_128bits_reset(&state);
-    const bool read = safefile::readFileInChunks(
+    const bool read = common::safefile::readFileInChunks(
         path, [](std::uint64_t) {}, [&](const char* data, std::size_t n) { XXH3_128bits_update(&state, data, n); });
     if (!read) return std::nullopt;
     const XXH128_hash_t h = XXH3_128bits_digest(&state);

@@ -9,6 +9,8 @@
 #include "editor/AccessibleText.h"
 #include "editor/EditorAccessible.h"
 
+namespace editor {
+
 namespace {
 
 // The number the control knows a single-byte set by (the set's code page
@@ -98,3 +100,5 @@ bool editorControlWorks() {
     probe->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "ok");
     return probe->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 2;
 }
+
+}  // namespace editor

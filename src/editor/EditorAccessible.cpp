@@ -41,7 +41,7 @@ public:
 };
 
 QAccessibleInterface* editorAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("EditorControl") && object && object->isWidgetType())
+    if (className == QLatin1String(EditorControl::staticMetaObject.className()) && object && object->isWidgetType())
         return new EditorAccessible(static_cast<EditorControl*>(object));
     return nullptr;
 }

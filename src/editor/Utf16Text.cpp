@@ -3,7 +3,7 @@
 // that offsets and text agree with its character index byte for byte.
 #include "editor/Utf16Text.h"
 
-namespace utf16 {
+namespace editor::utf16 {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::u16string text(std::string_view bytes, const std::array<char16_t, 256>& cha
     return out;
 }
 
-}  // namespace utf16
+}  // namespace editor::utf16

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace utf16 {
+namespace editor::utf16 {
 
 // One character as the control's character index counts it: the bytes it
 // takes and its UTF-16 code units. A byte that starts no valid sequence is a
@@ -33,4 +33,4 @@ std::u16string text(std::string_view bytes);
 // character `characters` gives the byte's value.
 std::u16string text(std::string_view bytes, const std::array<char16_t, 256>& characters);
 
-}  // namespace utf16
+}  // namespace editor::utf16

@@ -6,6 +6,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 namespace {
 
 using K = MenuEntryKind;
@@ -224,3 +226,5 @@ const std::vector<ToolbarEntry>& toolbarTable() {
     };
     return table;
 }
+
+}  // namespace framework

@@ -9,6 +9,8 @@
 
 #include "framework/Settings.h"
 
+namespace framework {
+
 enum class MessageIcon { None, Error, Question, Information };
 // ReloadKeepMine: "Reload" and "Keep Mine", for a file another program
 // changed; the box closed without a choice keeps the text here.
@@ -61,3 +63,5 @@ public:
     virtual ~DesktopOpener() = default;
     virtual bool open(const std::string& pathOrUrl) = 0;
 };
+
+}  // namespace framework

@@ -7,6 +7,8 @@
 
 #include "common/Charsets.h"
 
+namespace common {
+
 namespace {
 
 using common::Charset;
@@ -141,3 +143,5 @@ TEST(CharsetsTest, TheSetOfAFileFollowsItsBytesThenItsHead) {
 }
 
 }  // namespace
+
+}  // namespace common

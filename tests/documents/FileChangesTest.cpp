@@ -16,6 +16,17 @@
 #include "support/ChildProcesses.h"
 #include "support/OrvelFixture.h"
 
+namespace documents {
+
+using framework::Answer;
+using framework::MessageButtons;
+using framework::MessageIcon;
+using testsupport::PromptCall;
+using testsupport::readBytes;
+using testsupport::settle;
+using testsupport::writeBytes;
+namespace cmd = framework::cmd;
+
 namespace {
 
 const std::string changedSince = "\nThis file has been changed by another program since it was opened here.";
@@ -41,10 +52,10 @@ void replaceByRename(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-class FileChangesTest : public OrvelFixture {
+class FileChangesTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
     // A file written a while ago, opened; the check its window's activation
@@ -323,7 +334,7 @@ TEST_F(FileChangesTest, ChangesMadeWhileADialogIsOpen) {
     writeBytes(path, "<P>seventh");
     {
         QWidget dialog;
-        LoopGuard guard(loops, &dialog);
+        framework::LoopGuard guard(loops, &dialog);
         activateMain();
         EXPECT_TRUE(asked().empty());
     }
@@ -364,3 +375,5 @@ TEST_F(FileChangesTest, AFileThatCannotBeReadAgainIsReportedAndTheTextStays) {
     EXPECT_FALSE(modified(d));
     ::chmod(path.c_str(), 0644);
 }
+
+}  // namespace documents

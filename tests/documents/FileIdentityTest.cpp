@@ -10,6 +10,11 @@
 #include "documents/FileIdentity.h"
 #include "support/TestSupport.h"
 
+namespace documents {
+
+using testsupport::TempFolder;
+using testsupport::writeBytes;
+
 namespace {
 
 using documents::FileIdentity;
@@ -84,3 +89,5 @@ TEST(FileIdentityTest, WithoutADigestAnyNewStatIsAChange) {
 }
 
 }  // namespace
+
+}  // namespace documents

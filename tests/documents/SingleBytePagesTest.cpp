@@ -16,6 +16,17 @@
 #include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
+namespace documents {
+
+using framework::Answer;
+using framework::MessageButtons;
+using framework::MessageIcon;
+using testsupport::PromptCall;
+using testsupport::readBytes;
+using testsupport::settle;
+using testsupport::writeBytes;
+namespace cmd = framework::cmd;
+
 namespace {
 
 using common::Charset;
@@ -27,7 +38,7 @@ std::string everyByte() {
 }
 
 // A character typed as the keyboard gives it, through the control's own key handling.
-void typeCharacter(EditorControl& ed, char32_t c) {
+void typeCharacter(editor::EditorControl& ed, char32_t c) {
     const QString text = QString::fromUcs4(&c, 1);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
     QApplication::sendEvent(&ed, &press);
@@ -35,10 +46,10 @@ void typeCharacter(EditorControl& ed, char32_t c) {
 
 }  // namespace
 
-class SingleBytePagesTest : public OrvelFixture {
+class SingleBytePagesTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
     Document& open(const std::string& name, const std::string& bytes) {
@@ -182,3 +193,5 @@ TEST_F(SingleBytePagesTest, ReopenShowsTheSameBytesInAnotherSet) {
     EXPECT_EQ(d.charset(), Charset::Iso8859_1);
     EXPECT_EQ(prompter.calls.size(), 1u);
 }
+
+}  // namespace documents

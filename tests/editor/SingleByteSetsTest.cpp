@@ -18,6 +18,10 @@
 #include "editor/EditorText.h"
 #include "framework/Settings.h"
 
+namespace editor {
+
+using framework::EditorSettings;
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -138,3 +142,5 @@ TEST_F(SingleByteSetsTest, EachByteTakesThePositionOfItsCharacter) {
             EXPECT_EQ(p[i], q[ends[i] - 1]) << common::charsetName(set) << " byte " << i;
     }
 }
+
+}  // namespace editor

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testsupport {
+
 std::vector<PromptCall> ScriptedPrompter::unscripted() const {
     std::vector<PromptCall> out;
     for (const auto& c : calls)
@@ -25,9 +27,12 @@ bool ScriptedPrompter::take(PromptCall call, std::deque<T>& queue, T& out) {
     return calls.back().scripted;
 }
 
-Answer ScriptedPrompter::message(const std::string& title, const std::string& text, MessageIcon icon,
-                                 MessageButtons buttons, const std::function<void()>& onHelp) {
+framework::Answer ScriptedPrompter::message(const std::string& title, const std::string& text,
+                                            framework::MessageIcon icon, framework::MessageButtons buttons,
+                                            const std::function<void()>& onHelp) {
     PromptCall c{"message", title, text, icon, buttons, static_cast<bool>(onHelp)};
+    using framework::Answer;
+    using framework::MessageButtons;
     const Answer unanswered = buttons == MessageButtons::Ok               ? Answer::Ok
                               : buttons == MessageButtons::ReloadKeepMine ? Answer::KeepMine
                                                                           : Answer::Cancel;
@@ -83,17 +88,19 @@ std::string ScriptedPrompter::folder(const std::string& title, const std::string
     return a;
 }
 
-std::optional<Colour> ScriptedPrompter::colour(Colour initial) {
-    std::optional<Colour> a;
+std::optional<framework::Colour> ScriptedPrompter::colour(framework::Colour initial) {
+    std::optional<framework::Colour> a;
     take(PromptCall{"colour", {}, std::to_string(initial)}, colours, a);
     return a;
 }
 
-std::optional<FontChoice> ScriptedPrompter::font(const FontChoice& initial) {
-    std::optional<FontChoice> a;
+std::optional<framework::FontChoice> ScriptedPrompter::font(const framework::FontChoice& initial) {
+    std::optional<framework::FontChoice> a;
     take(
         PromptCall{
             "font", {}, initial.face + "|" + std::to_string(initial.size) + "|" + std::to_string(initial.colour)},
         fonts, a);
     return a;
 }
+
+}  // namespace testsupport
