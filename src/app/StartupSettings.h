@@ -15,6 +15,7 @@ struct StartupSettings {
     std::array<std::string, settingskeys::recentCount> recentFiles;  // entry 1 at index 0
     std::int32_t tagCase = 0;
     std::int32_t fileCase = 0;
+    TypingAidSettings typing;
     EditorSettings editor;
     std::string dictionary = "None";
     WindowGeometry window;
