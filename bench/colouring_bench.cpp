@@ -414,8 +414,7 @@ struct AidsTimes {
     double ratio() const { return median(on) / median(off); }
 };
 
-AidsTimes keysMixed(EditorControl& ed, StyleCounter& n, typing::DocumentAids& aids, Settings& s, int keys,
-                    long line) {
+AidsTimes keysMixed(EditorControl& ed, StyleCounter& n, typing::DocumentAids& aids, Settings& s, int keys, long line) {
     std::vector<bool> order(static_cast<std::size_t>(2 * keys), false);
     std::fill(order.begin() + keys, order.end(), true);
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
@@ -468,9 +467,10 @@ void typingAids(const std::string& large, const std::string& oneLine, int keys) 
     ed.hide();
     page.reset();
 
-    std::printf("\nTyping aids: shown control 1000 x 800, page fully styled, %d keys each with the aids off and with all "
-                "three on, mixed\n",
-                keys);
+    std::printf(
+        "\nTyping aids: shown control 1000 x 800, page fully styled, %d keys each with the aids off and with all "
+        "three on, mixed\n",
+        keys);
     std::printf("  %-46s %12s %12s %8s\n", "", "off, ms", "on, ms", "on/off");
     std::printf("  %-46s %12.3f %12.3f %8.3f\n", "50 MiB page: key press on line 10, median", median(line10.off),
                 median(line10.on), line10.ratio());

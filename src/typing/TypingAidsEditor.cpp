@@ -69,8 +69,8 @@ void DocumentAids::nameShortened() {
 }
 
 void DocumentAids::offer() {
-    const NameOffer o = settings_.typing.offerNames ? offeredNames(caretOf(document_).text(), lowerTags(settings_))
-                                                    : NameOffer{};
+    const NameOffer o =
+        settings_.typing.offerNames ? offeredNames(caretOf(document_).text(), lowerTags(settings_)) : NameOffer{};
     if (o.names.empty()) {
         if (document_.namesOffered()) document_.closeNames();
         return;

@@ -28,8 +28,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-            !static_cast<QKeyEvent*>(e)->isAutoRepeat() && watched == QApplication::focusWidget())
+        if (e->type() == QEvent::KeyRelease && watched->isWidgetType() && !static_cast<QKeyEvent*>(e)->isAutoRepeat() &&
+            watched == QApplication::focusWidget())
             ++releases;
         return false;
     }
@@ -37,9 +37,9 @@ protected:
 
 std::uint32_t keysymOf(const std::string& name) {
     static const std::pair<const char*, std::uint32_t> named[] = {
-        {"Return", 0xff0d}, {"Tab", 0xff09},  {"Escape", 0xff1b}, {"BackSpace", 0xff08}, {"Left", 0xff51},
-        {"Right", 0xff53},  {"Up", 0xff52},   {"Down", 0xff54},   {"Home", 0xff50},      {"End", 0xff57},
-        {"space", 0x20},    {"Delete", 0xffff},
+        {"Return", 0xff0d}, {"Tab", 0xff09},   {"Escape", 0xff1b}, {"BackSpace", 0xff08},
+        {"Left", 0xff51},   {"Right", 0xff53}, {"Up", 0xff52},     {"Down", 0xff54},
+        {"Home", 0xff50},   {"End", 0xff57},   {"space", 0x20},    {"Delete", 0xffff},
     };
     for (const auto& [n, sym] : named)
         if (name == n) return sym;
@@ -56,8 +56,8 @@ XKeys::XKeys() {
     const xcb_setup_t* setup = xcb_get_setup(c_);
     first_ = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* r = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first_, static_cast<uint8_t>(count)),
-                                             nullptr);
+    auto* r =
+        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first_, static_cast<uint8_t>(count)), nullptr);
     if (!r) return;
     perCode_ = r->keysyms_per_keycode;
     const xcb_keysym_t* s = xcb_get_keyboard_mapping_keysyms(r);
@@ -96,9 +96,8 @@ void XKeys::send(const std::vector<std::pair<xcb_keycode_t, bool>>& events, cons
     clock.start();
     while (counter->releases < expected) {
         if (clock.elapsed() > deadlineMs) {
-            ADD_FAILURE() << "the key releases of " << what << " did not reach the focused widget within "
-                          << deadlineMs << " ms (" << counter->releases - (expected - releases) << " of " << releases
-                          << " arrived)";
+            ADD_FAILURE() << "the key releases of " << what << " did not reach the focused widget within " << deadlineMs
+                          << " ms (" << counter->releases - (expected - releases) << " of " << releases << " arrived)";
             return;
         }
         QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -108,7 +107,9 @@ void XKeys::send(const std::vector<std::pair<xcb_keycode_t, bool>>& events, cons
 
 void XKeys::type(const std::string& text) {
     for (char ch : text) {
-        const std::uint32_t sym = ch == '\n' ? keysymOf("Return") : ch == '\t' ? keysymOf("Tab") : static_cast<unsigned char>(ch);
+        const std::uint32_t sym = ch == '\n'   ? keysymOf("Return")
+                                  : ch == '\t' ? keysymOf("Tab")
+                                               : static_cast<unsigned char>(ch);
         const Key k = keyFor(sym);
         if (!k.code) {
             ADD_FAILURE() << "the keyboard has no key for '" << ch << "'";

@@ -5,12 +5,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "app/MainWindow.h"
 #include "documents/Document.h"
 #include "editor/Editor.h"
 #include "framework/CommandIds.h"
-#include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 #include "support/XKeys.h"
 
@@ -249,9 +250,9 @@ TEST_F(TypingAidsTest, MatchingMarksFollowTheCaretAndLeaveTheColoursAlone) {
 TEST_F(TypingAidsTest, OfferNamesListsNamesAndTypingNarrowsThem) {
     Document& d = open("<body>|", allOn);
     keys.type("<s");
-    EXPECT_EQ(namesShown(d), (std::vector<std::string>{"s", "samp", "script", "search", "section", "select", "slot",
-                                                       "small", "source", "span", "strike", "strong", "style", "sub",
-                                                       "summary", "sup"}));
+    EXPECT_EQ(namesShown(d),
+              (std::vector<std::string>{"s", "samp", "script", "search", "section", "select", "slot", "small", "source",
+                                        "span", "strike", "strong", "style", "sub", "summary", "sup"}));
     keys.type("p");
     EXPECT_EQ(namesShown(d), std::vector<std::string>{"span"});
     keys.press("BackSpace");
