@@ -87,6 +87,13 @@ enum Id : int {
     PreviousWindow = 90,
     NextWindow = 91,
     Count = 92,
+    // Commands added to the ninety-two above, numbered from 1000 so that they
+    // never meet the Windows menu's list of open windows (92 and up).
+    AddedFirst = 1000,
+    CloseTags = 1000,
+    ShowMatchingTag = 1001,
+    OfferNames = 1002,
+    AddedEnd = 1003,
 };
 
 // Recent-file commands 12 to 21 stand for entries 1 to 10.
