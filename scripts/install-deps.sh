@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
   # the digest that tells whether another program changed a document's file
   libxxhash-dev
+  # real key presses in the tests on an X server (XTEST)
+  libxcb-xtest0-dev
   # the markup check of Check Site
   libtidy-dev
   # run (the offscreen and X11 window-system plugins are in libqt6gui6)

@@ -92,6 +92,10 @@ enum Id : int {
     // list of open windows, so these start well above it, a block of a hundred
     // for each menu that adds them.
     AddedFirst = 1000,
+    // Edit > Typing Aids.
+    CloseTags = 1000,
+    ShowMatchingTag = 1001,
+    OfferNames = 1002,
     // File > View: the page's bytes shown in another character set.
     ReopenAsUtf8 = 1200,
     ReopenAsWindows1252 = 1201,
