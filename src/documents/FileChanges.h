@@ -40,7 +40,7 @@ public:
     bool mayReplace(Document& document, const std::string& path);
 
     // The document's text was just read from its file, or written to it:
-    // `before` is the file's stat taken before (a read) or after (a save),
+    // `stat` is the file's stat taken before (a read) or after (a save),
     // `first` and `second` the text in its two halves.
     void noteFile(Document& document, FileIdentity stat, std::string_view first, std::string_view second = {});
 
