@@ -415,6 +415,11 @@ def main():
     ap.add_argument("--results")
     ap.add_argument("--frames", help="folder for the shown and idle window images (PNG)")
     a = ap.parse_args()
+    # The pages go into Orvel.ini and onto featherpad's command line, both read
+    # from other folders: a relative path would open nothing there.
+    for name in ("page10", "page50", "page50_single"):
+        if getattr(a, name):
+            setattr(a, name, os.path.abspath(getattr(a, name)))
     global FRAMES_DIR
     FRAMES_DIR = a.frames
 
