@@ -30,17 +30,24 @@ protected:
 // The editor tells it of every change before the change happens (position and
 // length, as the editing control's "before insert" and "before delete"
 // notifications do) and calls step() soon after; nothing heavy runs inside the
-// notifications. The first change after a save point starts a record: the
-// text is copied in steps of at most `stepBytes`, edits made meanwhile are
-// applied to the part already copied, and once the copy is whole it goes to the
-// writer as the base. Later edits become journal entries. When the journal has
-// grown past the text's size (and a few MiB), a fresh base is copied the same way.
+// notifications. The first change after a save point starts a record. When the
+// text is still its file's (and at least `fileBaseFrom` bytes long), the
+// record's base is the file itself, which the writer clones, links or copies
+// beside the record, and every edit is a journal entry from the first on.
+// Otherwise the text is copied in steps of at most `stepBytes`, edits made
+// meanwhile are applied to the part already copied, and once the copy is whole
+// it goes to the writer as the base; later edits become journal entries. When
+// the journal has grown past the text's size (and a few MiB), or the writer
+// asks for one (its base could not be used, or writing failed), a fresh base is
+// copied the same way.
 class DocumentJournal {
 public:
     static constexpr std::uint64_t defaultStepBytes = std::uint64_t{4} << 20;
+    // A text that one step copies whole is copied: its file is left alone.
+    static constexpr std::uint64_t defaultFileBaseFrom = defaultStepBytes;
 
     DocumentJournal(RecoveryWriter& writer, const TextSource& text, RecordInfo info,
-                    std::uint64_t stepBytes = defaultStepBytes);
+                    std::uint64_t stepBytes = defaultStepBytes, std::uint64_t fileBaseFrom = defaultFileBaseFrom);
     // The document is gone: so is its record.
     ~DocumentJournal();
     DocumentJournal(const DocumentJournal&) = delete;
@@ -54,6 +61,11 @@ public:
     void markUnchanged();
     // Name or kind changed.
     void setInfo(const RecordInfo& info);
+    // The text is about to be written to info.fileName: the record notes the
+    // digest of what is saved and is on disk with it when this returns, so a
+    // program that ends after the file is replaced leaves a record that says
+    // the text was saved.
+    void aboutToSave(const RecordInfo& info);
 
     void beforeInsert(std::uint64_t position, std::uint64_t length);
     void beforeDelete(std::uint64_t position, std::uint64_t length);
@@ -73,6 +85,8 @@ private:
     void beginChange();
     void startRecord();
     void startCopy();
+    // The writer asked for a fresh base: one is copied, unless one is on its way.
+    void takeBaseWanted();
     void finishCopy();
     void flushPending();
     void applyToCopy(bool insert, std::uint64_t position, std::string_view bytes, std::uint64_t length);
@@ -82,6 +96,7 @@ private:
     const TextSource& text_;
     RecordInfo info_;
     std::uint64_t stepBytes_;
+    std::uint64_t fileBaseFrom_;
     bool madeOnFile_ = false;
     std::optional<FileIdentity> file_;
 

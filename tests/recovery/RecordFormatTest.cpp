@@ -168,7 +168,7 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
     const std::vector<Case> cases{
         {"another program's file", [](std::string& r) { r[0] = 'X'; }, RecordFault::NotARecord},
         {"empty file", [](std::string& r) { r.clear(); }, RecordFault::CutHeader},
-        {"a later version", [](std::string& r) { putLE(r, 8, 2, 4); }, RecordFault::UnknownVersion},
+        {"a later version", [](std::string& r) { putLE(r, 8, 3, 4); }, RecordFault::UnknownVersion},
         {"name of 4 GB", [](std::string& r) { putLE(r, kNameLengthAt, 0xFFFFFFFF, 4); }, RecordFault::DamagedHeader},
         {"name longer than the file",
          [&](std::string& r) {

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <chrono>
 #include <fstream>
+#include <random>
+#include <set>
 
 #include <fcntl.h>
 
@@ -369,7 +371,7 @@ TEST_F(RecoveryFiles, ALongJournalIsReplacedByAFreshBase) {
     EXPECT_LT(size, 3u << 20) << "the old journal went with the old base";
 }
 
-TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered) {
+TEST_F(RecoveryFiles, BadRecordsAreMovedAsideOnceAndTheOthersStillOffered) {
     // Two crashed sessions on the same file, and one whose journal is cut.
     ASSERT_TRUE(session().run([](Typist& t) {
         t.insert(0, "first");
@@ -383,43 +385,84 @@ TEST_F(RecoveryFiles, BadRecordsAreSkippedAndTheOthersStillOffered) {
     std::string sample;
     for (const auto& [path, bytes] : good)
         if (bytes.find("second") == std::string::npos) sample = bytes;
-    writeFile(folder + "/cutjournal.orvr", sample.substr(0, sample.size() - 3));
-    ::chmod((folder + "/cutjournal.orvr").c_str(), 0600);
+    const auto privateFile = [&](const std::string& name, const std::string& bytes) {
+        writeFile(folder + "/" + name, bytes);
+        ::chmod((folder + "/" + name).c_str(), 0600);
+    };
+    privateFile("cutjournal.orvr", sample.substr(0, sample.size() - 3));
 
     std::filesystem::create_directory(folder + "/folder.orvr");
     ASSERT_EQ(::mkfifo((folder + "/fifo.orvr").c_str(), 0600), 0);
     writeFile(dir / "elsewhere.orvr", sample);
     std::filesystem::create_symlink(dir / "elsewhere.orvr", folder + "/link.orvr");
-    writeFile(folder + "/cutheader.orvr", sample.substr(0, 40));
-    writeFile(folder + "/foreign.orvr", "not a record at all");
+    privateFile("cutheader.orvr", sample.substr(0, 40));
+    privateFile("foreign.orvr", "not a record at all");
+    privateFile("empty.orvr", "");
+    // Random bytes over the middle of the base copy, which follows the
+    // header's 68 fixed bytes, the name and the checksum.
+    std::string scrambled = sample;
+    std::mt19937 random(11);
+    const std::size_t baseAt = 68 + page.size() + 4;
+    for (std::size_t i = 2; i < 8; ++i) scrambled[baseAt + i] = static_cast<char>(random());
+    privateFile("scrambled.orvr", scrambled);
     // A whole header whose base is said to be longer than the file.
-    writeFile(folder + "/lying.orvr", recovery::encodeHeader({}, std::string(5000, 'x')) + std::string(1000, 'x'));
-    writeFile(folder + "/notes.txt", "left alone");
-    const std::size_t filesBefore = filesIn(folder);
+    privateFile("lying.orvr", recovery::encodeHeader({}, std::string(5000, 'x')) + std::string(1000, 'x'));
+    privateFile("notes.txt", "left alone");
 
-    OrphanRecords found(folder);
-    std::multiset<std::string> texts;
-    int endLost = 0;
-    for (const auto& r : found.records()) {
-        texts.insert(r.content.text);
-        endLost += r.content.endLost;
+    const std::map<std::string, std::string> expectedReasons{
+        {"cutheader.orvr", "the record's header is cut short"},
+        {"empty.orvr", "the record's header is cut short"},
+        {"fifo.orvr", "is not a regular file"},
+        {"folder.orvr", "is a folder"},
+        {"foreign.orvr", "not a recovery record"},
+        {"link.orvr", "is a symbolic link"},
+        {"lying.orvr", "the record's copy of the text is cut short"},
+        {"scrambled.orvr", "the record's copy of the text is damaged"},
+    };
+    const std::string damaged = folder + "/damaged";
+    {
+        OrphanRecords found(folder);
+        std::multiset<std::string> texts;
+        int endLost = 0;
+        for (const auto& r : found.records()) {
+            texts.insert(r.content.text);
+            endLost += r.content.endLost;
+        }
+        const std::string saved = "<P>saved\0\xff</P>"s;
+        EXPECT_EQ(texts, (std::multiset<std::string>{"first " + saved, "second " + saved, "first" + saved}));
+        EXPECT_EQ(endLost, 1) << "the cut journal gives back its text up to the last whole entry";
+        std::map<std::string, std::string> reasons;
+        for (const auto& u : found.unreadable()) {
+            reasons[u.name] = u.reason;
+            EXPECT_EQ(u.movedTo, damaged + "/" + u.name);
+        }
+        EXPECT_EQ(reasons, expectedReasons);
+        EXPECT_EQ(found.movedCount(), expectedReasons.size());
+        EXPECT_EQ(found.damagedFolder(), damaged);
+        found.keepAll();
     }
-    const std::string saved = "<P>saved\0\xff</P>"s;
-    EXPECT_EQ(texts, (std::multiset<std::string>{"first " + saved, "second " + saved, "first" + saved}));
-    EXPECT_EQ(endLost, 1) << "the cut journal gives back its text up to the last whole entry";
-    std::map<std::string, std::string> reasons;
-    for (const auto& u : found.unreadable()) reasons[u.name] = u.reason;
-    EXPECT_EQ(reasons, (std::map<std::string, std::string>{
-                           {"cutheader.orvr", "the record's header is cut short"},
-                           {"fifo.orvr", "is not a regular file"},
-                           {"folder.orvr", "is a folder"},
-                           {"foreign.orvr", "not a recovery record"},
-                           {"link.orvr", "is a symbolic link"},
-                           {"lying.orvr", "the record's copy of the text is cut short"},
-                       }));
-    found.keepAll();
-    EXPECT_EQ(filesIn(folder), filesBefore) << "nothing deleted that was not asked for";
-    EXPECT_EQ(readFile(page), saved);
+    EXPECT_EQ(modeOf(damaged), 0700u);
+    std::set<std::string> moved, left;
+    for (const auto& e : std::filesystem::directory_iterator(damaged)) moved.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(folder)) left.insert(e.path().filename());
+    std::set<std::string> badNames;
+    for (const auto& [name, reason] : expectedReasons) badNames.insert(name);
+    EXPECT_EQ(moved, badNames) << "each moved as it was, none lost";
+    EXPECT_EQ(left.size(), 5u) << "the three good records, the notes and the damaged folder";
+    EXPECT_TRUE(left.count("notes.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(damaged + "/link.orvr")) << "the link moved, not what it points to";
+    EXPECT_EQ(std::filesystem::read_symlink(damaged + "/link.orvr"), dir / "elsewhere.orvr");
+    EXPECT_EQ(readFile(dir / "elsewhere.orvr"), sample);
+    EXPECT_EQ(readFile(damaged + "/scrambled.orvr"), scrambled);
+
+    // Met once: the next start finds only the good records. A new bad record
+    // of a name already in the damaged folder goes beside the first.
+    privateFile("empty.orvr", "");
+    OrphanRecords again(folder);
+    EXPECT_EQ(again.records().size(), 3u);
+    ASSERT_EQ(again.unreadable().size(), 1u);
+    EXPECT_EQ(again.unreadable()[0].movedTo, damaged + "/empty-2.orvr");
+    EXPECT_EQ(readFile(page), "<P>saved\0\xff</P>"s);
 }
 
 TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason) {
