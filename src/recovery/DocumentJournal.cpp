@@ -42,19 +42,29 @@ void DocumentJournal::setInfo(const RecordInfo& info) {
 }
 
 void DocumentJournal::aboutToSave(const RecordInfo& info) {
-    if (state_ == State::Saved) return;
-    flushPending();
-    setInfo(info);
-    // Before the first base is whole nothing is on disk to mark.
-    if (state_ != State::Journaling) return;
-    DigestBuilder digest;
-    const std::uint64_t length = text_.length(), gap = std::min(text_.gap(), length);
-    digest.add(text_.range(0, gap));
-    digest.add(text_.range(gap, length - gap));
-    appendSaving(entries_, wallClockMs(), info.fileName, digest.finish());
-    journalBytes_ += entries_.size();
-    writer_.append(id_, std::move(entries_));
-    entries_.clear();
+    if (state_ != State::Saved) {
+        flushPending();
+        setInfo(info);
+    }
+    // Before the first base is whole nothing of this record is on disk to
+    // mark. With every entry on disk the record's text is the saved text,
+    // which the next start compares with the file. The digest says the same
+    // for a record whose base can no longer be read; it is left out where
+    // reading the whole text would slow the save down.
+    if (state_ == State::Journaling) {
+        if (const std::uint64_t length = text_.length(); length <= savingDigestUpTo) {
+            DigestBuilder digest;
+            const std::uint64_t gap = std::min(text_.gap(), length);
+            digest.add(text_.range(0, gap));
+            digest.add(text_.range(gap, length - gap));
+            appendSaving(entries_, wallClockMs(), info.fileName, digest.finish());
+        }
+        journalBytes_ += entries_.size();
+        writer_.append(id_, std::move(entries_));
+        entries_.clear();
+    }
+    // Also the removal of the record an earlier save ended: left queued, it
+    // would outlive this save with the older text.
     writer_.flush();
 }
 

@@ -45,6 +45,9 @@ public:
     static constexpr std::uint64_t defaultStepBytes = std::uint64_t{4} << 20;
     // A text that one step copies whole is copied: its file is left alone.
     static constexpr std::uint64_t defaultFileBaseFrom = defaultStepBytes;
+    // The saving entry carries the saved text's digest up to this size (a few
+    // milliseconds of reading).
+    static constexpr std::uint64_t savingDigestUpTo = std::uint64_t{64} << 20;
 
     DocumentJournal(RecoveryWriter& writer, const TextSource& text, RecordInfo info,
                     std::uint64_t stepBytes = defaultStepBytes, std::uint64_t fileBaseFrom = defaultFileBaseFrom);
@@ -61,10 +64,10 @@ public:
     void markUnchanged();
     // Name or kind changed.
     void setInfo(const RecordInfo& info);
-    // The text is about to be written to info.fileName: the record notes the
-    // digest of what is saved and is on disk with it when this returns, so a
-    // program that ends after the file is replaced leaves a record that says
-    // the text was saved.
+    // The text is about to be written to info.fileName: every entry (and,
+    // for a text up to savingDigestUpTo, the digest of what is saved) is on
+    // disk when this returns, so a program that ends after the file is
+    // replaced leaves a record that shows the text was saved.
     void aboutToSave(const RecordInfo& info);
 
     void beforeInsert(std::uint64_t position, std::uint64_t length);
@@ -75,6 +78,8 @@ public:
     // soon).
     bool step();
     bool hasWork() const { return pending_.has_value() || copying() || !entries_.empty(); }
+    // The writer's record of the unsaved text; 0 before the first change.
+    RecoveryWriter::RecordId recordId() const { return state_ == State::Saved ? 0 : id_; }
 
 private:
     enum class State { Saved, Copying, Journaling };

@@ -79,8 +79,8 @@ OrphanRecords::OrphanRecords(const std::string& folder)
 }
 
 std::size_t OrphanRecords::movedCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(unreadable_.begin(), unreadable_.end(), [](const UnreadableRecord& u) { return !u.movedTo.empty(); }));
+    return static_cast<std::size_t>(std::count_if(unreadable_.begin(), unreadable_.end(),
+                                                  [](const UnreadableRecord& u) { return !u.movedTo.empty(); }));
 }
 
 bool OrphanRecords::exists(const std::string& name) const {
@@ -188,14 +188,16 @@ bool OrphanRecords::readBack(const std::string& name, int fd, FoundRecord& found
     // A separate base must still be the file it was, reached without a link.
     std::optional<Digest> baseDigest;
     const BaseReader readBase = [&](const BaseIdentity& identity, std::string& base) {
-        UniqueFd b(::openat(dir_.get(), baseNameFor(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        UniqueFd b(
+            ::openat(dir_.get(), baseNameFor(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
         if (!b.valid() || ::fstat(b.get(), &st) != 0 || !S_ISREG(st.st_mode)) return RecordFault::MissingBase;
         const auto same = [&] {
             return ::fstat(b.get(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == identity.device &&
                    static_cast<std::uint64_t>(st.st_ino) == identity.inode &&
                    static_cast<std::uint64_t>(st.st_size) == identity.size &&
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == identity.modifiedNs;
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec ==
+                       identity.modifiedNs;
         };
         if (!same()) return RecordFault::ChangedBase;
         if (!readWhole(b.get(), maxRecordBytes, base) || base.size() != identity.size || !same())

@@ -52,8 +52,8 @@ EditorRecording* RecoveryKeeper::recordingOf(const Document& document) const {
 
 void RecoveryKeeper::attach(Document& document) {
     const Document* d = &document;
-    recordings_[d] =
-        std::make_unique<EditorRecording>(writer_, document, [d] { return infoOf(*d); }, options_.fileBaseFrom);
+    recordings_[d] = std::make_unique<EditorRecording>(
+        writer_, document, [d] { return infoOf(*d); }, options_.fileBaseFrom);
     // The record says what is being saved before the file is replaced.
     connect(&document, &Document::aboutToSave, this, [this, d] {
         if (EditorRecording* rec = recordingOf(*d)) rec->journal().aboutToSave(infoOf(*d));

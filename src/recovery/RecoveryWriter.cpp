@@ -70,8 +70,9 @@ BaseIdentity baseIdentityOf(const struct stat& st) {
 // The file still holds the bytes it held with identity `file`. A new name of
 // the file changes its status-change time, nothing else.
 bool sameBytes(const FileIdentity& file, const struct stat& st) {
-    return file.device == static_cast<std::uint64_t>(st.st_dev) && file.inode == static_cast<std::uint64_t>(st.st_ino) &&
-           file.size == static_cast<std::uint64_t>(st.st_size) && file.modifiedNs == modifiedNs(st);
+    return file.device == static_cast<std::uint64_t>(st.st_dev) &&
+           file.inode == static_cast<std::uint64_t>(st.st_ino) && file.size == static_cast<std::uint64_t>(st.st_size) &&
+           file.modifiedNs == modifiedNs(st);
 }
 
 bool inMyGroups(gid_t gid) {
@@ -364,7 +365,8 @@ void RecoveryWriter::beginOnFile(Live& live, const Op& op) {
     }
     UniqueFd from(::open(op.fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (!from.valid() || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode) || identityOfFile(from.get()) != op.file) {
+    if (!from.valid() || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        identityOfFile(from.get()) != op.file) {
         // Changed since the text was loaded or saved: only the text itself will do.
         wantBase(live, true);
         return;
@@ -417,8 +419,8 @@ bool RecoveryWriter::makeBase(Live& live, const Op& op, int from, const struct s
     struct stat folderSt {};
     const bool sameFileSystem = ::fstat(dir_.get(), &folderSt) == 0 && folderSt.st_dev == st.st_dev;
     if (sameFileSystem &&
-        st.st_nlink <= 1 + safefile::ownLinkCount(static_cast<std::uint64_t>(st.st_dev),
-                                                  static_cast<std::uint64_t>(st.st_ino)) &&
+        st.st_nlink <=
+            1 + safefile::ownLinkCount(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)) &&
         saveReplaces(op.fileName, st)) {
         to.reset();
         ::unlinkat(dir_.get(), base, 0);
@@ -482,8 +484,8 @@ void RecoveryWriter::copyStep(Live& live) {
             if (n > 0) {
                 ssize_t put = 0;
                 while (put < n) {
-                    const ssize_t w = ::pwrite(live.baseFd.get(), buffer.data() + put, static_cast<std::size_t>(n - put),
-                                               static_cast<off_t>(c.done) + put);
+                    const ssize_t w = ::pwrite(live.baseFd.get(), buffer.data() + put,
+                                               static_cast<std::size_t>(n - put), static_cast<off_t>(c.done) + put);
                     if (w < 0 && errno == EINTR) continue;
                     if (w <= 0) {
                         n = -1;
@@ -581,8 +583,7 @@ void RecoveryWriter::writeBase(Live& live, const Op& op) {
         const auto unchanged = [&] {
             struct stat st {};
             if (::fstat(from, &st) != 0) return false;
-            return live.copying ? identityOfFile(from) == live.copying->file
-                                : baseIdentityOf(st) == live.baseIdentity;
+            return live.copying ? identityOfFile(from) == live.copying->file : baseIdentityOf(st) == live.baseIdentity;
         };
         if (unchanged()) {
             const std::optional<Digest> digest = digestOfFile(from);

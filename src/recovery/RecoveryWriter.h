@@ -163,9 +163,9 @@ private:
     std::string lastFolderError_;    // why the folder could not be opened
     std::map<RecordId, Live> live_;  // used by the thread only
     bool namesChanged_ = false;
-    bool healthy_ = true;       // no failure since recording last worked (thread only)
+    bool healthy_ = true;        // no failure since recording last worked (thread only)
     bool wroteInBatch_ = false;  // thread only
-    RecordId nextId_ = 1;       // used by the caller's thread only
+    RecordId nextId_ = 1;        // used by the caller's thread only
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
