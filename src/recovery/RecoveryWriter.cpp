@@ -365,8 +365,9 @@ void RecoveryWriter::beginOnFile(Live& live, const Op& op) {
     }
     UniqueFd from(::open(op.fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (!from.valid() || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        identityOfFile(from.get()) != op.file) {
+    // A name added or taken away (the base of an earlier record, linked and
+    // gone again) changes the file's status time, not its bytes.
+    if (!from.valid() || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode) || !sameBytes(*op.file, st)) {
         // Changed since the text was loaded or saved: only the text itself will do.
         wantBase(live, true);
         return;
@@ -508,7 +509,7 @@ void RecoveryWriter::copyStep(Live& live) {
     if (c.done < size && budget == 0) return;  // more next time
 
     struct stat after {};
-    if (c.done != size || identityOfFile(c.from.get()) != c.file) {
+    if (c.done != size || ::fstat(c.from.get(), &after) != 0 || !sameBytes(c.file, after)) {
         dropSeparateBase(live);
         wantBase(live, true);
         return;
@@ -583,7 +584,7 @@ void RecoveryWriter::writeBase(Live& live, const Op& op) {
         const auto unchanged = [&] {
             struct stat st {};
             if (::fstat(from, &st) != 0) return false;
-            return live.copying ? identityOfFile(from) == live.copying->file : baseIdentityOf(st) == live.baseIdentity;
+            return live.copying ? sameBytes(live.copying->file, st) : baseIdentityOf(st) == live.baseIdentity;
         };
         if (unchanged()) {
             const std::optional<Digest> digest = digestOfFile(from);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "RecoveryTestSupport.h"
 #include "TypingScript.h"
 #include "common/SafeFile.h"
+#include "recovery/RecoveryFolder.h"
 
 using namespace recoverytest;
 
@@ -225,6 +230,73 @@ TEST(RecoveryKill, AKillInsideTheSaveLeavesTheNewestTextOnceAndNeverOlderText) {
         recovery::OrphanRecords again(folder);
         EXPECT_EQ(again.records().size(), c.replaced ? 0u : 1u) << "a record is offered until it is answered";
     }
+}
+
+// A gigabyte page (sparse, with random blocks along it): the record takes
+// the page's file as its base, so nothing is copied, and after a kill the
+// text comes back whole.
+TEST(RecoveryKill, AGigabytePageKilledAfterItsFirstEditsComesBackWhole) {
+    ScratchDir dir;
+    const std::string folder = dir / "recovery", page = dir / "page.htm", log = dir / "typist.log";
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs((dir / "").c_str(), &fs), 0);
+    constexpr std::uint64_t kSize = std::uint64_t{1} << 30;
+    // The page itself takes little; a base copied where the file cannot be
+    // linked would take its whole size.
+    if (static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize < kSize + (std::uint64_t{512} << 20))
+        GTEST_SKIP() << "the scratch folder's file system has less than 1.5 GiB free for a copy of the page";
+    {
+        const int fd = ::open(page.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+        std::mt19937_64 random(3);
+        std::string block(4096, '\0');
+        for (std::uint64_t at = 0; at < kSize; at += std::uint64_t{64} << 20) {
+            for (char& c : block) c = static_cast<char>(random());
+            ASSERT_EQ(::pwrite(fd, block.data(), block.size(), static_cast<off_t>(at)), 4096);
+        }
+        ::close(fd);
+    }
+    constexpr std::uint64_t kSeed = 9, kEdits = 20;
+    const pid_t pid =
+        startTypist(folder, page, kSeed, log, {"saveOneIn=0", "fileBase", "ready=" + std::to_string(kEdits)});
+    ASSERT_GE(pid, 0);
+    int status = 0;
+    bool ready = false;
+    for (int waited = 0; !ready && waited < 12000; ++waited) {
+        ready = ::access((log + ".ready").c_str(), F_OK) == 0;
+        if (!ready && ::waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the typist ended before it was ready";
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(ready) << "the typist did not load the page and make its edits within 120 s";
+
+    // Linked, not copied: the page's own inode is the base.
+    struct stat pageSt {};
+    ASSERT_EQ(::stat(page.c_str(), &pageSt), 0);
+    bool linked = false;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        struct stat st {};
+        linked = linked ||
+                 (e.path().extension() == ".orvb" && ::stat(e.path().c_str(), &st) == 0 && st.st_ino == pageSt.st_ino);
+    }
+    EXPECT_TRUE(linked);
+
+    recovery::Digest expected{};
+    {
+        std::string text;
+        ASSERT_TRUE(safefile::readWholeFile(page, text));
+        TypingScript script(kSeed, 0);
+        for (std::uint64_t n = 0; n < kEdits; ++n) TypingScript::apply(script.next(text.size()), text);
+        expected = recovery::digestOf(text);
+    }
+    recovery::OrphanRecords found(folder);
+    EXPECT_TRUE(found.unreadable().empty());
+    ASSERT_EQ(found.records().size(), 1u);
+    EXPECT_EQ(recovery::digestOf(found.records()[0].content.text), expected);
+    EXPECT_EQ(found.records()[0].file, recovery::FileState::Unchanged);
+    EXPECT_FALSE(found.records()[0].content.endLost);
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ struct Edit {
 
 // Mostly a few bytes typed at a caret (every byte value, NUL included), some
 // deletions, now and then a paste of tens of KiB, and a save about every
-// saveOneIn edits (at most every 1000).
+// saveOneIn edits (at most every 1000; never with 0).
 class TypingScript {
 public:
     explicit TypingScript(std::uint64_t seed, std::uint64_t saveOneIn = 1000)
-        : random_(seed), savesIn1000_(1000 / std::max<std::uint64_t>(std::min<std::uint64_t>(saveOneIn, 1000), 1)) {}
+        : random_(seed), savesIn1000_(saveOneIn == 0 ? 0 : 1000 / std::min<std::uint64_t>(saveOneIn, 1000)) {}
 
     Edit next(std::uint64_t textLength) {
         Edit e;

@@ -9,15 +9,14 @@
 // page's file whatever its size. killAt: the first save kills the typist at
 // its flush of the new file's bytes (before the file is replaced) or at the
 // flush of the page's folder (after). ready: after that many edits the record
-// is brought to disk, "ready" goes to the standard output and the typist
-// waits to be killed.
+// is brought to disk, the file LOG.ready is made and the typist waits to be
+// killed. saveOneIn=0: no saves.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -111,8 +110,8 @@ int main(int argc, char** argv) {
             while (journal.step()) {
             }
             writer.flush();
-            std::printf("ready\n");
-            std::fflush(stdout);
+            const std::string ready = std::string(argv[4]) + ".ready";
+            ::close(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
             for (;;) ::pause();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(pause() % 8000));
