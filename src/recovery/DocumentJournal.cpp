@@ -69,7 +69,14 @@ void DocumentJournal::aboutToSave(const RecordInfo& info) {
 }
 
 void DocumentJournal::takeBaseWanted() {
-    if (state_ == State::Journaling && !copyingAgain_ && writer_.takeBaseWanted(id_)) startCopy();
+    if (state_ != State::Journaling || copyingAgain_) return;
+    // A large text is copied again at most every few seconds while the disk
+    // keeps refusing it.
+    const std::int64_t now = wallClockMs();
+    if (text_.length() >= retryPauseFrom && now - lastFreshBaseMs_ < retryPauseMs) return;
+    if (!writer_.takeBaseWanted(id_)) return;
+    lastFreshBaseMs_ = now;
+    startCopy();
 }
 
 void DocumentJournal::beginChange() {

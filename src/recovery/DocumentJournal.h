@@ -48,6 +48,10 @@ public:
     // The saving entry carries the saved text's digest up to this size (a few
     // milliseconds of reading).
     static constexpr std::uint64_t savingDigestUpTo = std::uint64_t{64} << 20;
+    // A fresh base the writer asks for is copied at the next change, for a
+    // text of this size or more only once this long after the last one.
+    static constexpr std::uint64_t retryPauseFrom = std::uint64_t{64} << 20;
+    static constexpr std::int64_t retryPauseMs = 5000;
 
     DocumentJournal(RecoveryWriter& writer, const TextSource& text, RecordInfo info,
                     std::uint64_t stepBytes = defaultStepBytes, std::uint64_t fileBaseFrom = defaultFileBaseFrom);
@@ -119,6 +123,7 @@ private:
     // The base copy being made: copy_ equals the text's first copy_.size() bytes.
     std::string copy_;
     bool copyingAgain_ = false;       // a fresh base while the journal goes on
+    std::int64_t lastFreshBaseMs_ = 0;  // when the writer's last wish for one was taken
     std::string entries_;             // journal entries not yet handed to the writer
     std::uint64_t journalBytes_ = 0;  // in the record since its base
 };
