@@ -684,6 +684,22 @@ TEST_F(RecoveryFiles, BadRecordsAreMovedAsideOnceAndTheOthersStillOffered) {
     EXPECT_EQ(readFile(page), "<P>saved\0\xff</P>"s);
 }
 
+TEST_F(RecoveryFiles, ALinkInTheDamagedFoldersPlaceIsNotFollowed) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(dir / "outside");
+    std::filesystem::create_directory_symlink(dir / "outside", folder + "/damaged");
+    writeFile(folder + "/bad.orvr", "not a record");
+    ::chmod((folder + "/bad.orvr").c_str(), 0600);
+    {
+        OrphanRecords found(folder);
+        ASSERT_EQ(found.unreadable().size(), 1u);
+        EXPECT_EQ(found.unreadable()[0].movedTo, "");
+        EXPECT_EQ(found.movedCount(), 0u);
+    }
+    EXPECT_EQ(filesIn(dir / "outside"), 0u) << "nothing moved out of the folder";
+    EXPECT_EQ(readFile(folder + "/bad.orvr"), "not a record");
+}
+
 TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason) {
     struct Case {
         const char* what;
