@@ -334,6 +334,9 @@ FirstKey firstKeyIn(const std::string& file, const std::string& folder, bool rec
         recording.reset();
         writer.reset();
     }
+    // The control goes with the next deferred deletion: now, before the next gigabyte.
+    d.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return k;
 }
 

@@ -47,18 +47,20 @@ void DocumentJournal::aboutToSave(const RecordInfo& info) {
         setInfo(info);
     }
     // Before the first base is whole nothing of this record is on disk to
-    // mark. With every entry on disk the record's text is the saved text,
-    // which the next start compares with the file. The digest says the same
-    // for a record whose base can no longer be read; it is left out where
-    // reading the whole text would slow the save down.
+    // mark. With every entry on disk the record's text is the saved text: the
+    // next start compares it with the file the mark names. The digest of the
+    // saved bytes says the same for a record whose base can no longer be
+    // read; it is left out where reading the whole text would slow the save.
     if (state_ == State::Journaling) {
+        std::optional<Digest> digest;
         if (const std::uint64_t length = text_.length(); length <= savingDigestUpTo) {
-            DigestBuilder digest;
+            DigestBuilder b;
             const std::uint64_t gap = std::min(text_.gap(), length);
-            digest.add(text_.range(0, gap));
-            digest.add(text_.range(gap, length - gap));
-            appendSaving(entries_, wallClockMs(), info.fileName, digest.finish());
+            b.add(text_.range(0, gap));
+            b.add(text_.range(gap, length - gap));
+            digest = b.finish();
         }
+        appendSaving(entries_, wallClockMs(), info.fileName, digest);
         journalBytes_ += entries_.size();
         writer_.append(id_, std::move(entries_));
         entries_.clear();

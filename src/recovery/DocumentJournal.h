@@ -122,10 +122,10 @@ private:
     std::optional<Pending> pending_;
     // The base copy being made: copy_ equals the text's first copy_.size() bytes.
     std::string copy_;
-    bool copyingAgain_ = false;       // a fresh base while the journal goes on
+    bool copyingAgain_ = false;         // a fresh base while the journal goes on
     std::int64_t lastFreshBaseMs_ = 0;  // when the writer's last wish for one was taken
-    std::string entries_;             // journal entries not yet handed to the writer
-    std::uint64_t journalBytes_ = 0;  // in the record since its base
+    std::string entries_;               // journal entries not yet handed to the writer
+    std::uint64_t journalBytes_ = 0;    // in the record since its base
 };
 
 std::int64_t wallClockMs();

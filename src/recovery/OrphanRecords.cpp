@@ -170,11 +170,13 @@ std::optional<Digest> digestOfPath(const std::string& path, bool* missing = null
     return file.valid() && identityOfFile(file.get()) ? digestOfFile(file.get()) : std::nullopt;
 }
 
-// The record's last entry is a save of its text, and that file holds it now.
-bool savedSince(const RecoveredText& content) {
-    if (!content.saving) return false;
+// The record's last change is followed by a save of its text, and that file
+// holds the text now. Without the saved bytes' digest the record's own text
+// tells, when it could be rebuilt.
+bool savedSince(const RecoveredText& content, bool rebuilt) {
+    if (!content.saving || (!content.saving->digest && !rebuilt)) return false;
     const std::optional<Digest> digest = digestOfPath(content.saving->fileName);
-    return digest && *digest == content.saving->digest;
+    return digest && *digest == content.saving->digest.value_or(digestOf(content.text));
 }
 
 }  // namespace
@@ -209,14 +211,14 @@ bool OrphanRecords::readBack(const std::string& name, int fd, FoundRecord& found
     bytes = std::string();
     if (fault != RecordFault::None) {
         // A text whose save went through is not lost, whatever became of its base.
-        if (savedSince(found.content)) {
+        if (savedSince(found.content, false)) {
             remove(name);
             return false;
         }
         unreadable(name, describe(fault));
         return false;
     }
-    if (savedSince(found.content)) {
+    if (savedSince(found.content, true)) {
         remove(name);
         return false;
     }

@@ -155,8 +155,10 @@ void replayJournal(std::string_view journal, GapText* text, RecoveredText& out) 
         } else if (type == kDelete && (!text || (position <= text->size() && length <= text->size() - position))) {
             if (text) text->erase(position, length);
             out.saving.reset();
-        } else if (type == kSaving && bytes.size() >= std::tuple_size_v<Digest>) {
-            out.saving = SavingMark{std::string(bytes.substr(std::tuple_size_v<Digest>)), getDigest(bytes.data())};
+        } else if (type == kSaving && bytes.size() >= 1 + std::tuple_size_v<Digest> &&
+                   static_cast<unsigned char>(bytes[0]) <= 1) {
+            out.saving = SavingMark{std::string(bytes.substr(1 + std::tuple_size_v<Digest>)), std::nullopt};
+            if (bytes[0] == 1) out.saving->digest = getDigest(bytes.data() + 1);
         } else if (type == kInfo && bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) <= 1 &&
                    static_cast<unsigned char>(bytes[1]) <= 1) {
             out.info.kind = static_cast<unsigned char>(bytes[0]);
@@ -220,9 +222,10 @@ void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info) {
     appendEntry(out, kInfo, timeMs, 0, payload, payload.size());
 }
 
-void appendSaving(std::string& out, std::int64_t timeMs, const std::string& fileName, const Digest& digest) {
-    std::string payload;
-    putDigest(payload, digest);
+void appendSaving(std::string& out, std::int64_t timeMs, const std::string& fileName,
+                  const std::optional<Digest>& digest) {
+    std::string payload(1, digest ? 1 : 0);
+    putDigest(payload, digest.value_or(Digest{}));
     payload.append(fileName);
     appendEntry(out, kSaving, timeMs, 0, payload, payload.size());
 }

@@ -70,8 +70,10 @@ void appendInsert(std::string& out, std::int64_t timeMs, std::uint64_t position,
 void appendDelete(std::string& out, std::int64_t timeMs, std::uint64_t position, std::uint64_t length);
 void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info);
 // The text is about to be written to fileName, and these are its bytes'
-// digest: once the file holds them, nothing in the record is unsaved.
-void appendSaving(std::string& out, std::int64_t timeMs, const std::string& fileName, const Digest& digest);
+// digest (when it was taken): once the file holds them, nothing in the record
+// is unsaved.
+void appendSaving(std::string& out, std::int64_t timeMs, const std::string& fileName,
+                  const std::optional<Digest>& digest);
 
 // Why a record gives back no text at all.
 enum class RecordFault {
@@ -91,7 +93,8 @@ std::string describe(RecordFault fault);
 // A save the record saw begin, with no change after it.
 struct SavingMark {
     std::string fileName;
-    Digest digest{};
+    // Of the saved bytes; without it the record's own text tells what was saved.
+    std::optional<Digest> digest;
     bool operator==(const SavingMark&) const = default;
 };
 

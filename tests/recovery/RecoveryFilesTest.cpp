@@ -325,6 +325,57 @@ TEST_F(RecoveryFiles, TheFileOnDiskDecidesHowTheTextComesBack) {
         }
 }
 
+// Records as a program that was killed during or just after a save leaves
+// them: the base, an edit, the saving mark (with the saved bytes' digest or,
+// for a large text, without), perhaps an edit after it.
+TEST_F(RecoveryFiles, ASavingMarkRetiresARecordWhoseFileHoldsTheSavedText) {
+    const std::string base = "<P>saved\0\xff</P>"s, text = "edit " + base;
+    struct Case {
+        const char* what;
+        bool withDigest;
+        bool separateBase;  // a base file that is not there any more
+        bool editAfter;
+        std::string onDisk;
+        bool offered;
+        bool damaged;
+    };
+    const std::vector<Case> cases{
+        {"the file holds the saved bytes", true, false, false, text, false, false},
+        {"the file holds the saved text, no digest", false, false, false, text, false, false},
+        {"the save did not go through", true, false, false, base, true, false},
+        {"the save did not go through, no digest", false, false, false, base, true, false},
+        {"an edit after the save", true, false, true, text, true, false},
+        {"the saved file holds it, the base is gone", true, true, false, text, false, false},
+        {"the base is gone, no digest", false, true, false, text, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder);
+        writeFile(page, c.onDisk);
+        recovery::RecordHeader h;
+        h.info = {page, 1, false};
+        h.basis = {true, true, recovery::digestOf(base)};
+        if (c.separateBase) {
+            h.basis.digestKnown = false;
+            h.separateBase = recovery::BaseIdentity{1, 2, base.size(), 3};
+        }
+        std::string record = recovery::encodeHeader(h, c.separateBase ? "" : base) + (c.separateBase ? "" : base);
+        recovery::appendInsert(record, 1, 0, "edit ");
+        recovery::appendSaving(record, 2, page, c.withDigest ? std::optional(recovery::digestOf(text)) : std::nullopt);
+        if (c.editAfter) recovery::appendInsert(record, 3, 0, "more ");
+        writeFile(folder + "/r.orvr", record);
+        ::chmod((folder + "/r.orvr").c_str(), 0600);
+        OrphanRecords found(folder);
+        EXPECT_EQ(found.records().size(), c.offered ? 1u : 0u);
+        EXPECT_EQ(found.movedCount(), c.damaged ? 1u : 0u);
+        if (c.offered) EXPECT_EQ(found.records()[0].file, c.onDisk == base ? FileState::Unchanged : FileState::Changed);
+        found.keepAll();
+        EXPECT_EQ(std::filesystem::exists(folder + "/r.orvr"), c.offered);
+    }
+}
+
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
