@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::uint64_t ownLinkCount(std::uint64_t device, std::uint64_t inode) {
     return n;
 }
 
-}  // namespace safefile
+}  // namespace common::safefile

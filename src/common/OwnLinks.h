@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace safefile {
+namespace common::safefile {
 
 // While a folder is registered, a regular file in it is one of the program's
 // own names of that file (the base copy of a recovery record, linked to the
@@ -21,4 +21,4 @@ void removeOwnLinkFolder(const std::string& folder);
 // for nothing).
 std::uint64_t ownLinkCount(std::uint64_t device, std::uint64_t inode);
 
-}  // namespace safefile
+}  // namespace common::safefile

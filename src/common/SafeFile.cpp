@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 using detail::Fd;
 using detail::folderOf;
@@ -299,4 +299,4 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
     return true;
 }
 
-}  // namespace safefile
+}  // namespace common::safefile

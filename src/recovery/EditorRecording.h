@@ -7,9 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "documents/Document.h"
 #include "recovery/DocumentJournal.h"
-
-class Document;
 
 namespace recovery {
 
@@ -17,13 +16,13 @@ namespace recovery {
 // position keeps a copy from moving text in the control.
 class DocumentText final : public TextSource {
 public:
-    explicit DocumentText(const Document& document) : document_(document) {}
+    explicit DocumentText(const documents::Document& document) : document_(document) {}
     std::uint64_t length() const override;
     std::string_view range(std::uint64_t position, std::uint64_t length) const override;
     std::uint64_t gap() const override;
 
 private:
-    const Document& document_;
+    const documents::Document& document_;
 };
 
 // Learns of every change before it is made (the document's aboutToInsert and
@@ -37,7 +36,7 @@ public:
     // currentInfo gives the document's name and kind as they are now; texts of
     // at least fileBaseFrom bytes that are still their file's have the file
     // as their record's base.
-    EditorRecording(RecoveryWriter& writer, Document& document, std::function<RecordInfo()> currentInfo,
+    EditorRecording(RecoveryWriter& writer, documents::Document& document, std::function<RecordInfo()> currentInfo,
                     std::uint64_t fileBaseFrom = DocumentJournal::defaultFileBaseFrom);
     ~EditorRecording() override;
 
@@ -52,7 +51,7 @@ private:
     void changeAhead();
     void step();
 
-    Document& document_;
+    documents::Document& document_;
     DocumentText text_;
     std::function<RecordInfo()> currentInfo_;
     DocumentJournal journal_;

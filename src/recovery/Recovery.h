@@ -9,12 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "framework/Prompter.h"
 #include "recovery/EditorRecording.h"
 #include "recovery/RecoveryWriter.h"
-
-class Document;
-class Documents;
-class Prompter;
 
 namespace recovery {
 
@@ -38,7 +37,8 @@ struct RecoveryOptions {
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    RecoveryKeeper(Documents& documents, Prompter& prompter, const std::string& folder, RecoveryOptions options = {});
+    RecoveryKeeper(documents::Documents& documents, framework::Prompter& prompter, const std::string& folder,
+                   RecoveryOptions options = {});
     ~RecoveryKeeper() override;
 
     // Offers the records that a program which has ended left behind, in one
@@ -49,27 +49,27 @@ public:
     void offerLeftRecords();
 
     RecoveryWriter& writer() { return writer_; }
-    EditorRecording* recordingOf(const Document& document) const;
+    EditorRecording* recordingOf(const documents::Document& document) const;
 
 private:
-    void attach(Document& document);
-    void detach(const Document& document);
-    void fileMatchesText(const Document& document);
+    void attach(documents::Document& document);
+    void detach(const documents::Document& document);
+    void fileMatchesText(const documents::Document& document);
     void reportFailure(const std::string& why);
     void recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows);
 
-    Documents& documents_;
-    Prompter& prompter_;
+    documents::Documents& documents_;
+    framework::Prompter& prompter_;
     RecoveryOptions options_;
     RecoveryWriter writer_;
-    std::map<const Document*, std::unique_ptr<EditorRecording>> recordings_;
+    std::map<const documents::Document*, std::unique_ptr<EditorRecording>> recordings_;
 };
 
 // The keeper of a running editor, or none when `folder` is empty.
-std::unique_ptr<RecoveryKeeper> installRecovery(Documents& documents, Prompter& prompter, const std::string& folder,
-                                                RecoveryOptions options = {});
+std::unique_ptr<RecoveryKeeper> installRecovery(documents::Documents& documents, framework::Prompter& prompter,
+                                                const std::string& folder, RecoveryOptions options = {});
 
 // A document's name, kind and whether it needs a name, as a record stores them.
-RecordInfo infoOf(const Document& document);
+RecordInfo infoOf(const documents::Document& document);
 
 }  // namespace recovery

@@ -105,8 +105,8 @@ bool saveReplaces(const std::string& fileName, const struct stat& st) {
 RecoveryWriter::RecoveryWriter(std::string folder, std::chrono::milliseconds syncDelay, Reports reports)
     : folder_(std::move(folder)), syncDelay_(syncDelay), reports_(std::move(reports)) {
     // Bases linked to the user's files here are not the user's names of them.
-    safefile::addOwnLinkFolder(folder_);
-    safefile::addOwnLinkFolder(folder_ + "/" + std::string(damagedFolderName));
+    common::safefile::addOwnLinkFolder(folder_);
+    common::safefile::addOwnLinkFolder(folder_ + "/" + std::string(damagedFolderName));
 }
 
 RecoveryWriter::~RecoveryWriter() {
@@ -118,8 +118,8 @@ RecoveryWriter::~RecoveryWriter() {
         wake_.notify_one();
         thread_.join();
     }
-    safefile::removeOwnLinkFolder(folder_ + "/" + std::string(damagedFolderName));
-    safefile::removeOwnLinkFolder(folder_);
+    common::safefile::removeOwnLinkFolder(folder_ + "/" + std::string(damagedFolderName));
+    common::safefile::removeOwnLinkFolder(folder_);
 }
 
 RecoveryWriter::RecordId RecoveryWriter::begin(const std::string& fileName, bool madeOnFile,
@@ -420,8 +420,8 @@ bool RecoveryWriter::makeBase(Live& live, const Op& op, int from, const struct s
     struct stat folderSt {};
     const bool sameFileSystem = ::fstat(dir_.get(), &folderSt) == 0 && folderSt.st_dev == st.st_dev;
     if (sameFileSystem &&
-        st.st_nlink <=
-            1 + safefile::ownLinkCount(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)) &&
+        st.st_nlink <= 1 + common::safefile::ownLinkCount(static_cast<std::uint64_t>(st.st_dev),
+                                                          static_cast<std::uint64_t>(st.st_ino)) &&
         saveReplaces(op.fileName, st)) {
         to.reset();
         ::unlinkat(dir_.get(), base, 0);

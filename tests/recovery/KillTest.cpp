@@ -21,6 +21,8 @@
 #include "common/SafeFile.h"
 #include "recovery/RecoveryFolder.h"
 
+namespace recovery {
+
 using namespace recoverytest;
 
 namespace {
@@ -75,7 +77,7 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
     ScratchDir dir;
     const std::string folder = dir / "recovery", page = dir / "page.htm", log = dir / "typist.log";
     const std::string start = TypingScript::startText(k.seed, 300000);
-    ASSERT_TRUE(safefile::writeFileSafely(page, start.data(), start.size()));
+    ASSERT_TRUE(common::safefile::writeFileSafely(page, start.data(), start.size()));
 
     std::vector<std::string> options{"saveOneIn=" + std::to_string(k.saveOneIn)};
     if (k.fileBase) options.emplace_back("fileBase");
@@ -112,7 +114,7 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
     }
 
     std::string onDisk;
-    ASSERT_TRUE(safefile::readWholeFile(page, onDisk));
+    ASSERT_TRUE(common::safefile::readWholeFile(page, onDisk));
     EXPECT_TRUE(pageMayHold.count(recovery::digestOf(onDisk))) << "the page holds its last saved bytes";
 
     recovery::OrphanRecords found(folder);
@@ -182,7 +184,7 @@ TEST(RecoveryKill, AKillInsideTheSaveLeavesTheNewestTextOnceAndNeverOlderText) {
         const std::string folder = dir / "recovery", page = dir / "page.htm", log = dir / "typist.log";
         constexpr std::uint64_t kSeed = 5;
         const std::string start = TypingScript::startText(kSeed, 300000);
-        ASSERT_TRUE(safefile::writeFileSafely(page, start.data(), start.size()));
+        ASSERT_TRUE(common::safefile::writeFileSafely(page, start.data(), start.size()));
         std::vector<std::string> options{"saveOneIn=200", c.killAt};
         if (c.fileBase) options.emplace_back("fileBase");
         const pid_t pid = startTypist(folder, page, kSeed, log, options);
@@ -211,7 +213,7 @@ TEST(RecoveryKill, AKillInsideTheSaveLeavesTheNewestTextOnceAndNeverOlderText) {
         ASSERT_EQ(logged, edits) << "every edit before the save is logged, the save itself is not";
 
         std::string onDisk;
-        ASSERT_TRUE(safefile::readWholeFile(page, onDisk));
+        ASSERT_TRUE(common::safefile::readWholeFile(page, onDisk));
         EXPECT_EQ(recovery::digestOf(onDisk), recovery::digestOf(c.replaced ? text : start));
         {
             recovery::OrphanRecords found(folder);
@@ -286,7 +288,7 @@ TEST(RecoveryKill, AGigabytePageKilledAfterItsFirstEditsComesBackWhole) {
     recovery::Digest expected{};
     {
         std::string text;
-        ASSERT_TRUE(safefile::readWholeFile(page, text));
+        ASSERT_TRUE(common::safefile::readWholeFile(page, text));
         TypingScript script(kSeed, 0);
         for (std::uint64_t n = 0; n < kEdits; ++n) TypingScript::apply(script.next(text.size()), text);
         expected = recovery::digestOf(text);
@@ -300,3 +302,5 @@ TEST(RecoveryKill, AGigabytePageKilledAfterItsFirstEditsComesBackWhole) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace recovery {
+
 using namespace std::string_literals;
 
 namespace {
@@ -296,3 +298,5 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
 }
 
 }  // namespace
+
+}  // namespace recovery

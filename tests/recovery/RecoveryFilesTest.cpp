@@ -20,6 +20,8 @@
 #include "support/ChildProcesses.h"
 #include "support/ScratchMounts.h"
 
+namespace recovery {
+
 using namespace std::string_literals;
 using namespace recoverytest;
 using recovery::FileState;
@@ -30,12 +32,12 @@ using recovery::RecoveryWriter;
 namespace {
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    ASSERT_TRUE(safefile::writeFileSafely(path, bytes.data(), bytes.size())) << path;
+    ASSERT_TRUE(common::safefile::writeFileSafely(path, bytes.data(), bytes.size())) << path;
 }
 
 std::string readFile(const std::string& path) {
     std::string out;
-    safefile::readWholeFile(path, out);
+    common::safefile::readWholeFile(path, out);
     return out;
 }
 
@@ -73,7 +75,7 @@ struct Session {
                 // Left to the operating system when the child ends, like a crash.
                 auto* writer = new RecoveryWriter(folder, std::chrono::milliseconds(5));
                 auto* text = new StringText;
-                if (!page.empty()) safefile::readWholeFile(page, text->bytes);
+                if (!page.empty()) common::safefile::readWholeFile(page, text->bytes);
                 auto* journal = new recovery::DocumentJournal(*writer, *text, info, stepBytes, fileBaseFrom);
                 journal->markSaved(info, !page.empty(), page.empty() ? std::nullopt : recovery::identityOfFile(page));
                 afterLoad();
@@ -106,9 +108,9 @@ protected:
         writeFile(page, "<P>saved\0\xff</P>"s);
         // As in a running editor: a save here replaces a page whose only
         // other name is a record's base.
-        safefile::addOwnLinkFolder(folder);
+        common::safefile::addOwnLinkFolder(folder);
     }
-    void TearDown() override { safefile::removeOwnLinkFolder(folder); }
+    void TearDown() override { common::safefile::removeOwnLinkFolder(folder); }
 
     Session session() const { return Session{folder, page, RecordInfo{page, 1, false}}; }
 
@@ -794,3 +796,5 @@ TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -20,6 +20,8 @@
 #include "support/OrvelFixture.h"
 #include "support/ScratchMounts.h"
 
+namespace recovery {
+
 using namespace std::string_literals;
 
 namespace {
@@ -40,10 +42,10 @@ std::multiset<std::string> recordTexts(const std::string& folder) {
         if (e.path().extension() == ".orvb" || name == "damaged") continue;
         recovery::RecoveredText text;
         const auto readBase = [&](const recovery::BaseIdentity&, std::string& base) {
-            base = readBytes(folder + "/" + recovery::baseNameFor(name));
+            base = testsupport::readBytes(folder + "/" + recovery::baseNameFor(name));
             return recovery::RecordFault::None;
         };
-        if (recovery::readRecord(readBytes(e.path()), text, readBase) == recovery::RecordFault::None)
+        if (recovery::readRecord(testsupport::readBytes(e.path()), text, readBase) == recovery::RecordFault::None)
             out.insert(text.text);
         else
             out.insert("unreadable " + e.path().string());
@@ -80,23 +82,23 @@ std::set<ino_t> basesIn(const std::string& folder) {
 }
 
 // Runs the pending journal steps of every document and waits until the writer has written them.
-void flush(Documents& documents, recovery::RecoveryKeeper& keeper) {
-    settle();
-    for (Document* d : documents.all())
+void flush(documents::Documents& documents, recovery::RecoveryKeeper& keeper) {
+    testsupport::settle();
+    for (documents::Document* d : documents.all())
         if (auto* rec = keeper.recordingOf(*d)) rec->settle();
     keeper.writer().flush();
 }
 
-void undo(Document& d) {
+void undo(documents::Document& d) {
     d.undo();
-    settle();
+    testsupport::settle();
 }
 
 // The keeper on documents without windows.
-class RecoveryOnDocumentsTest : public DocumentFixture {
+class RecoveryOnDocumentsTest : public testsupport::DocumentFixture {
 protected:
     void SetUp() override {
-        DocumentFixture::SetUp();
+        testsupport::DocumentFixture::SetUp();
         recoveryFolder = folder.path() + "state/orvel/recovery";
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
@@ -110,36 +112,36 @@ protected:
     }
     void TearDown() override {
         keeper.reset();
-        DocumentFixture::TearDown();
+        testsupport::DocumentFixture::TearDown();
     }
     std::string file(const std::string& name, const std::string& bytes) {
-        writeBytes(site + name, bytes);
+        testsupport::writeBytes(site + name, bytes);
         return site + name;
     }
-    void flush() { ::flush(*documents, *keeper); }
-    std::multiset<std::string> recordTexts() const { return ::recordTexts(recoveryFolder); }
+    void flush() { recovery::flush(*documents, *keeper); }
+    std::multiset<std::string> recordTexts() const { return recovery::recordTexts(recoveryFolder); }
 
     std::string recoveryFolder;
     std::string site;
     std::unique_ptr<recovery::RecoveryKeeper> keeper;
 };
 
-class RecoveryTest : public OrvelFixture {
+class RecoveryTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         settings.recoveryFolder = folder.path() + "state/orvel/recovery";
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
     }
 
     std::string file(const std::string& name, const std::string& bytes) {
-        writeBytes(site + name, bytes);
+        testsupport::writeBytes(site + name, bytes);
         return site + name;
     }
 
-    void flush() { ::flush(documents(), *orvel->recovery()); }
-    std::multiset<std::string> recordTexts() const { return ::recordTexts(settings.recoveryFolder); }
+    void flush() { recovery::flush(documents(), *orvel->recovery()); }
+    std::multiset<std::string> recordTexts() const { return recovery::recordTexts(settings.recoveryFolder); }
 
     // A record as a program that ended would have left it: made on `base`,
     // with one insertion at the start.
@@ -155,11 +157,11 @@ protected:
         recovery::appendInsert(bytes, 1766400001000, 0, inserted);
         std::filesystem::create_directories(settings.recoveryFolder);
         const std::string path = settings.recoveryFolder + "/" + name + ".orvr";
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         ::chmod(path.c_str(), 0600);
     }
 
-    Document& editorOf(std::size_t i) const { return documents().at(i); }
+    documents::Document& editorOf(std::size_t i) const { return documents().at(i); }
 
     std::string site;
 };
@@ -167,15 +169,15 @@ protected:
 TEST_F(RecoveryOnDocumentsTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoAndNo) {
     const std::string page = file("page.htm", "<P>saved</P>");
     ASSERT_TRUE(documents->openDocument(page));
-    Document& d = documents->at(0);
-    EditorControl& ed = d.control();
+    documents::Document& d = documents->at(0);
+    editor::EditorControl& ed = d.control();
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETMODEVENTMASK),
               QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)
         << "only the notifications the accessibility support ignores";
     flush();
     EXPECT_TRUE(recordTexts().empty()) << "no record for a document just opened";
     // A file that fails to load leaves no document, so nothing to record.
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     EXPECT_FALSE(documents->openDocument(site + "missing.htm"));
     EXPECT_EQ(documents->size(), 1u);
 
@@ -204,23 +206,23 @@ TEST_F(RecoveryOnDocumentsTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUn
     EXPECT_TRUE(recordTexts().empty()) << "undone to the save point";
 
     QTest::keyClicks(&ed, "y");
-    Document& added = documents->newDocument();
+    documents::Document& added = documents->newDocument();
     QTest::keyClicks(&added.control(), "new");
     flush();
     EXPECT_EQ(recordTexts().size(), 2u);
-    prompter.answer(Answer::No);
-    prompter.answer(Answer::No);
+    prompter.answer(framework::Answer::No);
+    prompter.answer(framework::Answer::No);
     EXPECT_TRUE(documents->closeAllDocuments());
     flush();
     EXPECT_TRUE(recordTexts().empty()) << "No to the save question on Close All";
-    EXPECT_EQ(readBytes(page), "\0\xff\xc3(saved</P>ab"s);
+    EXPECT_EQ(testsupport::readBytes(page), "\0\xff\xc3(saved</P>ab"s);
 }
 
 TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
     fileBaseForAll();
     const std::string page = file("page.htm", "<P>saved</P>");
     ASSERT_TRUE(documents->openDocument(page));
-    Document& d = documents->at(0);
+    documents::Document& d = documents->at(0);
     const ino_t loaded = inodeOf(page);
     d.setCaret(d.length());
     QTest::keyClicks(&d.control(), "x");
@@ -241,7 +243,7 @@ TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
     // The save replaces the page by a new file: the old bytes were the link's only.
     EXPECT_TRUE(documents->saveDocument(d));
     flush();
-    EXPECT_EQ(readBytes(page), "<P>saved</P>x");
+    EXPECT_EQ(testsupport::readBytes(page), "<P>saved</P>x");
     EXPECT_NE(inodeOf(page), loaded);
     EXPECT_EQ(linksOf(page), 1u);
     EXPECT_EQ(filesIn(recoveryFolder), 0u) << "record and base went with the save";
@@ -253,7 +255,7 @@ TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
     const std::string shared = file("shared.htm", "<P>two names</P>");
     std::filesystem::create_hard_link(shared, site + "other-name.htm");
     ASSERT_TRUE(documents->openDocument(shared));
-    Document& two = documents->at(1);
+    documents::Document& two = documents->at(1);
     QTest::keyClicks(&two.control(), "z");
     flush();
     const std::set<ino_t> bases = basesIn(recoveryFolder);
@@ -263,7 +265,7 @@ TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
     const ino_t sharedInode = inodeOf(shared);
     EXPECT_TRUE(documents->saveDocument(two));
     EXPECT_EQ(inodeOf(shared), sharedInode);
-    EXPECT_EQ(readBytes(site + "other-name.htm"), "z<P>two names</P>");
+    EXPECT_EQ(testsupport::readBytes(site + "other-name.htm"), "z<P>two names</P>");
     d.markSaved();
     flush();
     EXPECT_EQ(filesIn(recoveryFolder), 0u);
@@ -275,25 +277,26 @@ TEST_F(RecoveryOnDocumentsTest, BeforeTheFileIsReplacedTheRecordHoldsWhatIsSaved
         if (fileBase) fileBaseForAll();
         const std::string page = file("page.htm", "<P>saved</P>");
         ASSERT_TRUE(documents->openDocument(page));
-        Document& d = documents->at(0);
+        documents::Document& d = documents->at(0);
         QTest::keyClicks(&d.control(), "typed ");
         flush();
         // Steps run, the writer still gathering: the last keys are not on disk yet.
         QTest::keyClicks(&d.control(), "just now ");
-        settle();
+        testsupport::settle();
         d.setFileName(site + "saved-as.htm");
         std::vector<recovery::RecoveredText> atSave;
-        QObject::connect(&d, &Document::aboutToSave, &d, [&] {
+        QObject::connect(&d, &documents::Document::aboutToSave, &d, [&] {
             recovery::OrphanRecords seen(recoveryFolder);  // held by the running keeper: not offered
             EXPECT_TRUE(seen.records().empty());
             for (const auto& e : std::filesystem::directory_iterator(recoveryFolder)) {
                 if (e.path().extension() != ".orvr") continue;
                 recovery::RecoveredText text;
                 const auto readBase = [&](const recovery::BaseIdentity&, std::string& base) {
-                    base = readBytes(recoveryFolder + "/" + recovery::baseNameFor(e.path().filename()));
+                    base = testsupport::readBytes(recoveryFolder + "/" + recovery::baseNameFor(e.path().filename()));
                     return recovery::RecordFault::None;
                 };
-                EXPECT_EQ(recovery::readRecord(readBytes(e.path()), text, readBase), recovery::RecordFault::None);
+                EXPECT_EQ(recovery::readRecord(testsupport::readBytes(e.path()), text, readBase),
+                          recovery::RecordFault::None);
                 atSave.push_back(text);
             }
         });
@@ -304,7 +307,7 @@ TEST_F(RecoveryOnDocumentsTest, BeforeTheFileIsReplacedTheRecordHoldsWhatIsSaved
         ASSERT_TRUE(atSave[0].saving);
         EXPECT_EQ(atSave[0].saving->fileName, site + "saved-as.htm");
         EXPECT_EQ(atSave[0].saving->digest, recovery::digestOf("typed just now <P>saved</P>"));
-        EXPECT_EQ(readBytes(site + "saved-as.htm"), "typed just now <P>saved</P>");
+        EXPECT_EQ(testsupport::readBytes(site + "saved-as.htm"), "typed just now <P>saved</P>");
         flush();
         EXPECT_EQ(filesIn(recoveryFolder), 0u);
         EXPECT_TRUE(documents->closeDocument(d));
@@ -324,18 +327,18 @@ TEST_F(RecoveryOnDocumentsTest, AFailureIsToldOncePerEpisodeAndRecordingIsTriedA
         "Unsaved changes cannot be kept for recovery\n" + recoveryFolder + ": No space left on device";
     const auto boxes = [&] { return prompter.calls.size(); };
 
-    Document& a = documents->newDocument();
-    prompter.answer(Answer::Ok);
+    documents::Document& a = documents->newDocument();
+    prompter.answer(framework::Answer::Ok);
     QTest::keyClicks(&a.control(), "first");
     flush();
-    settle();
+    testsupport::settle();
     ASSERT_EQ(boxes(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
     EXPECT_EQ(prompter.calls[0].text, told);
-    EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Error);
+    EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Error);
     QTest::keyClicks(&a.control(), " still full");
     flush();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(boxes(), 1u) << "the same episode";
     EXPECT_TRUE(recordTexts().empty());
 
@@ -343,24 +346,24 @@ TEST_F(RecoveryOnDocumentsTest, AFailureIsToldOncePerEpisodeAndRecordingIsTriedA
     std::filesystem::remove(filler);
     QTest::keyClicks(&a.control(), ", room again");
     flush();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"first still full, room again"}));
     EXPECT_EQ(boxes(), 1u);
 
     // Full once more: a new document's failure is a new episode.
     ASSERT_TRUE(testsupport::fillUp(filler));
-    Document& b = documents->newDocument();
-    prompter.answer(Answer::Ok);
+    documents::Document& b = documents->newDocument();
+    prompter.answer(framework::Answer::Ok);
     QTest::keyClicks(&b.control(), "second document, typed while the state folder is full");
     flush();
-    settle();
+    testsupport::settle();
     ASSERT_EQ(boxes(), 2u) << "told again after recording had worked";
     EXPECT_EQ(prompter.calls[1].text, told);
     std::filesystem::remove(filler);
     QTest::keyClicks(&b.control(), "!");
     QTest::keyClicks(&a.control(), "!");
     flush();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"first still full, room again!",
                                                          "second document, typed while the state folder is full!"}));
     EXPECT_EQ(boxes(), 2u);
@@ -376,20 +379,20 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     leaveRecord("b", {folder.path() + "Untitled.txt", 1, true}, "", "<B>new\0page"s, false);
     leaveRecord("c", {other, 1, false}, "plain", "was text, now html: ");
     leaveRecord("d", {page, 1, false}, saved, "a second record of the page: ");
-    prompter.answer(Answer::Yes);
+    prompter.answer(framework::Answer::Yes);
     ASSERT_TRUE(startOrvel({page}));
     ASSERT_EQ(prompter.calls.size(), 1u);
-    const PromptCall& q = prompter.calls[0];
+    const testsupport::PromptCall& q = prompter.calls[0];
     EXPECT_EQ(q.title, "Recover Unsaved Changes");
-    EXPECT_EQ(q.icon, MessageIcon::Question);
-    EXPECT_EQ(q.buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(q.icon, framework::MessageIcon::Question);
+    EXPECT_EQ(q.buttons, framework::MessageButtons::YesNoCancel);
     EXPECT_NE(q.text.find(page + " (changed "), std::string::npos) << q.text;
     EXPECT_NE(q.text.find("\nUntitled (changed "), std::string::npos) << q.text;
     EXPECT_NE(q.text.find(other + " (changed "), std::string::npos) << q.text;
 
     // The file named on the command line opened first and took its text as one Undo step.
     ASSERT_EQ(documents().size(), 4u);
-    Document& opened = documents().at(0);
+    documents::Document& opened = documents().at(0);
     EXPECT_EQ(opened.fileName(), page);
     EXPECT_EQ(textOf(editorOf(0)), allByteValues() + saved);
     EXPECT_TRUE(modified(opened));
@@ -398,16 +401,16 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     EXPECT_FALSE(modified(opened)) << "Undo shows the file as saved";
 
     // The others in windows of their own, in the order they were changed.
-    const Document& untitled = documents().at(1);
+    const documents::Document& untitled = documents().at(1);
     EXPECT_EQ(untitled.fileName(), folder.path() + "Untitled.txt");
     EXPECT_TRUE(untitled.needsName());
-    EXPECT_EQ(untitled.kind(), DocumentKind::Html);
+    EXPECT_EQ(untitled.kind(), documents::DocumentKind::Html);
     EXPECT_TRUE(editorOf(1).control().colouredAsHtml());
     EXPECT_EQ(textOf(editorOf(1)), "<B>new\0page"s);
-    const Document& plain = documents().at(2);
+    const documents::Document& plain = documents().at(2);
     EXPECT_EQ(plain.fileName(), other);
     EXPECT_FALSE(plain.needsName());
-    EXPECT_EQ(plain.kind(), DocumentKind::Html);
+    EXPECT_EQ(plain.kind(), documents::DocumentKind::Html);
     EXPECT_EQ(windows().subWindowOf(plain.window())->windowTitle(), "other.txt");
     EXPECT_EQ(textOf(editorOf(2)), "was text, now html: plain");
     for (std::size_t i = 1; i < 3; ++i) {
@@ -421,22 +424,22 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     EXPECT_EQ(textOf(editorOf(3)), "a second record of the page: " + saved);
 
     // The files are untouched until saved; the old records made way for new ones.
-    EXPECT_EQ(readBytes(page), saved);
-    EXPECT_EQ(readBytes(other), "plain");
+    EXPECT_EQ(testsupport::readBytes(page), saved);
+    EXPECT_EQ(testsupport::readBytes(other), "plain");
     flush();
     EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<B>new\0page"s, "was text, now html: plain",
                                                          "a second record of the page: " + saved}));
-    prompter.answer(Answer::No);
+    prompter.answer(framework::Answer::No);
     EXPECT_TRUE(documents().closeDocument(documents().at(3)));
-    settle();
+    testsupport::settle();
     EXPECT_TRUE(documents().saveDocument(documents().at(2)));
-    EXPECT_EQ(readBytes(other), "was text, now html: plain");
+    EXPECT_EQ(testsupport::readBytes(other), "was text, now html: plain");
 }
 
 TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled) {
     const std::string page = file("page.htm", "changed by another program");
     leaveRecord("a", {page, 1, false}, "<P>as it was</P>", "mine ");
-    prompter.answer(Answer::Yes);
+    prompter.answer(framework::Answer::Yes);
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_NE(prompter.calls[0].text.find(page + " (changed "), std::string::npos);
@@ -446,29 +449,29 @@ TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled) {
     ASSERT_EQ(documents().size(), 1u);
     EXPECT_EQ(documents().at(0).fileName(), settings.documentFolder + "Untitled.txt");
     EXPECT_TRUE(documents().at(0).needsName());
-    EXPECT_EQ(documents().at(0).kind(), DocumentKind::Html);
+    EXPECT_EQ(documents().at(0).kind(), documents::DocumentKind::Html);
     EXPECT_EQ(textOf(editorOf(0)), "mine <P>as it was</P>");
-    EXPECT_EQ(readBytes(page), "changed by another program");
+    EXPECT_EQ(testsupport::readBytes(page), "changed by another program");
 }
 
 TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing) {
     const std::string page = file("page.htm", "saved");
-    for (const Answer a : {Answer::Cancel, Answer::No}) {
+    for (const framework::Answer a : {framework::Answer::Cancel, framework::Answer::No}) {
         leaveRecord("a", {page, 0, false}, "saved", "unsaved ");
-        const std::string before = readBytes(settings.recoveryFolder + "/a.orvr");
+        const std::string before = testsupport::readBytes(settings.recoveryFolder + "/a.orvr");
         prompter.answer(a);
         ASSERT_TRUE(startOrvel());
         EXPECT_EQ(documents().size(), 0u);
-        if (a == Answer::Cancel)
-            EXPECT_EQ(readBytes(settings.recoveryFolder + "/a.orvr"), before) << "kept for the next start";
+        if (a == framework::Answer::Cancel)
+            EXPECT_EQ(testsupport::readBytes(settings.recoveryFolder + "/a.orvr"), before) << "kept for the next start";
         else
-            EXPECT_FALSE(fileExists(settings.recoveryFolder + "/a.orvr"));
+            EXPECT_FALSE(testsupport::fileExists(settings.recoveryFolder + "/a.orvr"));
         orvel.reset();
-        settle();
+        testsupport::settle();
     }
     EXPECT_EQ(prompter.calls.size(), 2u);
     ASSERT_TRUE(startOrvel()) << "nothing left: no question (the prompter fails an unscripted one)";
-    EXPECT_EQ(readBytes(page), "saved");
+    EXPECT_EQ(testsupport::readBytes(page), "saved");
 }
 
 TEST_F(RecoveryTest, UnreadableRecordsAreMovedAsideAndToldOnce) {
@@ -476,49 +479,49 @@ TEST_F(RecoveryTest, UnreadableRecordsAreMovedAsideAndToldOnce) {
     const std::string records = settings.recoveryFolder, damaged = records + "/damaged";
     leaveRecord("good", {page, 0, false}, "saved", "unsaved ");
     const auto leave = [&](const std::string& name, const std::string& bytes) {
-        writeBytes(records + "/" + name, bytes);
+        testsupport::writeBytes(records + "/" + name, bytes);
         ::chmod((records + "/" + name).c_str(), 0600);
     };
     leave("garbage.orvr", "\x13\x9c random bytes \0\xff");
     leave("empty.orvr", "");
     ASSERT_EQ(::mkfifo((records + "/fifo.orvr").c_str(), 0600), 0);
-    prompter.answer(Answer::Ok);
-    prompter.answer(Answer::No);
+    prompter.answer(framework::Answer::Ok);
+    prompter.answer(framework::Answer::No);
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
     EXPECT_EQ(prompter.calls[0].text, "3 recovery records could not be read and were moved to\n" + damaged);
-    EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Error);
-    EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Error);
+    EXPECT_EQ(prompter.calls[0].buttons, framework::MessageButtons::Ok);
     EXPECT_EQ(prompter.calls[1].title, "Recover Unsaved Changes") << "the readable record is still offered";
     std::set<std::string> moved;
     for (const auto& e : std::filesystem::directory_iterator(damaged)) moved.insert(e.path().filename());
     EXPECT_EQ(moved, (std::set<std::string>{"empty.orvr", "fifo.orvr", "garbage.orvr"}));
     orvel.reset();
-    settle();
+    testsupport::settle();
 
     ASSERT_TRUE(startOrvel()) << "nothing met again: no box (the prompter fails an unscripted one)";
     orvel.reset();
-    settle();
+    testsupport::settle();
     leave("cut.orvr", "ORVELRC");
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(prompter.calls.size(), 3u);
     EXPECT_EQ(prompter.calls[2].text, "A recovery record could not be read and was moved to\n" + damaged);
-    EXPECT_EQ(readBytes(damaged + "/cut.orvr"), "ORVELRC");
-    EXPECT_EQ(readBytes(page), "saved");
+    EXPECT_EQ(testsupport::readBytes(damaged + "/cut.orvr"), "ORVELRC");
+    EXPECT_EQ(testsupport::readBytes(page), "saved");
 }
 
 TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn) {
     std::filesystem::create_directories(folder.path() + "state");
-    writeBytes(folder.path() + "state/orvel", "a file where a folder should be");
+    testsupport::writeBytes(folder.path() + "state/orvel", "a file where a folder should be");
     ASSERT_TRUE(startOrvel());
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     for (int i = 0; i < 3; ++i) {
         documents().newDocument();
         QTest::keyClicks(activeEditor(), "typed");
         flush();
-        settle();
+        testsupport::settle();
     }
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
@@ -529,3 +532,5 @@ TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -26,6 +26,8 @@
 #include "common/SafeFile.h"
 #include "recovery/DocumentJournal.h"
 
+namespace recovery {
+
 namespace {
 
 class PlainText final : public recovery::TextSource {
@@ -43,12 +45,14 @@ mode_t killAtFlushOf = 0;
 
 }  // namespace
 
+}  // namespace recovery
+
 // The safe writer's flushes pass through here (this program's own definition
 // comes before the C library's); the recovery writer's, on its own thread, too.
 extern "C" int fsync(int fd) {
-    if (killAtFlushOf != 0 && ::gettid() == ::getpid()) {
+    if (recovery::killAtFlushOf != 0 && ::gettid() == ::getpid()) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == killAtFlushOf) ::raise(SIGKILL);
+        if (::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == recovery::killAtFlushOf) ::raise(SIGKILL);
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -78,29 +82,29 @@ int main(int argc, char** argv) {
     }
 
     recovery::RecoveryWriter writer(folder);
-    PlainText text;
-    if (!safefile::readWholeFile(page, text.bytes)) return 2;
+    recovery::PlainText text;
+    if (!common::safefile::readWholeFile(page, text.bytes)) return 2;
     const recovery::RecordInfo info{page, 1, false};
     // Small steps, so the first copy of the page spans several edits.
     recovery::DocumentJournal journal(writer, text, info, 64 << 10, fileBaseFrom);
     journal.markSaved(info, true, recovery::identityOfFile(page));
-    recoverytest::TypingScript script(seed, saveOneIn);
+    recovery::recoverytest::TypingScript script(seed, saveOneIn);
     std::mt19937 pause(static_cast<unsigned>(seed));
 
     for (std::uint64_t n = 1;; ++n) {
-        const recoverytest::Edit e = script.next(text.bytes.size());
-        if (e.kind == recoverytest::Edit::Save) {
+        const recovery::recoverytest::Edit e = script.next(text.bytes.size());
+        if (e.kind == recovery::recoverytest::Edit::Save) {
             // As the editor does: the record first, then the file.
             journal.aboutToSave(info);
-            killAtFlushOf = killAt;
-            if (!safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size())) return 3;
+            recovery::killAtFlushOf = killAt;
+            if (!common::safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size())) return 3;
             journal.markSaved(info, true, recovery::identityOfFile(page));
         } else {
-            if (e.kind == recoverytest::Edit::Insert)
+            if (e.kind == recovery::recoverytest::Edit::Insert)
                 journal.beforeInsert(e.at, e.bytes.size());
             else
                 journal.beforeDelete(e.at, e.length);
-            recoverytest::TypingScript::apply(e, text.bytes);
+            recovery::recoverytest::TypingScript::apply(e, text.bytes);
         }
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         const std::string line = std::to_string(n) + " " + std::to_string(std::chrono::nanoseconds(now).count()) + "\n";
