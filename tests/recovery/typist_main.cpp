@@ -4,7 +4,9 @@
 //   recovery_typist FOLDER PAGE SEED LOG [saveOneIn=N] [fileBase] [killAt=file|folder] [ready=EDITS]
 //
 // After each edit it appends "N TIME\n" to LOG: edit N (from 1) is made, TIME
-// in steady-clock nanoseconds. It runs until it is killed. saveOneIn: a save
+// in steady-clock nanoseconds. Every hundredth edit it waits until the record
+// is on disk and then appends "N\n" to LOG.flushed, so the record can hold no
+// text older than edit N. It runs until it is killed. saveOneIn: a save
 // about every N edits (default 1000). fileBase: the record's base is the
 // page's file whatever its size. killAt: the first save kills the typist at
 // its flush of the new file's bytes (before the file is replaced) or at the
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = std::strtoull(argv[3], nullptr, 10);
     const int log = ::open(argv[4], O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (log < 0) return 2;
+    const int flushedLog =
+        ::open((std::string(argv[4]) + ".flushed").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    if (flushedLog < 0) return 2;
     std::uint64_t saveOneIn = 1000, fileBaseFrom = recovery::DocumentJournal::defaultFileBaseFrom, readyAfter = 0;
     mode_t killAt = 0;
     for (int i = 5; i < argc; ++i) {
@@ -110,6 +115,13 @@ int main(int argc, char** argv) {
         const std::string line = std::to_string(n) + " " + std::to_string(std::chrono::nanoseconds(now).count()) + "\n";
         if (::write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 3;
         journal.step();
+        if (n % 100 == 0) {
+            while (journal.step()) {
+            }
+            writer.flush();
+            const std::string flushed = std::to_string(n) + "\n";
+            if (::write(flushedLog, flushed.data(), flushed.size()) != static_cast<ssize_t>(flushed.size())) return 3;
+        }
         if (n == readyAfter) {
             while (journal.step()) {
             }
