@@ -108,15 +108,13 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
     // is one held since the typist last saw its record on disk, and within
     // the time the record promises (its changes on disk within 2 s), widened
     // for a loaded or slow build: what is tested here is that no older text
-    // comes back, how soon a change reaches the disk is the benchmark's.
+    // comes back; how soon a change reaches the disk is not timed here.
     TypingScript script(k.seed, k.saveOneIn);
     std::string text = start;
     std::set<recovery::Digest> recent;
     std::set<recovery::Digest> pageMayHold{recovery::digestOf(start)};
-    const std::int64_t window =
-        killedAt -
-        std::chrono::duration_cast<std::chrono::nanoseconds>(testsupport::generousBound(std::chrono::seconds(2)))
-            .count();
+    const std::chrono::nanoseconds promised = testsupport::generousBound(std::chrono::seconds(2));
+    const std::int64_t window = killedAt - promised.count();
     for (std::size_t n = 0; n <= last + 1; ++n) {
         if (n > 0) {
             const Edit e = script.next(text.size());
