@@ -315,6 +315,8 @@ signals:
     // hold; they were left out, the rest went in. A paste's and a drop's are
     // told once it is done.
     void charactersRefused(const QString& refused, bool pasted);
+    // The text is about to be written to the file fileName() names.
+    void aboutToSave();
     // The text was written to its file, which now holds it.
     void saved();
     // The document is about to go; it still exists.

@@ -148,6 +148,7 @@ bool Documents::saveDocument(Document& document) {
     }
     // Another program's change to the file is not replaced without asking.
     if (!changes_->mayReplace(document, document.fileName())) return false;
+    emit document.aboutToSave();
     common::safefile::Failure failure;
     if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
         prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
