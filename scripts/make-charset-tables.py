@@ -26,7 +26,9 @@ HEADER = """// SPDX-License-Identifier: GPL-3.0-or-later
 namespace common::tables {
 
 // Bytes 0x80 to 0xFF of each set, in the order of Charset; 0xFFFF where the set
-// defines no character. Bytes 0x00 to 0x7F are ASCII in every set.
+// defines no character. Bytes 0x00 to 0x7F are ASCII in every set. Eight
+// values a line, as the tables of the sets print them.
+// clang-format off
 const char16_t upperHalves[singleByteSets][128] = {
 """
 
@@ -58,7 +60,7 @@ def render():
         for row in range(0, 128, 8):
             text += "        " + " ".join("0x%04X," % v for v in values[row:row + 8]) + "\n"
         text += "    },\n"
-    text += "};\n\n}  // namespace common::tables\n"
+    text += "};\n// clang-format on\n\n}  // namespace common::tables\n"
     return text
 
 

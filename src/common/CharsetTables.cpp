@@ -5,7 +5,9 @@
 namespace common::tables {
 
 // Bytes 0x80 to 0xFF of each set, in the order of Charset; 0xFFFF where the set
-// defines no character. Bytes 0x00 to 0x7F are ASCII in every set.
+// defines no character. Bytes 0x00 to 0x7F are ASCII in every set. Eight
+// values a line, as the tables of the sets print them.
+// clang-format off
 const char16_t upperHalves[singleByteSets][128] = {
     // ISO-8859-1
     {
@@ -502,5 +504,6 @@ const char16_t upperHalves[singleByteSets][128] = {
         0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
     },
 };
+// clang-format on
 
 }  // namespace common::tables

@@ -48,12 +48,12 @@ const std::unordered_map<std::string, Charset>& knownNames() {
         m.emplace("utf8", Charset::Utf8);
         // ISO-8859-n: "iso8859n" (from "ISO_8859-n", "iso8859-n") and the Latin and script names.
         const std::pair<const char*, Charset> others[] = {
-            {"latin1", Charset::Iso8859_1},  {"latin2", Charset::Iso8859_2},   {"latin3", Charset::Iso8859_3},
-            {"latin4", Charset::Iso8859_4},  {"latin5", Charset::Iso8859_9},   {"latin6", Charset::Iso8859_10},
-            {"latin7", Charset::Iso8859_13}, {"latin8", Charset::Iso8859_14},  {"latin9", Charset::Iso8859_15},
+            {"latin1", Charset::Iso8859_1},   {"latin2", Charset::Iso8859_2},   {"latin3", Charset::Iso8859_3},
+            {"latin4", Charset::Iso8859_4},   {"latin5", Charset::Iso8859_9},   {"latin6", Charset::Iso8859_10},
+            {"latin7", Charset::Iso8859_13},  {"latin8", Charset::Iso8859_14},  {"latin9", Charset::Iso8859_15},
             {"latin10", Charset::Iso8859_16}, {"cyrillic", Charset::Iso8859_5}, {"arabic", Charset::Iso8859_6},
-            {"greek", Charset::Iso8859_7},   {"hebrew", Charset::Iso8859_8},   {"iso88598i", Charset::Iso8859_8},
-            {"tis620", Charset::Iso8859_11}, {"koi8r", Charset::Koi8R},        {"koi8u", Charset::Koi8U},
+            {"greek", Charset::Iso8859_7},    {"hebrew", Charset::Iso8859_8},   {"iso88598i", Charset::Iso8859_8},
+            {"tis620", Charset::Iso8859_11},  {"koi8r", Charset::Koi8R},        {"koi8u", Charset::Koi8U},
         };
         for (const auto& [name, set] : others) m.emplace(name, set);
         for (int n = 0; n <= 8; ++n) {
@@ -118,8 +118,7 @@ std::string_view charsetInContent(std::string_view content) {
         char quote = 0;
         if (p < content.size() && (content[p] == '"' || content[p] == '\'')) quote = content[p++];
         std::size_t end = p;
-        while (end < content.size() && content[end] != ';' && content[end] != quote &&
-               (quote || !space(content[end])))
+        while (end < content.size() && content[end] != ';' && content[end] != quote && (quote || !space(content[end])))
             ++end;
         return content.substr(p, end - p);
     }

@@ -75,6 +75,8 @@ long Document::send(unsigned int message, unsigned long wParam, long lParam) con
 // ---- name and kind ----
 
 void Document::setFileName(const std::string& fileName) {
+    // What is known of the old file says nothing of a file under the new name.
+    if (fileName != fileName_) fileIdentity_ = {};
     fileName_ = fileName;
     emit renamed();
 }

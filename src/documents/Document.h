@@ -92,7 +92,7 @@ public:
 
     // ---- the file ----
     // What the file was when the text was last read from it or saved to it;
-    // empty for a document never read or saved.
+    // empty for a document never read or saved, and once it takes another name.
     const documents::FileIdentity& fileIdentity() const { return fileIdentity_; }
     void setFileIdentity(documents::FileIdentity identity) { fileIdentity_ = std::move(identity); }
     // Counts the text as unsaved although it did not change (its file went
@@ -317,7 +317,7 @@ signals:
     void charactersRefused(const QString& refused, bool pasted);
     // The text is about to be written to the file fileName() names.
     void aboutToSave();
-    // The text was written to its file, which now holds it.
+    // The text was written to its file, or read from it again: the file now holds it.
     void saved();
     // The document is about to go; it still exists.
     void closing();

@@ -27,10 +27,10 @@ using framework::Answer;
 using framework::MessageButtons;
 using framework::MessageIcon;
 
-FileChanges::FileChanges(Documents& documents, framework::Prompter& prompter) : documents_(documents), prompter_(prompter) {
-    connect(&documents_, &Documents::added, this, [this](Document& d) {
-        connect(&d, &Document::closing, this, [this, &d] { forget(d); });
-    });
+FileChanges::FileChanges(Documents& documents, framework::Prompter& prompter)
+    : documents_(documents), prompter_(prompter) {
+    connect(&documents_, &Documents::added, this,
+            [this](Document& d) { connect(&d, &Document::closing, this, [this, &d] { forget(d); }); });
 }
 
 void FileChanges::forget(Document& document) { seen_.erase(&document); }
@@ -75,9 +75,9 @@ void FileChanges::check(Document& d) {
         seen_[&d] = std::move(same);
         return;
     }
-    const Answer a =
-        prompter_.message(questionTitle, path + "\nThis file has been changed by another program since it was opened here.",
-                          MessageIcon::Question, MessageButtons::ReloadKeepMine);
+    const Answer a = prompter_.message(
+        questionTitle, path + "\nThis file has been changed by another program since it was opened here.",
+        MessageIcon::Question, MessageButtons::ReloadKeepMine);
     if (a != Answer::Reload || !documents_.find(d.window())) return;
     if (d.isModified()) {
         const Answer sure = prompter_.message(
@@ -117,6 +117,9 @@ bool FileChanges::reload(Document& d) {
     if (!d.charsetChosen()) d.setCharset(common::chooseCharset(bytes, d.isHtml()));
     d.markSaved();
     noteFile(d, std::move(stat), bytes);
+    // The file holds the text again, as after a save: whoever keeps what the
+    // text was made on learns of the new file.
+    emit d.saved();
     return true;
 }
 
@@ -135,7 +138,8 @@ bool FileChanges::mayReplace(Document& document, const std::string& path) {
     const FileIdentity now = statFile(path);
     if (!now.exists || !contentChanged(known, now, path)) return true;
     seen_[&document] = now;
-    return prompter_.message(questionTitle, path + "\nThis file has been changed by another program. Save and replace it?",
+    return prompter_.message(questionTitle,
+                             path + "\nThis file has been changed by another program. Save and replace it?",
                              MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes;
 }
 

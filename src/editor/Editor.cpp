@@ -28,8 +28,8 @@ int characterSetNumber(common::Charset set) {
 
 // The names the control shows control characters U+0080 to U+009F by.
 const char* const c1Names[] = {
-    "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS", "PLD", "PLU", "RI",  "SS2", "SS3",
-    "DCS", "PU1", "PU2", "STS", "CCH", "MW",  "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST", "OSC", "PM",  "APC",
+    "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ",  "VTS", "PLD", "PLU", "RI",  "SS2", "SS3",
+    "DCS", "PU1", "PU2", "STS", "CCH", "MW",  "SPA", "EPA", "SOS", "SGCI", "SCI", "CSI", "ST",  "OSC", "PM",  "APC",
 };
 
 }  // namespace
@@ -60,8 +60,7 @@ void EditorControl::setCharset(common::Charset set) {
         defineCharacterSet(number, table);
     }
     send(SCI_SETCODEPAGE, common::isSingleByte(set) ? 0 : static_cast<unsigned long>(SC_CP_UTF8));
-    for (unsigned long style = 0; style <= STYLE_MAX; ++style)
-        send(SCI_STYLESETCHARACTERSET, style, number);
+    for (unsigned long style = 0; style <= STYLE_MAX; ++style) send(SCI_STYLESETCHARACTERSET, style, number);
     if (common::isSingleByte(set)) {
         for (int b = 0x80; b < 0x100; ++b) {
             const char byte[2] = {static_cast<char>(b), 0};

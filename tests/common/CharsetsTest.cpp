@@ -59,7 +59,7 @@ TEST(CharsetsTest, EverySingleByteSetGivesEachByteACharacterOfItsOwn) {
         }
         EXPECT_EQ(common::byteOf(set, U'\U0001F600'), std::nullopt);
         // The sets with holes, and how many.
-        const int holes = set == Charset::Iso8859_3    ? 7
+        const int holes = set == Charset::Iso8859_3     ? 7
                           : set == Charset::Iso8859_6   ? 45
                           : set == Charset::Iso8859_7   ? 3
                           : set == Charset::Iso8859_8   ? 36
@@ -106,8 +106,8 @@ TEST(CharsetsTest, APageHeadNamesItsSetInAMetaTag) {
         {"charset, double quotes", "<html><head><meta charset=\"windows-1250\">", Charset::Windows1250},
         {"charset, bare and upper case", "<HEAD><META CHARSET=ISO-8859-2>", Charset::Iso8859_2},
         {"charset, single quotes, closed", "<meta charset='koi8-r'/>", Charset::Koi8R},
-        {"http-equiv",
-         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-15\">", Charset::Iso8859_15},
+        {"http-equiv", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-15\">",
+         Charset::Iso8859_15},
         {"http-equiv, content first", "<meta content='text/html;charset=Windows-1251' http-equiv='content-type'>",
          Charset::Windows1251},
         {"other metas first", "<meta name=\"author\" content=\"charset=koi8-u\"><meta charset=latin1>",

@@ -295,6 +295,28 @@ TEST_F(FileChangesTest, TheProgramsOwnSavesAskNothing) {
     EXPECT_EQ(prompter.calls[0].kind, "save");
 }
 
+// A document that takes another name (a text page made HTML, a recovered
+// text) knows nothing yet of the file under that name: a file there is no
+// change of another program, and the save writes over it; from then on that
+// file is the document's.
+TEST_F(FileChangesTest, UnderANewNameTheFileThereIsNoChangeUntilItIsSaved) {
+    Document& d = open("notes.txt", "<P>mine");
+    const std::string other = folder.path() + "notes.htm";
+    writeBytes(other, "<P>another page");
+    backdate(other);
+    asked();
+    d.setFileName(other);
+    activateMain();
+    EXPECT_TRUE(asked().empty());
+    dispatch(cmd::Save);
+    EXPECT_TRUE(asked().empty());
+    EXPECT_EQ(readBytes(other), "<P>mine");
+    writeBytes(other, "<P>theirs");
+    prompter.answer(Answer::KeepMine);
+    activateMain();
+    EXPECT_EQ(asked(), std::vector<std::string>{other + changedSince});
+}
+
 TEST_F(FileChangesTest, ChangesMadeWhileADialogIsOpen) {
     // While the Reload question is open the file changes again: Reload takes it as it is then.
     Document& d = open("during.htm", "<P>first");
@@ -368,7 +390,8 @@ TEST_F(FileChangesTest, AFileThatCannotBeReadAgainIsReportedAndTheTextStays) {
     prompter.answer(Answer::Reload);
     prompter.answer(Answer::Ok);
     activateMain();
-    EXPECT_EQ(asked(), (std::vector<std::string>{path + changedSince, "Unable to load file\n" + path + "\nPermission denied."}));
+    EXPECT_EQ(asked(),
+              (std::vector<std::string>{path + changedSince, "Unable to load file\n" + path + "\nPermission denied."}));
     EXPECT_EQ(prompter.last().title, "Orvel3 Error");
     EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
     EXPECT_EQ(textOf(d), "<P>first");

@@ -71,8 +71,8 @@ TEST_F(SingleBytePagesTest, EverySetOpensFromItsMetaAndSavesEveryByteBack) {
         if (!common::isSingleByte(set)) continue;
         const std::string name(common::charsetName(set));
         SCOPED_TRACE(name);
-        const std::string bytes = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + name + "\">\n" +
-                                  everyByte() + "\n";
+        const std::string bytes =
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + name + "\">\n" + everyByte() + "\n";
         Document& d = open("page.htm", bytes);
         EXPECT_EQ(d.charset(), set);
         EXPECT_EQ(titleOf(d).toStdString(), "page.htm [" + name + "]");
@@ -135,16 +135,16 @@ TEST_F(SingleBytePagesTest, CharactersTheSetLacksAreRefused) {
     EXPECT_FALSE(refused[0][1].toBool());
     EXPECT_TRUE(prompter.calls.empty()) << "typing only beeps";
 
-    QApplication::clipboard()->setText(QString::fromUtf8(" na\xC3\xAFve \xE2\x86\x92 \xCE\xA9 \xF0\x9F\x98\x80 \xE2\x80\x9Cok\xE2\x80\x9D"));
+    QApplication::clipboard()->setText(
+        QString::fromUtf8(" na\xC3\xAFve \xE2\x86\x92 \xCE\xA9 \xF0\x9F\x98\x80 \xE2\x80\x9Cok\xE2\x80\x9D"));
     prompter.answer(Answer::Ok);
     dispatch(cmd::Paste);
     EXPECT_EQ(textOf(d), "caf\xE9 \x80 na\xEFve    \x93ok\x94");
     ASSERT_EQ(prompter.calls.size(), 1u);
     const PromptCall& box = prompter.last();
     EXPECT_EQ(box.title, "Orvel v 3");
-    EXPECT_EQ(box.text,
-              "Characters that windows-1252 cannot hold were left out of the pasted text, the first of them "
-              "\"\xE2\x86\x92\" (U+2192).");
+    EXPECT_EQ(box.text, "Characters that windows-1252 cannot hold were left out of the pasted text, the first of them "
+                        "\"\xE2\x86\x92\" (U+2192).");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     EXPECT_EQ(box.buttons, MessageButtons::Ok);
     // One Undo takes the whole paste back.

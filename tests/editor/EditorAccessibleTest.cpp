@@ -206,7 +206,8 @@ TEST_F(EditorAccessibleTest, APageInASingleByteSetIsReadAndEditedInItsCharacters
     EXPECT_EQ(t->characterCount(), static_cast<int>(bytes.size()));
     EXPECT_EQ(t->text(0, t->characterCount()), shown);
     int start = 0, end = 0;
-    EXPECT_EQ(t->textAtOffset(11, QAccessible::LineBoundary, &start, &end), QString::fromUtf8("na\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D"));
+    EXPECT_EQ(t->textAtOffset(11, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("na\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D"));
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(9, static_cast<int>(bytes.size())));
 
     ed.show();
@@ -225,7 +226,8 @@ TEST_F(EditorAccessibleTest, APageInASingleByteSetIsReadAndEditedInItsCharacters
     // Given text: what the set holds goes in as its bytes; the rest is left out.
     QAccessibleEditableTextInterface* edit = QAccessible::queryAccessibleInterface(&ed)->editableTextInterface();
     edit->insertText(0, QString::fromUtf8("\xE2\x82\xAC\xCE\xA9\xC3\xA9"));
-    EXPECT_EQ(textOf(ed).substr(0, 5), "\x80\xE9""caf");
+    EXPECT_EQ(textOf(ed).substr(0, 5), "\x80\xE9"
+                                       "caf");
     EXPECT_EQ(t->characterCount(), static_cast<int>(bytes.size()) + 3);
 }
 

@@ -7,10 +7,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <tuple>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "framework/FontColourDialog.h"
 #include "framework/IdleStep.h"
