@@ -25,11 +25,17 @@ struct Services;
 namespace help {
 class HelpLauncher;
 }
+namespace preview {
+class LivePreview;
+}
 namespace ftp {
 class FtpCommands;
 }
 namespace recovery {
 class RecoveryKeeper;
+}
+namespace site {
+class SiteCommands;
 }
 namespace spell {
 class SpellChecker;
@@ -78,6 +84,10 @@ public:
     // The keeper of recovery records, none when the settings name no recovery folder.
     recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
     spell::SpellChecker* spell() const { return spell_.get(); }
+    // The Site menu's checks and their results window.
+    site::SiteCommands* site() const { return site_.get(); }
+    // What reloads previews after a save or a pause in typing.
+    preview::LivePreview* livePreview() const { return livePreview_.get(); }
     // What the authoring, style and frame commands work with.
     const authoring::Services* authoring() const { return authoring_.get(); }
 
@@ -101,4 +111,6 @@ private:
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
     std::unique_ptr<recovery::RecoveryKeeper> recovery_;
+    std::unique_ptr<preview::LivePreview> livePreview_;
+    std::unique_ptr<site::SiteCommands> site_;
 };

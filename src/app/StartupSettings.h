@@ -17,6 +17,7 @@ struct StartupSettings {
     std::int32_t fileCase = 0;
     EditorSettings editor;
     std::string dictionary = "None";
+    std::int32_t livePreview = 0;
     WindowGeometry window;
 };
 

@@ -87,7 +87,21 @@ enum Id : int {
     PreviousWindow = 90,
     NextWindow = 91,
     Count = 92,
+
+    // Commands beyond the first table. Ids from 92 up name the Windows menu's
+    // list of open windows, so these start well above it, a block of a hundred
+    // for each menu that adds them.
+    AddedFirst = 1000,
+    // The Site menu.
+    CheckSite = 1000,
+    CheckPage = 1001,
+    PublishChangedFiles = 1002,
+    LivePreview = 1003,
+    AddedEnd = 1100,
 };
+
+// Whether id names a command of the table (the window list aside).
+constexpr bool isCommand(int id) { return (id >= 0 && id < Count) || (id >= AddedFirst && id < AddedEnd); }
 
 // Recent-file commands 12 to 21 stand for entries 1 to 10.
 constexpr int recentEntryOf(int id) { return id - 11; }

@@ -4,24 +4,32 @@
 
 #include "framework/ModalLoops.h"
 
-namespace {
-bool valid(int id) { return id >= 0 && id < cmd::Count; }
-}  // namespace
+CommandTable::Entry* CommandTable::entry(int id) {
+    return const_cast<Entry*>(static_cast<const CommandTable*>(this)->entry(id));
+}
+
+const CommandTable::Entry* CommandTable::entry(int id) const {
+    if (!cmd::isCommand(id)) return nullptr;
+    if (id < cmd::Count) return &entries_[static_cast<std::size_t>(id)];
+    return &added_[static_cast<std::size_t>(id - cmd::AddedFirst)];
+}
 
 void CommandTable::add(int id, Needs needs, Handler handler) {
-    if (!valid(id)) return;
-    Entry& e = entries_[static_cast<std::size_t>(id)];
-    e.needs = needs;
-    e.handler = std::move(handler);
+    Entry* e = entry(id);
+    if (!e) return;
+    e->needs = needs;
+    e->handler = std::move(handler);
 }
 
 bool CommandTable::has(int id) const {
-    return valid(id) && static_cast<bool>(entries_[static_cast<std::size_t>(id)].handler);
+    const Entry* e = entry(id);
+    return e && static_cast<bool>(e->handler);
 }
 
 void CommandTable::dispatch(int id) {
     if (loops_.running() || !has(id)) return;
-    const Entry& e = entries_[static_cast<std::size_t>(id)];
+    const Entry& e = *entry(id);
+    if (!e.enabled) return;
     if (e.needs == Needs::Editor && !activeIsDocument()) return;
     // Copy: a handler may replace its own table entry.
     const Handler h = e.handler;
@@ -29,11 +37,25 @@ void CommandTable::dispatch(int id) {
 }
 
 void CommandTable::setChecked(int id, bool on) {
-    if (!valid(id)) return;
-    Entry& e = entries_[static_cast<std::size_t>(id)];
-    if (e.checked == on) return;
-    e.checked = on;
+    Entry* e = entry(id);
+    if (!e || e->checked == on) return;
+    e->checked = on;
     emit checkedChanged(id, on);
 }
 
-bool CommandTable::isChecked(int id) const { return valid(id) && entries_[static_cast<std::size_t>(id)].checked; }
+bool CommandTable::isChecked(int id) const {
+    const Entry* e = entry(id);
+    return e && e->checked;
+}
+
+void CommandTable::setEnabled(int id, bool on) {
+    Entry* e = entry(id);
+    if (!e || e->enabled == on) return;
+    e->enabled = on;
+    emit enabledChanged(id, on);
+}
+
+bool CommandTable::isEnabled(int id) const {
+    const Entry* e = entry(id);
+    return e && e->enabled;
+}

@@ -60,6 +60,7 @@ struct Settings {
     std::int32_t tagCase = 0;   // "LCase Tags"
     std::int32_t fileCase = 0;  // "LCase Files"
     std::string dictionary = "None";
+    std::int32_t livePreview = 0;  // "Live Preview"
     WindowGeometry storedGeometry;
 
     // A copy of its own: every file in the one folder.

@@ -144,18 +144,41 @@ void ChildWindows::closePreview(int window) {
     removeWindow(window);
 }
 
+// ---- tool windows ----
+
+int ChildWindows::addToolWindow(QWidget* content, const std::string& title) {
+    const WindowNumbers n = documents_.numbering().next();
+    documents_.numbering().take(n, n.control);
+    tools_[n.window] = n;
+    addWindow(n.window, content, title);
+    return n.window;
+}
+
+void ChildWindows::setTitle(int window, const std::string& title) {
+    if (QMdiSubWindow* sub = subWindowOf(window)) sub->setWindowTitle(qttext::toQString(title));
+}
+
+void ChildWindows::closeTool(int window) {
+    if (!tools_.count(window)) return;
+    documents_.numbering().release(window);
+    tools_.erase(window);
+    removeWindow(window);
+}
+
 // ---- closing ----
 
 bool ChildWindows::close(int window) {
     if (Document* d = documents_.find(window)) return documents_.closeDocument(*d);
-    // A preview has nothing to save.
+    // Previews and tool windows have nothing to save.
     closePreview(window);
+    closeTool(window);
     return true;
 }
 
 bool ChildWindows::closeAll() {
     if (!documents_.closeAllDocuments()) return false;
     while (!previews_.empty()) closePreview(previews_.begin()->first);
+    while (!tools_.empty()) closeTool(tools_.begin()->first);
     return true;
 }
 

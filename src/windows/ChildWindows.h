@@ -22,7 +22,8 @@ class QWidget;
 // Every document of the collection gets a child window in the MDI area while
 // it is open, titled with its file name; previews are windows of their own,
 // numbered from the same numbering, that show a document's file and have no
-// text. The close box of a window asks as File > Close does.
+// text; tool windows (the site check's results) are numbered alike and show
+// neither. The close box of a window asks as File > Close does.
 class ChildWindows : public QObject, public ActiveWindow {
     Q_OBJECT
 public:
@@ -61,6 +62,14 @@ public:
     // preview's, compared exactly; none when it has closed.
     Document* sourceOf(const Preview& preview) const;
 
+    // ---- tool windows ----
+    // Adds a window showing `content` (taken over) under `title`: it takes the
+    // next window number and one control number, and closes without a
+    // question, with Close All too. Returns its window number.
+    int addToolWindow(QWidget* content, const std::string& title);
+    bool isToolWindow(int window) const { return tools_.count(window) != 0; }
+    void setTitle(int window, const std::string& title);
+
     // ---- closing ----
     // File > Close and a close box: a document is asked about first; false when
     // it stays open.
@@ -90,6 +99,7 @@ private:
     void documentClosing(Document& document);
     void removeWindow(int window);
     void closePreview(int window);
+    void closeTool(int window);
     void closeRequested(int window);
 
     QMdiArea& area_;
@@ -97,4 +107,5 @@ private:
     const ModalLoops& loops_;
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
+    std::map<int, WindowNumbers> tools_;
 };

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reloading previews after a save or a pause in typing, and the Live Preview check item.
+#include "preview/LivePreview.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+
+#include "common/BrowserView.h"
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "framework/SettingsKeys.h"
+#include "preview/Preview.h"
+#include "preview/PreviewWindow.h"
+#include "windows/ChildWindows.h"
+
+namespace preview {
+
+LivePreview::LivePreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
+                         Settings& settings, const ModalLoops& loops)
+    : table_(table), documents_(documents), windows_(windows), prompter_(prompter), settings_(settings),
+      loops_(loops) {
+    table_.setChecked(cmd::LivePreview, settings_.livePreview != 0);
+    table_.add(cmd::LivePreview, Needs::Nothing, [this](int) { toggle(); });
+    connect(&documents_, &Documents::added, this, &LivePreview::follow);
+    for (Document* d : documents_.all()) follow(*d);
+}
+
+LivePreview::~LivePreview() = default;
+
+bool LivePreview::on() const { return settings_.livePreview != 0; }
+
+void LivePreview::toggle() {
+    const std::int32_t value = on() ? 0 : 1;
+    settings_.livePreview = value;
+    table_.setChecked(cmd::LivePreview, value != 0);
+    settings_.writeSettingNumber(settingskeys::siteGroup, settingskeys::livePreview, value);
+    if (!value)
+        for (auto& [document, timer] : timers_) timer->stop();
+}
+
+std::vector<PreviewWindow*> LivePreview::followers(const Document& document) const {
+    std::vector<PreviewWindow*> out;
+    const QUrl ownPreview = addressOf(previewFileOf(document.fileName()));
+    const QUrl ownFile = addressOf(document.fileName());
+    for (const ChildWindows::Preview* p : windows_.previews()) {
+        if (windows_.sourceOf(*p) != &document) continue;
+        PreviewWindow* w = previewWindow(windows_, p->window);
+        if (!w || !w->browser()) continue;
+        const QUrl shown = w->browser()->url();
+        if (shown == ownPreview || shown == ownFile) out.push_back(w);
+    }
+    return out;
+}
+
+void LivePreview::follow(Document& document) {
+    connect(&document, &Document::saved, this, [this, &document] {
+        if (auto it = timers_.find(&document); it != timers_.end()) it->second->stop();
+        refresh(document, false);
+    });
+    // Told before each change, which costs the control nothing more per key.
+    connect(&document, &Document::aboutToInsert, this, [this, &document] { edited(document); });
+    connect(&document, &Document::aboutToDelete, this, [this, &document] { edited(document); });
+    connect(&document, &Document::closing, this, [this, &document] { forget(document); });
+}
+
+void LivePreview::edited(Document& document) {
+    if (!on()) return;
+    QTimer*& timer = timers_[&document];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(pauseMs);
+        connect(timer, &QTimer::timeout, this, [this, &document] { paused(document); });
+    }
+    timer->start();
+}
+
+void LivePreview::paused(Document& document) {
+    if (!on()) return;
+    // A dialog's own loop holds the program: the previews follow once it has closed.
+    if (loops_.running()) {
+        timers_[&document]->start();
+        return;
+    }
+    refresh(document, true);
+}
+
+void LivePreview::refresh(Document& document, bool afterTyping) {
+    const std::vector<PreviewWindow*> shown = followers(document);
+    if (shown.empty()) return;
+    bool& told = told_[&document];
+    // After a save the document's own file holds the text, so a preview file
+    // that cannot be written is replaced by it without a word.
+    const std::optional<QUrl> page = writePreviewFile(afterTyping && !told ? &prompter_ : nullptr, document);
+    if (!page) {
+        if (afterTyping) told = true;
+        return;
+    }
+    told = false;
+    for (PreviewWindow* w : shown) w->reloadKeepingPlace(*page);
+}
+
+void LivePreview::forget(Document& document) {
+    if (auto it = timers_.find(&document); it != timers_.end()) {
+        delete it->second;
+        timers_.erase(it);
+    }
+    told_.erase(&document);
+}
+
+std::unique_ptr<LivePreview> installLivePreview(CommandTable& table, Documents& documents, ChildWindows& windows,
+                                                Prompter& prompter, Settings& settings, const ModalLoops& loops) {
+    return std::make_unique<LivePreview>(table, documents, windows, prompter, settings, loops);
+}
+
+}  // namespace preview

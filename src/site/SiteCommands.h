@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Site menu's commands: Check Site, Check Page and Publish Changed Files, with the one results window they share.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "site/SiteCheck.h"
+#include "site/SiteReport.h"
+
+class ChildWindows;
+class CommandTable;
+class Document;
+class Documents;
+class Prompter;
+struct Settings;
+
+namespace site {
+
+class SiteWindow;
+
+class SiteCommands : public QObject {
+    Q_OBJECT
+public:
+    SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings);
+    ~SiteCommands() override;
+    void registerCommands(CommandTable& table);
+
+    // Check Site: the folder chooser, starting at the active document's folder
+    // (or the last site folder checked, or the document folder); then the check.
+    void checkSiteCommand(int active);
+    // Check Page: the document's current text, saved or not.
+    void checkPage(Document& document);
+    // Check Site without the chooser.
+    void checkSite(const std::string& folder);
+
+    // The results window while it is open, and its window number (-1 when closed).
+    SiteWindow* window() const;
+    int windowNumber() const;
+    // The folder the last Check Site checked; Check Page counts links from "/"
+    // from it when the page lies below it, and Publish publishes it.
+    const std::string& siteFolder() const { return siteFolder_; }
+    // Tests give the checks other limits.
+    void setCheckOptions(const CheckOptions& options) { options_ = options; }
+
+private:
+    SiteWindow& showWindow(const std::string& title);
+    void checkAgain();
+    void open(const SiteProblem& problem);
+
+    Documents& documents_;
+    ChildWindows& windows_;
+    Prompter& prompter_;
+    const Settings& settings_;
+    CheckOptions options_;
+    QPointer<SiteWindow> window_;
+    int number_ = -1;
+    std::string siteFolder_;
+    // What the window shows: a site (no page), or a page and its document.
+    std::string checkedFolder_;
+    std::string checkedPage_;
+    QPointer<Document> checkedDocument_;
+    QMetaObject::Connection closing_;
+};
+
+std::unique_ptr<SiteCommands> installSite(CommandTable& table, Documents& documents, ChildWindows& windows,
+                                          Prompter& prompter, const Settings& settings);
+
+}  // namespace site
