@@ -102,6 +102,7 @@ void SiteWindow::begin() {
     listeners.finished = [this] { QMetaObject::invokeMethod(this, &SiteWindow::checkDone, Qt::QueuedConnection); };
     runner_ = std::make_unique<SiteCheckRunner>(options_, std::move(listeners));
     report_.reset();
+    checking_ = true;
     list_->clear();
     bar_->setRange(0, 0);
     status_->setText(text(texts::searching(0)));
@@ -109,10 +110,10 @@ void SiteWindow::begin() {
 }
 
 void SiteWindow::cancel() {
-    if (running()) runner_->cancel();
+    if (runner_) runner_->cancel();
 }
 
-bool SiteWindow::running() const { return runner_ && runner_->running(); }
+bool SiteWindow::running() const { return checking_; }
 
 void SiteWindow::setAgainAvailable(bool available) {
     againAvailable_ = available;
@@ -160,6 +161,7 @@ void SiteWindow::checkDone() {
     std::optional<SiteReport> r = runner_->takeReport();
     if (!r) return;
     poll_->stop();
+    checking_ = false;
     report_ = std::move(r);
     if (report_->cancelled) {
         bar_->setRange(0, 1);

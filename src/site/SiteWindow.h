@@ -74,6 +74,8 @@ private:
     CheckOptions options_;
     std::unique_ptr<SiteCheckRunner> runner_;
     std::optional<SiteReport> report_;
+    // From the start of a check until its report is shown.
+    bool checking_ = false;
     bool againAvailable_ = true;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
