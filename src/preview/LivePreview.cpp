@@ -51,7 +51,8 @@ std::vector<PreviewWindow*> LivePreview::followers(const Document& document) con
         if (windows_.sourceOf(*p) != &document) continue;
         PreviewWindow* w = previewWindow(windows_, p->window);
         if (!w || !w->browser()) continue;
-        const QUrl shown = w->browser()->url();
+        // A jump to a target inside the page is still the page.
+        const QUrl shown = w->browser()->url().adjusted(QUrl::RemoveFragment);
         if (shown == ownPreview || shown == ownFile) out.push_back(w);
     }
     return out;
