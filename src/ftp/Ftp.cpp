@@ -25,23 +25,26 @@ void FtpCommands::registerCommands(CommandTable& table) {
 void FtpCommands::openAccountManager() { ftp::openAccountManager(services_, *store_, selected_); }
 
 void FtpCommands::transferFilesCommand() {
+    if (settleAccount()) openTransferWindow(services_, selected_, sessions_);
+}
+
+bool FtpCommands::settleAccount() {
     if (selected_.link.empty())
         selected_ = readSelectedAccount(ini::readIniFile(services_.settings.settingsFile), *store_);
     if (selected_.link.empty()) {
         services_.prompter.message(texts::manager, texts::selectAccountFirst, MessageIcon::Information,
                                    MessageButtons::Ok);
-        return;
+        return false;
     }
     if (selected_.password.empty()) {
         const auto typed = services_.prompter.textInput(texts::manager, texts::passwordPrompt(selected_), "", true);
-        if (!typed || typed->empty()) return;
+        if (!typed || typed->empty()) return false;
         // Kept for this run only; it is not saved.
         selected_.password = *typed;
-    } else if (services_.prompter.message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
-                                          MessageButtons::YesNo) != Answer::Yes) {
-        return;
+        return true;
     }
-    openTransferWindow(services_, selected_, sessions_);
+    return services_.prompter.message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
+                                      MessageButtons::YesNo) == Answer::Yes;
 }
 
 std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services) {

@@ -74,21 +74,22 @@ SiteWindow& SiteCommands::showWindow(const std::string& title) {
     return *w;
 }
 
-void SiteCommands::checkSiteCommand(int active) {
-    std::string start;
+std::string SiteCommands::startFolder(int active) const {
     std::string name;
     if (const Document* d = documents_.find(active)) {
         if (!d->needsName()) name = d->fileName();
     } else if (const ChildWindows::Preview* p = windows_.preview(active)) {
         name = p->fileName;
     }
-    if (!name.empty())
-        start = withoutSlash(paths::folderPart(name));
-    else if (!siteFolder_.empty())
-        start = siteFolder_;
-    else
-        start = withoutSlash(settings_.documentFolder);
-    const std::string chosen = prompter_.folder(texts::chooseFolder, start);
+    // A page of the site checked last starts at that site's folder, not at
+    // the page's own folder below it.
+    if (!name.empty()) return below(name, siteFolder_) ? siteFolder_ : withoutSlash(paths::folderPart(name));
+    if (!siteFolder_.empty()) return siteFolder_;
+    return withoutSlash(settings_.documentFolder);
+}
+
+void SiteCommands::checkSiteCommand(int active) {
+    const std::string chosen = prompter_.folder(texts::chooseFolder, startFolder(active));
     if (chosen.empty()) return;
     checkSite(chosen);
 }

@@ -28,9 +28,12 @@ public:
     ~SiteCommands() override;
     void registerCommands(CommandTable& table);
 
-    // Check Site: the folder chooser, starting at the active document's folder
-    // (or the last site folder checked, or the document folder); then the check.
+    // Check Site: the folder chooser, starting at startFolder(); then the check.
     void checkSiteCommand(int active);
+    // Where the folder chooser starts: the site folder checked last when the
+    // active document (or the preview's) lies in it, otherwise that document's
+    // folder; without one, the site folder checked last, or the document folder.
+    std::string startFolder(int active) const;
     // Check Page: the document's current text, saved or not.
     void checkPage(Document& document);
     // Check Site without the chooser.

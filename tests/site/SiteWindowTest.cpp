@@ -148,6 +148,36 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
     EXPECT_EQ(childCount(), 0);
 }
 
+// The chooser starts at the site checked last when the active page lies in
+// it, otherwise at the active page's folder (a preview's page counts).
+TEST_F(SiteWindowTest, TheFolderChooserStartsAtTheActivePagesSite) {
+    site.write("index.htm", page("<P>home</P>\n"));
+    site.write("sub/deep/page.htm", page("<P>deep</P>\n"));
+    TempFolder elsewhere;
+    writeBytes(elsewhere.path() + "other.htm", page("<P>other</P>\n"));
+    const std::string other = elsewhere.path().substr(0, elsewhere.path().size() - 1);
+
+    ASSERT_NE(documents().openDocument(site.path("sub/deep/page.htm")), nullptr);
+    settle();
+    const auto chooserStart = [&] {
+        prompter.files.push_back("");
+        dispatch(cmd::CheckSite);
+        return prompter.last().text;
+    };
+    EXPECT_EQ(chooserStart(), site.path("sub/deep")) << "no site checked yet";
+    checkSite(site.root());
+    windows().activate(documents().findFile(site.path("sub/deep/page.htm"))->window());
+    EXPECT_EQ(chooserStart(), site.root());
+    const int preview = addPlaceholderPreview(site.path("sub/deep/page.htm"));
+    windows().activate(preview);
+    EXPECT_EQ(chooserStart(), site.root());
+    ASSERT_NE(documents().openDocument(elsewhere.path() + "other.htm"), nullptr);
+    settle();
+    EXPECT_EQ(chooserStart(), other);
+    windows().activate(commands().windowNumber());
+    EXPECT_EQ(chooserStart(), site.root()) << "no page active: the site checked last";
+}
+
 // Every kind of fault is listed as "file:line: problem", and Enter on a line
 // opens that page with the caret on that line; a page already open comes
 // forward instead of opening twice.
