@@ -22,8 +22,7 @@ namespace preview {
 
 LivePreview::LivePreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
                          Settings& settings, const ModalLoops& loops)
-    : table_(table), documents_(documents), windows_(windows), prompter_(prompter), settings_(settings),
-      loops_(loops) {
+    : table_(table), documents_(documents), windows_(windows), prompter_(prompter), settings_(settings), loops_(loops) {
     table_.setChecked(cmd::LivePreview, settings_.livePreview != 0);
     table_.add(cmd::LivePreview, Needs::Nothing, [this](int) { toggle(); });
     connect(&documents_, &Documents::added, this, &LivePreview::follow);

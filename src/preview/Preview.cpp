@@ -92,8 +92,7 @@ std::optional<QUrl> writePreviewFile(Prompter* prompter, const Document& source)
         return addressOf(path);
     if (!source.isModified() && !source.needsName() && safefile::regularFileSize(source.fileName()))
         return addressOf(source.fileName());
-    if (prompter)
-        prompter->message("Orvel v3", unableToWrite(path), MessageIcon::Error, MessageButtons::Ok);
+    if (prompter) prompter->message("Orvel v3", unableToWrite(path), MessageIcon::Error, MessageButtons::Ok);
     return std::nullopt;
 }
 

@@ -29,8 +29,8 @@ std::string checking(std::size_t done, std::size_t total) {
 }
 
 std::string finished(std::size_t pages, std::size_t problems) {
-    return counted(pages, "page", "pages") + " checked: " +
-           (problems == 0 ? std::string("no problems") : counted(problems, "problem", "problems"));
+    return counted(pages, "page", "pages") +
+           " checked: " + (problems == 0 ? std::string("no problems") : counted(problems, "problem", "problems"));
 }
 
 std::string problemsSection(std::size_t count) { return "Problems (" + std::to_string(count) + ")"; }

@@ -126,8 +126,9 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
         items.push_back(a->isSeparator() ? "---"
                                          : a->objectName().toStdString() + " " + a->text().toStdString() +
                                                (a->isCheckable() ? " [check]" : "") + (a->isEnabled() ? "" : " [off]"));
-    EXPECT_EQ(items, (Lines{"command1000 Check Site\u2026", "command1001 Check Page", "---",
-                            "command1002 Publish Changed Files\u2026 [off]", "---", "command1003 Live Preview [check]"}));
+    EXPECT_EQ(items,
+              (Lines{"command1000 Check Site\u2026", "command1001 Check Page", "---",
+                     "command1002 Publish Changed Files\u2026 [off]", "---", "command1003 Live Preview [check]"}));
     EXPECT_EQ(window().action(cmd::CheckSite), menu->actions()[0]);
     EXPECT_FALSE(window().action(cmd::LivePreview)->isChecked()) << "Live Preview starts unchecked";
 
@@ -183,13 +184,13 @@ TEST_F(SiteWindowTest, TheFolderChooserStartsAtTheActivePagesSite) {
 // forward instead of opening twice.
 TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
     // Body lines start at line 5 of a page().
-    site.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                   // 5
-                                 "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"       // 6
-                                 "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"        // 7
-                                 "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                        // 8
-                                 "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                   // 9
-                                 "<P><A HREF=\"#gone\">no target here</A></P>\n"                            // 10
-                                 "<P><A HREF=\"http://example.org/\">web</A></P>\n"                         // 11
+    site.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                     // 5
+                                 "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"         // 6
+                                 "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"          // 7
+                                 "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                          // 8
+                                 "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                     // 9
+                                 "<P><A HREF=\"#gone\">no target here</A></P>\n"                              // 10
+                                 "<P><A HREF=\"http://example.org/\">web</A></P>\n"                           // 11
                                  "<P><A HREF=\"../outside.htm\">out</A> <A HREF=\"empty/\">empty</A></P>\n",  // 12
                                  "Home"));
     site.write("a.htm", page("<A NAME=\"there\"></A>\n"                          // 5
@@ -232,7 +233,8 @@ TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
         "sub/page.htm:4: SRC \"logo.gif\": no such file",
     };
     EXPECT_EQ(section(SiteWindow::Section::Problems), problems);
-    EXPECT_EQ(section(SiteWindow::Section::NotChecked), (Lines{"index.htm:11: HREF \"http://example.org/\": not checked"}));
+    EXPECT_EQ(section(SiteWindow::Section::NotChecked),
+              (Lines{"index.htm:11: HREF \"http://example.org/\": not checked"}));
     EXPECT_EQ(section(SiteWindow::Section::Unlinked), (Lines{"sub/page.htm: no other page links here"}));
     EXPECT_EQ(w.section(SiteWindow::Section::Problems)->text(0).toStdString(), "Problems (12)");
     EXPECT_EQ(w.section(SiteWindow::Section::NotChecked)->text(0).toStdString(), "Links not checked (1)");
@@ -369,9 +371,8 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
 
     const auto startRunning = [&](const std::function<void()>& start) {
         start();
-        EXPECT_TRUE(eventually("the pages to be checked", [&] {
-            return results() && results()->status().startsWith("Checking page");
-        }));
+        EXPECT_TRUE(eventually("the pages to be checked",
+                               [&] { return results() && results()->status().startsWith("Checking page"); }));
         EXPECT_TRUE(results()->running());
         EXPECT_TRUE(results()->cancelButton()->isEnabled());
         EXPECT_FALSE(results()->againButton()->isEnabled());
@@ -387,7 +388,8 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
     EXPECT_TRUE(results()->running());
 
     results()->cancelButton()->click();
-    ASSERT_TRUE(eventually("the cancelled check to end", [&] { return !results()->running(); }, 10000));
+    ASSERT_TRUE(eventually(
+        "the cancelled check to end", [&] { return !results()->running(); }, 10000));
     EXPECT_EQ(results()->status().toStdString(), "Check cancelled");
     EXPECT_EQ(results()->list()->topLevelItemCount(), 0);
     EXPECT_TRUE(results()->againButton()->isEnabled());
@@ -396,7 +398,8 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
     startRunning([&] { results()->againButton()->click(); });
     windows().activate(commands().windowNumber());
     QTest::keyClick(results()->list(), Qt::Key_Escape);
-    ASSERT_TRUE(eventually("the check to end on Escape", [&] { return !results()->running(); }, 10000));
+    ASSERT_TRUE(eventually(
+        "the check to end on Escape", [&] { return !results()->running(); }, 10000));
     EXPECT_EQ(results()->status().toStdString(), "Check cancelled");
 
     startRunning([&] { results()->againButton()->click(); });
@@ -404,7 +407,8 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
     dispatch(cmd::Close);
     EXPECT_EQ(windows().subWindowOf(number), nullptr);
     EXPECT_EQ(commands().windowNumber(), -1);
-    EXPECT_TRUE(eventually("the window to go", [&] { return commands().window() == nullptr; }, 10000));
+    EXPECT_TRUE(eventually(
+        "the window to go", [&] { return commands().window() == nullptr; }, 10000));
 }
 
 // Files that cannot be read as pages each get a line, and the check ends.
