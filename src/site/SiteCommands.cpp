@@ -49,7 +49,12 @@ SiteCommands::~SiteCommands() = default;
 
 void SiteCommands::registerCommands(CommandTable& table) {
     table.add(cmd::CheckSite, Needs::Nothing, [this](int active) { checkSiteCommand(active); });
-    addDocumentCommand(table, documents_, cmd::CheckPage, [this](Document& d) { checkPage(d); });
+    // On a preview, its page is checked.
+    table.add(cmd::CheckPage, Needs::Nothing, [this](int active) {
+        Document* d = documents_.find(active);
+        if (const ChildWindows::Preview* p = d ? nullptr : windows_.preview(active)) d = windows_.sourceOf(*p);
+        if (d) checkPage(*d);
+    });
 }
 
 SiteWindow* SiteCommands::window() const { return windowNumber() >= 0 ? window_.data() : nullptr; }

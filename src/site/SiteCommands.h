@@ -34,7 +34,8 @@ public:
     // active document (or the preview's) lies in it, otherwise that document's
     // folder; without one, the site folder checked last, or the document folder.
     std::string startFolder(int active) const;
-    // Check Page: the document's current text, saved or not.
+    // Check Page: the document's current text, saved or not (the command takes
+    // the active document, or the page of the active preview).
     void checkPage(Document& document);
     // Check Site without the chooser.
     void checkSite(const std::string& folder);

@@ -332,12 +332,18 @@ TEST_F(SiteWindowTest, CheckPageChecksUnsavedTextAndOpensItsLinesInThatDocument)
     windows().activate(commands().windowNumber());
     dispatch(cmd::CheckPage);
     EXPECT_FALSE(w.running());
+
     // Check Again reads the text anew.
     setText(*d, page("<P>fine</P>\n"));
     w.againButton()->click();
     ASSERT_TRUE(eventually("the check again", [&] { return !w.running() && w.report(); }));
     EXPECT_TRUE(section(SiteWindow::Section::Problems).empty());
     EXPECT_EQ(w.status().toStdString(), "1 page checked: no problems");
+    // On a preview its page is checked.
+    setText(*d, page("<P><IMG SRC=\"gone.gif\" ALT=\"\"></P>\n"));
+    windows().activate(addPlaceholderPreview(d->fileName()));
+    checkPage();
+    EXPECT_EQ(section(SiteWindow::Section::Problems), (Lines{"index.htm:5: SRC \"gone.gif\": no such file"}));
 
     // An untitled document is checked from the document folder.
     Document& untitled = documents().newDocument();
