@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <ctime>
 
 #include "common/SafeFile.h"
 
@@ -109,6 +111,20 @@ std::vector<std::string> CurlSftpSession::renameCommands(const std::string& from
 
 std::string CurlSftpSession::commandFor(Verb verb, const std::string& path) const {
     return (verb == Verb::DeleteFile ? "rm " : verb == Verb::DeleteFolder ? "rmdir " : "mkdir ") + quoted(path);
+}
+
+// libcurl reads the date of its mtime command as HTTP dates are written.
+std::string CurlSftpSession::setTimeCommand(const std::string& path, std::int64_t modified) const {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const time_t t = static_cast<time_t>(modified);
+    struct tm parts {};
+    ::gmtime_r(&t, &parts);
+    char date[64];
+    std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday % 7], parts.tm_mday,
+                  months[parts.tm_mon % 12], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return "mtime " + quoted(date) + " " + quoted(path);
 }
 
 // Asks the server for a key of a type the known_hosts files list for it, as

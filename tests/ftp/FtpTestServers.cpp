@@ -71,6 +71,7 @@ std::vector<std::string> pyftpArgs(const std::string& root, const PyFtpOptions& 
                                   PyFtpServer::user, o.password};
     if (o.noMlsd) args.push_back("--no-mlsd");
     if (!o.log.empty()) args.insert(args.end(), {"--log", o.log});
+    if (o.port != 0) args.insert(args.end(), {"--port", std::to_string(o.port)});
     return args;
 }
 }  // namespace

@@ -34,6 +34,7 @@ struct PyFtpOptions {
     bool noMlsd = false;
     std::string password = "s3cret";
     std::string log;
+    int port = 0;  // 0: one the system picks
 };
 
 // pyftpdlib serving root for user "alice" / password "s3cret".
