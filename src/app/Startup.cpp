@@ -147,7 +147,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     spell_ = spell::installSpell(
         table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
     ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});
-    site_ = site::installSite(table, *documents_, *windows_, prompter, settings_);
+    site_ = site::installSite(table, *documents_, *windows_, prompter, settings_, loops_, *ftp_);
 
     window_->placeFromSettings();
     window_->show();

@@ -13,6 +13,8 @@
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
+#include "ftp/Ftp.h"
+#include "site/PublishWindow.h"
 #include "site/SiteWindow.h"
 #include "site/SiteWindowTexts.h"
 #include "windows/ChildWindows.h"
@@ -42,8 +44,9 @@ std::string joined(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
-SiteCommands::SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings)
-    : documents_(documents), windows_(windows), prompter_(prompter), settings_(settings) {}
+SiteCommands::SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings,
+                           ModalLoops& loops, ftp::FtpCommands& ftp)
+    : documents_(documents), windows_(windows), prompter_(prompter), settings_(settings), loops_(loops), ftp_(ftp) {}
 
 SiteCommands::~SiteCommands() = default;
 
@@ -55,6 +58,7 @@ void SiteCommands::registerCommands(CommandTable& table) {
         if (const ChildWindows::Preview* p = d ? nullptr : windows_.preview(active)) d = windows_.sourceOf(*p);
         if (d) checkPage(*d);
     });
+    table.add(cmd::PublishChangedFiles, Needs::Nothing, [this](int active) { publishCommand(active); });
 }
 
 SiteWindow* SiteCommands::window() const { return windowNumber() >= 0 ? window_.data() : nullptr; }
@@ -127,6 +131,17 @@ void SiteCommands::checkPage(Document& document) {
     w.startPage(checkedFolder_, page, document.text());
 }
 
+void SiteCommands::publishCommand(int active) {
+    // The account first, as Transfer Files asks: without one there is nothing to choose a folder for.
+    if (!ftp_.settleAccount()) return;
+    const std::string chosen = prompter_.folder(texts::chooseFolder, startFolder(active));
+    if (chosen.empty()) return;
+    siteFolder_ = withoutSlash(chosen);
+    // A copy: the account may change while the publish's windows are open.
+    const ftp::SelectedAccount account = ftp_.selected();
+    publishChangedFiles(PublishServices{settings_, prompter_, loops_}, account, siteFolder_);
+}
+
 void SiteCommands::checkAgain() {
     if (checkedPage_.empty()) {
         if (!checkedFolder_.empty()) checkSite(checkedFolder_);
@@ -158,11 +173,10 @@ void SiteCommands::open(const SiteProblem& problem) {
 }
 
 std::unique_ptr<SiteCommands> installSite(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                          Prompter& prompter, const Settings& settings) {
-    auto commands = std::make_unique<SiteCommands>(documents, windows, prompter, settings);
+                                          Prompter& prompter, const Settings& settings, ModalLoops& loops,
+                                          ftp::FtpCommands& ftp) {
+    auto commands = std::make_unique<SiteCommands>(documents, windows, prompter, settings, loops, ftp);
     commands->registerCommands(table);
-    // Publishing comes with its own part; until then the item shows but does nothing.
-    table.setEnabled(cmd::PublishChangedFiles, false);
     return commands;
 }
 

@@ -14,8 +14,13 @@ class ChildWindows;
 class CommandTable;
 class Document;
 class Documents;
+class ModalLoops;
 class Prompter;
 struct Settings;
+
+namespace ftp {
+class FtpCommands;
+}
 
 namespace site {
 
@@ -24,7 +29,9 @@ class SiteWindow;
 class SiteCommands : public QObject {
     Q_OBJECT
 public:
-    SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings);
+    // Publishing uses the FTP commands' selected account.
+    SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings,
+                 ModalLoops& loops, ftp::FtpCommands& ftp);
     ~SiteCommands() override;
     void registerCommands(CommandTable& table);
 
@@ -39,6 +46,10 @@ public:
     void checkPage(Document& document);
     // Check Site without the chooser.
     void checkSite(const std::string& folder);
+    // Publish Changed Files: the selected FTP account confirmed (or its
+    // password asked for), the site folder chosen as for Check Site, then the
+    // publish with its own windows.
+    void publishCommand(int active);
 
     // The results window while it is open, and its window number (-1 when closed).
     SiteWindow* window() const;
@@ -58,6 +69,8 @@ private:
     ChildWindows& windows_;
     Prompter& prompter_;
     const Settings& settings_;
+    ModalLoops& loops_;
+    ftp::FtpCommands& ftp_;
     CheckOptions options_;
     QPointer<SiteWindow> window_;
     int number_ = -1;
@@ -70,6 +83,7 @@ private:
 };
 
 std::unique_ptr<SiteCommands> installSite(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                          Prompter& prompter, const Settings& settings);
+                                          Prompter& prompter, const Settings& settings, ModalLoops& loops,
+                                          ftp::FtpCommands& ftp);
 
 }  // namespace site

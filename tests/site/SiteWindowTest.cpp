@@ -110,8 +110,7 @@ protected:
     sitetest::SiteFolderFixture site;
 };
 
-// The menu sits between Colors and Windows, from the one menu table; Publish
-// is there but greyed and does nothing until its part is in place.
+// The menu sits between Colors and Windows, from the one menu table.
 TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
     QMenuBar* bar = window().menuBar();
     Lines titles;
@@ -126,16 +125,10 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
         items.push_back(a->isSeparator() ? "---"
                                          : a->objectName().toStdString() + " " + a->text().toStdString() +
                                                (a->isCheckable() ? " [check]" : "") + (a->isEnabled() ? "" : " [off]"));
-    EXPECT_EQ(items,
-              (Lines{"command1000 Check Site\u2026", "command1001 Check Page", "---",
-                     "command1002 Publish Changed Files\u2026 [off]", "---", "command1003 Live Preview [check]"}));
+    EXPECT_EQ(items, (Lines{"command1000 Check Site\u2026", "command1001 Check Page", "---",
+                            "command1002 Publish Changed Files\u2026", "---", "command1003 Live Preview [check]"}));
     EXPECT_EQ(window().action(cmd::CheckSite), menu->actions()[0]);
     EXPECT_FALSE(window().action(cmd::LivePreview)->isChecked()) << "Live Preview starts unchecked";
-
-    window().action(cmd::PublishChangedFiles)->trigger();
-    dispatch(cmd::PublishChangedFiles);
-    EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_EQ(childCount(), 0);
 
     // Check Page needs a document; a chooser cancelled checks nothing.
     dispatch(cmd::CheckPage);
