@@ -36,14 +36,8 @@ MainWindow::MainWindow(CommandTable& commands, const ModalLoops& loops, const Se
     connect(&commands_, &CommandTable::checkedChanged, this, [this](int id, bool on) {
         if (QAction* a = action(id)) a->setChecked(on);
     });
-    // ... and grey the commands it switches off.
-    connect(&commands_, &CommandTable::enabledChanged, this, [this](int id, bool on) {
-        if (QAction* a = action(id)) a->setEnabled(on);
-    });
-    for (const auto& [id, a] : actions_) {
+    for (const auto& [id, a] : actions_)
         if (a->isCheckable()) a->setChecked(commands_.isChecked(id));
-        a->setEnabled(commands_.isEnabled(id));
-    }
     buildShortcuts();
     buildToolbar(pictures);
 

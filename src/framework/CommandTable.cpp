@@ -29,7 +29,6 @@ bool CommandTable::has(int id) const {
 void CommandTable::dispatch(int id) {
     if (loops_.running() || !has(id)) return;
     const Entry& e = *entry(id);
-    if (!e.enabled) return;
     if (e.needs == Needs::Editor && !activeIsDocument()) return;
     // Copy: a handler may replace its own table entry.
     const Handler h = e.handler;
@@ -46,16 +45,4 @@ void CommandTable::setChecked(int id, bool on) {
 bool CommandTable::isChecked(int id) const {
     const Entry* e = entry(id);
     return e && e->checked;
-}
-
-void CommandTable::setEnabled(int id, bool on) {
-    Entry* e = entry(id);
-    if (!e || e->enabled == on) return;
-    e->enabled = on;
-    emit enabledChanged(id, on);
-}
-
-bool CommandTable::isEnabled(int id) const {
-    const Entry* e = entry(id);
-    return e && e->enabled;
 }

@@ -36,8 +36,7 @@ public:
     void add(int id, Needs needs, Handler handler);
     bool has(int id) const;
     // Runs the handler of id; does nothing while a nested dialog loop runs, for
-    // an id without a handler or switched off, or when the handler needs an
-    // editor and there is none.
+    // an id without a handler, or when the handler needs an editor and there is none.
     void dispatch(int id);
 
     void setActiveWindow(const ActiveWindow* source) { active_ = source; }
@@ -48,21 +47,15 @@ public:
     // menus show them.
     void setChecked(int id, bool on);
     bool isChecked(int id) const;
-    // A command switched off is shown greyed and does nothing; every command
-    // starts switched on.
-    void setEnabled(int id, bool on);
-    bool isEnabled(int id) const;
 
 signals:
     void checkedChanged(int id, bool on);
-    void enabledChanged(int id, bool on);
 
 private:
     struct Entry {
         Needs needs = Needs::Nothing;
         Handler handler;
         bool checked = false;
-        bool enabled = true;
     };
     Entry* entry(int id);
     const Entry* entry(int id) const;

@@ -140,6 +140,18 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
     EXPECT_EQ(prompter.last().text + "/", settings.documentFolder) << "no document: the document folder";
     EXPECT_EQ(results(), nullptr);
     EXPECT_EQ(childCount(), 0);
+
+    // Each item sends its own id; the ids of the window list stay out of the table.
+    std::vector<int> sent;
+    const std::vector<int> ids = {cmd::CheckSite, cmd::CheckPage, cmd::PublishChangedFiles, cmd::LivePreview};
+    for (int id : ids) orvel->commands().add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) a->trigger();
+    EXPECT_EQ(sent, ids);
+    for (int id : {firstWindowListId, cmd::AddedFirst - 1, static_cast<int>(cmd::AddedEnd)}) {
+        orvel->commands().add(id, Needs::Nothing, [](int) {});
+        EXPECT_FALSE(orvel->commands().has(id)) << id;
+    }
 }
 
 // The chooser starts at the site checked last when the active page lies in
