@@ -150,7 +150,13 @@ int ChildWindows::addToolWindow(QWidget* content, const std::string& title) {
     const WindowNumbers n = documents_.numbering().next();
     documents_.numbering().take(n, n.control);
     tools_[n.window] = n;
-    addWindow(n.window, content, title);
+    QMdiSubWindow* sub = addWindow(n.window, content, title);
+    // The area's own placement may put it partly outside the area, where its
+    // title and buttons cannot be seen: it moves inside.
+    const QSize room = area_.viewport()->size();
+    const QRect g = sub->geometry();
+    sub->move(std::max(0, std::min(g.x(), room.width() - g.width())),
+              std::max(0, std::min(g.y(), room.height() - g.height())));
     return n.window;
 }
 

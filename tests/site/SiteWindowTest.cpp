@@ -220,6 +220,8 @@ TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
     EXPECT_EQ(w.status().toStdString(), "3 pages checked: 12 problems");
     EXPECT_EQ(windows().subWindowOf(commands().windowNumber())->windowTitle().toStdString(), "Check Site - site");
     EXPECT_EQ(activeChild(), commands().windowNumber()) << "the results window is active";
+    EXPECT_TRUE(window().mdiArea()->viewport()->rect().contains(windows().subWindowOf(activeChild())->geometry()))
+        << "the results window lies inside the area, beside the page";
     EXPECT_EQ(w.list()->accessibleName().toStdString(), "Check results");
     EXPECT_EQ(w.progressBar()->accessibleName().toStdString(), "Check progress");
 
