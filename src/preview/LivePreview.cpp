@@ -75,6 +75,8 @@ void LivePreview::edited(Document& document) {
         timer = new QTimer(this);
         timer->setSingleShot(true);
         timer->setInterval(pauseMs);
+        // A coarse timer may fire a twentieth early: the pause is a whole second.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this, &document] { paused(document); });
     }
     timer->start();

@@ -173,8 +173,9 @@ TEST_F(LivePreviewTest, WhileCheckedTypingReloadsAfterAPauseOnly) {
     // The caret is at the start of the text: put it after "Typed:".
     page->setCaret(static_cast<Document::Position>(std::string("<HTML><BODY><P>Typed:").size()));
     for (const char* key : {"a", "b", "c", "d", "e"}) {
-        type(key);
+        // Taken before the key: the pause counts from the change it makes.
         keys.push_back(clock.elapsed());
+        type(key);
         QTest::qWait(300);
     }
     ASSERT_TRUE(showsText(b, "Typed:abcde"));
