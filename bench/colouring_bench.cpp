@@ -97,18 +97,18 @@ const char* const htmlKeywords =
 // ---------------------------------------------------------------- throughput
 
 // A page as the editor opens one: a document, set up and coloured, with a control of its own.
-std::unique_ptr<Document> pageDocument(IdleStep* idle = nullptr) {
-    Document::Setup s;
+std::unique_ptr<documents::Document> pageDocument(framework::IdleStep* idle = nullptr) {
+    documents::Document::Setup s;
     s.fileName = "page.htm";
-    s.kind = DocumentKind::Html;
-    return std::make_unique<Document>(std::move(s), EditorSettings{}, idle);
+    s.kind = documents::DocumentKind::Html;
+    return std::make_unique<documents::Document>(std::move(s), framework::EditorSettings{}, idle);
 }
 
-editor::Colouring& colouringOf(EditorControl& ed) { return *ed.findChild<editor::Colouring*>(); }
+editor::Colouring& colouringOf(editor::EditorControl& ed) { return *ed.findChild<editor::Colouring*>(); }
 
 void throughput(const std::string& path, int runs) {
-    const std::unique_ptr<Document> page = pageDocument();
-    EditorControl& ours = page->control();
+    const std::unique_ptr<documents::Document> page = pageDocument();
+    editor::EditorControl& ours = page->control();
     const auto loadStart = Clock::now();
     if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
     const double loadSeconds = seconds(loadStart, Clock::now());
@@ -145,7 +145,7 @@ void throughput(const std::string& path, int runs) {
         tBuiltin.push_back(timeColourise(builtin));
         tNoKeywords.push_back(timeColourise(noKeywords));
         const auto t0 = Clock::now();
-        htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+        editor::htmlstyle::styleRange(text.data(), text.size(), editor::htmlstyle::Plain, reference.data());
         tMachine.push_back(seconds(t0, Clock::now()));
     }
 
@@ -236,7 +236,7 @@ struct StyleCounter {
     long bytes() const { return static_cast<long>(colouring->figures().bytesStyled); }
 };
 
-void connectCounted(EditorControl& ed, StyleCounter& n) {
+void connectCounted(editor::EditorControl& ed, StyleCounter& n) {
     n.colouring = &colouringOf(ed);
     QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](long) { ++n.requests; });
 }
@@ -248,7 +248,7 @@ struct Typed {
 
 // Presses `key` `keys` times where the caret is, each press followed by a repaint.
 // "x" must insert one character; other keys must leave the text alone.
-Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine, Qt::Key key = Qt::Key_X) {
+Typed pressKeys(editor::EditorControl& ed, StyleCounter& n, int keys, long expectedLine, Qt::Key key = Qt::Key_X) {
     Typed t;
     const QString text = key == Qt::Key_X ? QStringLiteral("x") : QString();
     const long delta = key == Qt::Key_X ? 1 : 0;
@@ -281,8 +281,8 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
         editor::setAccessibilityEventSink(screenReader);
         QAccessible::setActive(true);
     }
-    const std::unique_ptr<Document> page = pageDocument();
-    EditorControl& ed = page->control();
+    const std::unique_ptr<documents::Document> page = pageDocument();
+    editor::EditorControl& ed = page->control();
     StyleCounter n;
     connectCounted(ed, n);
 
@@ -405,9 +405,9 @@ void incremental(const std::string& small, const std::string& large, int keys) {
 // idle steps colour the rest while the event loop runs. Then a jump to the end
 // of a freshly loaded page, timed from the key to the repainted control.
 void background(const std::string& path) {
-    IdleStep idle;
-    const std::unique_ptr<Document> page = pageDocument(&idle);
-    EditorControl& ed = page->control();
+    framework::IdleStep idle;
+    const std::unique_ptr<documents::Document> page = pageDocument(&idle);
+    editor::EditorControl& ed = page->control();
     editor::Colouring& colouring = colouringOf(ed);
     ed.resize(1000, 800);
     ed.show();
@@ -424,7 +424,7 @@ void background(const std::string& path) {
     if (endStyled(ed) != lengthOf(ed)) fail("the background colouring stopped short");
     const std::string text(ed.textView());
     std::vector<unsigned char> reference(text.size());
-    htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+    editor::htmlstyle::styleRange(text.data(), text.size(), editor::htmlstyle::Plain, reference.data());
     for (std::size_t pos = 0; pos < text.size(); pos += 991)
         if (static_cast<unsigned char>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))) !=
             reference[pos])

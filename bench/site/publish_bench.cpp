@@ -30,6 +30,8 @@
 #include "site/PublishWindow.h"
 
 namespace fs = std::filesystem;
+using namespace framework;
+using namespace testsupport;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -88,7 +90,7 @@ std::uint64_t writeSite(const std::string& site) {
             const std::size_t size = page ? 2048 + random() % (18 * 1024) : 10240 + random() % (70 * 1024);
             std::string bytes(size, '\0');
             for (auto& c : bytes) c = static_cast<char>(page ? 'a' + random() % 26 : random() & 0xFF);
-            ftptest::writeFile(site + "/" + path, bytes);
+            ftp::ftptest::writeFile(site + "/" + path, bytes);
             total += size;
         }
     return total;
@@ -103,12 +105,12 @@ std::vector<std::string> changedPaths() {
 
 void editPages(const std::string& site, int round) {
     for (const auto& path : changedPaths()) {
-        std::string bytes = ftptest::readFile(site + "/" + path);
+        std::string bytes = ftp::ftptest::readFile(site + "/" + path);
         // The same size, other bytes: only the digest tells.
         char mark[17];
         std::snprintf(mark, sizeof mark, "edited round %03d", round % 1000);
         bytes.replace(0, 16, mark);
-        ftptest::writeFile(site + "/" + path, bytes);
+        ftp::ftptest::writeFile(site + "/" + path, bytes);
     }
 }
 
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--servers") == 0) servers = argv[i + 1];
     }
     auto wanted = [&](const char* name) { return servers.find(name) != std::string::npos; };
-    ftptest::TempDir tmp;
+    ftp::ftptest::TempDir tmp;
     const std::string site = tmp / "site";
     const std::uint64_t siteBytes = writeSite(site);
     // The user's own ssh files stay out of it.
@@ -258,34 +260,34 @@ int main(int argc, char** argv) {
     if (wanted("pyftpdlib")) {
         const std::string root = tmp / "py";
         fs::create_directories(root);
-        ftptest::PyFtpServer server(root);
+        ftp::ftptest::PyFtpServer server(root);
         benchmark(services, prompter,
                   {"FTP (pyftpdlib, MLSD)",
-                   {"bench", ftptest::PyFtpServer::user, server.link(), ftptest::PyFtpServer::password, ""}},
+                   {"bench", ftp::ftptest::PyFtpServer::user, server.link(), ftp::ftptest::PyFtpServer::password, ""}},
                   site, tmp / "records-py", runs, siteBytes);
     }
     if (!wanted("vsftpd")) {
-    } else if (const std::string why = ftptest::VsftpdServer::unavailable(); !why.empty()) {
+    } else if (const std::string why = ftp::ftptest::VsftpdServer::unavailable(); !why.empty()) {
         std::printf("vsftpd not measured: %s\n", why.c_str());
     } else {
         const std::string root = tmp / "vsftpd";
-        ftptest::VsftpdServer server(root);
+        ftp::ftptest::VsftpdServer server(root);
         benchmark(services, prompter,
                   {"FTP (vsftpd, LIST, no MFMT)",
-                   {"bench", server.user(), server.link(), ftptest::VsftpdServer::password, ""}},
+                   {"bench", server.user(), server.link(), ftp::ftptest::VsftpdServer::password, ""}},
                   site, tmp / "records-vsftpd", runs, siteBytes);
     }
     if (!wanted("sshd")) return 0;
-    if (const std::string why = ftptest::SshServer::unavailable(); !why.empty()) {
+    if (const std::string why = ftp::ftptest::SshServer::unavailable(); !why.empty()) {
         std::printf("SFTP not measured: %s\n", why.c_str());
         return 0;
     }
     const std::string root = tmp / "sshd";
-    ftptest::SshServer server(root);
-    ftptest::writeFile(tmp / "known_hosts",
-                       "[127.0.0.1]:" + std::to_string(server.port()) + " " + server.hostPublicKey("ed25519") + "\n");
+    ftp::ftptest::SshServer server(root);
+    ftp::ftptest::writeFile(tmp / "known_hosts", "[127.0.0.1]:" + std::to_string(server.port()) + " " +
+                                                     server.hostPublicKey("ed25519") + "\n");
     benchmark(services, prompter,
-              {"SFTP (OpenSSH)", {"bench", server.user(), server.link(), ftptest::SshServer::password, ""}}, site,
+              {"SFTP (OpenSSH)", {"bench", server.user(), server.link(), ftp::ftptest::SshServer::password, ""}}, site,
               tmp / "records-sshd", runs, siteBytes);
     return 0;
 }

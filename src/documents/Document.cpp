@@ -10,6 +10,8 @@
 #include "editor/EditorSetup.h"
 #include "framework/MenuLayout.h"
 
+namespace documents {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -22,16 +24,16 @@ constexpr long changesAfter = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT;
 
 }  // namespace
 
-Document::Document(Setup setup, const EditorSettings& look, IdleStep* idle)
+Document::Document(Setup setup, const framework::EditorSettings& look, framework::IdleStep* idle)
     : fileName_(std::move(setup.fileName)),
       kind_(setup.kind),
       needsName_(setup.needsName),
       numbers_(setup.numbers),
-      control_(new EditorControl(nullptr, setup.numbers.control)) {
-    EditorControl& c = *control_;
+      control_(new editor::EditorControl(nullptr, setup.numbers.control)) {
+    editor::EditorControl& c = *control_;
     editor::setupEditor(c, look);
     // The main window owns these keys.
-    for (const ShortcutEntry& s : shortcutTable())
+    for (const framework::ShortcutEntry& s : framework::shortcutTable())
         if (s.scintillaKey) editor::clearKeyBinding(c, s.scintillaKey, s.scintillaModifiers);
     c.setColouredAsHtml(kind_ == DocumentKind::Html);
     c.setColouring(true);
@@ -55,8 +57,8 @@ Document::~Document() {
     control_->deleteLater();
 }
 
-EditorControl& Document::control() { return *control_; }
-const EditorControl& Document::control() const { return *control_; }
+editor::EditorControl& Document::control() { return *control_; }
+const editor::EditorControl& Document::control() const { return *control_; }
 
 long Document::send(unsigned int message, unsigned long wParam, long lParam) const {
     return control_->send(message, wParam, lParam);
@@ -119,7 +121,7 @@ namespace {
 
 // Replaces the target range with length-counted bytes: zero-terminated
 // transfers would stop at a NUL byte.
-void replaceTarget(EditorControl& c, Document::Position start, Document::Position end, std::string_view text) {
+void replaceTarget(editor::EditorControl& c, Document::Position start, Document::Position end, std::string_view text) {
     c.send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
     c.sendPointer(Sci::SCI_REPLACETARGET, text.size(), text.empty() ? "" : text.data());
 }
@@ -408,3 +410,5 @@ void Document::disconnectNotify(const QMetaMethod& signal) {
         --changeReceivers_;
     if (changeReceivers_ == 0 && control_) askForChangesAfter(false);
 }
+
+}  // namespace documents

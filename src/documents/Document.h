@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "documents/WindowNumbering.h"
+#include "editor/Editor.h"
+#include "framework/IdleStep.h"
 #include "framework/Settings.h"
 
-class EditorControl;
-class IdleStep;
+namespace documents {
 
 enum class DocumentKind : std::int32_t { Text = 0, Html = 1 };
 
@@ -57,7 +58,7 @@ public:
 
     // The control is set up from `look`; with `idle`, text beyond what is shown
     // is coloured in its steps.
-    Document(Setup setup, const EditorSettings& look, IdleStep* idle);
+    Document(Setup setup, const framework::EditorSettings& look, framework::IdleStep* idle);
     ~Document() override;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -77,8 +78,8 @@ public:
 
     // The editing control; a window shows it. Only the control's own layer and
     // this class send it messages.
-    EditorControl& control();
-    const EditorControl& control() const;
+    editor::EditorControl& control();
+    const editor::EditorControl& control() const;
 
     // ---- the text ----
     Position length() const;
@@ -270,7 +271,9 @@ private:
     DocumentKind kind_;
     bool needsName_;
     WindowNumbers numbers_;
-    QPointer<EditorControl> control_;
+    QPointer<editor::EditorControl> control_;
     bool loading_ = false;
     int changeReceivers_ = 0;
 };
+
+}  // namespace documents

@@ -6,8 +6,10 @@
 #include "documents/Document.h"
 #include "documents/LoadBudget.h"
 
-documents::ReadResult documents::readEditorFile(Document& document, const std::string& path,
-                                                std::optional<std::uint64_t> available, safefile::Failure* failure) {
+namespace documents {
+
+documents::ReadResult readEditorFile(Document& document, const std::string& path,
+                                     std::optional<std::uint64_t> available, common::safefile::Failure* failure) {
     Document::Loading loading(document);
     const auto fits = [&](std::uint64_t size, std::uint64_t longest) {
         return !available || loadbudget::fits(loadbudget::bytesNeeded(size, longest), *available);
@@ -21,7 +23,7 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
     // that is one long line is refused without ever taking its size.
     const std::uint64_t firstStretch = loadbudget::longestLine + (std::uint64_t{1} << 20);
     const auto reserve = [&](std::uint64_t bytes) { loading.reserve(bytes); };
-    const bool ok = safefile::readFileInChunksWhile(
+    const bool ok = common::safefile::readFileInChunksWhile(
         path,
         [&](std::uint64_t s) {
             size = s;
@@ -58,9 +60,11 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
     return ReadResult::Loaded;
 }
 
-bool documents::writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure) {
+bool writeEditorFile(const Document& document, const std::string& path, common::safefile::Failure* failure) {
     if (path.size() <= 4) return false;
     const std::string_view text = document.textView();
-    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Follow,
-                                     failure);
+    return common::safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(),
+                                             common::safefile::Links::Follow, failure);
 }
+
+}  // namespace documents

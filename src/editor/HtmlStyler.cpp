@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+namespace editor {
+
 namespace {
 
 enum ByteClass : unsigned char { Other = 0, Open, Close, DoubleQuote, Bang, classCount };
@@ -67,3 +69,5 @@ std::size_t htmlstyle::lastReset(const char* text, std::size_t len) {
         return static_cast<std::size_t>(static_cast<const char*>(open) - text);
     return close ? from - 1 : len;
 }
+
+}  // namespace editor

@@ -2,7 +2,7 @@
 // Numeric command ids sent by the menus, the toolbar and the keyboard shortcuts.
 #pragma once
 
-namespace cmd {
+namespace framework::cmd {
 
 enum Id : int {
     New = 0,
@@ -107,4 +107,4 @@ constexpr bool isCommand(int id) { return (id >= 0 && id < Count) || (id >= Adde
 constexpr int recentEntryOf(int id) { return id - 11; }
 constexpr int recentCommandOf(int entry) { return entry + 11; }
 
-}  // namespace cmd
+}  // namespace framework::cmd

@@ -4,6 +4,8 @@
 
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 CommandTable::Entry* CommandTable::entry(int id) {
     return const_cast<Entry*>(static_cast<const CommandTable*>(this)->entry(id));
 }
@@ -46,3 +48,5 @@ bool CommandTable::isChecked(int id) const {
     const Entry* e = entry(id);
     return e && e->checked;
 }
+
+}  // namespace framework

@@ -8,6 +8,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 class ModalLoops;
 
 enum class Needs {
@@ -65,3 +67,5 @@ private:
     std::array<Entry, cmd::Count> entries_;
     std::array<Entry, cmd::AddedEnd - cmd::AddedFirst> added_;
 };
+
+}  // namespace framework

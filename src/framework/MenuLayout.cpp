@@ -6,6 +6,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 namespace {
 
 using K = MenuEntryKind;
@@ -230,3 +232,5 @@ const std::vector<ToolbarEntry>& toolbarTable() {
     };
     return table;
 }
+
+}  // namespace framework

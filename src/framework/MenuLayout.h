@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace framework {
+
 enum class MenuEntryKind { Menu, EndMenu, Item, CheckItem, Separator, RecentItems };
 
 struct MenuEntry {
@@ -52,3 +54,5 @@ inline constexpr int windowsMenuIndex = 5;
 // Command ids of the Windows menu's list of open child windows start here
 // (up to the first added command, cmd::AddedFirst).
 inline constexpr int firstWindowListId = 92;
+
+}  // namespace framework

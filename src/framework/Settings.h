@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace programfolders {
-struct Folders;
-}
+#include "common/ProgramFolders.h"
+
+namespace framework {
 
 // Colours are stored as red + green * 256 + blue * 65536, the form the editing control takes.
 using Colour = std::int32_t;
@@ -67,7 +67,7 @@ struct Settings {
     void setProgramFolder(const std::string& folder);
     // The folders found by the folder rule; documents start in the home folder
     // when the settings are kept per user.
-    void setFolders(const programfolders::Folders& folders, const std::string& homeFolder);
+    void setFolders(const common::programfolders::Folders& folders, const std::string& homeFolder);
 
     // One-key writers of the settings file; each write reaches the disk at once.
     // A failed write leaves the value changed in memory only.
@@ -83,3 +83,5 @@ inline int green(Colour c) { return (c >> 8) & 0xFF; }
 inline int blue(Colour c) { return (c >> 16) & 0xFF; }
 inline Colour fromRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 }  // namespace colour
+
+}  // namespace framework

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace settingskeys {
+namespace framework::settingskeys {
 
 inline constexpr const char* fileName = "Orvel.ini";
 
@@ -60,4 +60,4 @@ inline constexpr const char* pass = "Pass";
 inline constexpr const char* acc = "Acc";
 }  // namespace ftp
 
-}  // namespace settingskeys
+}  // namespace framework::settingskeys

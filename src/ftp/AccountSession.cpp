@@ -54,7 +54,7 @@ std::unique_ptr<RemoteSession> openAccountSession(ConnectUi& ui, const SelectedA
         settings.server = *link;
         settings.user = account.name;
         settings.password = loginPassword(account.password);
-        settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath), link->hostPort());
+        settings.trustedFingerprint = rememberedFingerprint(common::ini::readIniFile(settingsPath), link->hostPort());
         const std::string ownKnownHosts = ownKnownHostsPath(settingsPath);
         if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
         for (;;) {

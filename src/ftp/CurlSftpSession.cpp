@@ -33,7 +33,7 @@ std::string quoted(const std::string& path) {
 constexpr std::array<const char*, 4> preferredKeyTypes = {"ssh-ed25519", "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp384",
                                                           "ecdsa-sha2-nistp521"};
 
-bool isRegularFile(const std::string& path) { return safefile::regularFileSize(path).has_value(); }
+bool isRegularFile(const std::string& path) { return common::safefile::regularFileSize(path).has_value(); }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void CurlSftpSession::beginConnect() {
         knownHosts_.clear();
         for (const auto& path : settings_.knownHostsFiles) {
             std::string text;
-            if (isRegularFile(path) && safefile::readWholeFile(path, text)) knownHosts_ += text + "\n";
+            if (isRegularFile(path) && common::safefile::readWholeFile(path, text)) knownHosts_ += text + "\n";
         }
         preferKnownKeyType();
         // The password kept for the account first, then what ssh would

@@ -17,9 +17,9 @@ FtpCommands::FtpCommands(const Services& services, std::unique_ptr<SecretStore> 
 
 FtpCommands::~FtpCommands() = default;
 
-void FtpCommands::registerCommands(CommandTable& table) {
-    table.add(cmd::FtpAccounts, Needs::Nothing, [this](int) { openAccountManager(); });
-    table.add(cmd::TransferFiles, Needs::Nothing, [this](int) { transferFilesCommand(); });
+void FtpCommands::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::FtpAccounts, framework::Needs::Nothing, [this](int) { openAccountManager(); });
+    table.add(framework::cmd::TransferFiles, framework::Needs::Nothing, [this](int) { transferFilesCommand(); });
 }
 
 void FtpCommands::openAccountManager() { ftp::openAccountManager(services_, *store_, selected_); }
@@ -30,10 +30,10 @@ void FtpCommands::transferFilesCommand() {
 
 bool FtpCommands::settleAccount() {
     if (selected_.link.empty())
-        selected_ = readSelectedAccount(ini::readIniFile(services_.settings.settingsFile), *store_);
+        selected_ = readSelectedAccount(common::ini::readIniFile(services_.settings.settingsFile), *store_);
     if (selected_.link.empty()) {
-        services_.prompter.message(texts::manager, texts::selectAccountFirst, MessageIcon::Information,
-                                   MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::selectAccountFirst, framework::MessageIcon::Information,
+                                   framework::MessageButtons::Ok);
         return false;
     }
     if (selected_.password.empty()) {
@@ -43,11 +43,12 @@ bool FtpCommands::settleAccount() {
         selected_.password = *typed;
         return true;
     }
-    return services_.prompter.message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
-                                      MessageButtons::YesNo) == Answer::Yes;
+    return services_.prompter.message(texts::manager, texts::confirmAccount(selected_),
+                                      framework::MessageIcon::Question,
+                                      framework::MessageButtons::YesNo) == framework::Answer::Yes;
 }
 
-std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services) {
+std::unique_ptr<FtpCommands> installFtp(framework::CommandTable& table, const Services& services) {
     auto commands = std::make_unique<FtpCommands>(services, secretStoreThroughModule(), &openSessionThroughModule);
     commands->registerCommands(table);
     return commands;

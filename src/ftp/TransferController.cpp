@@ -351,7 +351,7 @@ void TransferController::upload(int selected) {
     if (answer != Reply::Cancel) {
         for (std::size_t k = queue_.size(); k-- > 0;) {
             const FtpEntry local = queue_[k];
-            const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
+            const std::string name = answer == Reply::Yes ? common::ascii::toLower(local.name) : local.name;
             const std::uint64_t size = localFileSize(local.localPath);
             // Recorded before the first byte, so that even a program that is
             // killed meanwhile leaves its partial file known.

@@ -20,13 +20,14 @@
 
 namespace preview {
 
-LivePreview::LivePreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
-                         Settings& settings, const ModalLoops& loops)
+LivePreview::LivePreview(framework::CommandTable& table, documents::Documents& documents,
+                         windows::ChildWindows& windows, framework::Prompter& prompter, framework::Settings& settings,
+                         const framework::ModalLoops& loops)
     : table_(table), documents_(documents), windows_(windows), prompter_(prompter), settings_(settings), loops_(loops) {
-    table_.setChecked(cmd::LivePreview, settings_.livePreview != 0);
-    table_.add(cmd::LivePreview, Needs::Nothing, [this](int) { toggle(); });
-    connect(&documents_, &Documents::added, this, &LivePreview::follow);
-    for (Document* d : documents_.all()) follow(*d);
+    table_.setChecked(framework::cmd::LivePreview, settings_.livePreview != 0);
+    table_.add(framework::cmd::LivePreview, framework::Needs::Nothing, [this](int) { toggle(); });
+    connect(&documents_, &documents::Documents::added, this, &LivePreview::follow);
+    for (documents::Document* d : documents_.all()) follow(*d);
 }
 
 LivePreview::~LivePreview() = default;
@@ -36,17 +37,17 @@ bool LivePreview::on() const { return settings_.livePreview != 0; }
 void LivePreview::toggle() {
     const std::int32_t value = on() ? 0 : 1;
     settings_.livePreview = value;
-    table_.setChecked(cmd::LivePreview, value != 0);
-    settings_.writeSettingNumber(settingskeys::siteGroup, settingskeys::livePreview, value);
+    table_.setChecked(framework::cmd::LivePreview, value != 0);
+    settings_.writeSettingNumber(framework::settingskeys::siteGroup, framework::settingskeys::livePreview, value);
     if (!value)
         for (auto& [document, timer] : timers_) timer->stop();
 }
 
-std::vector<PreviewWindow*> LivePreview::followers(const Document& document) const {
+std::vector<PreviewWindow*> LivePreview::followers(const documents::Document& document) const {
     std::vector<PreviewWindow*> out;
     const QUrl ownPreview = addressOf(previewFileOf(document.fileName()));
     const QUrl ownFile = addressOf(document.fileName());
-    for (const ChildWindows::Preview* p : windows_.previews()) {
+    for (const windows::ChildWindows::Preview* p : windows_.previews()) {
         if (windows_.sourceOf(*p) != &document) continue;
         PreviewWindow* w = previewWindow(windows_, p->window);
         if (!w || !w->browser()) continue;
@@ -57,18 +58,18 @@ std::vector<PreviewWindow*> LivePreview::followers(const Document& document) con
     return out;
 }
 
-void LivePreview::follow(Document& document) {
-    connect(&document, &Document::saved, this, [this, &document] {
+void LivePreview::follow(documents::Document& document) {
+    connect(&document, &documents::Document::saved, this, [this, &document] {
         if (auto it = timers_.find(&document); it != timers_.end()) it->second->stop();
         refresh(document, false);
     });
     // Told before each change, which costs the control nothing more per key.
-    connect(&document, &Document::aboutToInsert, this, [this, &document] { edited(document); });
-    connect(&document, &Document::aboutToDelete, this, [this, &document] { edited(document); });
-    connect(&document, &Document::closing, this, [this, &document] { forget(document); });
+    connect(&document, &documents::Document::aboutToInsert, this, [this, &document] { edited(document); });
+    connect(&document, &documents::Document::aboutToDelete, this, [this, &document] { edited(document); });
+    connect(&document, &documents::Document::closing, this, [this, &document] { forget(document); });
 }
 
-void LivePreview::edited(Document& document) {
+void LivePreview::edited(documents::Document& document) {
     if (!on()) return;
     QTimer*& timer = timers_[&document];
     if (!timer) {
@@ -82,7 +83,7 @@ void LivePreview::edited(Document& document) {
     timer->start();
 }
 
-void LivePreview::paused(Document& document) {
+void LivePreview::paused(documents::Document& document) {
     if (!on()) return;
     // A dialog's own loop holds the program: the previews follow once it has closed.
     if (loops_.running()) {
@@ -92,7 +93,7 @@ void LivePreview::paused(Document& document) {
     refresh(document, true);
 }
 
-void LivePreview::refresh(Document& document, bool afterTyping) {
+void LivePreview::refresh(documents::Document& document, bool afterTyping) {
     const std::vector<PreviewWindow*> shown = followers(document);
     if (shown.empty()) return;
     bool& told = told_[&document];
@@ -107,7 +108,7 @@ void LivePreview::refresh(Document& document, bool afterTyping) {
     for (PreviewWindow* w : shown) w->reloadKeepingPlace(*page);
 }
 
-void LivePreview::forget(Document& document) {
+void LivePreview::forget(documents::Document& document) {
     if (auto it = timers_.find(&document); it != timers_.end()) {
         delete it->second;
         timers_.erase(it);
@@ -115,8 +116,9 @@ void LivePreview::forget(Document& document) {
     told_.erase(&document);
 }
 
-std::unique_ptr<LivePreview> installLivePreview(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                                Prompter& prompter, Settings& settings, const ModalLoops& loops) {
+std::unique_ptr<LivePreview> installLivePreview(framework::CommandTable& table, documents::Documents& documents,
+                                                windows::ChildWindows& windows, framework::Prompter& prompter,
+                                                framework::Settings& settings, const framework::ModalLoops& loops) {
     return std::make_unique<LivePreview>(table, documents, windows, prompter, settings, loops);
 }
 

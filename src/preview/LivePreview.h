@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-class ChildWindows;
-class CommandTable;
-class Document;
-class Documents;
-class ModalLoops;
-class Prompter;
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "windows/ChildWindows.h"
+
 class QTimer;
-struct Settings;
 
 namespace preview {
 
@@ -31,36 +31,37 @@ public:
     static constexpr int pauseMs = 1000;
 
     // The check mark starts as the settings have it.
-    LivePreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
-                Settings& settings, const ModalLoops& loops);
+    LivePreview(framework::CommandTable& table, documents::Documents& documents, windows::ChildWindows& windows,
+                framework::Prompter& prompter, framework::Settings& settings, const framework::ModalLoops& loops);
     ~LivePreview() override;
 
     bool on() const;
     // The command: switches it over and stores the choice.
     void toggle();
     // The previews that follow the document now.
-    std::vector<PreviewWindow*> followers(const Document& document) const;
+    std::vector<PreviewWindow*> followers(const documents::Document& document) const;
 
 private:
-    void follow(Document& document);
-    void edited(Document& document);
-    void paused(Document& document);
+    void follow(documents::Document& document);
+    void edited(documents::Document& document);
+    void paused(documents::Document& document);
     // Writes the preview file and reloads the followers; after typing, a file
     // that cannot be written is told once until one can again.
-    void refresh(Document& document, bool afterTyping);
-    void forget(Document& document);
+    void refresh(documents::Document& document, bool afterTyping);
+    void forget(documents::Document& document);
 
-    CommandTable& table_;
-    Documents& documents_;
-    ChildWindows& windows_;
-    Prompter& prompter_;
-    Settings& settings_;
-    const ModalLoops& loops_;
-    std::map<const Document*, QTimer*> timers_;
-    std::map<const Document*, bool> told_;
+    framework::CommandTable& table_;
+    documents::Documents& documents_;
+    windows::ChildWindows& windows_;
+    framework::Prompter& prompter_;
+    framework::Settings& settings_;
+    const framework::ModalLoops& loops_;
+    std::map<const documents::Document*, QTimer*> timers_;
+    std::map<const documents::Document*, bool> told_;
 };
 
-std::unique_ptr<LivePreview> installLivePreview(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                                Prompter& prompter, Settings& settings, const ModalLoops& loops);
+std::unique_ptr<LivePreview> installLivePreview(framework::CommandTable& table, documents::Documents& documents,
+                                                windows::ChildWindows& windows, framework::Prompter& prompter,
+                                                framework::Settings& settings, const framework::ModalLoops& loops);
 
 }  // namespace preview

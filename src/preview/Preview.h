@@ -5,19 +5,18 @@
 #include <optional>
 #include <string>
 
-class ChildWindows;
-class CommandTable;
-class DesktopOpener;
-class Document;
-class Documents;
-class Prompter;
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
+#include "windows/ChildWindows.h"
+
 class QString;
 class QUrl;
 
 namespace preview {
 // View As Web, Refresh View, External View.
-void installPreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
-                    DesktopOpener& opener);
+void installPreview(framework::CommandTable& table, documents::Documents& documents, windows::ChildWindows& windows,
+                    framework::Prompter& prompter, framework::DesktopOpener& opener);
 
 class PreviewWindow;
 
@@ -34,13 +33,14 @@ QUrl addressOf(const std::string& path);
 // its own file instead (the same bytes, and links resolve alike); otherwise
 // the user is told (with a prompter given) and nothing is given, so no stale
 // page passes for current.
-std::optional<QUrl> writePreviewFile(Prompter* prompter, const Document& source);
+std::optional<QUrl> writePreviewFile(framework::Prompter* prompter, const documents::Document& source);
 // The text telling that the preview file could not be written.
 std::string unableToWrite(const std::string& previewFile);
 // Opens a new preview window for the document named fileName, showing page (its
 // preview file, or the document's own file when that could not be written).
 // Nothing when the browser module cannot be loaded (the user is told).
-PreviewWindow* openPreview(ChildWindows& windows, Prompter& prompter, const std::string& fileName, const QUrl& page);
+PreviewWindow* openPreview(windows::ChildWindows& windows, framework::Prompter& prompter, const std::string& fileName,
+                           const QUrl& page);
 // The content of preview window `window`, nullptr when it is no preview.
-PreviewWindow* previewWindow(const ChildWindows& windows, int window);
+PreviewWindow* previewWindow(const windows::ChildWindows& windows, int window);
 }  // namespace preview

@@ -288,20 +288,21 @@ PublishRecordStore::Opened PublishRecordStore::open() {
         why_ = opened.error;
         return Opened::Unusable;
     }
-    lock_ = std::make_unique<filelock::FileLock>(folder_ + "/" + key_ + ".lock", std::chrono::milliseconds(200));
+    lock_ =
+        std::make_unique<common::filelock::FileLock>(folder_ + "/" + key_ + ".lock", std::chrono::milliseconds(200));
     if (!lock_->held()) return Opened::Busy;
 
     std::string text;
     PublishRecord read;
     // A record of another form, or of another account or folder (a name that
     // came out the same), counts as none: every file is then new.
-    if (safefile::readWholeFile(recordPath(), text) && parseRecord(text, read) && read.server == record_.server &&
-        read.siteFolder == record_.siteFolder)
+    if (common::safefile::readWholeFile(recordPath(), text) && parseRecord(text, read) &&
+        read.server == record_.server && read.siteFolder == record_.siteFolder)
         record_ = std::move(read);
     else
         rewrite_ = true;
     std::string journal;
-    if (safefile::readWholeFile(journalPath(), journal)) applyJournal(journal, record_);
+    if (common::safefile::readWholeFile(journalPath(), journal)) applyJournal(journal, record_);
     journalBytes_ = journal.size();
 
     journal_ = ::open(journalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -394,7 +395,8 @@ bool PublishRecordStore::save() {
     // Made private first: the safe writer keeps the mode of the file it replaces.
     const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (made >= 0) ::close(made);
-    if (!safefile::writeFileSafely(path, text.data(), text.size(), safefile::Links::Replace)) return false;
+    if (!common::safefile::writeFileSafely(path, text.data(), text.size(), common::safefile::Links::Replace))
+        return false;
     ::chmod(path.c_str(), 0600);
     // Everything the journal held is in the record now. Should the program
     // stop before the journal is emptied, reading it again changes nothing.

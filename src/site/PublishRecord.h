@@ -11,11 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/FileLock.h"
 #include "ftp/RemoteSession.h"
-
-namespace filelock {
-class FileLock;
-}
 
 namespace site {
 
@@ -120,7 +117,7 @@ private:
     std::string folder_;
     std::string key_;
     PublishRecord record_;
-    std::unique_ptr<filelock::FileLock> lock_;
+    std::unique_ptr<common::filelock::FileLock> lock_;
     int journal_ = -1;
     std::uint64_t journalBytes_ = 0;
     bool unsynced_ = false;

@@ -25,8 +25,8 @@
 namespace site {
 
 namespace pt = publishtexts;
-using qttext::toFileName;
-using qttext::toQString;
+using common::qttext::toFileName;
+using common::qttext::toQString;
 
 namespace {
 
@@ -75,41 +75,41 @@ const char* reasonOf(PlanKind kind) {
     return pt::notInSite;
 }
 
-MessageIcon iconOf(ftp::Icon icon) {
+framework::MessageIcon iconOf(ftp::Icon icon) {
     switch (icon) {
     case ftp::Icon::Error:
-        return MessageIcon::Error;
+        return framework::MessageIcon::Error;
     case ftp::Icon::Question:
-        return MessageIcon::Question;
+        return framework::MessageIcon::Question;
     case ftp::Icon::Information:
-        return MessageIcon::Information;
+        return framework::MessageIcon::Information;
     case ftp::Icon::None:
         break;
     }
-    return MessageIcon::None;
+    return framework::MessageIcon::None;
 }
 
-MessageButtons buttonsOf(ftp::Buttons buttons) {
+framework::MessageButtons buttonsOf(ftp::Buttons buttons) {
     switch (buttons) {
     case ftp::Buttons::YesNo:
-        return MessageButtons::YesNo;
+        return framework::MessageButtons::YesNo;
     case ftp::Buttons::YesNoCancel:
-        return MessageButtons::YesNoCancel;
+        return framework::MessageButtons::YesNoCancel;
     case ftp::Buttons::Ok:
         break;
     }
-    return MessageButtons::Ok;
+    return framework::MessageButtons::Ok;
 }
 
-ftp::Reply replyOf(Answer a) {
+ftp::Reply replyOf(framework::Answer a) {
     switch (a) {
-    case Answer::Yes:
+    case framework::Answer::Yes:
         return ftp::Reply::Yes;
-    case Answer::No:
+    case framework::Answer::No:
         return ftp::Reply::No;
-    case Answer::Cancel:
+    case framework::Answer::Cancel:
         return ftp::Reply::Cancel;
-    case Answer::Ok:
+    case framework::Answer::Ok:
         break;
     }
     return ftp::Reply::Ok;
@@ -160,7 +160,7 @@ PublishProgress::PublishProgress(QWidget* parent) : QDialog(parent, flags) {
     later_ = new QTimer(this);
     later_->setSingleShot(true);
     connect(later_, &QTimer::timeout, this, [this] { show(true); });
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 }
 
 void PublishProgress::show(bool now) {
@@ -249,7 +249,7 @@ PublishListDialog::PublishListDialog(QWidget* parent, PublishPlan& plan, std::fu
     publish_ = button(this, pt::publishButton, "publishButton", pt::publishTip, {340, 360, 80, 30});
     publish_->setDefault(true);
     auto* cancel = button(this, pt::cancelButton, "cancelButton", pt::cancelTip, {430, 360, 80, 30});
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*) {
         if (filling_) return;
@@ -471,7 +471,7 @@ void publishChangedFiles(const PublishServices& services, const ftp::SelectedAcc
         const MainWindowDisabled disabled(services.loops.mainWindow());
         // One guard for the whole publish: a close request for the main window
         // or a document stops what runs, as Cancel does.
-        const LoopGuard guard(services.loops, &window.progress(), [&window] { window.cancel(); });
+        const framework::LoopGuard guard(services.loops, &window.progress(), [&window] { window.cancel(); });
         publisher.run();
         window.closeProgress();
     }

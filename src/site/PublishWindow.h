@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "ftp/FtpAccounts.h"
 #include "site/Publisher.h"
 
@@ -21,9 +24,6 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class ModalLoops;
-class Prompter;
-struct Settings;
 
 namespace site {
 
@@ -31,10 +31,10 @@ namespace site {
 struct PublishServices {
     // The settings file, beside which trusted certificates and Orvel's known
     // hosts live.
-    const Settings& settings;
-    Prompter& prompter;
+    const framework::Settings& settings;
+    framework::Prompter& prompter;
     // The loop guard's count, and the main window the windows belong to.
-    ModalLoops& loops;
+    framework::ModalLoops& loops;
 };
 
 // The texts and the bar follow the work a few dozen times a second, not for

@@ -343,7 +343,7 @@ bool Publisher::findDeletions(PublishPlan& plan, const LocalScan& scan) {
     std::set<std::string> local, folded;
     for (const auto& f : scan.files) local.insert(f.path);
     for (const auto& r : scan.refused) local.insert(r.path);
-    for (const auto& path : local) folded.insert(ascii::toLower(path));
+    for (const auto& path : local) folded.insert(common::ascii::toLower(path));
 
     ui_.openProgress(pt::listing);
     ui_.setProgressFolder(plan.remoteFolder);
@@ -372,7 +372,7 @@ bool Publisher::findDeletions(PublishPlan& plan, const LocalScan& scan) {
                 if (depth + 1 < maxDepth) folders.push_back({path, depth + 1});
                 continue;
             }
-            if (local.count(path) || folded.count(ascii::toLower(path))) continue;
+            if (local.count(path) || folded.count(common::ascii::toLower(path))) continue;
             PlanEntry entry;
             entry.path = path;
             entry.kind = PlanKind::Delete;

@@ -44,21 +44,23 @@ std::string joined(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
-SiteCommands::SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings,
-                           ModalLoops& loops, ftp::FtpCommands& ftp)
+SiteCommands::SiteCommands(documents::Documents& documents, windows::ChildWindows& windows,
+                           framework::Prompter& prompter, const framework::Settings& settings,
+                           framework::ModalLoops& loops, ftp::FtpCommands& ftp)
     : documents_(documents), windows_(windows), prompter_(prompter), settings_(settings), loops_(loops), ftp_(ftp) {}
 
 SiteCommands::~SiteCommands() = default;
 
-void SiteCommands::registerCommands(CommandTable& table) {
-    table.add(cmd::CheckSite, Needs::Nothing, [this](int active) { checkSiteCommand(active); });
+void SiteCommands::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::CheckSite, framework::Needs::Nothing, [this](int active) { checkSiteCommand(active); });
     // On a preview, its page is checked.
-    table.add(cmd::CheckPage, Needs::Nothing, [this](int active) {
-        Document* d = documents_.find(active);
-        if (const ChildWindows::Preview* p = d ? nullptr : windows_.preview(active)) d = windows_.sourceOf(*p);
+    table.add(framework::cmd::CheckPage, framework::Needs::Nothing, [this](int active) {
+        documents::Document* d = documents_.find(active);
+        if (const windows::ChildWindows::Preview* p = d ? nullptr : windows_.preview(active)) d = windows_.sourceOf(*p);
         if (d) checkPage(*d);
     });
-    table.add(cmd::PublishChangedFiles, Needs::Nothing, [this](int active) { publishCommand(active); });
+    table.add(framework::cmd::PublishChangedFiles, framework::Needs::Nothing,
+              [this](int active) { publishCommand(active); });
 }
 
 SiteWindow* SiteCommands::window() const { return windowNumber() >= 0 ? window_.data() : nullptr; }
@@ -85,14 +87,14 @@ SiteWindow& SiteCommands::showWindow(const std::string& title) {
 
 std::string SiteCommands::startFolder(int active) const {
     std::string name;
-    if (const Document* d = documents_.find(active)) {
+    if (const documents::Document* d = documents_.find(active)) {
         if (!d->needsName()) name = d->fileName();
-    } else if (const ChildWindows::Preview* p = windows_.preview(active)) {
+    } else if (const windows::ChildWindows::Preview* p = windows_.preview(active)) {
         name = p->fileName;
     }
     // A page of the site checked last starts at that site's folder, not at
     // the page's own folder below it.
-    if (!name.empty()) return below(name, siteFolder_) ? siteFolder_ : withoutSlash(paths::folderPart(name));
+    if (!name.empty()) return below(name, siteFolder_) ? siteFolder_ : withoutSlash(common::paths::folderPart(name));
     if (!siteFolder_.empty()) return siteFolder_;
     return withoutSlash(settings_.documentFolder);
 }
@@ -114,18 +116,18 @@ void SiteCommands::checkSite(const std::string& folder) {
     w.startSite(siteFolder_);
 }
 
-void SiteCommands::checkPage(Document& document) {
+void SiteCommands::checkPage(documents::Document& document) {
     const std::string& page = document.fileName();
     // Links from "/" count from the site last checked when the page is part
     // of it, otherwise from the page's own folder.
-    checkedFolder_ = below(page, siteFolder_) ? siteFolder_ : withoutSlash(paths::folderPart(page));
+    checkedFolder_ = below(page, siteFolder_) ? siteFolder_ : withoutSlash(common::paths::folderPart(page));
     checkedPage_ = page;
     checkedDocument_ = &document;
     SiteWindow& w = showWindow(texts::pageTitle(page));
     w.setAgainAvailable(true);
     // Once the document has gone there is nothing of it to check again.
     disconnect(closing_);
-    closing_ = connect(&document, &Document::closing, this, [this] {
+    closing_ = connect(&document, &documents::Document::closing, this, [this] {
         if (SiteWindow* shown = window()) shown->setAgainAvailable(false);
     });
     w.startPage(checkedFolder_, page, document.text());
@@ -154,26 +156,28 @@ void SiteCommands::open(const SiteProblem& problem) {
     const SiteWindow* w = window();
     if (!w || !w->report()) return;
     const std::string path = joined(w->report()->folder, problem.file);
-    Document* d = nullptr;
+    documents::Document* d = nullptr;
     // Check Page's lines are lines of the document's text as it was checked.
     if (!checkedPage_.empty() && checkedDocument_ && path == checkedPage_) d = checkedDocument_;
     if (!d) d = documents_.findFile(path);
     if (!d) {
         // A folder, a link loop or a device has no page to show: its line says why.
-        if (!safefile::regularFileSize(path)) return;
+        if (!common::safefile::regularFileSize(path)) return;
         d = documents_.openDocument(path);
         if (!d) return;  // told
     }
     windows_.activate(d->window());
     if (problem.line > 0 && d->lineCount() > 0) {
-        const Document::Position line = std::min<Document::Position>(problem.line - 1, d->lineCount() - 1);
+        const documents::Document::Position line =
+            std::min<documents::Document::Position>(problem.line - 1, d->lineCount() - 1);
         d->goTo(d->lineStart(line));
     }
     d->control().setFocus();
 }
 
-std::unique_ptr<SiteCommands> installSite(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                          Prompter& prompter, const Settings& settings, ModalLoops& loops,
+std::unique_ptr<SiteCommands> installSite(framework::CommandTable& table, documents::Documents& documents,
+                                          windows::ChildWindows& windows, framework::Prompter& prompter,
+                                          const framework::Settings& settings, framework::ModalLoops& loops,
                                           ftp::FtpCommands& ftp) {
     auto commands = std::make_unique<SiteCommands>(documents, windows, prompter, settings, loops, ftp);
     commands->registerCommands(table);

@@ -7,20 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "ftp/Ftp.h"
 #include "site/SiteCheck.h"
 #include "site/SiteReport.h"
-
-class ChildWindows;
-class CommandTable;
-class Document;
-class Documents;
-class ModalLoops;
-class Prompter;
-struct Settings;
-
-namespace ftp {
-class FtpCommands;
-}
+#include "windows/ChildWindows.h"
 
 namespace site {
 
@@ -30,10 +25,10 @@ class SiteCommands : public QObject {
     Q_OBJECT
 public:
     // Publishing uses the FTP commands' selected account.
-    SiteCommands(Documents& documents, ChildWindows& windows, Prompter& prompter, const Settings& settings,
-                 ModalLoops& loops, ftp::FtpCommands& ftp);
+    SiteCommands(documents::Documents& documents, windows::ChildWindows& windows, framework::Prompter& prompter,
+                 const framework::Settings& settings, framework::ModalLoops& loops, ftp::FtpCommands& ftp);
     ~SiteCommands() override;
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
     // Check Site: the folder chooser, starting at startFolder(); then the check.
     void checkSiteCommand(int active);
@@ -43,7 +38,7 @@ public:
     std::string startFolder(int active) const;
     // Check Page: the document's current text, saved or not (the command takes
     // the active document, or the page of the active preview).
-    void checkPage(Document& document);
+    void checkPage(documents::Document& document);
     // Check Site without the chooser.
     void checkSite(const std::string& folder);
     // Publish Changed Files: the selected FTP account confirmed (or its
@@ -65,11 +60,11 @@ private:
     void checkAgain();
     void open(const SiteProblem& problem);
 
-    Documents& documents_;
-    ChildWindows& windows_;
-    Prompter& prompter_;
-    const Settings& settings_;
-    ModalLoops& loops_;
+    documents::Documents& documents_;
+    windows::ChildWindows& windows_;
+    framework::Prompter& prompter_;
+    const framework::Settings& settings_;
+    framework::ModalLoops& loops_;
     ftp::FtpCommands& ftp_;
     CheckOptions options_;
     QPointer<SiteWindow> window_;
@@ -78,12 +73,13 @@ private:
     // What the window shows: a site (no page), or a page and its document.
     std::string checkedFolder_;
     std::string checkedPage_;
-    QPointer<Document> checkedDocument_;
+    QPointer<documents::Document> checkedDocument_;
     QMetaObject::Connection closing_;
 };
 
-std::unique_ptr<SiteCommands> installSite(CommandTable& table, Documents& documents, ChildWindows& windows,
-                                          Prompter& prompter, const Settings& settings, ModalLoops& loops,
+std::unique_ptr<SiteCommands> installSite(framework::CommandTable& table, documents::Documents& documents,
+                                          windows::ChildWindows& windows, framework::Prompter& prompter,
+                                          const framework::Settings& settings, framework::ModalLoops& loops,
                                           ftp::FtpCommands& ftp);
 
 }  // namespace site

@@ -11,8 +11,8 @@ namespace styles {
 
 namespace {
 
-using textsearch::findUpperElseLower;
-using textsearch::none;
+using common::textsearch::findUpperElseLower;
+using common::textsearch::none;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -117,7 +117,7 @@ StartTag readStartTag(std::string_view text, std::size_t start, std::size_t name
 
 const TagAttribute* findAttribute(const StartTag& tag, std::string_view text, std::string_view name) {
     for (const TagAttribute& a : tag.attributes)
-        if (ascii::equalsIgnoringCase(text.substr(a.nameStart, a.nameEnd - a.nameStart), name)) return &a;
+        if (common::ascii::equalsIgnoringCase(text.substr(a.nameStart, a.nameEnd - a.nameStart), name)) return &a;
     return nullptr;
 }
 

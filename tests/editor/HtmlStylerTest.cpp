@@ -6,6 +6,8 @@
 
 #include "editor/HtmlStyler.h"
 
+namespace editor {
+
 namespace {
 
 // Styles as a string of digits, one per byte.
@@ -89,3 +91,5 @@ TEST(HtmlStyler, FindsTheFirstAndLastAngleBracket) {
         EXPECT_EQ(htmlstyle::lastReset(r.text.data(), r.text.size()), r.last) << r.name;
     }
 }
+
+}  // namespace editor

@@ -21,7 +21,7 @@
 #error "ORVEL_FTP_TEST_DIR must name the folder of the test servers"
 #endif
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
 
@@ -118,7 +118,7 @@ std::string opensslFingerprint(const std::string& pemFile) {
 
 void writeFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    writeBytes(path, bytes);
+    testsupport::writeBytes(path, bytes);
 }
 
 std::vector<std::string> listFolder(const std::string& path) {
@@ -135,4 +135,4 @@ std::string allByteValues(std::size_t repeat) {
     return bytes;
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

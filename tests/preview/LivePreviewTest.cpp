@@ -26,9 +26,14 @@
 #include "preview/PreviewWindow.h"
 #include "support/OrvelFixture.h"
 
-namespace {
+namespace preview {
 
-using browser::BrowserView;
+using namespace testsupport;
+using namespace framework;
+using common::browser::BrowserView;
+using documents::Document;
+
+namespace {
 
 constexpr int pageTimeoutMs = 20000;
 
@@ -165,7 +170,7 @@ TEST_F(LivePreviewTest, WhileCheckedTypingReloadsAfterAPauseOnly) {
     window().action(cmd::LivePreview)->trigger();
     settle();
     EXPECT_TRUE(window().action(cmd::LivePreview)->isChecked());
-    EXPECT_EQ(ini::readIniFile(settings.settingsFile).number("Site", "LivePreview", -1), 1);
+    EXPECT_EQ(common::ini::readIniFile(settings.settingsFile).number("Site", "LivePreview", -1), 1);
 
     clock.start();
     const auto loads = loadTimes(b);
@@ -195,7 +200,7 @@ TEST_F(LivePreviewTest, WhileCheckedTypingReloadsAfterAPauseOnly) {
     window().action(cmd::LivePreview)->trigger();
     settle();
     EXPECT_FALSE(window().action(cmd::LivePreview)->isChecked());
-    EXPECT_EQ(ini::readIniFile(settings.settingsFile).number("Site", "LivePreview", -1), 0);
+    EXPECT_EQ(common::ini::readIniFile(settings.settingsFile).number("Site", "LivePreview", -1), 0);
 
     // The stored choice is read at start.
     settings.writeSettingNumber("Site", "LivePreview", 1);
@@ -272,3 +277,5 @@ TEST_F(LivePreviewTest, AnUnwritablePreviewFileIsToldOnceWhileTyping) {
     ASSERT_TRUE(showsText(b, "Four"));
     EXPECT_EQ(prompter.calls.size(), 1u);
 }
+
+}  // namespace preview

@@ -18,7 +18,11 @@
 #include "site/SiteCommands.h"
 #include "support/OrvelFixture.h"
 
-using namespace sitetest;
+namespace site {
+
+using namespace testsupport;
+using namespace framework;
+using namespace site::sitetest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,14 +38,14 @@ site::PublishListDialog* shownList() {
 class PublishMenuTest : public OrvelFixture {
 protected:
     TempFolder tmp;
-    std::string site = tmp.path() + "site";
+    std::string siteFolder = tmp.path() + "site";
     std::string root = tmp.path() + "root";
     std::unique_ptr<ScopedEnv> state;
     std::unique_ptr<PublishServer> server;
 
     void SetUp() override {
         OrvelFixture::SetUp();
-        fs::create_directories(site + "/sub");
+        fs::create_directories(siteFolder + "/sub");
         fs::create_directories(root);
         // The records of what was published go to a state folder of the test's own.
         state = std::make_unique<ScopedEnv>("XDG_STATE_HOME", (tmp.path() + "state").c_str());
@@ -57,9 +61,9 @@ TEST_F(PublishMenuTest, PublishesTheChosenSiteFolderToTheSelectedAccount) {
     if (const std::string why = PublishServer::unavailable(ServerKind::PyFtp); !why.empty()) GTEST_SKIP() << why;
     server = std::make_unique<PublishServer>(ServerKind::PyFtp, root, settings.settingsFile);
     ASSERT_TRUE(startOrvel());
-    ftptest::writeFile(site + "/index.htm", "<html>home</html>");
-    ftptest::writeFile(site + "/sub/page.htm", "<html>page</html>");
-    ASSERT_NE(documents().openDocument(site + "/sub/page.htm"), nullptr);
+    ftp::ftptest::writeFile(siteFolder + "/index.htm", "<html>home</html>");
+    ftp::ftptest::writeFile(siteFolder + "/sub/page.htm", "<html>page</html>");
+    ASSERT_NE(documents().openDocument(siteFolder + "/sub/page.htm"), nullptr);
     settle();
     EXPECT_TRUE(window().action(cmd::PublishChangedFiles)->isEnabled());
 
@@ -81,12 +85,12 @@ TEST_F(PublishMenuTest, PublishesTheChosenSiteFolderToTheSelectedAccount) {
     ASSERT_EQ(prompter.calls.size(), 4u);
     EXPECT_EQ(prompter.last().kind, "folder");
     EXPECT_EQ(prompter.last().title, "Select Site Folder");
-    EXPECT_EQ(prompter.last().text, site + "/sub") << "the active page's folder";
+    EXPECT_EQ(prompter.last().text, siteFolder + "/sub") << "the active page's folder";
     EXPECT_TRUE(fs::is_empty(root)) << "nothing was published";
 
     // Confirmed, the site folder chosen: the list shows, Enter publishes.
     prompter.answer(Answer::Yes);
-    prompter.files.push_back(site);
+    prompter.files.push_back(siteFolder);
     bool listed = false;
     whenShown(
         "publish list", [] { return shownList(); },
@@ -99,17 +103,19 @@ TEST_F(PublishMenuTest, PublishesTheChosenSiteFolderToTheSelectedAccount) {
         60000);
     choose();
     ASSERT_TRUE(listed);
-    EXPECT_EQ(ftptest::readFile(root + "/index.htm"), "<html>home</html>");
-    EXPECT_EQ(ftptest::readFile(root + "/sub/page.htm"), "<html>page</html>");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/index.htm"), "<html>home</html>");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/sub/page.htm"), "<html>page</html>");
     ASSERT_EQ(prompter.calls.size(), 7u);
     EXPECT_EQ(prompter.last().title, site::publishtexts::title);
     EXPECT_EQ(prompter.last().text, site::publishtexts::published(2, 0, "/"));
     EXPECT_TRUE(fs::is_directory(tmp.path() + "state/orvel/publish")) << "the record is kept";
-    EXPECT_EQ(orvel->site()->siteFolder(), site);
+    EXPECT_EQ(orvel->site()->siteFolder(), siteFolder);
 
     // Next time the chooser starts at the site just published, the active page lying in it.
     prompter.answer(Answer::Yes);
     prompter.files.push_back("");
     choose();
-    EXPECT_EQ(prompter.last().text, site);
+    EXPECT_EQ(prompter.last().text, siteFolder);
 }
+
+}  // namespace site

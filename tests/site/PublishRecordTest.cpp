@@ -16,7 +16,9 @@
 #include "site/PublishTexts.h"
 #include "support/ChildProcesses.h"
 
-using namespace site;
+namespace site {
+
+using namespace testsupport;
 namespace fs = std::filesystem;
 namespace pt = site::publishtexts;
 
@@ -213,7 +215,7 @@ TEST(PublishRecordStoreTest, KeepsItsFilesPrivateLockedAndThroughAKill) {
     // A record of another account that came out under the same name counts as none.
     foreign.server = "bob@ftp://h:21";
     const std::string text = recordText(foreign);
-    ASSERT_TRUE(safefile::writeFileSafely(recordPath, text.data(), text.size()));
+    ASSERT_TRUE(common::safefile::writeFileSafely(recordPath, text.data(), text.size()));
     ASSERT_EQ(::truncate(journalPath.c_str(), 0), 0);
     PublishRecordStore fresh(folder, "alice@ftp://h:21", "/site");
     ASSERT_EQ(fresh.open(), PublishRecordStore::Opened::Ready);
@@ -365,3 +367,5 @@ TEST(Sha256Pieces, AnySplitGivesTheWholeDigest) {
     EXPECT_EQ(hex(ftp::digest::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
+
+}  // namespace site

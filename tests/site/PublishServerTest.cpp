@@ -19,7 +19,10 @@
 #include "site/PublishRecord.h"
 #include "site/Publisher.h"
 
-using namespace site;
+namespace site {
+
+using namespace testsupport;
+using namespace framework;
 using namespace sitetest;
 using ftp::Reply;
 namespace fs = std::filesystem;
@@ -75,7 +78,7 @@ std::size_t pagesBelow(const std::string& root) {
 
 class PublishTest : public ::testing::TestWithParam<ServerKind> {
 protected:
-    ftptest::TempDir tmp;
+    ftp::ftptest::TempDir tmp;
     std::string site = tmp / "site";
     std::string root = tmp / "root";
     std::string records = tmp / "state/orvel/publish";
@@ -99,16 +102,16 @@ protected:
 
     // A file of the site folder with its modification time.
     void local(const std::string& path, const std::string& bytes, std::int64_t time = past) {
-        ftptest::writeFile(site + "/" + path, bytes);
+        ftp::ftptest::writeFile(site + "/" + path, bytes);
         setTime(site + "/" + path, time);
     }
     // A file on the server, written by someone else.
     void onServer(const std::string& path, const std::string& bytes, std::int64_t time) {
-        ftptest::writeFile(root + "/" + path, bytes);
+        ftp::ftptest::writeFile(root + "/" + path, bytes);
         setTime(root + "/" + path, time);
         server->handOver();
     }
-    std::string remote(const std::string& path) const { return ftptest::readFile(root + "/" + path); }
+    std::string remote(const std::string& path) const { return ftp::ftptest::readFile(root + "/" + path); }
 
     struct Run {
         ScriptedPublishUi ui;
@@ -130,11 +133,11 @@ protected:
     PublishRecord record(const std::string& recordPath) const {
         PublishRecord r;
         std::string text;
-        if (safefile::readWholeFile(recordPath, text)) {
+        if (common::safefile::readWholeFile(recordPath, text)) {
             EXPECT_TRUE(parseRecord(text, r));
         }
         const std::string journal = recordPath.substr(0, recordPath.size() - 7) + ".journal";
-        if (safefile::readWholeFile(journal, text)) applyJournal(text, r);
+        if (common::safefile::readWholeFile(journal, text)) applyJournal(text, r);
         return r;
     }
     std::string remoteFolder() const {
@@ -152,7 +155,7 @@ std::string printKind(const ::testing::TestParamInfo<ServerKind>& info) { return
 TEST_P(PublishTest, UploadsWhatIsNewOrChangedAndNothingElse) {
     local("index.htm", "<html>home</html>");
     local("about.htm", "<html>about us</html>", past + 1);
-    local("img/logo.gif", ftptest::allByteValues(40));
+    local("img/logo.gif", ftp::ftptest::allByteValues(40));
     local("deep/a/b/c.txt", "deep");
     local("empty.txt", "");
 
@@ -164,7 +167,7 @@ TEST_P(PublishTest, UploadsWhatIsNewOrChangedAndNothingElse) {
     EXPECT_EQ(kindsOf(first->plan().uploads), std::vector<PlanKind>(5, PlanKind::New));
     EXPECT_TRUE(first->plan().changedOnServer.empty());
     EXPECT_EQ(filesBelow(root), filesBelow(site));
-    EXPECT_EQ(remote("img/logo.gif"), ftptest::allByteValues(40));
+    EXPECT_EQ(remote("img/logo.gif"), ftp::ftptest::allByteValues(40));
     EXPECT_EQ(remote("empty.txt"), "");
     ASSERT_EQ(first->ui.shown.size(), 1u);
     EXPECT_EQ(first->ui.shown[0].title, pt::title);
@@ -228,7 +231,7 @@ TEST_P(PublishTest, WhatSomeoneElseChangedIsListedAndKeptUnlessTicked) {
     for (const auto& e : plan.changedOnServer) EXPECT_FALSE(e.ticked) << e.path;
     EXPECT_EQ(remote("a.htm"), "theirs, longer");
     EXPECT_EQ(remote("b.htm"), "BBBB");
-    EXPECT_FALSE(ftptest::exists(root + "/c.htm"));
+    EXPECT_FALSE(ftp::ftptest::exists(root + "/c.htm"));
     EXPECT_EQ(remote("d.htm"), "mine d.htm");
     EXPECT_EQ(kept->ui.shown.at(0).text, pt::published(1, 0, remoteFolder()));
 
@@ -296,7 +299,7 @@ TEST_P(PublishTest, DeletesOnlyWhatIsAskedAndTicked) {
     auto plain = publish([](ScriptedPublishUi& ui) { ui.replies = {Reply::Ok}; });
     EXPECT_FALSE(plain->plan().deletionsListed);
     EXPECT_TRUE(plain->outcome.deleted.empty());
-    EXPECT_TRUE(ftptest::exists(root + "/old.htm"));
+    EXPECT_TRUE(ftp::ftptest::exists(root + "/old.htm"));
 
     // Listed, but the box not left ticked: still nothing goes.
     auto listedOnly = publish([](ScriptedPublishUi& ui) {
@@ -309,7 +312,7 @@ TEST_P(PublishTest, DeletesOnlyWhatIsAskedAndTicked) {
     EXPECT_TRUE(listed.deletionsListed);
     EXPECT_EQ(pathsOf(listed.deletions), (std::vector<std::string>{"gone/deeper/x.txt", "old.htm", "sub/old.gif"}));
     EXPECT_EQ(kindsOf(listed.deletions), std::vector<PlanKind>(3, PlanKind::Delete));
-    EXPECT_TRUE(ftptest::exists(root + "/old.htm"));
+    EXPECT_TRUE(ftp::ftptest::exists(root + "/old.htm"));
 
     // Asked, with one entry unticked.
     auto asked = publish([](ScriptedPublishUi& ui) {
@@ -323,9 +326,9 @@ TEST_P(PublishTest, DeletesOnlyWhatIsAskedAndTicked) {
     });
     EXPECT_EQ(asked->outcome.deleted, (std::vector<std::string>{"gone/deeper/x.txt", "old.htm"}));
     EXPECT_EQ(asked->ui.shown.at(0).text, pt::published(0, 2, remoteFolder()));
-    EXPECT_FALSE(ftptest::exists(root + "/old.htm"));
-    EXPECT_FALSE(ftptest::exists(root + "/gone/deeper/x.txt"));
-    EXPECT_TRUE(ftptest::exists(root + "/sub/old.gif"));
+    EXPECT_FALSE(ftp::ftptest::exists(root + "/old.htm"));
+    EXPECT_FALSE(ftp::ftptest::exists(root + "/gone/deeper/x.txt"));
+    EXPECT_TRUE(ftp::ftptest::exists(root + "/sub/old.gif"));
     EXPECT_EQ(remote("INDEX.HTM"), "twin");
     EXPECT_EQ(remote("index.htm"), "home");
 }
@@ -388,7 +391,7 @@ TEST_F(PublishOnPyFtpTest, ALoginThatLandsElsewhereStartsTheRecordAfresh) {
         ASSERT_EQ(moved.files.size(), 2u);
         moved.remoteFolder = "/somewhere/else";
         const std::string text = recordText(moved);
-        ASSERT_TRUE(safefile::writeFileSafely(first->recordPath, text.data(), text.size()));
+        ASSERT_TRUE(common::safefile::writeFileSafely(first->recordPath, text.data(), text.size()));
         ::truncate((first->recordPath.substr(0, first->recordPath.size() - 7) + ".journal").c_str(), 0);
     }
     // Nothing of that record counts here: every file is read and is new, over the server's copy.
@@ -430,19 +433,19 @@ TEST_F(PublishOnPyFtpTest, NamesThatCannotBeUsedOnAServerNeverReachIt) {
                        }));
     EXPECT_EQ(pathsOf(run->plan().uploads), (std::vector<std::string>{"index.htm", "with blank\\and more.htm"}));
     EXPECT_EQ(filesBelow(root), (std::vector<std::string>{"index.htm", "with blank\\and more.htm"}));
-    const std::string commands = ftptest::readFile(log);
+    const std::string commands = ftp::ftptest::readFile(log);
     EXPECT_EQ(commands.find("DELE"), std::string::npos);
     EXPECT_EQ(commands.find("evil"), std::string::npos);
     EXPECT_EQ(commands.find("passwd"), std::string::npos);
 }
 
 TEST(PublishOnHostileServerTest, ListedNamesThatAreNoPathStepAreNeverOfferedForDeletion) {
-    ftptest::TempDir tmp;
+    ftp::ftptest::TempDir tmp;
     const std::string site = tmp / "site";
-    ftptest::writeFile(site + "/index.htm", "home");
+    ftp::ftptest::writeFile(site + "/index.htm", "home");
     for (const char* mode : {"names", "loop"}) {
         SCOPED_TRACE(mode);
-        ftptest::HostileServer hostile(mode);
+        ftp::ftptest::HostileServer hostile(mode);
         ScriptedPublishUi ui;
         std::vector<std::string> offered;
         ui.decide = [&](PublishPlan& plan, const std::function<bool()>& findDeletions) {
@@ -461,3 +464,5 @@ TEST(PublishOnHostileServerTest, ListedNamesThatAreNoPathStepAreNeverOfferedForD
             EXPECT_TRUE(offered.empty()) << "a folder that holds itself ends at the depth limit";
     }
 }
+
+}  // namespace site

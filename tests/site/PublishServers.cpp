@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace sitetest {
+namespace site::sitetest {
 
 const char* kindName(ServerKind kind) {
     switch (kind) {
@@ -37,8 +37,8 @@ ScopedEnv::~ScopedEnv() {
 }
 
 std::string PublishServer::unavailable(ServerKind kind) {
-    if (kind == ServerKind::Vsftpd) return ftptest::VsftpdServer::unavailable();
-    if (kind == ServerKind::Sshd) return ftptest::SshServer::unavailable();
+    if (kind == ServerKind::Vsftpd) return ftp::ftptest::VsftpdServer::unavailable();
+    if (kind == ServerKind::Sshd) return ftp::ftptest::SshServer::unavailable();
     return {};
 }
 
@@ -51,12 +51,12 @@ PublishServer::PublishServer(ServerKind kind, const std::string& root, const std
         restart();
         break;
     case ServerKind::Vsftpd:
-        vsftpd_ = std::make_unique<ftptest::VsftpdServer>(root);
+        vsftpd_ = std::make_unique<ftp::ftptest::VsftpdServer>(root);
         break;
     case ServerKind::Sshd: {
-        sshd_ = std::make_unique<ftptest::SshServer>(root);
+        sshd_ = std::make_unique<ftp::ftptest::SshServer>(root);
         const auto slash = settingsPath.rfind('/');
-        ftptest::writeFile(
+        ftp::ftptest::writeFile(
             settingsPath.substr(0, slash + 1) + "known_hosts",
             "[127.0.0.1]:" + std::to_string(sshd_->port()) + " " + sshd_->hostPublicKey("ed25519") + "\n");
         break;
@@ -70,14 +70,14 @@ ftp::SelectedAccount PublishServer::account() const {
     switch (kind_) {
     case ServerKind::PyFtp:
     case ServerKind::PyFtpList:
-        return {"me", ftptest::PyFtpServer::user, "127.0.0.1:" + std::to_string(port_), ftptest::PyFtpServer::password,
-                ""};
+        return {"me", ftp::ftptest::PyFtpServer::user, "127.0.0.1:" + std::to_string(port_),
+                ftp::ftptest::PyFtpServer::password, ""};
     case ServerKind::Vsftpd:
-        return {"me", vsftpd_->user(), vsftpd_->link(), ftptest::VsftpdServer::password, ""};
+        return {"me", vsftpd_->user(), vsftpd_->link(), ftp::ftptest::VsftpdServer::password, ""};
     case ServerKind::Sshd:
         break;
     }
-    return {"me", sshd_->user(), sshd_->link(), ftptest::SshServer::password, ""};
+    return {"me", sshd_->user(), sshd_->link(), ftp::ftptest::SshServer::password, ""};
 }
 
 void PublishServer::handOver() const {
@@ -91,12 +91,12 @@ void PublishServer::kill() {
 }
 
 void PublishServer::restart() {
-    ftptest::PyFtpOptions options;
+    ftp::ftptest::PyFtpOptions options;
     options.noMlsd = kind_ == ServerKind::PyFtpList;
     options.port = port_;
     options.log = log_;
     py_.reset();
-    py_ = std::make_unique<ftptest::PyFtpServer>(root_, options);
+    py_ = std::make_unique<ftp::ftptest::PyFtpServer>(root_, options);
     port_ = py_->port();
 }
 
@@ -105,4 +105,4 @@ void PublishServer::pause(bool on) const {
     if (sshd_) sshd_->pauseSessions(on);
 }
 
-}  // namespace sitetest
+}  // namespace site::sitetest

@@ -12,7 +12,7 @@
 #include "VsftpdTestServer.h"
 #include "ftp/FtpAccounts.h"
 
-namespace sitetest {
+namespace site::sitetest {
 
 enum class ServerKind { PyFtp, PyFtpList, Vsftpd, Sshd };
 const char* kindName(ServerKind kind);
@@ -60,9 +60,9 @@ private:
     std::string root_;
     std::string log_;
     int port_ = 0;
-    std::unique_ptr<ftptest::PyFtpServer> py_;
-    std::unique_ptr<ftptest::VsftpdServer> vsftpd_;
-    std::unique_ptr<ftptest::SshServer> sshd_;
+    std::unique_ptr<ftp::ftptest::PyFtpServer> py_;
+    std::unique_ptr<ftp::ftptest::VsftpdServer> vsftpd_;
+    std::unique_ptr<ftp::ftptest::SshServer> sshd_;
 };
 
-}  // namespace sitetest
+}  // namespace site::sitetest

@@ -15,7 +15,11 @@
 #include "ftp/FtpLink.h"
 #include "ftp/RemotePath.h"
 
+namespace site {
+
 using namespace sitetest;
+using namespace testsupport;
+using namespace framework;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,7 +39,7 @@ FileOnDisk statOf(const std::string& path) {
 
 class PublishSessionTest : public ::testing::TestWithParam<ServerKind> {
 protected:
-    ftptest::TempDir tmp;
+    ftp::ftptest::TempDir tmp;
     std::string root = tmp / "root";
     std::unique_ptr<ScopedEnv> homeVariable, agentVariable;
     std::unique_ptr<PublishServer> server;
@@ -47,7 +51,7 @@ protected:
         fs::create_directories(tmp / "home");
         homeVariable = std::make_unique<ScopedEnv>("HOME", (tmp / "home").c_str());
         agentVariable = std::make_unique<ScopedEnv>("SSH_AUTH_SOCK", nullptr);
-        ftptest::writeFile(root + "/sub/page.htm", "twelve bytes");
+        ftp::ftptest::writeFile(root + "/sub/page.htm", "twelve bytes");
         const struct timespec times[2] = {{past, 0}, {past, 0}};
         ::utimensat(AT_FDCWD, (root + "/sub/page.htm").c_str(), times, 0);
         fs::create_directories(root + "/sub/folder.htm");
@@ -89,12 +93,6 @@ std::string printKind(const ::testing::TestParamInfo<ServerKind>& info) { return
 
 }  // namespace
 
-namespace ftp {
-void PrintTo(const FileFacts& f, std::ostream* os) {
-    *os << (f.present ? "present" : "absent") << " size " << f.size << " time " << f.modified;
-}
-}  // namespace ftp
-
 TEST_P(PublishSessionTest, TheFactsOfFilesAreThoseOnDiskAndAbsenceIsNoFailure) {
     const FileOnDisk page = statOf(root + "/sub/page.htm");
     session->beginStatFiles(folder("sub"), {"page.htm", "missing.htm", "folder.htm", "page.htm", "bad\r\nname"});
@@ -122,7 +120,7 @@ TEST_P(PublishSessionTest, TheFactsOfFilesAreThoseOnDiskAndAbsenceIsNoFailure) {
 }
 
 TEST_P(PublishSessionTest, AnUploadTakesItsTimeWhereTheServerLetsIt) {
-    ftptest::writeFile(tmp / "local.htm", "local bytes");
+    ftp::ftptest::writeFile(tmp / "local.htm", "local bytes");
     const std::string partial = ftp::partialUploadName(42);
     for (bool withTime : {true, false}) {
         SCOPED_TRACE(withTime ? "with a time" : "without one");
@@ -132,12 +130,12 @@ TEST_P(PublishSessionTest, AnUploadTakesItsTimeWhereTheServerLetsIt) {
         const ftp::OpResult r = finish();
         ASSERT_TRUE(r.ok);
         const FileOnDisk onDisk = statOf(root + "/sub/" + name);
-        EXPECT_EQ(ftptest::readFile(root + "/sub/" + name), "local bytes");
+        EXPECT_EQ(ftp::ftptest::readFile(root + "/sub/" + name), "local bytes");
         EXPECT_EQ(r.timeSet, withTime && server->takesTimes());
         EXPECT_EQ(onDisk.modified == past, withTime && server->takesTimes());
         ASSERT_EQ(r.facts.size(), 1u);
         EXPECT_EQ(r.facts[0], (ftp::FileFacts{true, 11, onDisk.modified})) << "what the server reports";
-        EXPECT_FALSE(ftptest::exists(root + "/sub/" + partial));
+        EXPECT_FALSE(ftp::ftptest::exists(root + "/sub/" + partial));
         // Asked again later, the server tells the same.
         session->beginStatFiles(folder("sub"), {name});
         EXPECT_EQ(finish().facts, std::vector<ftp::FileFacts>{r.facts[0]});
@@ -146,7 +144,7 @@ TEST_P(PublishSessionTest, AnUploadTakesItsTimeWhereTheServerLetsIt) {
     session->beginUploadWithTime(tmp / "local.htm", folder("sub"), "page.htm", partial, past + 60);
     const ftp::OpResult over = finish();
     ASSERT_TRUE(over.ok);
-    EXPECT_EQ(ftptest::readFile(root + "/sub/page.htm"), "local bytes");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/sub/page.htm"), "local bytes");
     EXPECT_EQ(over.timeSet, server->takesTimes());
 }
 
@@ -154,3 +152,5 @@ INSTANTIATE_TEST_SUITE_P(Servers, PublishSessionTest,
                          ::testing::Values(ServerKind::PyFtp, ServerKind::PyFtpList, ServerKind::Vsftpd,
                                            ServerKind::Sshd),
                          printKind);
+
+}  // namespace site

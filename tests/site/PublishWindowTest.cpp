@@ -15,15 +15,18 @@
 #include <filesystem>
 
 #include "FtpTestServers.h"
-#include "common/DialogLook.h"
 #include "PublishServers.h"
 #include "app/MainWindow.h"
+#include "common/DialogLook.h"
 #include "ftp/CurlSession.h"
 #include "site/PublishWindow.h"
 #include "support/ModalDriver.h"
 #include "support/OrvelFixture.h"
 
-using namespace site;
+namespace site {
+
+using namespace testsupport;
+using namespace framework;
 using namespace sitetest;
 namespace fs = std::filesystem;
 namespace pt = site::publishtexts;
@@ -87,12 +90,12 @@ protected:
         return startOrvel();
     }
     void local(const std::string& path, const std::string& bytes, std::int64_t time = past) {
-        ftptest::writeFile(site + "/" + path, bytes);
+        ftp::ftptest::writeFile(site + "/" + path, bytes);
         const struct timespec times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
         ::utimensat(AT_FDCWD, (site + "/" + path).c_str(), times, 0);
     }
     void onServer(const std::string& path, const std::string& bytes) {
-        ftptest::writeFile(root + "/" + path, bytes);
+        ftp::ftptest::writeFile(root + "/" + path, bytes);
         server->handOver();
     }
     // The command as the menu calls it, with direct sessions and the test's record folder.
@@ -137,7 +140,7 @@ TEST_F(PublishWindowTest, TheListShowsWhatGoesAndEnterPublishesIt) {
         EXPECT_TRUE(publish->isEnabled());
         // Every caption fits, every control is named for a screen reader and
         // reached with Tab in reading order.
-        EXPECT_TRUE(dialoglook::captionsCutOff(w).empty());
+        EXPECT_TRUE(common::dialoglook::captionsCutOff(w).empty());
         EXPECT_TRUE(unnamedControls(*w).empty());
         EXPECT_EQ(focusOrder(*w, {"fileList", "deleteBox", "publishButton", "cancelButton"}),
                   (std::vector<QString>{"fileList", "deleteBox", "publishButton", "cancelButton"}));
@@ -147,9 +150,9 @@ TEST_F(PublishWindowTest, TheListShowsWhatGoesAndEnterPublishesIt) {
     });
     publishChangedFiles(services(), server->account(), site);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(ftptest::readFile(root + "/index.htm"), "<html>home</html>");
-    EXPECT_EQ(ftptest::readFile(root + "/sub/a.gif"), "GIF89a");
-    EXPECT_FALSE(ftptest::exists(root + "/passwd.htm"));
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/index.htm"), "<html>home</html>");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/sub/a.gif"), "GIF89a");
+    EXPECT_FALSE(ftp::ftptest::exists(root + "/passwd.htm"));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, pt::title);
     EXPECT_EQ(prompter.calls[0].text, pt::published(2, 0, "/"));
@@ -179,7 +182,7 @@ TEST_F(PublishWindowTest, AFileChangedOnTheServerIsTickedWithSpaceAndCancelPubli
     });
     publish();
     EXPECT_EQ(prompter.calls.size(), boxes);
-    EXPECT_EQ(ftptest::readFile(root + "/b.htm"), "mine too");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/b.htm"), "mine too");
 
     // A close request for the main window while the list shows is a Cancel too.
     whenListed([&](PublishListDialog*) { window().close(); });
@@ -198,8 +201,8 @@ TEST_F(PublishWindowTest, AFileChangedOnTheServerIsTickedWithSpaceAndCancelPubli
         click(w, "publishButton");
     });
     publish();
-    EXPECT_EQ(ftptest::readFile(root + "/a.htm"), "mine, changed");
-    EXPECT_EQ(ftptest::readFile(root + "/b.htm"), "mine too, changed");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/a.htm"), "mine, changed");
+    EXPECT_EQ(ftp::ftptest::readFile(root + "/b.htm"), "mine too, changed");
     EXPECT_EQ(prompter.last().text, pt::published(2, 0, "/"));
     EXPECT_TRUE(prompter.unscripted().empty());
 }
@@ -222,8 +225,8 @@ TEST_F(PublishWindowTest, TheDeleteBoxListsTheServerAndDeletesWhatStaysTicked) {
         click(w, "publishButton");
     });
     publish();
-    EXPECT_FALSE(ftptest::exists(root + "/old.htm"));
-    EXPECT_TRUE(ftptest::exists(root + "/sub/old.gif"));
+    EXPECT_FALSE(ftp::ftptest::exists(root + "/old.htm"));
+    EXPECT_TRUE(ftp::ftptest::exists(root + "/sub/old.gif"));
     EXPECT_EQ(prompter.last().text, pt::published(1, 1, "/"));
 
     // Off again, the deletions are not made.
@@ -238,7 +241,7 @@ TEST_F(PublishWindowTest, TheDeleteBoxListsTheServerAndDeletesWhatStaysTicked) {
         click(w, "publishButton");
     });
     publish();
-    EXPECT_TRUE(ftptest::exists(root + "/old.htm"));
+    EXPECT_TRUE(ftp::ftptest::exists(root + "/old.htm"));
     EXPECT_EQ(prompter.last().text, pt::published(1, 0, "/"));
 }
 
@@ -253,12 +256,14 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowStopsAndTheNextPublishGoesOn)
     bool pressed = false;
     whenShown(
         "first page on the server",
-        [&]() -> QWidget* { return ftptest::exists(root + "/page0.htm") ? shownWindow<PublishProgress>() : nullptr; },
+        [&]() -> QWidget* {
+            return ftp::ftptest::exists(root + "/page0.htm") ? shownWindow<PublishProgress>() : nullptr;
+        },
         [&](QWidget* w) {
             server->pause(true);
             EXPECT_EQ(static_cast<PublishProgress*>(w)->activity().toStdString(), pt::uploading);
             EXPECT_TRUE(unnamedControls(*w).empty());
-            EXPECT_TRUE(dialoglook::captionsCutOff(w).empty());
+            EXPECT_TRUE(common::dialoglook::captionsCutOff(w).empty());
             click(w, "cancelButton");
             pressed = true;
             QTimer::singleShot(100, [this] { server->pause(false); });
@@ -285,5 +290,7 @@ TEST_F(PublishWindowTest, CancelInTheProgressWindowStopsAndTheNextPublishGoesOn)
     publish();
     EXPECT_EQ(prompter.last().text, pt::published(8 - done, 0, "/"));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(ftptest::readFile(root + "/page" + std::to_string(i) + ".htm"), std::string(size, 'a' + i));
+        EXPECT_EQ(ftp::ftptest::readFile(root + "/page" + std::to_string(i) + ".htm"), std::string(size, 'a' + i));
 }
+
+}  // namespace site

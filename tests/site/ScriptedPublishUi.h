@@ -13,7 +13,7 @@
 
 #include "site/Publisher.h"
 
-namespace sitetest {
+namespace site::sitetest {
 
 struct Shown {
     std::string title;
@@ -104,4 +104,4 @@ private:
     std::condition_variable woken_;
 };
 
-}  // namespace sitetest
+}  // namespace site::sitetest

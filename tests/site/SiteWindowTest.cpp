@@ -29,8 +29,13 @@
 #include "support/ChildProcesses.h"
 #include "support/OrvelFixture.h"
 
+namespace site {
+
+using namespace testsupport;
+using namespace framework;
+using documents::Document;
 using site::SiteWindow;
-using sitetest::page;
+using site::sitetest::page;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -107,7 +112,7 @@ protected:
         return n;
     }
 
-    sitetest::SiteFolderFixture site;
+    site::sitetest::SiteFolderFixture web;
 };
 
 // The menu sits between Colors and Windows, from the one menu table.
@@ -157,31 +162,31 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
 // The chooser starts at the site checked last when the active page lies in
 // it, otherwise at the active page's folder (a preview's page counts).
 TEST_F(SiteWindowTest, TheFolderChooserStartsAtTheActivePagesSite) {
-    site.write("index.htm", page("<P>home</P>\n"));
-    site.write("sub/deep/page.htm", page("<P>deep</P>\n"));
+    web.write("index.htm", page("<P>home</P>\n"));
+    web.write("sub/deep/page.htm", page("<P>deep</P>\n"));
     TempFolder elsewhere;
     writeBytes(elsewhere.path() + "other.htm", page("<P>other</P>\n"));
     const std::string other = elsewhere.path().substr(0, elsewhere.path().size() - 1);
 
-    ASSERT_NE(documents().openDocument(site.path("sub/deep/page.htm")), nullptr);
+    ASSERT_NE(documents().openDocument(web.path("sub/deep/page.htm")), nullptr);
     settle();
     const auto chooserStart = [&] {
         prompter.files.push_back("");
         dispatch(cmd::CheckSite);
         return prompter.last().text;
     };
-    EXPECT_EQ(chooserStart(), site.path("sub/deep")) << "no site checked yet";
-    checkSite(site.root());
-    windows().activate(documents().findFile(site.path("sub/deep/page.htm"))->window());
-    EXPECT_EQ(chooserStart(), site.root());
-    const int preview = addPlaceholderPreview(site.path("sub/deep/page.htm"));
+    EXPECT_EQ(chooserStart(), web.path("sub/deep")) << "no site checked yet";
+    checkSite(web.root());
+    windows().activate(documents().findFile(web.path("sub/deep/page.htm"))->window());
+    EXPECT_EQ(chooserStart(), web.root());
+    const int preview = addPlaceholderPreview(web.path("sub/deep/page.htm"));
     windows().activate(preview);
-    EXPECT_EQ(chooserStart(), site.root());
+    EXPECT_EQ(chooserStart(), web.root());
     ASSERT_NE(documents().openDocument(elsewhere.path() + "other.htm"), nullptr);
     settle();
     EXPECT_EQ(chooserStart(), other);
     windows().activate(commands().windowNumber());
-    EXPECT_EQ(chooserStart(), site.root()) << "no page active: the site checked last";
+    EXPECT_EQ(chooserStart(), web.root()) << "no page active: the site checked last";
 }
 
 // Every kind of fault is listed as "file:line: problem", and Enter on a line
@@ -189,34 +194,34 @@ TEST_F(SiteWindowTest, TheFolderChooserStartsAtTheActivePagesSite) {
 // forward instead of opening twice.
 TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
     // Body lines start at line 5 of a page().
-    site.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                     // 5
-                                 "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"         // 6
-                                 "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"          // 7
-                                 "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                          // 8
-                                 "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                     // 9
-                                 "<P><A HREF=\"#gone\">no target here</A></P>\n"                              // 10
-                                 "<P><A HREF=\"http://example.org/\">web</A></P>\n"                           // 11
-                                 "<P><A HREF=\"../outside.htm\">out</A> <A HREF=\"empty/\">empty</A></P>\n",  // 12
-                                 "Home"));
-    site.write("a.htm", page("<A NAME=\"there\"></A>\n"                          // 5
-                             "<P><B>bold <I>both</B></I></P>\n"                  // 6
-                             "<BLINKY>x</BLINKY>\n"                              // 7
-                             "<P ID=\"twice\">one</P><P ID=\"twice\">two</P>\n"  // 8
-                             "<P COLOUR=\"red\">x</P>\n"                         // 9
-                             "<DIV>unclosed\n"                                   // 10
-                             "<P><A HREF=\"index.htm\">home</A></P>\n"));        // 11
+    web.write("index.htm", page("<A NAME=\"top\"></A>\n"                                                     // 5
+                                "<P><A HREF=\"a.htm\">A</A> <A HREF=\"a.htm#there\">there</A></P>\n"         // 6
+                                "<P><A HREF=\"missing.htm\">gone</A> <A HREF=\"#top\">up</A></P>\n"          // 7
+                                "<P><IMG SRC=\"Pics/Logo.GIF\" ALT=\"case\"></P>\n"                          // 8
+                                "<P><A HREF=\"a.htm#nowhere\">no target there</A></P>\n"                     // 9
+                                "<P><A HREF=\"#gone\">no target here</A></P>\n"                              // 10
+                                "<P><A HREF=\"http://example.org/\">web</A></P>\n"                           // 11
+                                "<P><A HREF=\"../outside.htm\">out</A> <A HREF=\"empty/\">empty</A></P>\n",  // 12
+                                "Home"));
+    web.write("a.htm", page("<A NAME=\"there\"></A>\n"                          // 5
+                            "<P><B>bold <I>both</B></I></P>\n"                  // 6
+                            "<BLINKY>x</BLINKY>\n"                              // 7
+                            "<P ID=\"twice\">one</P><P ID=\"twice\">two</P>\n"  // 8
+                            "<P COLOUR=\"red\">x</P>\n"                         // 9
+                            "<DIV>unclosed\n"                                   // 10
+                            "<P><A HREF=\"index.htm\">home</A></P>\n"));        // 11
     // Lines ending in CR LF count as the editor counts them.
-    site.write("sub/page.htm", "<HTML>\r\n<BODY>\r\n<P><A HREF=\"../index.htm\">home</A></P>\r\n"
-                               "<P><IMG SRC=\"logo.gif\" ALT=\"\"></P>\r\n</BODY>\r\n</HTML>\r\n");
-    site.write("pics/logo.gif", "GIF89a");
-    site.write("empty/readme.txt", "nothing here");
+    web.write("sub/page.htm", "<HTML>\r\n<BODY>\r\n<P><A HREF=\"../index.htm\">home</A></P>\r\n"
+                              "<P><IMG SRC=\"logo.gif\" ALT=\"\"></P>\r\n</BODY>\r\n</HTML>\r\n");
+    web.write("pics/logo.gif", "GIF89a");
+    web.write("empty/readme.txt", "nothing here");
     // The page open before the check, with the caret elsewhere.
-    ASSERT_NE(documents().openDocument(site.path("index.htm")), nullptr);
+    ASSERT_NE(documents().openDocument(web.path("index.htm")), nullptr);
     settle();
 
-    SiteWindow& w = checkSite(site.root());
+    SiteWindow& w = checkSite(web.root());
     ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_EQ(prompter.last().text, site.root()) << "the chooser starts at the active document's folder";
+    EXPECT_EQ(prompter.last().text, web.root()) << "the chooser starts at the active document's folder";
     EXPECT_EQ(w.status().toStdString(), "3 pages checked: 12 problems");
     EXPECT_EQ(windows().subWindowOf(commands().windowNumber())->windowTitle().toStdString(), "Check Site - site");
     EXPECT_EQ(activeChild(), commands().windowNumber()) << "the results window is active";
@@ -257,14 +262,14 @@ TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
         const Place p = placeOf(shown);
         choose(shown);
         ASSERT_NE(activeDocument(), nullptr);
-        EXPECT_EQ(activeDocument()->fileName(), site.path(p.file));
+        EXPECT_EQ(activeDocument()->fileName(), web.path(p.file));
         // A line about the whole page leaves the caret where it was.
         if (p.line > 0) {
             EXPECT_EQ(caretLine(), p.line - 1);
             EXPECT_EQ(activeDocument()->caret(), activeDocument()->lineStart(caretLine()));
         }
         EXPECT_TRUE(activeDocument()->control().hasFocus());
-        EXPECT_EQ(openCount(site.path(p.file)), 1);
+        EXPECT_EQ(openCount(web.path(p.file)), 1);
     }
     EXPECT_EQ(documents().size(), 3u);
 
@@ -280,17 +285,17 @@ TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     settle();
     ASSERT_NE(activeDocument(), nullptr);
-    EXPECT_EQ(activeDocument()->fileName(), site.path("index.htm"));
+    EXPECT_EQ(activeDocument()->fileName(), web.path("index.htm"));
     EXPECT_EQ(caretLine(), 7);
 
     // Enter on a section folds it; the page behind a line that has gone is told as Open tells it.
     choose("Problems (12)");
     EXPECT_FALSE(w.section(SiteWindow::Section::Problems)->isExpanded());
-    ::unlink(site.path("sub/page.htm").c_str());
+    ::unlink(web.path("sub/page.htm").c_str());
     const std::size_t before = documents().size();
     choose("Links not checked (1)");
     w.section(SiteWindow::Section::Unlinked)->setExpanded(true);
-    documents().closeDocument(*documents().findFile(site.path("sub/page.htm")));
+    documents().closeDocument(*documents().findFile(web.path("sub/page.htm")));
     choose("sub/page.htm: no other page links here");
     EXPECT_EQ(documents().size(), before - 1) << "nothing opens for a page that is gone";
 
@@ -306,10 +311,10 @@ TEST_F(SiteWindowTest, EveryPlantedFaultIsListedAndOpensAtItsLine) {
 // Check Page checks the document's text as it is now, saved or not, and its
 // lines open in that document, not in the file on disk.
 TEST_F(SiteWindowTest, CheckPageChecksUnsavedTextAndOpensItsLinesInThatDocument) {
-    site.write("index.htm", page("<P><A HREF=\"a.htm\">A</A></P>\n"));
-    site.write("a.htm", page("<A NAME=\"x\"></A>\n"));
-    const std::string onDisk = readBytes(site.path("index.htm"));
-    Document* d = documents().openDocument(site.path("index.htm"));
+    web.write("index.htm", page("<P><A HREF=\"a.htm\">A</A></P>\n"));
+    web.write("a.htm", page("<A NAME=\"x\"></A>\n"));
+    const std::string onDisk = readBytes(web.path("index.htm"));
+    Document* d = documents().openDocument(web.path("index.htm"));
     ASSERT_NE(d, nullptr);
     settle();
     const std::string unsaved = page("<P><A HREF=\"a.htm#x\">A</A></P>\n"  // 5
@@ -327,7 +332,7 @@ TEST_F(SiteWindowTest, CheckPageChecksUnsavedTextAndOpensItsLinesInThatDocument)
                                                           "index.htm:8: SRC \"none.gif\": no such file",
                                                       }));
     EXPECT_TRUE(section(SiteWindow::Section::Unlinked).empty());
-    EXPECT_EQ(readBytes(site.path("index.htm")), onDisk);
+    EXPECT_EQ(readBytes(web.path("index.htm")), onDisk);
     EXPECT_TRUE(modified(*d));
 
     choose("index.htm:8: SRC \"none.gif\": no such file");
@@ -375,7 +380,7 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
     std::string slow = "<HTML><BODY>";
     for (int i = 0; i < 60000; ++i) slow += "<DIV>";
     for (int i = 0; i < 60000; ++i) slow += "</DIV>";
-    for (int i = 0; i < 40; ++i) site.write("slow" + std::to_string(i) + ".htm", slow + "</BODY></HTML>");
+    for (int i = 0; i < 40; ++i) web.write("slow" + std::to_string(i) + ".htm", slow + "</BODY></HTML>");
     site::CheckOptions options;
     options.markup.timeLimit = std::chrono::minutes(10);
     commands().setCheckOptions(options);
@@ -391,7 +396,7 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
         EXPECT_FALSE(results()->againButton()->isEnabled());
     };
     startRunning([&] {
-        prompter.files.push_back(site.root());
+        prompter.files.push_back(web.root());
         dispatch(cmd::CheckSite);
     });
     // The program answers: keys reach the document, the window repaints.
@@ -427,15 +432,15 @@ TEST_F(SiteWindowTest, CancelEndsARunningCheckWhileTheProgramAnswers) {
 // Files that cannot be read as pages each get a line, and the check ends.
 TEST_F(SiteWindowTest, HostileFilesEachGiveALineAndNoHang) {
     RUN_AS_UNPRIVILEGED_USER();
-    site.write("index.htm", page("<P><A HREF=\"locked.htm\">a</A> <A HREF=\"loop1.htm\">b</A> "
-                                 "<A HREF=\"binary.htm\">c</A></P>\n"));
-    site.write("locked.htm", page("<P>secret</P>\n"));
-    ASSERT_EQ(::chmod(site.path("locked.htm").c_str(), 0), 0);
-    site.symlink("loop1.htm", "loop2.htm");
-    site.symlink("loop2.htm", "loop1.htm");
-    site.write("binary.htm", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + page("<P>x</P>\n"));
+    web.write("index.htm", page("<P><A HREF=\"locked.htm\">a</A> <A HREF=\"loop1.htm\">b</A> "
+                                "<A HREF=\"binary.htm\">c</A></P>\n"));
+    web.write("locked.htm", page("<P>secret</P>\n"));
+    ASSERT_EQ(::chmod(web.path("locked.htm").c_str(), 0), 0);
+    web.symlink("loop1.htm", "loop2.htm");
+    web.symlink("loop2.htm", "loop1.htm");
+    web.write("binary.htm", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + page("<P>x</P>\n"));
 
-    SiteWindow& w = checkSite(site.root());
+    SiteWindow& w = checkSite(web.root());
     EXPECT_EQ(section(SiteWindow::Section::Problems), (Lines{
                                                           "binary.htm: binary file (it holds NUL bytes), not checked",
                                                           "index.htm:5: HREF \"loop1.htm\": no such file",
@@ -449,13 +454,15 @@ TEST_F(SiteWindowTest, HostileFilesEachGiveALineAndNoHang) {
     // tells it; a link loop has nothing to open.
     choose("binary.htm: binary file (it holds NUL bytes), not checked");
     ASSERT_NE(activeDocument(), nullptr);
-    EXPECT_EQ(textOf(*activeDocument()), readBytes(site.path("binary.htm")));
+    EXPECT_EQ(textOf(*activeDocument()), readBytes(web.path("binary.htm")));
     prompter.answer(Answer::Ok);
     choose("locked.htm: cannot be read: Permission denied");
     ASSERT_EQ(prompter.calls.size(), 2u);
-    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + site.path("locked.htm") + "\nPermission denied.");
+    EXPECT_EQ(prompter.last().text, "Unable to load file\n" + web.path("locked.htm") + "\nPermission denied.");
     const std::size_t open = documents().size();
     choose("loop1.htm: symbolic link loop");
     EXPECT_EQ(documents().size(), open);
     EXPECT_EQ(prompter.calls.size(), 2u);
 }
+
+}  // namespace site

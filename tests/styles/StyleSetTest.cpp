@@ -7,11 +7,11 @@
 #include "styles/StyleSet.h"
 #include "styles/StylesPage.h"
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
-constexpr Colour cream = 13434879;  // #FFFFCC
+constexpr framework::Colour cream = 13434879;  // #FFFFCC
 
 StyleSet defaults() {
     StyleSet set;
@@ -105,7 +105,7 @@ TEST(StyleDefaults, AssignTheTableAndKeepImageAndBodyWeight) {
     const struct {
         StyleElement e;
         const char* size;
-        Colour fore;
+        framework::Colour fore;
         int decoration;
         int alignment;
     } rows[] = {
@@ -186,7 +186,7 @@ TEST(StyleReader, FixedBlankPageBlockWithItsLeadingBlanks) {
     const struct {
         StyleElement e;
         const char* size;
-        Colour fore;
+        framework::Colour fore;
         int decoration;
         int alignment;
     } headings[] = {
@@ -249,7 +249,7 @@ TEST(StyleReader, OneLineAtATime) {
         StyleElement e;
         const char* line;
         const char* size;
-        Colour fore, back;
+        framework::Colour fore, back;
         int decoration, weight, alignment;
     } rows[] = {
         {"LinkSizeFollowsTheSecondColon", StyleElement::ALink, "A:LINK  { FONT-SIZE:14PX; COLOR: #2A2286; }", "14",
@@ -496,10 +496,10 @@ TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
             StyleRule& r = set.rules[static_cast<std::size_t>(i)];
             const StyleElement e = elementAt(i);
             r.size = text(sizeBytes, 6);
-            r.foreColour = static_cast<Colour>(random() & 0xFFFFFF);
+            r.foreColour = static_cast<framework::Colour>(random() & 0xFFFFFF);
             r.backColour = pick(4) == 0 && e != StyleElement::Body && e != StyleElement::Hr
                                ? 0
-                               : static_cast<Colour>(random() & 0xFFFFFF);
+                               : static_cast<framework::Colour>(random() & 0xFFFFFF);
             if (e == StyleElement::Hr) {
                 r.borderWidth = text(sizeBytes, 6);
                 continue;
@@ -528,3 +528,5 @@ TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
         ASSERT_EQ(ok(first, read), first);
     }
 }
+
+}  // namespace styles

@@ -6,7 +6,7 @@
 
 #include <string>
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
@@ -191,3 +191,5 @@ TEST(StylesBackground, CaretKeepsItsPlace) {
         EXPECT_EQ(placed.caret, row.after) << "caret at " << row.before;
     }
 }
+
+}  // namespace styles
