@@ -37,6 +37,7 @@
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
 #include "styles/StylesDialog.h"
+#include "typing/TypingAidsEditor.h"
 #include "windows/ChildWindows.h"
 
 namespace app {
@@ -89,6 +90,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     const StartupSettings s = settings::readStartupSettings(common::ini::readIniFile(settings_.settingsFile));
     settings_.fileCase = s.fileCase;
     settings_.tagCase = s.tagCase;
+    settings_.typing = s.typing;
     settings_.editor = s.editor;
     settings_.dictionary = s.dictionary;
     settings_.livePreview = s.livePreview;
@@ -147,6 +149,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     styles::registerStyleCommands(table, *authoring_);
     styles::registerStylesDialog(table, *authoring_);
     frames::registerFrameCommands(table, *authoring_);
+    typing::installTypingAids(table, *documents_, settings_);
     spell_ = spell::installSpell(
         table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
     ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});

@@ -17,6 +17,11 @@ StartupSettings settings::readStartupSettings(const common::ini::IniDocument& do
     s.fileCase = doc.number(keys::tagsGroup, keys::fileCase, 0);
     s.tagCase = doc.number(keys::tagsGroup, keys::tagCase, 0);
 
+    const framework::TypingAidSettings t;
+    s.typing.closeTags = doc.number(keys::typingGroup, keys::closeTags, t.closeTags);
+    s.typing.showMatchingTag = doc.number(keys::typingGroup, keys::showMatchingTag, t.showMatchingTag);
+    s.typing.offerNames = doc.number(keys::typingGroup, keys::offerNames, t.offerNames);
+
     framework::EditorSettings& e = s.editor;
     const framework::EditorSettings d;
     const char* colors = keys::colorsGroup;

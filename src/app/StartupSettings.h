@@ -17,6 +17,7 @@ struct StartupSettings {
     std::array<std::string, framework::settingskeys::recentCount> recentFiles;  // entry 1 at index 0
     std::int32_t tagCase = 0;
     std::int32_t fileCase = 0;
+    framework::TypingAidSettings typing;
     framework::EditorSettings editor;
     std::string dictionary = "None";
     std::int32_t livePreview = 0;

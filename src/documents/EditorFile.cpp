@@ -2,14 +2,19 @@
 // Byte-exact loading and saving of editor text.
 #include "documents/EditorFile.h"
 
+#include <new>
+
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/LoadBudget.h"
 
 namespace documents {
 
+// The estimate of free memory can be wrong (an address-space limit, memory
+// taken by others meanwhile): when the control then finds no room, the load is
+// refused as one that cannot fit, and the program goes on.
 documents::ReadResult readEditorFile(Document& document, const std::string& path,
-                                     std::optional<std::uint64_t> available, common::safefile::Failure* failure) {
+                                     std::optional<std::uint64_t> available, common::safefile::Failure* failure) try {
     Document::Loading loading(document);
     const auto fits = [&](std::uint64_t size, std::uint64_t longest) {
         return !available || loadbudget::fits(loadbudget::bytesNeeded(size, longest), *available);
@@ -58,6 +63,8 @@ documents::ReadResult readEditorFile(Document& document, const std::string& path
     if (refused != ReadResult::Loaded) return refused;
     loading.finish();
     return ReadResult::Loaded;
+} catch (const std::bad_alloc&) {
+    return ReadResult::TooLargeForMemory;
 }
 
 bool writeEditorFile(const Document& document, const std::string& path, common::safefile::Failure* failure) {

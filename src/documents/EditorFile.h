@@ -22,9 +22,10 @@ enum class ReadResult {
 // Loads the whole file, every byte as it stands, without recording an undo step.
 // With `available` (bytes of memory the machine has free), the file is refused
 // before anything is read when it cannot fit, and as soon as its lines show that
-// it cannot. A refused or failed load leaves text in the control that must not
-// be shown: the caller discards the document. When the file cannot be opened or
-// read, failure (if given) tells why.
+// it cannot; so is one for which the control finds no room. A refused or
+// failed load leaves text in the control that must not be shown: the caller
+// discards the document. When the file cannot be opened or read, failure (if
+// given) tells why.
 ReadResult readEditorFile(Document& document, const std::string& path,
                           std::optional<std::uint64_t> available = std::nullopt,
                           common::safefile::Failure* failure = nullptr);

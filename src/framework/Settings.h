@@ -26,6 +26,13 @@ struct EditorSettings {
     Colour tagColour = 255;
 };
 
+// Help while typing HTML (Edit > Typing Aids): 1 on, 0 off.
+struct TypingAidSettings {
+    std::int32_t closeTags = 0;
+    std::int32_t showMatchingTag = 1;
+    std::int32_t offerNames = 0;
+};
+
 struct WindowGeometry {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -59,6 +66,7 @@ struct Settings {
     EditorSettings editor;
     std::int32_t tagCase = 0;   // "LCase Tags"
     std::int32_t fileCase = 0;  // "LCase Files"
+    TypingAidSettings typing;
     std::string dictionary = "None";
     std::int32_t livePreview = 0;  // "Live Preview"
     WindowGeometry storedGeometry;

@@ -17,6 +17,12 @@ inline constexpr const char* tagsGroup = "Tags";
 inline constexpr const char* tagCase = "TagCase";
 inline constexpr const char* fileCase = "FileCase";
 
+// Edit > Typing Aids, each 1 (on) or 0 (off).
+inline constexpr const char* typingGroup = "Typing";
+inline constexpr const char* closeTags = "CloseTags";
+inline constexpr const char* showMatchingTag = "MatchingTag";
+inline constexpr const char* offerNames = "OfferNames";
+
 inline constexpr const char* colorsGroup = "Colors";
 inline constexpr const char* viewSpace = "DefVWS";
 inline constexpr const char* viewEol = "DefEOL";

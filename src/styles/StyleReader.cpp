@@ -305,7 +305,9 @@ bool readStyleBlock(std::string_view text, StyleSet& set) {
     common::textsearch::NextFinder lineFeed(text, "\n");
     std::size_t from = start;
     for (int i = 0; i < selectorCount; ++i) {
-        const std::size_t hit = search.find(i, from);
+        std::size_t hit = search.find(i, from);
+        // The body tag is also found in any other letter case.
+        if (hit == none && i == styleElementCount) hit = findBodyTagInAnyCase(text, from);
         if (hit == none) {
             from = 0;
             continue;

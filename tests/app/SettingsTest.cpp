@@ -24,6 +24,8 @@ TEST(StartupSettings, EmptyFileGivesEveryDefault) {
     EXPECT_EQ(s.dictionary, "None");
     EXPECT_EQ(s.tagCase, 0);
     EXPECT_EQ(s.fileCase, 0);
+    EXPECT_EQ((std::vector<int>{s.typing.closeTags, s.typing.showMatchingTag, s.typing.offerNames}),
+              (std::vector<int>{0, 1, 0}));
     for (const auto& f : s.recentFiles) EXPECT_EQ(f, "");
     EXPECT_EQ(s.window.width, 0);
     EXPECT_EQ(s.window.height, 0);
@@ -33,6 +35,7 @@ TEST(StartupSettings, EveryKeyIsReadFromItsGroup) {
     const std::string file =
         "[Files]\r\nFile1 = /w/a.htm\r\nFile10 = /w/j b.txt\r\n"
         "[Tags]\r\nTagCase = 1\r\nFileCase = 1\r\n"
+        "[Typing]\r\nCloseTags = 1\r\nMatchingTag = 0\r\nOfferNames = 1\r\n"
         "[Colors]\r\nDefVWS = 1\r\nDefEOL = 1\r\nDefWrap = 1\r\nBack = 1\r\nFont = DejaVu Sans Mono\r\n"
         "Color = 2\r\nSize = 11\r\nCaret = 3\r\nComment = 4\r\nQuote = 5\r\nTag = 6\r\n"
         "[Spelling]\r\nDict = ../dict/en.dic\r\n"
@@ -43,6 +46,8 @@ TEST(StartupSettings, EveryKeyIsReadFromItsGroup) {
     EXPECT_EQ(s.recentFiles[9], "/w/j b.txt");
     EXPECT_EQ(s.tagCase, 1);
     EXPECT_EQ(s.fileCase, 1);
+    EXPECT_EQ((std::vector<int>{s.typing.closeTags, s.typing.showMatchingTag, s.typing.offerNames}),
+              (std::vector<int>{1, 0, 1}));
     const framework::EditorSettings& e = s.editor;
     EXPECT_EQ((std::vector<int>{e.viewSpace, e.viewEol, e.lineWrap, e.backColour, e.textColour, e.fontSize,
                                 e.caretLineColour, e.commentColour, e.quoteColour, e.tagColour}),

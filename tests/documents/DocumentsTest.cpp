@@ -225,7 +225,9 @@ TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
 
 // Under an address-space limit (ulimit -v) a file the process has no room for
 // is refused with the memory message, as one the machine has no memory for
-// is, instead of ending the program; a small file still opens.
+// is, instead of ending the program; a small file still opens. So it is when
+// the estimate of free memory is wrong (here the machine's own figure, which
+// knows nothing of the limit) and the control itself runs out of room.
 TEST_F(DocumentsTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
     // The run under the limit starts as this process is now, the editor running.
     const auto mapped = loadbudget::vmSizeFrom(testsupport::readBytes("/proc/self/status"));
@@ -257,22 +259,37 @@ TEST_F(DocumentsTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
     }
     const std::string small = file("small.txt", "a small page");
 
-    prompter.files.push_back(big);
-    prompter.answer(framework::Answer::Ok);
-    dispatch(framework::cmd::Open);
-    ASSERT_EQ(prompter.calls.size(), 2u);
-    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-    EXPECT_EQ(prompter.last().text,
-              "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
-    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
-    EXPECT_TRUE(documents().empty());
+    const struct {
+        const char* name;
+        Documents::MemoryProbe estimate;
+    } rows[] = {
+        {"the estimate counts the limit", {}},
+        {"the estimate misses the limit", [] { return loadbudget::memAvailable(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        availableMemory = r.estimate;
+        prompter.calls.clear();
+        prompter.files.push_back(big);
+        prompter.answer(framework::Answer::Ok);
+        dispatch(framework::cmd::Open);
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text,
+                  "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_TRUE(documents().empty());
 
-    prompter.calls.clear();
-    prompter.files.push_back(small);
-    dispatch(framework::cmd::Open);
-    EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
-    ASSERT_NE(activeEditor(), nullptr);
-    EXPECT_EQ(textOf(*activeEditor()), "a small page");
+        prompter.calls.clear();
+        prompter.files.push_back(small);
+        dispatch(framework::cmd::Open);
+        EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
+        ASSERT_NE(activeEditor(), nullptr);
+        EXPECT_EQ(textOf(*activeEditor()), "a small page");
+        docs->closeDocument(*activeDocument());
+        testsupport::settle();
+        ASSERT_TRUE(documents().empty());
+    }
 }
 
 TEST_F(DocumentsTest, TypingMarksModifiedButLoadingDoesNot) {

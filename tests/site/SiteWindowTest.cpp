@@ -130,8 +130,8 @@ TEST_F(SiteWindowTest, SiteMenuHoldsItsFourCommandsBeforeWindows) {
         items.push_back(a->isSeparator() ? "---"
                                          : a->objectName().toStdString() + " " + a->text().toStdString() +
                                                (a->isCheckable() ? " [check]" : "") + (a->isEnabled() ? "" : " [off]"));
-    EXPECT_EQ(items, (Lines{"command1000 Check Site\u2026", "command1001 Check Page", "---",
-                            "command1002 Publish Changed Files\u2026", "---", "command1003 Live Preview [check]"}));
+    EXPECT_EQ(items, (Lines{"command1100 Check Site\u2026", "command1101 Check Page", "---",
+                            "command1102 Publish Changed Files\u2026", "---", "command1103 Live Preview [check]"}));
     EXPECT_EQ(window().action(cmd::CheckSite), menu->actions()[0]);
     EXPECT_FALSE(window().action(cmd::LivePreview)->isChecked()) << "Live Preview starts unchecked";
 

@@ -372,6 +372,7 @@ TEST(StyleReader, BodyTagNamesTheBackgroundImage) {
         {"<BODY BACKGROUND TEXT=\"#000000\">", "", false},
         {"<BODY BACKGROUNDS=\"no.gif\">", "", false},
         {"<body background=\"low.gif\">", "low.gif", true},
+        {"<Body Background=\"mixed.gif\">", "mixed.gif", true},
         // A quote that never closes ends its value before the tag's ">".
         {"<BODY BACKGROUND=\"img/back.gif>", "img/back.gif", true},
     };
@@ -415,6 +416,12 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::size_t hit = findWord(names[i], from);
             if (hit == std::string::npos) hit = findWord(lower, from);
+            // The body tag in any other letter case too.
+            if (hit == std::string::npos && i == 12) {
+                std::string lowered = text;
+                for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                hit = lowered.find(lower, from);
+            }
             if (hit == std::string::npos) {
                 from = 0;
                 continue;
@@ -444,6 +451,7 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
                                   "body",
                                   "<BODY",
                                   "<body",
+                                  "<Body",
                                   "HR",
                                   "hr",
                                   "THROUGH",

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace help {
+namespace testsupport {
 
 namespace {
 
@@ -47,7 +47,7 @@ void stopXvfb() {
 
 }  // namespace
 
-}  // namespace help
+}  // namespace testsupport
 
 int main(int argc, char** argv) {
     bool listing = false;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (listing) return RUN_ALL_TESTS();
 
-    const std::string display = help::startXvfb();
+    const std::string display = testsupport::startXvfb();
     if (display.empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
@@ -69,6 +69,6 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         result = RUN_ALL_TESTS();
     }
-    help::stopXvfb();
+    testsupport::stopXvfb();
     return result;
 }
