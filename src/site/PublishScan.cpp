@@ -41,6 +41,15 @@ std::string hexOf(const std::string& bytes) {
     return out;
 }
 
+}  // namespace
+
+bool isVersionControlEntry(const std::string& name, bool folder) {
+    if (name == ".git") return true;
+    return folder && (name == ".svn" || name == ".hg" || name == "CVS");
+}
+
+namespace {
+
 class Walker {
 public:
     Walker(const std::map<std::string, PublishedFile>& published, const std::atomic<bool>& cancel,
@@ -87,6 +96,7 @@ private:
             out_.refused.push_back({path, pt::cannotRead(reasonOf(errno))});
             return;
         }
+        if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && isVersionControlEntry(name, S_ISDIR(st.st_mode))) return;
         // Sent to the server as it stands, a name must be one path step and
         // must not end an FTP command early.
         if (!ftp::isAddressableRemoteName(name)) {
