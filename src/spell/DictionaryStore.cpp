@@ -19,9 +19,7 @@ std::size_t heapBytes(const std::string& s) {
     return s.capacity() > std::string().capacity() ? s.capacity() + 1 + 2 * sizeof(void*) : 0;
 }
 
-std::size_t chainBytes(const std::vector<DictionaryEntry>& chain) {
-    return chain.capacity() * sizeof(DictionaryEntry);
-}
+std::size_t chainBytes(const std::vector<DictionaryEntry>& chain) { return chain.capacity() * sizeof(DictionaryEntry); }
 
 // The index's key: drawn once a run, so that no list can be made ahead of
 // time whose words all land in one place.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The spell checker's word store: lower-case words in 512 chains visited in a fixed order, found through a growing index.
+// The spell checker's word store: lower-case words in 512 chains in a fixed order, found through an index.
 #pragma once
 
 #include <cstddef>

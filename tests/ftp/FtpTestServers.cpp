@@ -107,8 +107,9 @@ SignedCertificate makeAuthoritySignedCertificate(const std::string& folder, cons
     testsupport::writeBytes(extensions, "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Orvel test authority' -keyout '" + base +
-        ".ca.key' -out '" + base + ".ca.crt' >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout '" +
-        base + ".key' -out '" + base + ".csr' >/dev/null 2>&1 && openssl x509 -req -days 2 -in '" + base + ".csr' -CA '" +
+        ".ca.key' -out '" + base +
+        ".ca.crt' >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout '" + base +
+        ".key' -out '" + base + ".csr' >/dev/null 2>&1 && openssl x509 -req -days 2 -in '" + base + ".csr' -CA '" +
         base + ".ca.crt' -CAkey '" + base + ".ca.key' -CAcreateserial -extfile '" + extensions + "' -out '" + base +
         ".crt' >/dev/null 2>&1 && cat '" + base + ".key' '" + base + ".crt' > '" + base + ".pem'";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a signed certificate");

@@ -2,8 +2,8 @@
 // The transfer window's operations against a real FTP server, with a scripted screen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 

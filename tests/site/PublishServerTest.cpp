@@ -433,8 +433,8 @@ TEST_F(PublishOnPyFtpTest, VersionControlFoldersAreNeitherPublishedNorDeleted) {
             return true;
         };
     });
-    EXPECT_EQ(pathsOf(run->plan().uploads), (std::vector<std::string>{".gitignore", "cvs/readme.txt", "index.htm",
-                                                                       "linked/page.htm", "notes/CVS"}));
+    EXPECT_EQ(pathsOf(run->plan().uploads),
+              (std::vector<std::string>{".gitignore", "cvs/readme.txt", "index.htm", "linked/page.htm", "notes/CVS"}));
     EXPECT_TRUE(run->plan().refused.empty()) << "left out without a word";
     EXPECT_EQ(pathsOf(run->plan().deletions), std::vector<std::string>{"old.htm"});
     EXPECT_EQ(filesBelow(root), (std::vector<std::string>{".git/config", ".gitignore", "cvs/readme.txt", "index.htm",
