@@ -133,6 +133,7 @@ bool Documents::saveDocument(Document& document) {
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
+    emit document.aboutToSave();
     common::safefile::Failure failure;
     if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
         prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),

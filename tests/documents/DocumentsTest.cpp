@@ -229,6 +229,11 @@ TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
 // the estimate of free memory is wrong (here the machine's own figure, which
 // knows nothing of the limit) and the control itself runs out of room.
 TEST_F(DocumentsTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves its shadow memory up front and ends the
+    // program when new finds no room instead of throwing std::bad_alloc.
+    GTEST_SKIP() << "an address-space limit cannot be tried under AddressSanitizer";
+#endif
     // The run under the limit starts as this process is now, the editor running.
     const auto mapped = loadbudget::vmSizeFrom(testsupport::readBytes("/proc/self/status"));
     ASSERT_TRUE(mapped.has_value());
