@@ -22,6 +22,7 @@
 #include "framework/CommandTable.h"
 #include "framework/IdleStep.h"
 #include "framework/ModalLoops.h"
+#include "framework/ProgressWork.h"
 #include "framework/Pictures.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
@@ -114,6 +115,9 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
                                            [this] { return windows_ && windows_->closeAll(); });
     loops_.setMainWindow(window_.get());
     documents_ = std::make_unique<Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
+    // Large files are read and written beside the event loop, with a progress window.
+    fileWork_ = std::make_unique<ProgressWork>(loops_);
+    documents_->setLongWork(fileWork_.get());
     windows_ = std::make_unique<ChildWindows>(*window_->mdiArea(), *documents_, loops_);
     recovery_ = recovery::installRecovery(*documents_, prompter, settings_.recoveryFolder);
     commands_->setActiveWindow(windows_.get());

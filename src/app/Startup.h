@@ -17,6 +17,7 @@ class IdleStep;
 class MainWindow;
 class ModalLoops;
 class Pictures;
+class ProgressWork;
 class Prompter;
 struct Settings;
 namespace authoring {
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<IdleStep> idle_;
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ProgressWork> fileWork_;
     std::unique_ptr<Documents> documents_;
     std::unique_ptr<ChildWindows> windows_;
     std::unique_ptr<authoring::Services> authoring_;

@@ -90,6 +90,36 @@ mode_t currentUmask() {
 // a vanished folder) fail the save.
 bool tempRefusedByFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+std::uint64_t totalSize(const std::vector<Piece>& pieces) {
+    std::uint64_t n = 0;
+    for (const Piece& p : pieces) n += p.size;
+    return n;
+}
+
+// Writes the pieces in blocks at `offset` (at the current position when
+// negative), telling progress after each block. False with errno set; a
+// progress that says stop gives ECANCELED.
+bool writePieces(int fd, const std::vector<Piece>& pieces, off_t offset, const WriteProgress& progress) {
+    // Large enough for the system to write at full speed, small enough that a
+    // cancel is noticed at once.
+    constexpr std::size_t block = std::size_t{8} << 20;
+    std::uint64_t written = 0;
+    for (const Piece& p : pieces) {
+        for (std::size_t at = 0; at < p.size;) {
+            const std::size_t n = progress ? std::min(block, p.size - at) : p.size - at;
+            if (!detail::pwriteAll(fd, p.data + at, n, offset)) return false;
+            at += n;
+            written += n;
+            if (offset >= 0) offset += static_cast<off_t>(n);
+            if (progress && !progress(written)) {
+                errno = ECANCELED;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Records why an operation failed, when the caller asked; always false.
 bool fail(Failure* failure, int error, bool inFolder = false) {
     if (failure) *failure = Failure{error, inFolder};
@@ -101,7 +131,9 @@ bool fail(Failure* failure, int error, bool inFolder = false) {
 // length is reserved and a whole copy of the old bytes is kept before the
 // first byte changes; a failed write puts the old bytes back. The copy is
 // removed once the new bytes are on disk.
-bool writeInPlace(const std::string& target, const char* data, std::size_t size, Links links, Failure* failure) {
+bool writeInPlace(const std::string& target, const std::vector<Piece>& pieces, Links links, Failure* failure,
+                  const WriteProgress& progress) {
+    const std::uint64_t size = totalSize(pieces);
     // Read and write: the old bytes are copied before they are overwritten.
     Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.valid()) return fail(failure, errno);
@@ -121,7 +153,7 @@ bool writeInPlace(const std::string& target, const char* data, std::size_t size,
         }
         return fail(failure, err);
     }
-    bool written = detail::pwriteAll(fd.get(), data, size, 0);
+    bool written = writePieces(fd.get(), pieces, 0, progress);
     while (written && ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) written = false;
     }
@@ -151,6 +183,22 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+int openForReading(const std::string& path, std::uint64_t& size, Failure* failure) {
+    Fd fd;
+    struct stat st {};
+    if (!openRegularForReading(path, fd, st)) {
+        const int err = errno;
+        // A missing file in a folder that is there is the file's fault; a
+        // missing folder is the folder's.
+        struct stat folder {};
+        const bool folderGone = (err == ENOENT || err == ENOTDIR) && ::stat(folderOf(path).c_str(), &folder) != 0;
+        fail(failure, err, folderGone);
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd.release();
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
@@ -192,17 +240,10 @@ bool readFileInChunks(const std::string& path, const std::function<void(std::uin
 bool readFileInChunksWhile(const std::string& path, const std::function<bool(std::uint64_t size)>& onSize,
                            const std::function<bool(const char* data, std::size_t size)>& sink, Failure* failure,
                            std::size_t chunkSize) {
-    Fd fd;
-    struct stat st {};
-    if (!openRegularForReading(path, fd, st)) {
-        const int err = errno;
-        // A missing file in a folder that is there is the file's fault; a
-        // missing folder is the folder's.
-        struct stat folder {};
-        const bool folderGone = (err == ENOENT || err == ENOTDIR) && ::stat(folderOf(path).c_str(), &folder) != 0;
-        return fail(failure, err, folderGone);
-    }
-    if (!onSize(static_cast<std::uint64_t>(st.st_size))) return true;
+    std::uint64_t size = 0;
+    const Fd fd(openForReading(path, size, failure));
+    if (!fd.valid()) return false;
+    if (!onSize(size)) return true;
     std::vector<char> buf(std::max<std::size_t>(chunkSize, 1));
     for (;;) {
         // Fill the whole chunk where the file allows, so short reads do not
@@ -224,7 +265,16 @@ bool readFileInChunksWhile(const std::string& path, const std::function<bool(std
 }
 
 bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links, Failure* failure) {
-    if (path.empty() || (data == nullptr && size > 0)) return fail(failure, EINVAL);
+    if (data == nullptr && size > 0) return fail(failure, EINVAL);
+    return writeFileSafely(path, std::vector<Piece>{{data, size}}, links, failure);
+}
+
+bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, Links links, Failure* failure,
+                     const WriteProgress& progress) {
+    if (path.empty()) return fail(failure, EINVAL);
+    for (const Piece& p : pieces)
+        if (p.data == nullptr && p.size > 0) return fail(failure, EINVAL);
+    const std::uint64_t size = totalSize(pieces);
 
     std::string target = path;
     if (links == Links::Follow && !resolveLinks(path, target)) return fail(failure, errno);
@@ -252,13 +302,13 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
     // split the other names off, so it is written in place. A scratch name of
     // the program's own is split off instead, so nothing outside is changed.
     const bool shared = exists && old.st_nlink > 1;
-    if (shared && links == Links::Follow) return writeInPlace(target, data, size, links, failure);
+    if (shared && links == Links::Follow) return writeInPlace(target, pieces, links, failure, progress);
 
     const std::string folder = folderOf(target);
     detail::Temporary temp;
     if (!temp.create(folder, nameOf(target))) {
         const int err = errno;
-        if (exists && !shared && tempRefusedByFolder(err)) return writeInPlace(target, data, size, links, failure);
+        if (exists && !shared && tempRefusedByFolder(err)) return writeInPlace(target, pieces, links, failure, progress);
         return fail(failure, err, true);
     }
 
@@ -270,7 +320,7 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         // so they stay.
         if (!keepOwner(temp.fd(), old) && !shared) {
             temp.discard();
-            return writeInPlace(target, data, size, links, failure);
+            return writeInPlace(target, pieces, links, failure, progress);
         }
         // Then the access control list and the other attributes, so the new
         // file lets in exactly whom the old one did. The mode set last agrees
@@ -279,11 +329,11 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         detail::Attributes attributes;
         if (!(attributes.read(target) && attributes.giveTo(temp.fd())) && !shared) {
             temp.discard();
-            return writeInPlace(target, data, size, links, failure);
+            return writeInPlace(target, pieces, links, failure, progress);
         }
         mode = old.st_mode & 07777;
     }
-    if (!detail::reserveSpace(temp.fd(), size) || !detail::writeAll(temp.fd(), data, size) ||
+    if (!detail::reserveSpace(temp.fd(), size) || !writePieces(temp.fd(), pieces, -1, progress) ||
         ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return fail(failure, errno);
     if (!temp.replace(target)) return fail(failure, errno);

@@ -17,6 +17,7 @@
 
 class CommandTable;
 class IdleStep;
+class LongWork;
 class Prompter;
 struct Settings;
 
@@ -81,6 +82,10 @@ public:
     // New, Open, Save, Save As and Save All.
     void registerCommands(CommandTable& table);
 
+    // Files are read and written through `work`, beside the event loop with
+    // a progress window; none (the default): on the calling thread.
+    void setLongWork(LongWork* work) { work_ = work; }
+
 signals:
     // A document joined the list (new, or its file loaded).
     void added(Document& document);
@@ -96,6 +101,7 @@ private:
     Prompter& prompter_;
     IdleStep* idle_;
     MemoryProbe availableMemory_;
+    LongWork* work_ = nullptr;
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
     RecentFiles recent_;

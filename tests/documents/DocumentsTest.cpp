@@ -215,8 +215,9 @@ TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     }
     EXPECT_FALSE(ini::readIniFile(settings.settingsFile).hasGroup("Files"));
-    // With just enough memory the page opens whole.
-    free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
+    // With just enough memory the page opens whole: its two line starts and
+    // its longest line counted.
+    free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000, 2);
     EXPECT_TRUE(docs->openDocument(page));
     EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
 }
