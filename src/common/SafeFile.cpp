@@ -96,9 +96,12 @@ std::uint64_t totalSize(const std::vector<Piece>& pieces) {
     return n;
 }
 
-// Writes the pieces in blocks at `offset` (at the current position when
-// negative), telling progress after each block. False with errno set; a
-// progress that says stop gives ECANCELED.
+// Writes the pieces in blocks from `offset` (the descriptor's position, at the
+// start of the file), telling progress after each block. Each block is handed
+// to the disk as soon as it is written, so the one flush at the end waits only
+// for the last ones, and a large save does not pile up unwritten pages for the
+// system to hold it back on. False with errno set; a progress that says stop
+// gives ECANCELED.
 bool writePieces(int fd, const std::vector<Piece>& pieces, off_t offset, const WriteProgress& progress) {
     // Large enough for the system to write at full speed, small enough that a
     // cancel is noticed at once.
@@ -106,11 +109,13 @@ bool writePieces(int fd, const std::vector<Piece>& pieces, off_t offset, const W
     std::uint64_t written = 0;
     for (const Piece& p : pieces) {
         for (std::size_t at = 0; at < p.size;) {
-            const std::size_t n = progress ? std::min(block, p.size - at) : p.size - at;
+            const std::size_t n = std::min(block, p.size - at);
             if (!detail::pwriteAll(fd, p.data + at, n, offset)) return false;
+            // Only a hint: the flush at the end is what counts.
+            if (n == block) ::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
             at += n;
             written += n;
-            if (offset >= 0) offset += static_cast<off_t>(n);
+            offset += static_cast<off_t>(n);
             if (progress && !progress(written)) {
                 errno = ECANCELED;
                 return false;
@@ -333,7 +338,7 @@ bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, 
         }
         mode = old.st_mode & 07777;
     }
-    if (!detail::reserveSpace(temp.fd(), size) || !writePieces(temp.fd(), pieces, -1, progress) ||
+    if (!detail::reserveSpace(temp.fd(), size) || !writePieces(temp.fd(), pieces, 0, progress) ||
         ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return fail(failure, errno);
     if (!temp.replace(target)) return fail(failure, errno);

@@ -35,7 +35,7 @@ inline bool isLineEnd(const char* data, std::size_t size, std::size_t i) {
 
 // The scan behind count and find: with out, the offsets are written there.
 template <bool write>
-std::size_t scan(const char* data, std::size_t size, std::uint32_t* out) {
+inline __attribute__((always_inline)) std::size_t scan(const char* data, std::size_t size, std::uint32_t* out) {
     std::size_t n = 0;
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
@@ -58,9 +58,18 @@ std::size_t scan(const char* data, std::size_t size, std::uint32_t* out) {
     return n;
 }
 
+// The count with the processor's own popcount, where it has one (nearly every
+// x86-64 since 2008); the portable one is a call per 64 bytes.
+__attribute__((target("popcnt"))) std::size_t countWithPopcnt(const char* data, std::size_t size) {
+    return scan<false>(data, size, nullptr);
+}
+
 }  // namespace
 
-std::size_t count(const char* data, std::size_t size) { return scan<false>(data, size, nullptr); }
+std::size_t count(const char* data, std::size_t size) {
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    return popcnt ? countWithPopcnt(data, size) : scan<false>(data, size, nullptr);
+}
 
 std::size_t find(const char* data, std::size_t size, std::uint32_t* out) { return scan<true>(data, size, out); }
 
