@@ -48,6 +48,8 @@ public:
         layout->addWidget(cancel_, 0, Qt::AlignRight);
         connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
         dialoglook::prepare(this);
+        // Never early: a coarse timer may fire a twentieth before its time.
+        show_.setTimerType(Qt::PreciseTimer);
         show_.setSingleShot(true);
         show_.setInterval(ProgressWork::showAfter);
         connect(&show_, &QTimer::timeout, this, &ProgressWindow::appear);
