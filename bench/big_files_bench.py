@@ -40,21 +40,29 @@ def mem_available():
     return 0
 
 
+def flush(path):
+    fd = os.open(path, os.O_RDONLY)
+    os.fsync(fd)
+    os.close(fd)
+
+
 def timed_cp(path):
     """cp of the file into its own folder, from a state a save starts from too:
-    nothing of this file unwritten, and the memory of a copy just removed free.
-    The copy's own unwritten pages are flushed and it is removed again, untimed."""
+    nothing of this file unwritten, and the memory of a copy just removed free
+    (on a virtual machine that hands free memory back to its host, memory long
+    free costs much more to take again). The copy is flushed and removed,
+    untimed. Each flush is of one file: a sync of the whole system would wait
+    for whatever else the machine is writing."""
     copy = path + ".cp"
+    flush(path)
     subprocess.run(["cp", path, copy], check=True)
-    os.sync()
+    flush(copy)
     os.remove(copy)
-    os.sync()
     t0 = time.monotonic()
     subprocess.run(["cp", path, copy], check=True)
     took = time.monotonic() - t0
-    os.sync()
+    flush(copy)
     os.remove(copy)
-    os.sync()
     return took
 
 

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace safefile {
@@ -123,6 +125,72 @@ bool writePieces(int fd, const std::vector<Piece>& pieces, off_t offset, const W
         }
     }
     return true;
+}
+
+// What a write past the system's page cache did.
+enum class Direct { Written, Failed, NotTaken };
+
+// Writes the pieces into the new, empty file fd past the page cache
+// (O_DIRECT), through one aligned block of memory, the last block padded
+// with zeros and the file cut to its length afterwards. A large save then
+// takes no page cache of its own: it neither waits for the system to find
+// memory for a second copy of the file nor pushes other files out of the
+// cache, and is written at the disk's speed. NotTaken, with nothing
+// written, where the file system takes no such writes (tmpfs) or the file
+// is small; Failed with errno set (ECANCELED when progress said stop).
+Direct writePiecesDirect(int fd, const std::vector<Piece>& pieces, std::uint64_t size, const WriteProgress& progress) {
+    constexpr std::size_t block = std::size_t{8} << 20;
+    constexpr std::size_t align = 4096;  // a multiple of every device's logical block
+    if (size < 8 * block) return Direct::NotTaken;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return Direct::NotTaken;
+    const auto buffered = [&] { return ::fcntl(fd, F_SETFL, flags) == 0; };
+    void* memory = std::aligned_alloc(align, block);
+    if (!memory) {
+        buffered();
+        return Direct::NotTaken;
+    }
+    const std::unique_ptr<void, void (*)(void*)> owned(memory, std::free);
+    char* const buf = static_cast<char*>(memory);
+    std::uint64_t written = 0;
+    std::size_t piece = 0, at = 0;
+    while (written < size) {
+        std::size_t used = 0;
+        while (used < block && piece < pieces.size()) {
+            const std::size_t n = std::min(block - used, pieces[piece].size - at);
+            if (n > 0) std::memcpy(buf + used, pieces[piece].data + at, n);
+            used += n;
+            at += n;
+            if (at == pieces[piece].size) {
+                ++piece;
+                at = 0;
+            }
+        }
+        const std::size_t padded = (used + align - 1) / align * align;
+        std::memset(buf + used, 0, padded - used);
+        std::size_t done = 0;
+        while (done < padded) {
+            const ssize_t n = ::pwrite(fd, buf + done, padded - done, static_cast<off_t>(written + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINVAL && written == 0 && done == 0) {
+                // The file system takes no such writes after all.
+                return buffered() ? Direct::NotTaken : Direct::Failed;
+            }
+            if (n <= 0) {
+                if (n == 0) errno = EIO;
+                return Direct::Failed;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        written += used;
+        if (progress && !progress(written)) {
+            errno = ECANCELED;
+            return Direct::Failed;
+        }
+    }
+    while (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR) return Direct::Failed;
+    return buffered() ? Direct::Written : Direct::Failed;
 }
 
 // Records why an operation failed, when the caller asked; always false.
@@ -338,7 +406,9 @@ bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, 
         }
         mode = old.st_mode & 07777;
     }
-    if (!detail::reserveSpace(temp.fd(), size) || !writePieces(temp.fd(), pieces, 0, progress) ||
+    if (!detail::reserveSpace(temp.fd(), size)) return fail(failure, errno);
+    const Direct direct = writePiecesDirect(temp.fd(), pieces, size, progress);
+    if (direct == Direct::Failed || (direct == Direct::NotTaken && !writePieces(temp.fd(), pieces, 0, progress)) ||
         ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return fail(failure, errno);
     if (!temp.replace(target)) return fail(failure, errno);

@@ -738,11 +738,14 @@ TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged) {
 // ---- writing pieces, with progress ----
 
 // The file is the pieces one after another, empty ones included, both where it
-// is replaced and where it is written in place; progress hears the bytes
-// written in blocks, and a progress that says stop leaves the old file as any
-// failed save does, with ECANCELED.
+// is replaced (a large one past the page cache, its last block padded and cut
+// again) and where it is written in place; progress hears the bytes written in
+// blocks, and a progress that says stop leaves the old file as any failed save
+// does, with ECANCELED.
 TEST_F(SafeFileTest, PiecesAreWrittenInOrderAndAStopLeavesTheOldFile) {
-    const std::string first = allByteValues() + std::string(9 << 20, 'a');  // more than one block
+    // Large enough to go past the page cache, its end in the middle of a block.
+    std::string first = allByteValues();
+    while (first.size() < (std::size_t{70} << 20)) first += allByteValues() + "line\r\n";
     const std::string second = "\r\nthe second half";
     const std::vector<safefile::Piece> pieces{{first.data(), first.size()}, {"", 0}, {second.data(), second.size()}};
     const std::string old = "old bytes\n";
@@ -780,7 +783,8 @@ TEST_F(SafeFileTest, PiecesAreWrittenInOrderAndAStopLeavesTheOldFile) {
                                                   told.push_back(written);
                                                   return true;
                                               }));
-        EXPECT_EQ(readRaw(path("f")), first + second);
+        EXPECT_TRUE(readRaw(path("f")) == first + second) << "the bytes differ";
+        EXPECT_EQ(statOf(path("f")).st_size, static_cast<off_t>(first.size() + second.size()));
         EXPECT_EQ(statOf(path("f")).st_ino == inode, row.secondLink);
         ASSERT_FALSE(told.empty());
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
