@@ -50,11 +50,11 @@ def timed_cp(path):
     """cp of the file into its own folder, from a state a save starts from too:
     nothing of this file unwritten, and the memory of a copy just removed free
     (on a virtual machine that hands free memory back to its host, memory long
-    free costs much more to take again). The copy is flushed and removed,
-    untimed. Each flush is of one file: a sync of the whole system would wait
-    for whatever else the machine is writing."""
+    free costs much more to take again), and no other writing of the program's
+    own in flight (the recovery record of the key just typed). The copy is
+    flushed and removed, untimed."""
     copy = path + ".cp"
-    flush(path)
+    os.sync()
     subprocess.run(["cp", path, copy], check=True)
     flush(copy)
     os.remove(copy)
@@ -127,7 +127,7 @@ def main():
     with ob.session("orvel-big-files-", a.orvel) as (scratch, disp, scr, orvel):
         say("\nLogs of 80-byte lines under Xvfb (Orvel from Ctrl+1, Kate from launch)")
         say(f"  {'':16} {'open, s':>8} {'MiB/GB':>8} {'B/B':>6} {'Ctrl+End, s':>11} {'key, ms':>9} "
-            f"{'key CPU, ms':>11} {'save, s':>8} {'cp, s':>6} {'save/cp':>7}  saved")
+            f"{'key CPU, ms':>11} {'save, s':>8} {'in file':>7} {'cp, s':>6} {'save/cp':>7}  saved")
         for log in a.logs:
             log = os.path.abspath(log)
             size = os.path.getsize(log)
@@ -159,7 +159,8 @@ def main():
                 saved = saved_as(copy, log, size)
                 say(f"  {prog + ' ' + name:16} {r['idle']:8.2f} {growth / 2**20 / (size / GB):8.0f} "
                     f"{growth / size:6.2f} {r['end_idle']:11.3f} {r['key_ms'][0]:9.1f} {r['key_cpu_ms'][0]:11.0f} "
-                    f"{r['save_idle']:8.2f} {r['before_save']:6.2f} {r['save_idle'] / r['before_save']:7.2f}  {saved}")
+                    f"{r['save_idle']:8.2f} {r['save_done']:7.2f} {r['before_save']:6.2f} "
+                    f"{r['save_idle'] / r['before_save']:7.2f}  {saved}")
                 key = f"big{size // 10**8}.{prog.lower()}"
                 results.update({key + "_open_s": r["idle"], key + "_bytes_per_byte": growth / size,
                                 key + "_end_s": r["end_idle"], key + "_key_ms": r["key_ms"][0],
@@ -168,7 +169,7 @@ def main():
                 os.remove(copy)
         say("  (MiB/GB and B/B: peak memory growth per GB and per byte of the file; "
             "Kate's is its whole peak, start-up included; cp: the same file copied into the same folder "
-            "just before the save, nothing unwritten before either)")
+            "just before the save, nothing unwritten before either; in file: until the file had its new size)")
         if a.results:
             ob.write_results(a.results, results)
 

@@ -116,6 +116,7 @@ def after_open(scr, p, w, keys, timeout, save=False, before_save=None, saved=Non
             done = time.monotonic() - t0
         r["save_idle"], _, r["save_cpu"] = ob.wait_idle(p.pid, w, scr, t0, timeout, keep_frames=False)
         r["save_idle"] = max(r["save_idle"], done)
+        r["save_done"] = done
     r["hwm_end"] = ob.status_kib(p.pid, "VmHWM")
     return r
 
