@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     const std::string copy = file + ".saved";
     const std::string cpCopy = file + ".cp";
     for (int run = 0; run < runs; ++run) {
-        Document::Setup setup;
+        documents::Document::Setup setup;
         setup.fileName = file;
-        Document d(setup, EditorSettings{}, nullptr);
+        documents::Document d(setup, framework::EditorSettings{}, nullptr);
         auto t = std::chrono::steady_clock::now();
         if (documents::readEditorFile(d, file) != documents::ReadResult::Loaded) {
             std::fprintf(stderr, "cannot load %s\n", file.c_str());

@@ -10,7 +10,7 @@
 
 #include "ProgramFoldersConfig.h"
 
-namespace programfolders {
+namespace common::programfolders {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string folderProblemText(FolderUse problem, const std::string& folder) {
     return text;
 }
 
-}  // namespace programfolders
+}  // namespace common::programfolders

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace programfolders {
+namespace common::programfolders {
 
 // The help file, which lies beside the programs in a copy of their own.
 inline constexpr const char* helpFileName = "orvel3hlp.htm";
@@ -58,4 +58,4 @@ FolderUse prepareSettingsFolder(const std::string& folder);
 // what follows for it); empty when the folder is ready.
 std::string folderProblemText(FolderUse problem, const std::string& folder);
 
-}  // namespace programfolders
+}  // namespace common::programfolders

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 using detail::Fd;
 using detail::folderOf;
@@ -418,4 +418,4 @@ bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, 
     return true;
 }
 
-}  // namespace safefile
+}  // namespace common::safefile

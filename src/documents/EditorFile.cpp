@@ -5,11 +5,12 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +56,7 @@ public:
     }
 
     // On the work's thread; returns when every block is read or the reading stopped.
-    void run(LongWork::Progress& progress) {
+    void run(framework::LongWork::Progress& progress) {
         std::vector<std::thread> helpers;
         for (unsigned i = 1; i < threads_; ++i) helpers.emplace_back([this, &progress] { readBlocks(progress); });
         readBlocks(progress);
@@ -81,7 +82,17 @@ public:
     }
 
 private:
-    void readBlocks(LongWork::Progress& progress) {
+    // A block's line starts that find no room stop the reading as a file too
+    // large for the memory (on a helper thread nothing else would catch it).
+    void readBlocks(framework::LongWork::Progress& progress) {
+        try {
+            readEachBlock(progress);
+        } catch (const std::bad_alloc&) {
+            stop(ReadResult::TooLargeForMemory);
+        }
+    }
+
+    void readEachBlock(framework::LongWork::Progress& progress) {
         for (;;) {
             const std::size_t k = next_.fetch_add(1);
             if (k >= blocks_.size() || stopped_.load() || progress.cancelled()) return;
@@ -205,22 +216,22 @@ private:
     std::uint64_t lines_ = 0;
 };
 
-void runWork(const FileWork& how, LongWork::Kind kind, const std::string& path, LongWork::Progress& progress,
+void runWork(const FileWork& how, framework::LongWork::Kind kind, const std::string& path, framework::LongWork::Progress& progress,
              const std::function<void()>& work) {
-    WorkInPlace here;
-    (how.work ? *how.work : static_cast<LongWork&>(here)).run(kind, path, progress, work);
+    framework::WorkInPlace here;
+    (how.work ? *how.work : static_cast<framework::LongWork&>(here)).run(kind, path, progress, work);
 }
 
 // A file whose size says nothing (one of the system's own, which tell 0) is
 // read to its end first and then handed over as one block.
-ReadResult readUnsized(Document::Loading& loading, int fd, const Fits& fits, safefile::Failure* failure) {
+ReadResult readUnsized(Document::Loading& loading, int fd, const Fits& fits, common::safefile::Failure* failure) {
     std::string bytes;
     std::vector<char> buf(std::size_t{1} << 16);
     for (;;) {
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (failure) *failure = safefile::Failure{errno, false};
+            if (failure) *failure = common::safefile::Failure{errno, false};
             return ReadResult::CannotOpen;
         }
         if (n == 0) break;
@@ -247,11 +258,14 @@ ReadResult readUnsized(Document::Loading& loading, int fd, const Fits& fits, saf
 
 }  // namespace
 
+// The estimate of free memory can be wrong (an address-space limit, memory
+// taken by others meanwhile): when the control then finds no room, the load is
+// refused as one that cannot fit, and the program goes on.
 ReadResult readEditorFile(Document& document, const std::string& path, std::optional<std::uint64_t> available,
-                          safefile::Failure* failure, const FileWork& how) {
+                          common::safefile::Failure* failure, const FileWork& how) try {
     Document::Loading loading(document);
     std::uint64_t size = 0;
-    const int fd = safefile::openForReading(path, size, failure);
+    const int fd = common::safefile::openForReading(path, size, failure);
     if (fd < 0) return ReadResult::CannotOpen;
     struct Closer {
         int fd;
@@ -270,11 +284,11 @@ ReadResult readEditorFile(Document& document, const std::string& path, std::opti
         char* room = loading.room(size, loadbudget::typingRoom(size));
         if (!room) return ReadResult::TooLargeForMemory;
         BlockReader reader(fd, room, size, how, fits);
-        LongWork::Progress progress(size);
-        runWork(how, LongWork::Kind::Opening, path, progress, [&] { reader.run(progress); });
+        framework::LongWork::Progress progress(size);
+        runWork(how, framework::LongWork::Kind::Opening, path, progress, [&] { reader.run(progress); });
         if (progress.cancelled()) return ReadResult::Cancelled;
         if (reader.refused() == ReadResult::CannotOpen) {
-            if (failure) *failure = safefile::Failure{reader.error(), false};
+            if (failure) *failure = common::safefile::Failure{reader.error(), false};
             return ReadResult::CannotOpen;
         }
         if (reader.refused() != ReadResult::Loaded) return reader.refused();
@@ -283,24 +297,26 @@ ReadResult readEditorFile(Document& document, const std::string& path, std::opti
     }
     if (result == ReadResult::Loaded) loading.finish();
     return result;
+} catch (const std::bad_alloc&) {
+    return ReadResult::TooLargeForMemory;
 }
 
-bool writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure,
+bool writeEditorFile(const Document& document, const std::string& path, common::safefile::Failure* failure,
                      const FileWork& how) {
     if (path.size() <= 4) return false;
     // The writing thread reads the buffer where it lies: nothing may move or
     // change it meanwhile.
     const Document::Pin pin(document);
     const auto [before, after] = document.halves();
-    std::vector<safefile::Piece> pieces;
+    std::vector<common::safefile::Piece> pieces;
     for (const std::string_view half : {before, after})
         if (!half.empty()) pieces.push_back({half.data(), half.size()});
-    LongWork::Progress progress(before.size() + after.size());
+    framework::LongWork::Progress progress(before.size() + after.size());
     bool written = false;
-    safefile::Failure why;
-    runWork(how, LongWork::Kind::Saving, path, progress, [&] {
+    common::safefile::Failure why;
+    runWork(how, framework::LongWork::Kind::Saving, path, progress, [&] {
         std::uint64_t told = 0;
-        written = safefile::writeFileSafely(path, pieces, safefile::Links::Follow, &why, [&](std::uint64_t done) {
+        written = common::safefile::writeFileSafely(path, pieces, common::safefile::Links::Follow, &why, [&](std::uint64_t done) {
             progress.advance(done - told);
             told = done;
             return !progress.cancelled();

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "common/SafeFile.h"
-
-class Document;
-class LongWork;
+#include "framework/LongWork.h"
 
 namespace documents {
+
+class Document;
 
 enum class ReadResult {
     Loaded,
@@ -26,7 +26,7 @@ enum class ReadResult {
 struct FileWork {
     // Runs the reading or writing beside the event loop, with a progress
     // window; none: on the calling thread.
-    LongWork* work = nullptr;
+    framework::LongWork* work = nullptr;
     // A file is read in blocks of this size, each straight into the document's
     // buffer, and its line starts are found block by block.
     std::size_t block = std::size_t{16} << 20;
@@ -40,20 +40,21 @@ struct FileWork {
 // Loads the whole file, every byte as it stands, without recording an undo step.
 // With `available` (bytes of memory the machine has free), the file is refused
 // before anything is read when it cannot fit, and as soon as its lines show that
-// it cannot. A refused, cancelled or failed load leaves text in the control that
-// must not be shown: the caller discards the document. When the file cannot be
-// opened or read, failure (if given) tells why. A file that grows while it is
-// read is taken as large as it was when it was opened.
+// it cannot; so is one for which the control finds no room. A refused,
+// cancelled or failed load leaves text in the control that must not be shown:
+// the caller discards the document. When the file cannot be opened or read,
+// failure (if given) tells why. A file that grows while it is read is taken as
+// large as it was when it was opened.
 ReadResult readEditorFile(Document& document, const std::string& path,
-                          std::optional<std::uint64_t> available = std::nullopt, safefile::Failure* failure = nullptr,
-                          const FileWork& how = {});
+                          std::optional<std::uint64_t> available = std::nullopt,
+                          common::safefile::Failure* failure = nullptr, const FileWork& how = {});
 
 // Saves the document's text to path (safely: the old file survives a failed write),
 // from the two halves of the document's buffer as they lie. False when the path
 // has four characters or fewer or the file cannot be written, or when the user
 // cancelled (failure then holds ECANCELED). Whether the document then counts as
 // saved is its owner's business. When it fails, failure (if given) tells why.
-bool writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure = nullptr,
+bool writeEditorFile(const Document& document, const std::string& path, common::safefile::Failure* failure = nullptr,
                      const FileWork& how = {});
 
 }  // namespace documents

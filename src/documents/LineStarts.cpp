@@ -4,7 +4,7 @@
 
 #include <emmintrin.h>
 
-namespace linestarts {
+namespace documents::linestarts {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::size_t count(const char* data, std::size_t size) {
 
 std::size_t find(const char* data, std::size_t size, std::uint32_t* out) { return scan<true>(data, size, out); }
 
-}  // namespace linestarts
+}  // namespace documents::linestarts

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace linestarts {
+namespace documents::linestarts {
 
 // A line starts just after each line end: CR LF, a lone CR or a lone LF, as
 // the editing control counts them. A CR that is the block's last byte counts as
@@ -33,4 +33,4 @@ inline std::uint64_t lineLength(const char* data, std::uint64_t start, std::uint
     return end - start;
 }
 
-}  // namespace linestarts
+}  // namespace documents::linestarts

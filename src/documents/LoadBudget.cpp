@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace loadbudget {
+namespace documents::loadbudget {
 
 std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longest, std::uint64_t lines, bool styled) {
     const double perByte = bytesPerByte + (styled ? styleBytesPerByte : 0.0);
@@ -246,4 +246,4 @@ std::optional<std::uint64_t> availableMemory() {
     return least(memAvailable(), least(addressSpaceLeft(), cgroupMemoryLeft()));
 }
 
-}  // namespace loadbudget
+}  // namespace documents::loadbudget

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace framework {
+
 // Work that may take a while (opening or saving a file of hundreds of
 // megabytes and more). The work runs on a thread of its own and tells how far
 // it got; whoever runs it keeps the program's windows live meanwhile and may
@@ -50,3 +52,5 @@ class WorkInPlace final : public LongWork {
 public:
     void run(Kind, const std::string&, Progress&, const std::function<void()>& work) override { work(); }
 };
+
+}  // namespace framework

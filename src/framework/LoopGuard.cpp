@@ -10,6 +10,8 @@
 
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 
 bool isInputEvent(QEvent::Type t) {
@@ -92,3 +94,5 @@ bool LoopGuard::isOwn(QObject* watched) const {
     auto* w = static_cast<QWidget*>(watched);
     return w == own_ || own_->isAncestorOf(w);
 }
+
+}  // namespace framework

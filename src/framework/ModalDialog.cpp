@@ -8,6 +8,8 @@
 #include "framework/LoopGuard.h"
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 
 // Disables the main window while it lives.
@@ -44,3 +46,5 @@ void runModalDialog(ModalLoops& loops, QDialog& dialog) {
     loop.exec();
     dialog.hide();
 }
+
+}  // namespace framework

@@ -19,6 +19,8 @@
 #include "framework/LoopGuard.h"
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 
 constexpr int barSteps = 1000;
@@ -32,9 +34,9 @@ public:
         setWindowTitle(ProgressWork::title(kind));
         setObjectName(QStringLiteral("progressWindow"));
         auto* layout = new QVBoxLayout(this);
-        auto* name = new QLabel(qttext::toFileName(paths::filePart(fileName)), this);
+        auto* name = new QLabel(common::qttext::toFileName(common::paths::filePart(fileName)), this);
         name->setObjectName(QStringLiteral("fileName"));
-        name->setToolTip(qttext::toFileName(fileName));
+        name->setToolTip(common::qttext::toFileName(fileName));
         bar_ = new QProgressBar(this);
         bar_->setObjectName(QStringLiteral("bar"));
         bar_->setRange(0, barSteps);
@@ -47,7 +49,7 @@ public:
         layout->addWidget(bar_);
         layout->addWidget(cancel_, 0, Qt::AlignRight);
         connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
-        dialoglook::prepare(this);
+        common::dialoglook::prepare(this);
         // Never early: a coarse timer may fire a twentieth before its time.
         show_.setTimerType(Qt::PreciseTimer);
         show_.setSingleShot(true);
@@ -121,3 +123,5 @@ void ProgressWork::run(Kind kind, const std::string& fileName, Progress& progres
     window.hide();
     if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace framework

@@ -5,8 +5,9 @@
 #include <chrono>
 
 #include "framework/LongWork.h"
+#include "framework/ModalLoops.h"
 
-class ModalLoops;
+namespace framework {
 
 // The program's way to run long work: the work runs on a thread of its own
 // while a nested event loop runs under the loop guard, so the windows repaint
@@ -27,3 +28,5 @@ public:
 private:
     ModalLoops& loops_;
 };
+
+}  // namespace framework

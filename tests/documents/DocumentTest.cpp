@@ -8,6 +8,8 @@
 #include "editor/Editor.h"
 #include "support/DocumentFixture.h"
 
+namespace documents {
+
 using namespace std::string_literals;
 
 namespace {
@@ -38,7 +40,7 @@ long eventMask(const Document& d) { return d.control().send(QsciScintillaBase::S
 
 }  // namespace
 
-class DocumentTest : public DocumentFixture {};
+class DocumentTest : public testsupport::DocumentFixture {};
 
 TEST_F(DocumentTest, TextIsReadWholeInPiecesAndInPlaceByteForByte) {
     const std::string bytes = "a\0b\xff\r\nsecond\nthird"s;
@@ -128,7 +130,7 @@ TEST_F(DocumentTest, ChangesAreToldBeforeAndAfterWithWholePositions) {
     EXPECT_EQ(eventMask(d), before) << "nobody listens after the fact any more";
 
     // A load is no change: no change is told while the file goes in, and it ends at the save point.
-    writeBytes(path("load.txt"), "loaded\n");
+    testsupport::writeBytes(path("load.txt"), "loaded\n");
     Document& loaded = documents->newDocument();
     Told told;
     told.follow(loaded, true);
@@ -201,7 +203,7 @@ TEST_F(DocumentTest, TheCollectionsLookupsAndTheLifeOfItsDocuments) {
     EXPECT_EQ(documents->findFile(path("A.txt")), &c) << "names compare exactly";
 
     // A failed load adds nothing and takes no number.
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     EXPECT_EQ(documents->openDocument(path("missing.txt")), nullptr);
     EXPECT_EQ(added.count(), 3);
     EXPECT_EQ(documents->numbering().next().window, 16);
@@ -298,7 +300,7 @@ TEST_F(DocumentTest, AFileReadInBlocksHasTheLinesTheControlCountsItself) {
         const std::string& bytes = texts[n];
         Document& expected = documents->newDocument();
         expected.fillAsUnsaved(bytes);
-        writeBytes(path("f.txt"), bytes);
+        testsupport::writeBytes(path("f.txt"), bytes);
         for (const std::size_t block : {1, 2, 3, 7, 64, 1 << 20}) {
             for (const unsigned threads : {1u, 3u}) {
                 SCOPED_TRACE("text " + std::to_string(n) + ", blocks of " + std::to_string(block) + ", threads " +
@@ -369,3 +371,5 @@ TEST_F(DocumentTest, APinnedTextNeitherMovesNorChanges) {
     d.insert(0, "x");
     EXPECT_EQ(d.text(), "x" + text) << "free again";
 }
+
+}  // namespace documents

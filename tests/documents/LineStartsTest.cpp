@@ -8,6 +8,8 @@
 
 #include "documents/LineStarts.h"
 
+namespace documents {
+
 namespace {
 
 // One byte at a time, as the editing control counts line ends.
@@ -75,3 +77,5 @@ TEST(LineStarts, LineLengthLeavesOutItsLineEnd) {
     EXPECT_TRUE(linestarts::crLfAcross('\r', '\n'));
     EXPECT_FALSE(linestarts::crLfAcross('\n', '\r'));
 }
+
+}  // namespace documents

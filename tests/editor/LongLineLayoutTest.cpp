@@ -12,6 +12,8 @@
 #include "editor/EditorSetup.h"
 #include "framework/Settings.h"
 
+namespace editor {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -43,7 +45,7 @@ class LongLineLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (EditorControl* e : {&edited, &reference}) {
-            editor::setupEditor(*e, EditorSettings{});
+            editor::setupEditor(*e, framework::EditorSettings{});
             // Only the text is compared on screen: no caret, no caret line.
             e->send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_INVISIBLE);
             e->send(Sci::SCI_SETCARETLINEVISIBLE, 0);
@@ -183,3 +185,5 @@ TEST_F(LongLineLayoutTest, FarAlongALongLineEachCharacterKeepsItsOwnPlace) {
     EXPECT_NEAR(atEnd, atStart, 1);
     for (long p = end - 10; p < end; ++p) EXPECT_GT(x(edited, p + 1), x(edited, p)) << "position " << p;
 }
+
+}  // namespace editor

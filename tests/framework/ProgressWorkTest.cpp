@@ -18,6 +18,8 @@
 #include "framework/ModalLoops.h"
 #include "framework/ProgressWork.h"
 
+namespace framework {
+
 namespace {
 
 // The progress window, when one is shown.
@@ -144,3 +146,5 @@ TEST_F(ProgressWorkTest, WhatTheWorkThrowsReachesTheCaller) {
                  std::runtime_error);
     EXPECT_FALSE(loops.running());
 }
+
+}  // namespace framework

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace recovery {
+
 using namespace std::string_literals;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
 }
 
 }  // namespace
+
+}  // namespace recovery
