@@ -36,14 +36,29 @@ def mem_available():
     return 0
 
 
-def write_log(path):
+def log_block():
     # Lines of 64 bytes: a mebibyte holds them whole.
     filler = b" a line of the server log, with its line end ........"
     block = b"".join(b"%010d%s\n" % (i, filler) for i in range(16384))
     assert len(block) == 1 << 20
+    return block
+
+
+def write_log(path):
+    block = log_block()
     with open(path, "wb") as f:
         for _ in range(SIZE // len(block)):
             f.write(block)
+
+
+def is_log_and(path, tail):
+    """Whether the file holds the log of write_log and then `tail`."""
+    block = log_block()
+    with open(path, "rb") as f:
+        for _ in range(SIZE // len(block)):
+            if f.read(len(block)) != block:
+                return False
+        return f.read() == tail
 
 
 def rss(pid):
@@ -230,9 +245,7 @@ def main():
             busy = None
             st = os.stat(log)
             check(st.st_size == SIZE and st.st_ino == inode, "a cancelled save leaves the old file where it was")
-            with open(log, "rb") as f:
-                f.seek(SIZE - 4096)
-                check(f.read().endswith(b".\n"), "with its old bytes")
+            check(is_log_and(log, b""), "with its old bytes")
             check(sorted(os.listdir(site)) == ["server.log"], "and nothing beside it: %r" % os.listdir(site))
             close_box(d, main_window)
             question = wait_window(d, "Orvel v 3", timeout=15)
@@ -247,9 +260,7 @@ def main():
         # Save to the end.
         press(d, main_window, "s", ctrl=True)
         check(wait_for(lambda: os.path.getsize(log) == SIZE + 1, 60), "the save without Cancel writes the file")
-        with open(log, "rb") as f:
-            f.seek(SIZE - 3)
-            check(f.read() == b".\nx", "the saved file is the log and the key")
+        check(is_log_and(log, b"x"), "the saved file is the log and the key")
         check(gone(d, "Saving File", 30), "and its progress window goes")
         time.sleep(0.5)
         close_box(d, main_window)
