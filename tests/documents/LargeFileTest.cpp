@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -163,12 +164,22 @@ void checkAssistiveTechnologyReach(editor::EditorControl& ed, const LargeFile& b
     ed.send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(reach - 4), 8);
     testsupport::settle();
     t->cursorPosition();  // sends what is pending
-    std::vector<std::string> changes;
+    // Where the removal left the caret: still past the reach in a long enough
+    // file, else at the removal's start.
+    const long caretAfter = ed.send(Sci::SCI_GETCURRENTPOS);
+    const std::string caretTold = "caret " + std::to_string(std::min<long>(caretAfter, reach));
+    std::vector<std::string> changes, carets;
     for (const std::string& s : toldToAt) {
-        if (s.rfind("caret ", 0) == 0)
-            EXPECT_EQ(s, "caret " + std::to_string(reach)) << "a caret past the reach is at its end";
-        else
+        if (s.rfind("caret ", 0) == 0) {
+            EXPECT_TRUE(s == "caret " + std::to_string(reach) || s == caretTold)
+                << s << ": a caret past the reach is at its end, and never wraps";
+            carets.push_back(s);
+        } else {
             changes.push_back(s);
+        }
+    }
+    if (!carets.empty()) {
+        EXPECT_EQ(carets.back(), caretTold) << "the caret last told is where it is";
     }
     EXPECT_FALSE(toldToAt.empty());
     EXPECT_EQ(changes, std::vector<std::string>{"removed " + std::to_string(reach - 4) + " 4"})
