@@ -50,6 +50,26 @@ std::string moduleFile(const std::string& programFolder, const std::string& name
     return s.exists(beside) ? beside : withSlash(withSlash(programFolder) + installedModuleFolder) + name;
 }
 
+std::string stateFolder(const char* xdgStateHome, const char* home, std::string_view name) {
+    std::string base;
+    if (xdgStateHome && xdgStateHome[0] == '/') {
+        base = xdgStateHome;
+    } else {
+        std::string h = home && home[0] ? home : "";
+        if (h.empty()) {
+            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
+        }
+        if (h.empty()) return {};
+        base = h + "/.local/state";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/orvel/" + std::string(name);
+}
+
+std::string stateFolder(std::string_view name) {
+    return stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), name);
+}
+
 Surroundings processSurroundings() {
     Surroundings s;
     if (const char* x = std::getenv("XDG_CONFIG_HOME")) s.xdgConfigHome = x;

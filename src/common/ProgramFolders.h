@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace common::programfolders {
 
@@ -45,6 +46,15 @@ Folders locate(const std::string& programFolder, const Surroundings& s);
 // A browser module of that name: beside the program or, failing that, in the
 // installed module folder.
 std::string moduleFile(const std::string& programFolder, const std::string& name, const Surroundings& s);
+
+// A folder of the programs' state (records kept between runs, not settings):
+// $XDG_STATE_HOME/orvel/<name> when that is an absolute path, otherwise
+// ~/.local/state/orvel/<name>, the home folder taken from `home` or, when that
+// is empty, the user database; empty when there is no home folder either. No
+// "/" at the end.
+std::string stateFolder(const char* xdgStateHome, const char* home, std::string_view name);
+// The same from this process's environment.
+std::string stateFolder(std::string_view name);
 
 // The surroundings of this process: its environment and the file system.
 Surroundings processSurroundings();

@@ -2,6 +2,7 @@
 // Byte-exact reading and crash-safe replacing of files, on plain POSIX calls.
 #include "common/SafeFile.h"
 
+#include "common/OwnLinks.h"
 #include "common/SafeFileParts.h"
 
 #include <fcntl.h>
@@ -374,7 +375,12 @@ bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, 
     // A file with several names must keep being one file: replacing it would
     // split the other names off, so it is written in place. A scratch name of
     // the program's own is split off instead, so nothing outside is changed.
-    const bool shared = exists && old.st_nlink > 1;
+    // Names the program keeps in its own folders (a recovery record's link to
+    // the text as it was) are not the user's: the replaced file leaves them
+    // holding the old bytes, which is what they are for.
+    const bool shared =
+        exists && old.st_nlink > 1 &&
+        old.st_nlink > 1 + ownLinkCount(static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino));
     if (shared && links == Links::Follow) return writeInPlace(target, pieces, links, failure, progress);
 
     const std::string folder = folderOf(target);

@@ -69,7 +69,8 @@ enum class Links {
 //   access control list the folder would hand it that the old file did not
 //   have, so no one gains access through the save.
 // - The file is written in place instead, keeping its identity, when it has
-//   more than one hard link (with Links::Follow), when its owner or group, its
+//   more than one hard link (with Links::Follow; names in the program's own
+//   folders, common/OwnLinks.h, do not count), when its owner or group, its
 //   access control list or one of the extended attributes this user can see
 //   could not be given to a new file (a file of another user that this one may
 //   write, an attribute only a privileged user may set), or when no file can

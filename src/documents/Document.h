@@ -314,6 +314,8 @@ signals:
     void savePointLeft();
     void renamed();
     void kindChanged();
+    // The text is about to be written to the file fileName() names.
+    void aboutToSave();
     // The text was written to its file, which now holds it.
     void saved();
     // The document is about to go; it still exists.

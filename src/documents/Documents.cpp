@@ -138,6 +138,7 @@ bool Documents::saveDocument(Document& document) {
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
+    emit document.aboutToSave();
     common::safefile::Failure failure;
     documents::FileWork how;
     how.work = work_;

@@ -3,10 +3,24 @@
 #pragma once
 
 class QDialog;
+class QWidget;
 
 namespace framework {
 
 class ModalLoops;
+
+// Disables the main window while it lives; on every way out the main window is
+// enabled, raised and activated again.
+class MainWindowDisabled {
+public:
+    explicit MainWindowDisabled(QWidget* main);
+    ~MainWindowDisabled();
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+private:
+    QWidget* main_;
+};
 
 // Shows `dialog` and runs its own loop until it finishes (its buttons, its
 // close box, Escape) or a close request for the main window or a document

@@ -141,29 +141,14 @@ void Sha256::block(const unsigned char* p) {
 }
 
 void Sha256::add(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t n = bytes.size();
-    total_ += n;
-    if (heldSize_ > 0) {
-        const std::size_t take = std::min(n, sizeof held_ - heldSize_);
-        std::memcpy(held_ + heldSize_, p, take);
-        heldSize_ += take;
-        p += take;
-        n -= take;
-        if (heldSize_ < sizeof held_) return;
-        block(held_);
-        heldSize_ = 0;
-    }
-    for (; n >= 64; p += 64, n -= 64) block(p);
-    if (n > 0) std::memcpy(held_, p, n);
-    heldSize_ = n;
+    feed_.add(bytes, [this](const unsigned char* p) { block(p); });
 }
 
 std::string Sha256::finish() {
     // A 0x80 byte, zeros up to 8 bytes before a block's end, and the bit length big-endian.
-    const std::uint64_t bits = total_ * 8;
+    const std::uint64_t bits = feed_.total() * 8;
     unsigned char tail[72] = {0x80};
-    const std::size_t pad = (heldSize_ < 56 ? 56 : 120) - heldSize_;
+    const std::size_t pad = (feed_.heldSize() < 56 ? 56 : 120) - feed_.heldSize();
     for (int i = 0; i < 8; ++i)
         tail[pad + static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (56 - 8 * i));
     add(std::string_view(reinterpret_cast<const char*>(tail), pad + 8));

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/BlockFeed.h"
+
 namespace ftp::digest {
 
 // The 20-byte SHA-1 of text.
@@ -35,9 +37,7 @@ private:
     void block(const unsigned char* p);
 
     std::array<std::uint32_t, 8> h_;
-    unsigned char held_[64];
-    std::size_t heldSize_ = 0;
-    std::uint64_t total_ = 0;
+    common::BlockFeed<64> feed_;
 };
 
 }  // namespace ftp::digest

@@ -3,7 +3,6 @@
 #include "site/PublishRecord.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "common/FileLock.h"
+#include "common/ProgramFolders.h"
 #include "common/SafeFile.h"
 #include "ftp/Digests.h"
 #include "recovery/RecoveryFolder.h"
@@ -242,22 +242,10 @@ void applyJournal(std::string_view text, PublishRecord& record) {
 }
 
 std::string publishRecordFolder(const char* xdgStateHome, const char* home) {
-    std::string base;
-    if (xdgStateHome && xdgStateHome[0] == '/') {
-        base = xdgStateHome;
-    } else {
-        std::string h = home && home[0] ? home : "";
-        if (h.empty()) {
-            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
-        }
-        if (h.empty()) return {};
-        base = h + "/.local/state";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/orvel/publish";
+    return common::programfolders::stateFolder(xdgStateHome, home, "publish");
 }
 
-std::string publishRecordFolder() { return publishRecordFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
+std::string publishRecordFolder() { return common::programfolders::stateFolder("publish"); }
 
 PublishRecordStore::PublishRecordStore(std::string folder, std::string server, std::string siteFolder)
     : folder_(std::move(folder)) {

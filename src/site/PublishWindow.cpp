@@ -16,6 +16,7 @@
 #include "common/DialogLook.h"
 #include "common/QtText.h"
 #include "framework/LoopGuard.h"
+#include "framework/ModalDialog.h"
 #include "framework/ModalLoops.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
@@ -119,25 +120,6 @@ ftp::Reply replyOf(framework::Answer a) {
 constexpr int indexRole = Qt::UserRole;
 constexpr int listRole = Qt::UserRole + 1;
 enum List { Uploads, ChangedOnServer, Deletions, Refused };
-
-// The main window is disabled while the publish runs, and comes back to the front after.
-class MainWindowDisabled {
-public:
-    explicit MainWindowDisabled(QWidget* main) : main_(main) {
-        if (main_) main_->setEnabled(false);
-    }
-    ~MainWindowDisabled() {
-        if (!main_) return;
-        main_->setEnabled(true);
-        main_->raise();
-        main_->activateWindow();
-    }
-    MainWindowDisabled(const MainWindowDisabled&) = delete;
-    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
-
-private:
-    QWidget* main_;
-};
 
 }  // namespace
 
@@ -468,7 +450,7 @@ void publishChangedFiles(const PublishServices& services, const ftp::SelectedAcc
     PublishWindow window(services);
     Publisher publisher(window, account, siteFolder, std::move(settings));
     {
-        const MainWindowDisabled disabled(services.loops.mainWindow());
+        const framework::MainWindowDisabled disabled(services.loops.mainWindow());
         // One guard for the whole publish: a close request for the main window
         // or a document stops what runs, as Cancel does.
         const framework::LoopGuard guard(services.loops, &window.progress(), [&window] { window.cancel(); });

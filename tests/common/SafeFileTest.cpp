@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "common/IniFile.h"
+#include "common/OwnLinks.h"
 #include "common/PathletIni.h"
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
@@ -401,6 +402,58 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
         EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"one", "two"}));
         fs::remove(path("one"));
         fs::remove(path("two"));
+    }
+}
+
+// The program's own names of a file (a recovery record's link to the text as
+// it was, in a folder registered for them) are not the user's: a file whose
+// only other name is one of those is replaced, and the program's name keeps
+// the old bytes. Only a regular file in a registered folder, reached without
+// a link, counts as such a name.
+TEST_F(SafeFileTest, TheProgramsOwnNamesOfAFileAreNotTheUsers) {
+    struct Case {
+        const char* what;
+        std::function<void()> extraNames;  // besides "kept/base", a link to "page"
+        std::string registered;            // the folder registered as the program's own
+        bool replaced;
+    };
+    const std::vector<Case> cases{
+        {"only the program's name", [] {}, "kept", true},
+        {"the program's name and a second one of the user's",
+         [&] { fs::create_hard_link(path("page"), path("second")); }, "kept", false},
+        {"a symbolic link in the program's folder to a page of two names",
+         [&] {
+             fs::remove(path("kept/base"));
+             fs::create_hard_link(path("page"), path("second"));
+             fs::create_symlink(path("page"), path("kept/base"));
+         },
+         "kept", false},
+        {"a name in a folder not registered", [] {}, "elsewhere", false},
+        {"the registered folder is a link to the one with the name",
+         [&] { fs::create_directory_symlink(path("kept"), path("kept-link")); }, "kept-link", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"page", "second", "kept-link"}) fs::remove(path(name));
+        fs::remove_all(path("kept"));
+        fs::create_directory(path("kept"));
+        ::chmod(path("kept").c_str(), 0700);
+        writeRaw(path("page"), "old bytes");
+        fs::create_hard_link(path("page"), path("kept/base"));
+        c.extraNames();
+        const ino_t inode = statOf(path("page")).st_ino;
+        safefile::addOwnLinkFolder(path(c.registered));
+        const bool written = write(path("page"), "new bytes, longer");
+        safefile::removeOwnLinkFolder(path(c.registered));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(readRaw(path("page")), "new bytes, longer");
+        EXPECT_EQ(statOf(path("page")).st_ino != inode, c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(readRaw(path("kept/base")), "old bytes") << "the program's name keeps the old bytes";
+            EXPECT_EQ(statOf(path("page")).st_nlink, 1u);
+        } else if (fs::exists(path("second"))) {
+            EXPECT_EQ(readRaw(path("second")), "new bytes, longer") << "the user's names stay one file";
+        }
     }
 }
 
