@@ -29,9 +29,11 @@
 #include "ftp/Ftp.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
+#include "preview/LivePreview.h"
 #include "preview/Preview.h"
 #include "recovery/Recovery.h"
 #include "search/Search.h"
+#include "site/SiteCommands.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
@@ -64,6 +66,8 @@ void Orvel::tearDown() {
     // Records go before their documents; documents before the windows that
     // show them; the windows before the main window they live in.
     recovery_.reset();
+    site_.reset();
+    livePreview_.reset();
     spell_.reset();
     ftp_.reset();
     authoring_.reset();
@@ -90,6 +94,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     settings_.typing = s.typing;
     settings_.editor = s.editor;
     settings_.dictionary = s.dictionary;
+    settings_.livePreview = s.livePreview;
     settings_.storedGeometry = s.window;
 
     framework::Prompter& prompter = platform_.prompter;
@@ -141,6 +146,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     table.add(framework::cmd::Exit, framework::Needs::Nothing, [this](int) { window_->exitCommand(); });
     help::registerHelpCommands(table, *help_, loops_, settings_, platform_.opener);
     preview::installPreview(table, *documents_, *windows_, prompter, platform_.opener);
+    livePreview_ = preview::installLivePreview(table, *documents_, *windows_, prompter, settings_, loops_);
     search::installSearch(table, *documents_, prompter, loops_);
     authoring_.reset(new authoring::Services{*documents_, prompter, settings_, loops_, *help_, windows_.get()});
     authoring::installAuthoring(table, *authoring_);
@@ -151,6 +157,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     spell_ = spell::installSpell(
         table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
     ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});
+    site_ = site::installSite(table, *documents_, *windows_, prompter, settings_, loops_, *ftp_);
 
     window_->placeFromSettings();
     window_->show();

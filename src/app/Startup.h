@@ -19,7 +19,9 @@
 #include "framework/Settings.h"
 #include "ftp/Ftp.h"
 #include "help/HelpLauncher.h"
+#include "preview/LivePreview.h"
 #include "recovery/Recovery.h"
+#include "site/SiteCommands.h"
 #include "spell/SpellChecker.h"
 #include "windows/ChildWindows.h"
 
@@ -70,6 +72,10 @@ public:
     // The keeper of recovery records, none when the settings name no recovery folder.
     recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
     spell::SpellChecker* spell() const { return spell_.get(); }
+    // The Site menu's checks and their results window.
+    site::SiteCommands* site() const { return site_.get(); }
+    // What reloads previews after a save or a pause in typing.
+    preview::LivePreview* livePreview() const { return livePreview_.get(); }
     // What the authoring, style and frame commands work with.
     const authoring::Services* authoring() const { return authoring_.get(); }
 
@@ -94,6 +100,8 @@ private:
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
     std::unique_ptr<recovery::RecoveryKeeper> recovery_;
+    std::unique_ptr<preview::LivePreview> livePreview_;
+    std::unique_ptr<site::SiteCommands> site_;
 };
 
 }  // namespace app

@@ -39,6 +39,10 @@ inline constexpr const char* tagColour = "Tag";
 inline constexpr const char* spellingGroup = "Spelling";
 inline constexpr const char* dictionary = "Dict";
 
+// Site > Live Preview: 1 when previews follow typing.
+inline constexpr const char* siteGroup = "Site";
+inline constexpr const char* livePreview = "LivePreview";
+
 inline constexpr const char* windowGroup = "Window";
 inline constexpr const char* windowX = "DefX";
 inline constexpr const char* windowY = "DefY";
