@@ -387,7 +387,8 @@ bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, 
     detail::Temporary temp;
     if (!temp.create(folder, nameOf(target))) {
         const int err = errno;
-        if (exists && !shared && tempRefusedByFolder(err)) return writeInPlace(target, pieces, links, failure, progress);
+        if (exists && !shared && tempRefusedByFolder(err))
+            return writeInPlace(target, pieces, links, failure, progress);
         return fail(failure, err, true);
     }
 

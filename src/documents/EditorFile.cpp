@@ -176,8 +176,8 @@ private:
                 }
             }
             if (!b.starts.empty()) {
-                longest_ = std::max({longest_, linestarts::lineLength(room_, previous, b.start + b.starts.front()),
-                                     b.longest});
+                longest_ = std::max(
+                    {longest_, linestarts::lineLength(room_, previous, b.start + b.starts.front()), b.longest});
                 previous = b.start + b.starts.back();
             }
             lines_ += b.starts.size();
@@ -216,8 +216,8 @@ private:
     std::uint64_t lines_ = 0;
 };
 
-void runWork(const FileWork& how, framework::LongWork::Kind kind, const std::string& path, framework::LongWork::Progress& progress,
-             const std::function<void()>& work) {
+void runWork(const FileWork& how, framework::LongWork::Kind kind, const std::string& path,
+             framework::LongWork::Progress& progress, const std::function<void()>& work) {
     framework::WorkInPlace here;
     (how.work ? *how.work : static_cast<framework::LongWork&>(here)).run(kind, path, progress, work);
 }
@@ -292,8 +292,8 @@ ReadResult readEditorFile(Document& document, const std::string& path, std::opti
             return ReadResult::CannotOpen;
         }
         if (reader.refused() != ReadResult::Loaded) return reader.refused();
-        result = loading.commit(reader.length(), reader.lineStarts()) ? ReadResult::Loaded
-                                                                       : ReadResult::TooLargeForMemory;
+        result =
+            loading.commit(reader.length(), reader.lineStarts()) ? ReadResult::Loaded : ReadResult::TooLargeForMemory;
     }
     if (result == ReadResult::Loaded) loading.finish();
     return result;
@@ -316,11 +316,12 @@ bool writeEditorFile(const Document& document, const std::string& path, common::
     common::safefile::Failure why;
     runWork(how, framework::LongWork::Kind::Saving, path, progress, [&] {
         std::uint64_t told = 0;
-        written = common::safefile::writeFileSafely(path, pieces, common::safefile::Links::Follow, &why, [&](std::uint64_t done) {
-            progress.advance(done - told);
-            told = done;
-            return !progress.cancelled();
-        });
+        written = common::safefile::writeFileSafely(path, pieces, common::safefile::Links::Follow, &why,
+                                                    [&](std::uint64_t done) {
+                                                        progress.advance(done - told);
+                                                        told = done;
+                                                        return !progress.cancelled();
+                                                    });
     });
     if (!written && failure) *failure = why;
     return written;

@@ -86,7 +86,8 @@ private:
     void follow() {
         const std::uint64_t total = progress_.total();
         const std::uint64_t done = std::min(progress_.done(), total);
-        bar_->setValue(total == 0 ? 0 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * barSteps));
+        bar_->setValue(
+            total == 0 ? 0 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * barSteps));
     }
 
     LongWork::Progress& progress_;

@@ -61,7 +61,8 @@ TEST(LineStarts, RandomTextsMatchTheByteByByteCount) {
     for (int round = 0; round < 3000; ++round) {
         std::string t(static_cast<std::size_t>(random() % 300), ' ');
         const int lineEnds = static_cast<int>(random() % 8) + 1;  // some texts are almost all line ends
-        for (char& c : t) c = alphabet[random() % 8 < static_cast<unsigned>(lineEnds) ? random() % 2 : 2 + random() % 6];
+        for (char& c : t)
+            c = alphabet[random() % 8 < static_cast<unsigned>(lineEnds) ? random() % 2 : 2 + random() % 6];
         SCOPED_TRACE(round);
         EXPECT_EQ(scanned(t), byHand(t));
     }

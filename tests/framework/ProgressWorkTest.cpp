@@ -94,7 +94,8 @@ TEST_F(ProgressWorkTest, LongWorkShowsTheFileABarAndCancelAfterHalfASecond) {
         const char* name;
         std::function<void(QWidget&)> cancel;
     } rows[] = {
-        {"the Cancel button", [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cancel"), Qt::LeftButton); }},
+        {"the Cancel button",
+         [](QWidget& w) { QTest::mouseClick(w.findChild<QPushButton*>("cancel"), Qt::LeftButton); }},
         {"Return on the focused Cancel", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); }},
         {"Escape", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
         {"the close box", [](QWidget& w) { w.close(); }},
