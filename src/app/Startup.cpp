@@ -23,6 +23,7 @@
 #include "framework/IdleStep.h"
 #include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
+#include "framework/ProgressWork.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
 #include "ftp/Ftp.h"
@@ -124,6 +125,9 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
                                            [this] { return windows_ && windows_->closeAll(); });
     loops_.setMainWindow(window_.get());
     documents_ = std::make_unique<documents::Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
+    // Large files are read and written beside the event loop, with a progress window.
+    fileWork_ = std::make_unique<framework::ProgressWork>(loops_);
+    documents_->setLongWork(fileWork_.get());
     windows_ = std::make_unique<windows::ChildWindows>(*window_->mdiArea(), *documents_, loops_);
     recovery_ = recovery::installRecovery(*documents_, prompter, settings_.recoveryFolder);
     commands_->setActiveWindow(windows_.get());

@@ -14,6 +14,7 @@
 #include "framework/IdleStep.h"
 #include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
+#include "framework/ProgressWork.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
 #include "ftp/Ftp.h"
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<framework::IdleStep> idle_;
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<framework::ProgressWork> fileWork_;
     std::unique_ptr<documents::Documents> documents_;
     std::unique_ptr<windows::ChildWindows> windows_;
     std::unique_ptr<authoring::Services> authoring_;
