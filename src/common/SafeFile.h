@@ -24,6 +24,11 @@ struct Failure {
 // regular file (a folder, a device) or cannot be queried.
 std::optional<std::uint64_t> regularFileSize(const std::string& path);
 
+// Opens a regular file for reading: its descriptor, which the caller closes,
+// and its size. -1 when it cannot be opened or is not a plain file; failure
+// (if given) tells why.
+int openForReading(const std::string& path, std::uint64_t& size, Failure* failure = nullptr);
+
 // Reads a whole regular file into out. False when it cannot be opened for
 // reading or is not a regular file; out is then empty.
 bool readWholeFile(const std::string& path, std::string& out);
@@ -79,6 +84,20 @@ enum class Links {
 // When it fails, failure (if given) tells why.
 bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links = Links::Follow,
                      Failure* failure = nullptr);
+
+// Bytes to write: the file is the pieces one after another.
+struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Told between blocks how many bytes have been written; false stops the save,
+// which then fails with ECANCELED and leaves the old file as any failed save does.
+using WriteProgress = std::function<bool(std::uint64_t written)>;
+
+// The same, the file's bytes given in pieces (written as they lie, never joined).
+bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, Links links = Links::Follow,
+                     Failure* failure = nullptr, const WriteProgress& progress = {});
 
 // A copy of a file's old bytes that an in-place save kept and did not remove
 // because the save never finished (the program was killed, or the old bytes

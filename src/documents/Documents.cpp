@@ -3,6 +3,7 @@
 #include "documents/Documents.h"
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -123,9 +124,13 @@ Document* Documents::openDocument(const std::string& path) {
     common::safefile::Failure failure;
     // The file's stat before it is read: a change made while it is read shows at the next check.
     FileIdentity stat = statFile(path);
-    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
+    documents::FileWork how;
+    how.work = work_;
+    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure, how);
     if (read != documents::ReadResult::Loaded) {
         document.reset();
+        // The user stopped it: nothing opens, nothing to tell.
+        if (read == documents::ReadResult::Cancelled) return nullptr;
         prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), framework::MessageIcon::Error,
                           framework::MessageButtons::Ok);
         return nullptr;
@@ -150,7 +155,11 @@ bool Documents::saveDocument(Document& document) {
     if (!changes_->mayReplace(document, document.fileName())) return false;
     emit document.aboutToSave();
     common::safefile::Failure failure;
-    if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
+    documents::FileWork how;
+    how.work = work_;
+    if (!documents::writeEditorFile(document, document.fileName(), &failure, how)) {
+        // Cancelled by the user: the old file is as it was, the text still unsaved.
+        if (failure.error == ECANCELED) return false;
         prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
                           framework::MessageIcon::Error, framework::MessageButtons::Ok);
         return false;

@@ -87,15 +87,19 @@ enum Id : int {
     PreviousWindow = 90,
     NextWindow = 91,
     Count = 92,
-
-    // Commands beyond the first table. Ids from 92 up name the Windows menu's
-    // list of open windows, so these start well above it, a block of a hundred
-    // for each menu that adds them.
+    // Commands added to the ninety-two above, numbered from 1000 so that they
+    // never meet the Windows menu's list of open windows (92 and up), a block
+    // of a hundred for each menu that adds them.
     AddedFirst = 1000,
     // Edit > Typing Aids.
     CloseTags = 1000,
     ShowMatchingTag = 1001,
     OfferNames = 1002,
+    // The Site menu.
+    CheckSite = 1100,
+    CheckPage = 1101,
+    PublishChangedFiles = 1102,
+    LivePreview = 1103,
     // File > View: the page's bytes shown in another character set.
     ReopenAsUtf8 = 1200,
     ReopenAsWindows1252 = 1201,

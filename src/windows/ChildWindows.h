@@ -25,7 +25,8 @@ namespace windows {
 // it is open, titled with its file name (and the character set of a page in a
 // single-byte one: "page.htm [windows-1252]"); previews are windows of their
 // own, numbered from the same numbering, that show a document's file and have
-// no text. The close box of a window asks as File > Close does. Whenever the
+// no text; tool windows (the site check's results) are numbered alike and show
+// neither. The close box of a window asks as File > Close does. Whenever the
 // main window or a document's window becomes active, the documents' files are
 // checked for changes other programs made.
 class ChildWindows : public QObject, public framework::ActiveWindow {
@@ -66,6 +67,14 @@ public:
     // preview's, compared exactly; none when it has closed.
     documents::Document* sourceOf(const Preview& preview) const;
 
+    // ---- tool windows ----
+    // Adds a window showing `content` (taken over) under `title`: it takes the
+    // next window number and one control number, and closes without a
+    // question, with Close All too. Returns its window number.
+    int addToolWindow(QWidget* content, const std::string& title);
+    bool isToolWindow(int window) const { return tools_.count(window) != 0; }
+    void setTitle(int window, const std::string& title);
+
     // ---- closing ----
     // File > Close and a close box: a document is asked about first; false when
     // it stays open.
@@ -97,6 +106,7 @@ private:
     void documentClosing(documents::Document& document);
     void removeWindow(int window);
     void closePreview(int window);
+    void closeTool(int window);
     void closeRequested(int window);
 
     QMdiArea& area_;
@@ -104,6 +114,7 @@ private:
     const framework::ModalLoops& loops_;
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
+    std::map<int, documents::WindowNumbers> tools_;
     bool checkPending_ = false;
 };
 

@@ -773,6 +773,66 @@ TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged) {
     }
 }
 
+// ---- writing pieces, with progress ----
+
+// The file is the pieces one after another, empty ones included, both where it
+// is replaced (a large one past the page cache, its last block padded and cut
+// again) and where it is written in place; progress hears the bytes written in
+// blocks, and a progress that says stop leaves the old file as any failed save
+// does, with ECANCELED.
+TEST_F(SafeFileTest, PiecesAreWrittenInOrderAndAStopLeavesTheOldFile) {
+    // Large enough to go past the page cache, its end in the middle of a block.
+    std::string first = allByteValues();
+    while (first.size() < (std::size_t{70} << 20)) first += allByteValues() + "line\r\n";
+    const std::string second = "\r\nthe second half";
+    const std::vector<safefile::Piece> pieces{{first.data(), first.size()}, {"", 0}, {second.data(), second.size()}};
+    const std::string old = "old bytes\n";
+    const struct {
+        const char* name;
+        bool secondLink;
+    } rows[] = {{"replaced through a temporary file", false}, {"written in place", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeRaw(path("f"), old);
+        std::set<std::string> names{"f"};
+        if (row.secondLink) {
+            fs::create_hard_link(path("f"), path("g"));
+            names.insert("g");
+        }
+        const ino_t inode = statOf(path("f")).st_ino;
+
+        std::vector<std::uint64_t> told;
+        safefile::Failure failure;
+        EXPECT_FALSE(safefile::writeFileSafely(path("f"), pieces, safefile::Links::Follow, &failure,
+                                               [&](std::uint64_t written) {
+                                                   told.push_back(written);
+                                                   return told.size() < 2;
+                                               }));
+        EXPECT_EQ(failure.error, ECANCELED);
+        EXPECT_EQ(told.size(), 2u) << "the write stops at the first no";
+        EXPECT_EQ(readRaw(path("f")), old);
+        EXPECT_EQ(statOf(path("f")).st_ino, inode);
+        EXPECT_EQ(namesIn(dir_), names) << "the temporary file must be removed";
+        EXPECT_TRUE(keptCopies().empty()) << "the copy goes once the old bytes are back";
+
+        told.clear();
+        ASSERT_TRUE(safefile::writeFileSafely(path("f"), pieces, safefile::Links::Follow, nullptr,
+                                              [&](std::uint64_t written) {
+                                                  told.push_back(written);
+                                                  return true;
+                                              }));
+        EXPECT_TRUE(readRaw(path("f")) == first + second) << "the bytes differ";
+        EXPECT_EQ(statOf(path("f")).st_size, static_cast<off_t>(first.size() + second.size()));
+        EXPECT_EQ(statOf(path("f")).st_ino == inode, row.secondLink);
+        ASSERT_FALSE(told.empty());
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_EQ(told.back(), first.size() + second.size());
+        EXPECT_GE(told.size(), 3u) << "the long piece goes in blocks";
+        fs::remove(path("f"));
+        fs::remove(path("g"));
+    }
+}
+
 // ---- interrupted in-place saves ----
 
 TEST_F(SafeFileTest, InterruptedSavesAreToldOnceAndOnlyWhenSomethingWasLost) {
