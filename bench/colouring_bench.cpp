@@ -595,7 +595,10 @@ void background(const std::string& path) {
             reference[pos])
             fail("the background colouring differs from the state machine");
 
-    // The jump: the same page again, Ctrl+End as soon as the first screen is painted.
+    // The jump: the same page again, Ctrl+End as soon as the first screen is
+    // painted. A file is read only into an empty text.
+    ed.send(Sci::SCI_CLEARALL);
+    ed.send(Sci::SCI_EMPTYUNDOBUFFER);
     if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     (void)ed.grab();
     const auto t2 = Clock::now();
