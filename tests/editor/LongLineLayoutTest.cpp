@@ -376,3 +376,106 @@ TEST_F(LongLineLayoutTest, AWrappedLongLineIsWrappedAsFarAsItIsShown) {
         EXPECT_EQ(edited.send(Sci::SCI_VISIBLEFROMDOCLINE, 1), reference.send(Sci::SCI_VISIBLEFROMDOCLINE, 1));
     }
 }
+
+// What is drawn over and beside the text of a long line laid out in part: the
+// caret, the caret line, selections (several at once too) and the marks of
+// blanks and line ends are drawn where a layout of the whole line puts them,
+// and a click anywhere across the view lands where it lands there, with the
+// caret in the window, at the line's end, or left behind out of view.
+TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
+    std::mt19937 pages(13);
+    const std::string text = minifiedPage(500'000, pages) + "\r\nthe next line\r\n";
+    for (EditorControl* e : {&edited, &reference}) {
+        e->send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE);
+        e->send(Sci::SCI_SETCARETWIDTH, 2);
+        e->send(Sci::SCI_SETCARETPERIOD, 0);  // always drawn, no blinking
+        e->send(Sci::SCI_SETCARETLINEVISIBLE, 1);
+        e->send(Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1);
+        e->send(Sci::SCI_SETMULTIPLESELECTION, 1);
+        e->send(Sci::SCI_SETADDITIONALSELECTIONTYPING, 1);
+        e->send(Sci::SCI_SETFOCUS, 1);
+    }
+    const struct {
+        const char* what;
+        bool blanks;
+        bool lineEnds;
+    } views[] = {{"plain", false, false}, {"blanks shown", true, false}, {"line ends shown", false, true}, {"blanks and line ends shown", true, true}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        for (EditorControl* e : {&edited, &reference}) {
+            e->send(Sci::SCI_SETVIEWWS, v.blanks ? Sci::SCWS_VISIBLEALWAYS : Sci::SCWS_INVISIBLE);
+            e->send(Sci::SCI_SETVIEWEOL, v.lineEnds ? 1 : 0);
+        }
+        load(text);
+        (void)edited.viewport()->grab();
+        ASSERT_EQ(partlyMeasured(), 1) << "the line is laid out in part";
+        const long end = edited.send(Sci::SCI_GETLINEENDPOSITION, 0);
+        const long middle = edited.send(Sci::SCI_POSITIONAFTER, end / 2);
+        const struct {
+            const char* what;
+            void (*go)(EditorControl&, long middle, long end);
+        } stops[] = {
+            {"the caret in the middle",
+             [](EditorControl& e, long m, long) {
+                 e.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(m));
+                 e.send(Sci::SCI_SCROLLCARET);
+             }},
+            {"a selection from the start to the middle",
+             [](EditorControl& e, long m, long) { e.send(Sci::SCI_SETSEL, 0, m); }},
+            {"three selections, one in view",
+             [](EditorControl& e, long m, long end) {
+                 e.send(Sci::SCI_SETSELECTION, 10, 2);
+                 e.send(Sci::SCI_ADDSELECTION, static_cast<unsigned long>(end - 5), end - 50);
+                 e.send(Sci::SCI_ADDSELECTION, static_cast<unsigned long>(m + 30), m - 20);
+                 e.send(Sci::SCI_SCROLLCARET);
+             }},
+            {"the caret left behind, the view far to the right",
+             [](EditorControl& e, long m, long) {
+                 e.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(m));
+                 e.send(Sci::SCI_SCROLLCARET);
+                 e.send(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(e.send(Sci::SCI_GETXOFFSET) + 90000));
+             }},
+            {"the caret at the line's end",
+             [](EditorControl& e, long, long end) {
+                 e.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
+                 e.send(Sci::SCI_SCROLLCARET);
+             }},
+        };
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(stop.what);
+            stop.go(edited, middle, end);
+            (void)edited.viewport()->grab();
+            // The reference holds the same selections.
+            reference.send(Sci::SCI_CLEARSELECTIONS);
+            const long n = edited.send(Sci::SCI_GETSELECTIONS);
+            for (long i = 0; i < n; ++i) {
+                const unsigned long caret = static_cast<unsigned long>(edited.send(Sci::SCI_GETSELECTIONNCARET, i));
+                const long anchor = edited.send(Sci::SCI_GETSELECTIONNANCHOR, static_cast<unsigned long>(i));
+                reference.send(i == 0 ? Sci::SCI_SETSELECTION : Sci::SCI_ADDSELECTION, caret, anchor);
+            }
+            reference.send(Sci::SCI_SETMAINSELECTION, static_cast<unsigned long>(edited.send(Sci::SCI_GETMAINSELECTION)));
+            reference.send(Sci::SCI_SETFIRSTVISIBLELINE, edited.send(Sci::SCI_GETFIRSTVISIBLELINE));
+            reference.send(Sci::SCI_SETXOFFSET, edited.send(Sci::SCI_GETXOFFSET));
+            // With line ends shown, a whole layout of a line this long paints
+            // the pieces of text cut at the view's edges differently from the
+            // same line without them (over the margin at the left), where a
+            // layout in part paints them alike: away from the line's end the
+            // picture is that of the whole line without its ends shown.
+            const bool endInView = x(reference, end) < reference.width();
+            if (v.lineEnds && !endInView) reference.send(Sci::SCI_SETVIEWEOL, 0);
+            const QImage drawn = edited.viewport()->grab().toImage();
+            const QImage whole = reference.viewport()->grab().toImage();
+            reference.send(Sci::SCI_SETVIEWEOL, v.lineEnds ? 1 : 0);
+            ASSERT_EQ(edited.send(Sci::SCI_GETXOFFSET), reference.send(Sci::SCI_GETXOFFSET));
+            EXPECT_TRUE(drawn == whole) << "the picture differs from the whole line's";
+            for (int px = 0; px < 800; px += 37) {
+                EXPECT_EQ(edited.send(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(px), 5),
+                          reference.send(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(px), 5))
+                    << "a click at x " << px;
+                EXPECT_EQ(edited.send(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, static_cast<unsigned long>(px), 5),
+                          reference.send(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, static_cast<unsigned long>(px), 5))
+                    << "the character at x " << px;
+            }
+        }
+    }
+}
