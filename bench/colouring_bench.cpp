@@ -2,7 +2,8 @@
 // Colouring benchmarks: throughput of our container lexer against the control's
 // own HTML lexer, the bare state machine, and how much is styled per keystroke.
 //
-//   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]
+//   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--oneline PAGE_IN_ONE_LINE] [--runs N] [--keys N]
+//                         [--results FILE]
 //
 // Prints a table; with --results also writes "key value" lines for bench/run.sh.
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,15 @@
 #include "editor/HtmlStyler.h"
 #include "framework/IdleStep.h"
 #include "framework/Settings.h"
+#include "typing/TypingAidsEditor.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
+using documents::Document;
+using editor::EditorControl;
+using framework::Settings;
+using framework::TypingAidSettings;
 using Clock = std::chrono::steady_clock;
 
 constexpr double MiB = 1024.0 * 1024.0;
@@ -97,18 +104,18 @@ const char* const htmlKeywords =
 // ---------------------------------------------------------------- throughput
 
 // A page as the editor opens one: a document, set up and coloured, with a control of its own.
-std::unique_ptr<Document> pageDocument(IdleStep* idle = nullptr) {
-    Document::Setup s;
+std::unique_ptr<documents::Document> pageDocument(framework::IdleStep* idle = nullptr) {
+    documents::Document::Setup s;
     s.fileName = "page.htm";
-    s.kind = DocumentKind::Html;
-    return std::make_unique<Document>(std::move(s), EditorSettings{}, idle);
+    s.kind = documents::DocumentKind::Html;
+    return std::make_unique<documents::Document>(std::move(s), framework::EditorSettings{}, idle);
 }
 
-editor::Colouring& colouringOf(EditorControl& ed) { return *ed.findChild<editor::Colouring*>(); }
+editor::Colouring& colouringOf(editor::EditorControl& ed) { return *ed.findChild<editor::Colouring*>(); }
 
 void throughput(const std::string& path, int runs) {
-    const std::unique_ptr<Document> page = pageDocument();
-    EditorControl& ours = page->control();
+    const std::unique_ptr<documents::Document> page = pageDocument();
+    editor::EditorControl& ours = page->control();
     const auto loadStart = Clock::now();
     if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read the large page");
     const double loadSeconds = seconds(loadStart, Clock::now());
@@ -145,7 +152,7 @@ void throughput(const std::string& path, int runs) {
         tBuiltin.push_back(timeColourise(builtin));
         tNoKeywords.push_back(timeColourise(noKeywords));
         const auto t0 = Clock::now();
-        htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+        editor::htmlstyle::styleRange(text.data(), text.size(), editor::htmlstyle::Plain, reference.data());
         tMachine.push_back(seconds(t0, Clock::now()));
     }
 
@@ -236,7 +243,7 @@ struct StyleCounter {
     long bytes() const { return static_cast<long>(colouring->figures().bytesStyled); }
 };
 
-void connectCounted(EditorControl& ed, StyleCounter& n) {
+void connectCounted(editor::EditorControl& ed, StyleCounter& n) {
     n.colouring = &colouringOf(ed);
     QObject::connect(&ed, &Sci::SCN_STYLENEEDED, &ed, [&n](long) { ++n.requests; });
 }
@@ -248,7 +255,7 @@ struct Typed {
 
 // Presses `key` `keys` times where the caret is, each press followed by a repaint.
 // "x" must insert one character; other keys must leave the text alone.
-Typed pressKeys(EditorControl& ed, StyleCounter& n, int keys, long expectedLine, Qt::Key key = Qt::Key_X) {
+Typed pressKeys(editor::EditorControl& ed, StyleCounter& n, int keys, long expectedLine, Qt::Key key = Qt::Key_X) {
     Typed t;
     const QString text = key == Qt::Key_X ? QStringLiteral("x") : QString();
     const long delta = key == Qt::Key_X ? 1 : 0;
@@ -281,8 +288,8 @@ KeystrokeFigures keystrokes(const std::string& path, int keys, bool reader = fal
         editor::setAccessibilityEventSink(screenReader);
         QAccessible::setActive(true);
     }
-    const std::unique_ptr<Document> page = pageDocument();
-    EditorControl& ed = page->control();
+    const std::unique_ptr<documents::Document> page = pageDocument();
+    editor::EditorControl& ed = page->control();
     StyleCounter n;
     connectCounted(ed, n);
 
@@ -399,15 +406,110 @@ void incremental(const std::string& small, const std::string& large, int keys) {
     note("keys.reader_end_left_ms", r.msEndLeftMedian);
 }
 
+// ---------------------------------------------------------------- with the typing aids
+
+// Key presses with the typing aids off and with all three on, mixed key by key
+// in the same document, so that both see the same text, caret and machine:
+// what the aids add to a key is the difference. The order is shuffled (with a
+// fixed seed): a regular one meets the periodic costs of the control (a long
+// line laid out again every so many bytes), which then fall on one side only.
+struct AidsTimes {
+    std::vector<double> off, on;
+    double ratio() const { return median(on) / median(off); }
+};
+
+AidsTimes keysMixed(EditorControl& ed, StyleCounter& n, typing::DocumentAids& aids, Settings& s, int keys, long line) {
+    std::vector<bool> order(static_cast<std::size_t>(2 * keys), false);
+    std::fill(order.begin() + keys, order.end(), true);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    AidsTimes t;
+    for (const bool on : order) {
+        s.typing = on ? TypingAidSettings{1, 1, 1} : TypingAidSettings{0, 0, 0};
+        // The switch takes its marks away or puts them there before the key.
+        aids.refresh();
+        (void)ed.grab();
+        QApplication::processEvents();
+        const Typed one = pressKeys(ed, n, 1, line);
+        (on ? t.on : t.off).push_back(one.ms[0]);
+    }
+    return t;
+}
+
+// The 50 MiB page on line 10 and at the end of its last line, and a page in
+// one line at its end, as the keystroke figures above are taken.
+void typingAids(const std::string& large, const std::string& oneLine, int keys) {
+    Settings s;
+    const auto open = [&](const std::string& path, std::unique_ptr<Document>& page, StyleCounter& n) {
+        page = pageDocument();
+        connectCounted(page->control(), n);
+        if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
+        EditorControl& ed = page->control();
+        ed.resize(1000, 800);
+        ed.show();
+        settle(ed);
+        ed.send(Sci::SCI_COLOURISE, 0, -1);
+        if (endStyled(ed) != lengthOf(ed)) fail("the page was not fully styled");
+        ed.setFocus();
+        return new typing::DocumentAids(*page, s);
+    };
+    const auto caretLine = [](EditorControl& ed) {
+        return ed.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(ed.send(Sci::SCI_GETCURRENTPOS)));
+    };
+
+    std::unique_ptr<Document> page;
+    StyleCounter n;
+    typing::DocumentAids* aids = open(large, page, n);
+    EditorControl& ed = page->control();
+    ed.send(Sci::SCI_GOTOLINE, 10);
+    settle(ed);
+    const AidsTimes line10 = keysMixed(ed, n, *aids, s, keys, 10);
+    ed.send(Sci::SCI_DOCUMENTEND);
+    ed.send(Sci::SCI_LINEUP);
+    ed.send(Sci::SCI_LINEEND);
+    settle(ed);
+    const AidsTimes end = keysMixed(ed, n, *aids, s, keys, caretLine(ed));
+    ed.hide();
+    page.reset();
+
+    std::printf(
+        "\nTyping aids: shown control 1000 x 800, page fully styled, %d keys each with the aids off and with all "
+        "three on, mixed\n",
+        keys);
+    std::printf("  %-46s %12s %12s %8s\n", "", "off, ms", "on, ms", "on/off");
+    std::printf("  %-46s %12.3f %12.3f %8.3f\n", "50 MiB page: key press on line 10, median", median(line10.off),
+                median(line10.on), line10.ratio());
+    std::printf("  %-46s %12.3f %12.3f %8.3f\n", "50 MiB page: key on the last line, median", median(end.off),
+                median(end.on), end.ratio());
+    note("aids.line10_off_ms", median(line10.off));
+    note("aids.line10_on_ms", median(line10.on));
+    note("aids.end_off_ms", median(end.off));
+    note("aids.end_on_ms", median(end.on));
+
+    if (oneLine.empty()) return;
+    StyleCounter m;
+    aids = open(oneLine, page, m);
+    EditorControl& one = page->control();
+    one.send(Sci::SCI_DOCUMENTEND);
+    settle(one);
+    const AidsTimes oneEnd = keysMixed(one, m, *aids, s, keys, caretLine(one));
+    char row[64];
+    std::snprintf(row, sizeof row, "%.1f MiB in one line: key at its end, median",
+                  static_cast<double>(lengthOf(one)) / MiB);
+    std::printf("  %-46s %12.3f %12.3f %8.3f\n", row, median(oneEnd.off), median(oneEnd.on), oneEnd.ratio());
+    note("aids.oneline_off_ms", median(oneEnd.off));
+    note("aids.oneline_on_ms", median(oneEnd.on));
+    one.hide();
+}
+
 // ---------------------------------------------------------------- in the background
 
 // A shown control loads the page and paints its first screen; from then on the
 // idle steps colour the rest while the event loop runs. Then a jump to the end
 // of a freshly loaded page, timed from the key to the repainted control.
 void background(const std::string& path) {
-    IdleStep idle;
-    const std::unique_ptr<Document> page = pageDocument(&idle);
-    EditorControl& ed = page->control();
+    framework::IdleStep idle;
+    const std::unique_ptr<documents::Document> page = pageDocument(&idle);
+    editor::EditorControl& ed = page->control();
     editor::Colouring& colouring = colouringOf(ed);
     ed.resize(1000, 800);
     ed.show();
@@ -424,7 +526,7 @@ void background(const std::string& path) {
     if (endStyled(ed) != lengthOf(ed)) fail("the background colouring stopped short");
     const std::string text(ed.textView());
     std::vector<unsigned char> reference(text.size());
-    htmlstyle::styleRange(text.data(), text.size(), htmlstyle::Plain, reference.data());
+    editor::htmlstyle::styleRange(text.data(), text.size(), editor::htmlstyle::Plain, reference.data());
     for (std::size_t pos = 0; pos < text.size(); pos += 991)
         if (static_cast<unsigned char>(ed.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))) !=
             reference[pos])
@@ -462,7 +564,7 @@ void background(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string small, large, resultsFile;
+    std::string small, large, oneLine, resultsFile;
     int runs = 5, keys = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
@@ -470,6 +572,8 @@ int main(int argc, char** argv) {
             small = v;
         else if (k == "--large")
             large = v;
+        else if (k == "--oneline")
+            oneLine = v;
         else if (k == "--runs")
             runs = std::max(1, std::atoi(v.c_str()));
         else if (k == "--keys")
@@ -478,13 +582,17 @@ int main(int argc, char** argv) {
             resultsFile = v;
     }
     if (small.empty() || large.empty()) {
-        std::fprintf(stderr, "usage: %s --large PAGE_50M --small PAGE_1M [--runs N] [--keys N] [--results FILE]\n",
+        std::fprintf(stderr,
+                     "usage: %s --large PAGE_50M --small PAGE_1M [--oneline PAGE_IN_ONE_LINE] [--runs N] [--keys N] "
+                     "[--results FILE]\n",
                      argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
     throughput(large, runs);
     incremental(small, large, keys);
+    // More keys than above: a key's time varies by more than the aids add.
+    typingAids(large, oneLine, 5 * keys);
     background(large);
     if (!resultsFile.empty()) {
         std::ofstream out(resultsFile, std::ios::app);

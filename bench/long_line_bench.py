@@ -3,7 +3,7 @@
 """A page in one long line against the same page in lines, measured from outside.
 
     /usr/bin/python3 bench/long_line_bench.py --orvel build/bin/orvel --lines P20.htm --one P20one.htm
-                                              [--keys 20] [--results FILE]
+                                              [--keys 20] [--aids N] [--results FILE]
 
 Everything runs under its own Xvfb (no window manager), as in open_bench.py.
 For each page Orvel opens it from its recent files (Ctrl+1) and the figures are:
@@ -19,6 +19,10 @@ For each page Orvel opens it from its recent files (Ctrl+1) and the figures are:
 featherpad opens the same files from its command line as the reference (its clock
 starts at launch and includes its start-up, about 0.1 s); it opens a page with such
 a line read-only, so it has no key figures.
+
+With --aids N the page in one line is also opened N times with the typing aids
+(Edit > Typing Aids) all off and N times with all three on, taking turns, and the
+keys at its end compared: the median over all keys of each.
 """
 
 import argparse
@@ -109,9 +113,19 @@ def after_open(scr, p, w, keys, timeout, save=False):
     return r
 
 
-def run_orvel(scr, disp, orvel, page, keys, timeout, save=False):
-    """Orvel opening the page from Ctrl+1, then after_open()."""
+def aids_settings(on):
+    """The typing aids' part of Orvel.ini: all three on, or all off."""
+    v = b"1" if on else b"0"
+    return b"[Typing]\r\nCloseTags = " + v + b"\r\nMatchingTag = " + v + b"\r\nOfferNames = " + v + b"\r\n"
+
+
+def run_orvel(scr, disp, orvel, page, keys, timeout, save=False, settings=b""):
+    """Orvel opening the page from Ctrl+1, then after_open(); `settings` goes at
+    the end of its Orvel.ini."""
     folder = orvel.folder(page)
+    if settings:
+        with open(os.path.join(folder, "Orvel.ini"), "ab") as ini:
+            ini.write(settings)
     scr.drain()
     p = ob.start([os.path.join(folder, "orvel")], cwd=folder, env=orvel.env(disp))
     try:
@@ -138,6 +152,7 @@ def main():
     ap.add_argument("--lines", required=True, help="the page in lines")
     ap.add_argument("--one", required=True, help="the same page in one line")
     ap.add_argument("--keys", type=int, default=20)
+    ap.add_argument("--aids", type=int, default=0, help="openings of the page in one line per typing-aid setting")
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--results")
     a = ap.parse_args()
@@ -179,6 +194,20 @@ def main():
         results["longline.fp_lines_s"], results["longline.fp_one_s"] = v
         row("featherpad: peak memory, MiB", lambda r: r[2]["hwm"] / 1024, "{:12.1f}")
         say("  keys, ms (one line): " + " ".join(f"{x:.0f}" for x in rows["one"][1]["key_ms"]))
+        if a.aids:
+            keys = {False: [], True: []}
+            for n in range(a.aids):
+                for on in (False, True) if n % 2 == 0 else (True, False):
+                    ob.log(f"Orvel, the page in one line, typing aids {'on' if on else 'off'} ({n + 1}/{a.aids}) ...")
+                    o = run_orvel(scr, disp, orvel, os.path.abspath(a.one), a.keys, a.timeout,
+                                  settings=aids_settings(on))
+                    keys[on] += o["key_ms"]
+            say(f"\nThe page in one line with the typing aids off and all three on, {a.aids} openings each")
+            say(f"  {'':44} {'off':>12} {'on':>12} {'on/off':>7}")
+            off, on = statistics.median(keys[False]), statistics.median(keys[True])
+            say(f"  {'key at the end to repaint, median ms':44} {off:12.2f} {on:12.2f} {on / off:7.3f}")
+            results["longline.aids_off_key_ms"] = statistics.median(keys[False])
+            results["longline.aids_on_key_ms"] = statistics.median(keys[True])
         if a.results:
             ob.write_results(a.results, results)
 

@@ -49,9 +49,12 @@ cmake --build "$BUILD" -j"$(nproc)" --target orvel orvel_generate_page orvel_col
 echo "built in $BUILD"
 
 step "pages"
-for size in 1M 10M 50M 200M; do
+for size in 1M 10M 20M 50M 200M; do
     "$BUILD/bench/orvel_generate_page" "$SCRATCH/page$size.htm" "$size"
 done
+# The 20 MiB page minified into one line.
+"$PY" -c "import sys; d=open(sys.argv[1],'rb').read(); open(sys.argv[2],'wb').write(d.replace(b'\r\n', b' '))" \
+    "$SCRATCH/page20M.htm" "$SCRATCH/page20Mone.htm"
 ls -l "$SCRATCH"/page*.htm | awk '{print "  " $5, $NF}'
 
 RESULTS=$SCRATCH/results.txt
@@ -60,7 +63,7 @@ RESULTS=$SCRATCH/results.txt
 step "colouring (offscreen)"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$SCRATCH timeout 300 \
     "$BUILD/bench/orvel_colouring_bench" --large "$SCRATCH/page50M.htm" --small "$SCRATCH/page1M.htm" \
-    --runs 5 --keys 20 --results "$RESULTS" 2> "$SCRATCH/colouring.log"
+    --oneline "$SCRATCH/page20Mone.htm" --runs 5 --keys 20 --results "$RESULTS" 2> "$SCRATCH/colouring.log"
 
 step "opening and start-up (Xvfb, featherpad beside)"
 mkdir -p "$SCRATCH/frames"

@@ -55,6 +55,11 @@ def main():
     rows.append(("with a screen reader: key on line 10 / last line / Left, ms (50 MiB)",
                  f"{get('keys.reader_ms'):.1f} / {get('keys.reader_end_ms'):.1f} / {get('keys.reader_end_left_ms'):.1f}",
                  "", "info"))
+    for place, key in (("50 MiB page, line 10", "line10"), ("50 MiB page, last line", "end"),
+                       ("20 MiB in one line, at its end", "oneline")):
+        off, on = get(f"aids.{key}_off_ms"), get(f"aids.{key}_on_ms")
+        check(f"key with the typing aids on / off, {place} ({on:.2f} / {off:.2f} ms)", on / off, "<= 1.10",
+              on / off <= 1.10, "{:.3f}")
     rows.append(("readEditorFile 50 MiB, s (one append: s)",
                  f"{get('load.large_readfile_s'):.2f} ({get('load.large_oneappend_s'):.2f})", "", "info"))
 

@@ -1,4 +1,4 @@
-# SPDX-License-Identifier: GPL-3.0-or-later
+#SPDX - License - Identifier : GPL - 3.0 - or -later
 """Reading C++ sources for the layer checks: comments and literals taken out,
 namespaces followed, type definitions and forward declarations found.
 
@@ -15,7 +15,8 @@ _TOKEN = re.compile(
     (?P<namespace>\bnamespace\s+(?P<ns>[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*)?\s*\{)
   | (?P<definition>\b(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?(?P<defname>[A-Za-z_]\w*)
         \s*(?:final\s*)?(?::[^;{}()]*)?\{)
-  | (?P<enum>\benum\s+(?:class\s+|struct\s+)?(?P<enumname>[A-Za-z_]\w*)\s*(?::\s*[\w:\s]+)?(?P<enumend>[{;]))
+  | (?P<enum>\benum\s+(?:class\s+|struct\s+)?(?P<enumname>[A-Za-z_]\w*)\s*(?::\s*[\w:\s]+)?(?P<enumend>[{
+                ;]))
   | (?P<forward>\b(?:class|struct|union)\s+(?P<fwdname>[A-Za-z_]\w*)\s*;)
   | (?P<open>\{)
   | (?P<close>\})
@@ -71,8 +72,8 @@ def declarations(text):
     """(definitions, forwards): lists of (qualified name, line) for the types
     defined at namespace scope and the forward declarations made there."""
     code = strip(text)
-    # A namespace's name, or None for any other brace and for an anonymous
-    # namespace, whose types are the file's own.
+#A namespace's name, or None for any other brace and for an anonymous
+#namespace, whose types are the file's own.
     stack = []
     definitions, forwards = [], []
 
@@ -86,7 +87,7 @@ def declarations(text):
     for m in _TOKEN.finditer(code):
         if m.group("namespace"):
             names = [p.strip() for p in (m.group("ns") or "").split("::") if p.strip()]
-            # "namespace a::b {" opens both; one close ends them together.
+#"namespace a::b {" opens both; one close ends them together.
             stack.append("::".join(names) if names else None)
         elif m.group("definition"):
             q = qualified(m.group("defname"))
@@ -110,3 +111,48 @@ def declarations(text):
         elif m.group("close") and stack:
             stack.pop()
     return definitions, forwards
+
+
+def scoped_declarations(text):
+    """Every namespace opened, type defined and type forward-declared at
+    namespace scope, in order: (kind, name, scope, line), kind being
+    "namespace", "definition" or "forward", scope the list of the enclosing
+    namespaces' names ("" for an anonymous one), outermost first. For a
+    namespace, name is what the opening names ("" when anonymous)."""
+    code = strip(text)
+#A namespace's name ("" when anonymous), or None for any other brace.
+    stack = []
+    found = []
+
+    def scope():
+        return None if any(s is None for s in stack) else list(stack)
+
+    for m in _TOKEN.finditer(code):
+        line = line_of(code, m.start())
+        if m.group("namespace"):
+            names = [p.strip() for p in (m.group("ns") or "").split("::") if p.strip()]
+            where = scope()
+            if where is not None:
+                found.append(("namespace", "::".join(names), where, line))
+            stack.append("::".join(names))
+        elif m.group("definition"):
+            where = scope()
+            if where is not None:
+                found.append(("definition", m.group("defname"), where, line))
+            stack.append(None)
+        elif m.group("enum"):
+            where = scope()
+            if where is not None:
+                kind = "definition" if m.group("enumend") == "{" else "forward"
+                found.append((kind, m.group("enumname"), where, line))
+            if m.group("enumend") == "{":
+                stack.append(None)
+        elif m.group("forward"):
+            where = scope()
+            if where is not None:
+                found.append(("forward", m.group("fwdname"), where, line))
+        elif m.group("open"):
+            stack.append(None)
+        elif m.group("close") and stack:
+            stack.pop()
+    return found

@@ -37,14 +37,14 @@ namespace {
 using Sci = QsciScintillaBase;
 
 // Nothing here should ask anything; a question would make the figures meaningless.
-class NoQuestions : public Prompter {
+class NoQuestions : public framework::Prompter {
 public:
     [[noreturn]] static void asked(const std::string& what) {
         std::fprintf(stderr, "links_gui_bench: unexpected prompt: %s\n", what.c_str());
         std::exit(1);
     }
-    Answer message(const std::string& title, const std::string& text, MessageIcon, MessageButtons,
-                   const std::function<void()>&) override {
+    framework::Answer message(const std::string& title, const std::string& text, framework::MessageIcon,
+                              framework::MessageButtons, const std::function<void()>&) override {
         asked(title + ": " + text);
     }
     std::optional<std::string> textInput(const std::string& title, const std::string&, const std::string&,
@@ -61,16 +61,16 @@ public:
         asked(title);
     }
     std::string folder(const std::string& title, const std::string&) override { asked(title); }
-    std::optional<Colour> colour(Colour) override { asked("colour"); }
-    std::optional<FontChoice> font(const FontChoice&) override { asked("font"); }
+    std::optional<framework::Colour> colour(framework::Colour) override { asked("colour"); }
+    std::optional<framework::FontChoice> font(const framework::FontChoice&) override { asked("font"); }
 };
 
-class NoOpener : public DesktopOpener {
+class NoOpener : public framework::DesktopOpener {
 public:
     bool open(const std::string&) override { return true; }
 };
 
-class NoHelp : public HelpService {
+class NoHelp : public framework::HelpService {
 public:
     void showTopic(const std::string&) override {}
 };
@@ -93,7 +93,7 @@ void settle() {
 }
 
 // Milliseconds from the command to the shown, painted dialog, which is then closed.
-double openLinksDialog(Orvel& orvel) {
+double openLinksDialog(app::Orvel& orvel) {
     QElapsedTimer clock;
     double shownAfter = -1;
     QTimer poll;
@@ -109,7 +109,7 @@ double openLinksDialog(Orvel& orvel) {
     });
     poll.start();
     clock.start();
-    orvel.commands().dispatch(cmd::PageLink);
+    orvel.commands().dispatch(framework::cmd::PageLink);
     return shownAfter;
 }
 
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     NoQuestions prompter;
     NoOpener opener;
     NoHelp help;
-    Settings settings;
+    framework::Settings settings;
     settings.setProgramFolder(folder.string() + "/");
-    ModalLoops loops;
-    Orvel orvel(settings, loops, Platform{prompter, opener, &help});
+    framework::ModalLoops loops;
+    app::Orvel orvel(settings, loops, app::Platform{prompter, opener, &help});
     if (!orvel.start({})) return 1;
     settle();
 
@@ -183,14 +183,14 @@ int main(int argc, char** argv) {
                                      std::pair<const char*, std::string>{"a missing target", missingPage}}) {
         orvel.documents()->openDocument(file);
         settle();
-        EditorControl* ed = &orvel.windows()->activeDocument()->control();
+        editor::EditorControl* ed = &orvel.windows()->activeDocument()->control();
         std::vector<double> jump;
         for (int r = 0; r < runs; ++r) {
             const long end = ed->send(Sci::SCI_GETLENGTH);
             ed->send(Sci::SCI_SETSEL, static_cast<unsigned long>(end), end);
             QElapsedTimer clock;
             clock.start();
-            orvel.commands().dispatch(cmd::JumpToTarget);
+            orvel.commands().dispatch(framework::cmd::JumpToTarget);
             jump.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         const long line =

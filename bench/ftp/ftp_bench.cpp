@@ -29,12 +29,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NoHelp : public HelpService {
+class NoHelp : public framework::HelpService {
 public:
     void showTopic(const std::string&) override {}
 };
 
-class NoOpener : public DesktopOpener {
+class NoOpener : public framework::DesktopOpener {
 public:
     bool open(const std::string&) override { return false; }
 };
@@ -42,16 +42,16 @@ public:
 // Answers every box the benchmark causes: Yes to replacing the local copy a
 // round before downloaded, No to the lower-case question, the given folder and
 // files to the choosers.
-class BenchPrompter : public Prompter {
+class BenchPrompter : public framework::Prompter {
 public:
     std::string folderAnswer;
     std::vector<std::string> filesAnswer;
     std::string replaceQuestion;
-    Answer message(const std::string&, const std::string& text, MessageIcon, MessageButtons,
-                   const std::function<void()>&) override {
-        if (text == replaceQuestion) return Answer::Yes;
+    framework::Answer message(const std::string&, const std::string& text, framework::MessageIcon,
+                              framework::MessageButtons, const std::function<void()>&) override {
+        if (text == replaceQuestion) return framework::Answer::Yes;
         std::fprintf(stderr, "box: %s\n", text.c_str());
-        return Answer::No;
+        return framework::Answer::No;
     }
     std::optional<std::string> textInput(const std::string&, const std::string&, const std::string&, bool) override {
         return std::nullopt;
@@ -62,8 +62,8 @@ public:
     }
     std::string saveFile(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string folder(const std::string&, const std::string&) override { return folderAnswer; }
-    std::optional<Colour> colour(Colour) override { return std::nullopt; }
-    std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
+    std::optional<framework::Colour> colour(framework::Colour) override { return std::nullopt; }
+    std::optional<framework::FontChoice> font(const framework::FontChoice&) override { return std::nullopt; }
 };
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -199,7 +199,7 @@ void benchmark(const Target& target, const ftp::Services& services, BenchPrompte
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ftptest::TempDir tmp;
+    ftp::ftptest::TempDir tmp;
     const std::string root = tmp / "root";
     const std::string local = tmp / "local";
     fs::create_directories(local);
@@ -207,45 +207,46 @@ int main(int argc, char** argv) {
         for (int f = 0; f < 100; ++f) {
             char name[64];
             std::snprintf(name, sizeof name, "/d%03d/page %03d.htm", d, f);
-            ftptest::writeFile(root + name, "x");
+            ftp::ftptest::writeFile(root + name, "x");
         }
-    ftptest::writeFile(root + "/big.bin", std::string(bigFile, '\x5a'));
-    ftptest::writeFile(local + "/up.bin", std::string(bigFile, '\xa5'));
+    ftp::ftptest::writeFile(root + "/big.bin", std::string(bigFile, '\x5a'));
+    ftp::ftptest::writeFile(local + "/up.bin", std::string(bigFile, '\xa5'));
     // The user's own ssh files stay out of it.
     const std::string home = tmp / "home";
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);
     unsetenv("SSH_AUTH_SOCK");
 
-    Settings settings;
+    framework::Settings settings;
     settings.setProgramFolder(tmp.path());
     BenchPrompter prompter;
-    ModalLoops loops;
+    framework::ModalLoops loops;
     NoHelp help;
     NoOpener opener;
     const ftp::Services services{settings, prompter, loops, help, opener};
 
     {
-        ftptest::PyFtpServer server(root);
+        ftp::ftptest::PyFtpServer server(root);
         const std::string link = "127.0.0.1:" + std::to_string(server.port());
-        benchmark({"FTP",
-                   {"bench", ftptest::PyFtpServer::user, link, ftptest::PyFtpServer::password, ""},
-                   "ftp://" + link,
-                   std::string("curl -s -u ") + ftptest::PyFtpServer::user + ":" + ftptest::PyFtpServer::password},
-                  services, prompter, local);
+        benchmark(
+            {"FTP",
+             {"bench", ftp::ftptest::PyFtpServer::user, link, ftp::ftptest::PyFtpServer::password, ""},
+             "ftp://" + link,
+             std::string("curl -s -u ") + ftp::ftptest::PyFtpServer::user + ":" + ftp::ftptest::PyFtpServer::password},
+            services, prompter, local);
     }
-    if (const std::string why = ftptest::SshServer::unavailable(); !why.empty()) {
+    if (const std::string why = ftp::ftptest::SshServer::unavailable(); !why.empty()) {
         std::printf("SFTP not measured: %s\n", why.c_str());
         return 0;
     }
-    ftptest::SshServer server(root);
+    ftp::ftptest::SshServer server(root);
     // The server is known to both programs: Orvel through its own list, curl by the key's fingerprint.
-    ftptest::writeFile(tmp / "known_hosts",
-                       "[127.0.0.1]:" + std::to_string(server.port()) + " " + server.hostPublicKey("ed25519") + "\n");
-    const std::string curl = "curl -s -u " + server.user() + ":" + ftptest::SshServer::password + " --hostpubsha256 " +
-                             server.fingerprint("ed25519").substr(7);
+    ftp::ftptest::writeFile(tmp / "known_hosts", "[127.0.0.1]:" + std::to_string(server.port()) + " " +
+                                                     server.hostPublicKey("ed25519") + "\n");
+    const std::string curl = "curl -s -u " + server.user() + ":" + ftp::ftptest::SshServer::password +
+                             " --hostpubsha256 " + server.fingerprint("ed25519").substr(7);
     benchmark({"SFTP",
-               {"bench", server.user(), server.link(), ftptest::SshServer::password, ""},
+               {"bench", server.user(), server.link(), ftp::ftptest::SshServer::password, ""},
                server.link() + fs::canonical(root).string(),
                curl},
               services, prompter, local);

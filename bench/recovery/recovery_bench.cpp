@@ -68,13 +68,13 @@ void settle(QWidget& w) {
 
 // A document as the program makes it: HTML colouring, the page loaded and
 // styled, its control shown 1000 x 800, the caret at the end.
-std::unique_ptr<Document> loadedDocument(const std::string& page) {
-    Document::Setup setup;
+std::unique_ptr<documents::Document> loadedDocument(const std::string& page) {
+    documents::Document::Setup setup;
     setup.fileName = page;
-    setup.kind = DocumentKind::Html;
-    auto d = std::make_unique<Document>(std::move(setup), EditorSettings{}, nullptr);
+    setup.kind = documents::DocumentKind::Html;
+    auto d = std::make_unique<documents::Document>(std::move(setup), framework::EditorSettings{}, nullptr);
     if (documents::readEditorFile(*d, page) != documents::ReadResult::Loaded) fail("cannot read " + page);
-    EditorControl* ed = &d->control();
+    editor::EditorControl* ed = &d->control();
     ed->resize(1000, 800);
     ed->show();
     settle(*ed);
@@ -91,7 +91,7 @@ struct Press {
 
 // One real key press through the control's key handling, then what the event
 // loop does next (the journal's step among it) and a repaint.
-Press pressX(EditorControl& ed) {
+Press pressX(editor::EditorControl& ed) {
     const auto t0 = Clock::now();
     const double c0 = threadCpuMs();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -111,9 +111,9 @@ struct Attached {
     std::unique_ptr<recovery::EditorRecording> recording;
 };
 
-Attached attach(Document& d, Mode mode, const std::string& page, const std::string& folder) {
+Attached attach(documents::Document& d, Mode mode, const std::string& page, const std::string& folder) {
     Attached a;
-    EditorControl& ed = d.control();
+    editor::EditorControl& ed = d.control();
     if (mode == Mode::Record) {
         a.writer = std::make_unique<recovery::RecoveryWriter>(folder);
         const recovery::RecordInfo info{page, 1, false};
@@ -177,7 +177,7 @@ KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
 // afterwards, as a crash would leave it.
 std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep, int seconds) {
     auto d = loadedDocument(page);
-    EditorControl* ed = &d->control();
+    editor::EditorControl* ed = &d->control();
     Attached a = attach(*d, Mode::Record, page, folder);
     const auto start = Clock::now();
     for (int k = 0; k < seconds * 10; ++k) {
@@ -200,13 +200,13 @@ std::uint64_t typeForAMinute(const std::string& page, const std::string& folder,
     return written;
 }
 
-class YesPrompter : public Prompter {
+class YesPrompter : public framework::Prompter {
 public:
     int questions = 0;
-    Answer message(const std::string&, const std::string&, MessageIcon, MessageButtons,
-                   const std::function<void()>&) override {
+    framework::Answer message(const std::string&, const std::string&, framework::MessageIcon, framework::MessageButtons,
+                              const std::function<void()>&) override {
         ++questions;
-        return Answer::Yes;
+        return framework::Answer::Yes;
     }
     std::optional<std::string> textInput(const std::string&, const std::string&, const std::string&, bool) override {
         return std::nullopt;
@@ -217,11 +217,11 @@ public:
     }
     std::string saveFile(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string folder(const std::string&, const std::string&) override { return {}; }
-    std::optional<Colour> colour(Colour) override { return std::nullopt; }
-    std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
+    std::optional<framework::Colour> colour(framework::Colour) override { return std::nullopt; }
+    std::optional<framework::FontChoice> font(const framework::FontChoice&) override { return std::nullopt; }
 };
 
-class NoOpener : public DesktopOpener {
+class NoOpener : public framework::DesktopOpener {
 public:
     bool open(const std::string&) override { return false; }
 };
@@ -229,19 +229,19 @@ public:
 // Start-up time of the editor with the records of `folder` to give back.
 double startWith(const std::string& scratch, const std::string& folder, std::size_t expectLength, int& questions) {
     std::filesystem::create_directories(scratch + "/prog");
-    Settings settings;
+    framework::Settings settings;
     YesPrompter prompter;
     NoOpener opener;
     settings.setProgramFolder(scratch + "/prog/");
     settings.recoveryFolder = folder;
-    ModalLoops loops;
-    Orvel orvel(settings, loops, Platform{prompter, opener});
+    framework::ModalLoops loops;
+    app::Orvel orvel(settings, loops, app::Platform{prompter, opener});
     const auto t0 = Clock::now();
     if (!orvel.start({})) fail("the editor did not start");
     const double took = ms(t0, Clock::now());
     questions = prompter.questions;
     if (expectLength) {
-        Documents& documents = *orvel.documents();
+        documents::Documents& documents = *orvel.documents();
         if (documents.size() != 1) fail("the page did not come back in one window");
         const auto length = static_cast<std::size_t>(documents.at(0).length());
         if (length != expectLength) fail("the page came back with another length");

@@ -80,11 +80,11 @@ struct Figures {
 Figures measure(const std::string& page, std::size_t matches, int runs, QWidget& host) {
     std::vector<double> editorTimes, ruleTimes;
     for (int run = 0; run < runs; ++run) {
-        Document::Setup setup;
+        documents::Document::Setup setup;
         setup.fileName = "page.htm";
-        setup.kind = DocumentKind::Html;
-        auto doc = std::make_unique<Document>(std::move(setup), EditorSettings{}, nullptr);
-        EditorControl* ed = &doc->control();
+        setup.kind = documents::DocumentKind::Html;
+        auto doc = std::make_unique<documents::Document>(std::move(setup), framework::EditorSettings{}, nullptr);
+        editor::EditorControl* ed = &doc->control();
         ed->setParent(&host);
         ed->setGeometry(0, 0, 800, 600);
         ed->show();

@@ -26,15 +26,15 @@
 namespace {
 
 // No box may open while the lists load: any that does is counted and answered No.
-class SilentPrompter : public Prompter {
+class SilentPrompter : public framework::Prompter {
 public:
     int boxes = 0;
     std::string lastText;
-    Answer message(const std::string&, const std::string& text, MessageIcon, MessageButtons,
-                   const std::function<void()>&) override {
+    framework::Answer message(const std::string&, const std::string& text, framework::MessageIcon,
+                              framework::MessageButtons, const std::function<void()>&) override {
         ++boxes;
         lastText = text;
-        return Answer::No;
+        return framework::Answer::No;
     }
     std::optional<std::string> textInput(const std::string&, const std::string&, const std::string&, bool) override {
         ++boxes;
@@ -46,23 +46,23 @@ public:
     }
     std::string saveFile(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string folder(const std::string&, const std::string&) override { return {}; }
-    std::optional<Colour> colour(Colour) override { return std::nullopt; }
-    std::optional<FontChoice> font(const FontChoice&) override { return std::nullopt; }
+    std::optional<framework::Colour> colour(framework::Colour) override { return std::nullopt; }
+    std::optional<framework::FontChoice> font(const framework::FontChoice&) override { return std::nullopt; }
 };
 
-class NoHelp : public HelpService {
+class NoHelp : public framework::HelpService {
 public:
     void showTopic(const std::string&) override {}
 };
 
 struct Context {
     std::string folder;
-    Settings settings;
+    framework::Settings settings;
     SilentPrompter prompter;
-    IdleStep idle;
-    ModalLoops loops;
+    framework::IdleStep idle;
+    framework::ModalLoops loops;
     NoHelp help;
-    Documents documents{settings, prompter};
+    documents::Documents documents{settings, prompter};
 
     explicit Context(const std::string& list) {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvel-spell-bench-XXXXXX").string();
@@ -176,12 +176,13 @@ std::string allFlags() {
 
 const Hostile hostileRows[] = {
     {"3,000 x 3,000 crossing rules, one stem",
-     [](const std::string& b) { return spelltest::crossingDictionary(b, 1); }},
+     [](const std::string& b) { return spell::spelltest::crossingDictionary(b, 1); }},
     {"3,000 x 3,000 crossing rules, 200 stems",
-     [](const std::string& b) { return spelltest::crossingDictionary(b, 200); }},
-    {"a 10 MB added text over 20,000 stems", [](const std::string& b) { return spelltest::longAdditionDictionary(b); }},
+     [](const std::string& b) { return spell::spelltest::crossingDictionary(b, 200); }},
+    {"a 10 MB added text over 20,000 stems",
+     [](const std::string& b) { return spell::spelltest::longAdditionDictionary(b); }},
     {"a 62 MB affix file, 64 classes all used",
-     [](const std::string& b) { return spelltest::largeAffixDictionary(b, 62u << 20, 64, allFlags()); }},
+     [](const std::string& b) { return spell::spelltest::largeAffixDictionary(b, 62u << 20, 64, allFlags()); }},
 };
 
 // One row, in a process of its own so that its memory figures are its own.

@@ -46,7 +46,8 @@ std::vector<std::string> stops(const std::vector<std::string>& lines, const spel
             const std::size_t end = spell::findWordEdge(line, start, +1);
             if (end <= start) break;
             const std::string word = line.substr(start - 1, end - start + 1);
-            if (!spell::isAllUpperCase(word) && !store.containsWord(ascii::toLower(word)) && seen.insert(word).second)
+            if (!spell::isAllUpperCase(word) && !store.containsWord(common::ascii::toLower(word)) &&
+                seen.insert(word).second)
                 out.push_back(word);
             col = end + 1;  // the caret goes one past the word, onto the separator
         }

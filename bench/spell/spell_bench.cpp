@@ -92,7 +92,7 @@ void BM_ContainsWordOnly(benchmark::State& state) {
         std::size_t p = 0;
         while (const std::size_t start = spell::findWordEdge(line, p, +1)) {
             const std::size_t end = spell::findWordEdge(line, start, +1);
-            words.push_back(ascii::toLower(line.substr(start - 1, end - start + 1)));
+            words.push_back(common::ascii::toLower(line.substr(start - 1, end - start + 1)));
             p = end + 1;  // the separator after the word, as the pass does
         }
     }

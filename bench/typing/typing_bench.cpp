@@ -65,11 +65,12 @@ Scene makeScene(std::string name, const std::string& page, std::size_t caret, co
     const std::size_t from = caret > typing::reach ? caret - typing::reach : 0;
     s.before = page.substr(from, caret - from) + typed;
     // The state the colouring is in at `from`: styles restart at each "<" or ">".
-    const std::size_t r = htmlstyle::lastReset(page.data(), from);
-    int state = htmlstyle::Plain;
-    if (r < from) state = htmlstyle::runState(page.data() + r, from - r, htmlstyle::Plain);
+    const std::size_t r = editor::htmlstyle::lastReset(page.data(), from);
+    int state = editor::htmlstyle::Plain;
+    if (r < from) state = editor::htmlstyle::runState(page.data() + r, from - r, editor::htmlstyle::Plain);
     s.styles.resize(s.before.size());
-    htmlstyle::styleRange(s.before.data(), s.before.size(), state, reinterpret_cast<unsigned char*>(s.styles.data()));
+    editor::htmlstyle::styleRange(s.before.data(), s.before.size(), state,
+                                  reinterpret_cast<unsigned char*>(s.styles.data()));
     s.after = std::string_view(page).substr(caret, typing::reach);
     s.caret = static_cast<typing::Position>(caret + typed.size());
     return s;
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nEach rule where it runs: microseconds, median and fastest of the repetitions, and the\n"
-                "median as a share of a key press at the end of the 50 MiB page (%.2f ms)\n", keystrokeMs);
+                "median as a share of a key press at the end of the 50 MiB page (%.2f ms)\n",
+                keystrokeMs);
     std::printf("%-40s %9s %9s %8s  %s\n", "rule/place", "median", "fastest", "of key", "result");
     for (const Scene& scene : all) {
         if (!reporter.medians.count(scene.name)) continue;

@@ -2,6 +2,8 @@
 // Joins command-line parameters into one file name.
 #include "app/CommandLine.h"
 
+namespace app {
+
 std::string commandline::joinedFileName(const std::vector<std::string>& parameters) {
     std::string name;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -33,3 +35,5 @@ std::string commandline::absoluteFileName(const std::string& name, const std::st
     if (whole.back() == '/' || out.empty()) out += '/';
     return out;
 }
+
+}  // namespace app

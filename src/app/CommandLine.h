@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace commandline {
+namespace app::commandline {
 
 // Joins the parameters with one blank between them, stopping at the first empty one,
 // so a path with blanks arrives whole whether or not the caller quoted it.
@@ -19,4 +19,4 @@ std::string absoluteFileName(const std::string& name, const std::string& working
 
 inline constexpr unsigned long long maxFileSize = 64000;
 
-}  // namespace commandline
+}  // namespace app::commandline

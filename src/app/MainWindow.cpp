@@ -24,16 +24,19 @@
 #include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
-MainWindow::MainWindow(CommandTable& commands, const ModalLoops& loops, const Settings& settings,
-                       const Pictures& pictures, std::function<bool()> closeAll)
+namespace app {
+
+MainWindow::MainWindow(framework::CommandTable& commands, const framework::ModalLoops& loops,
+                       const framework::Settings& settings, const framework::Pictures& pictures,
+                       std::function<bool()> closeAll)
     : commands_(commands), loops_(loops), settings_(settings), closeAll_(std::move(closeAll)) {
     setObjectName("mainWindow");
     setWindowTitle("Orvel");
-    setWindowIcon(Pictures::programIcon());
+    setWindowIcon(framework::Pictures::programIcon());
 
     buildMenus();
     // The menus show the check marks the command table keeps.
-    connect(&commands_, &CommandTable::checkedChanged, this, [this](int id, bool on) {
+    connect(&commands_, &framework::CommandTable::checkedChanged, this, [this](int id, bool on) {
         if (QAction* a = action(id)) a->setChecked(on);
     });
     for (const auto& [id, a] : actions_)
@@ -57,26 +60,26 @@ QAction* MainWindow::action(int id) const {
 
 void MainWindow::buildMenus() {
     std::vector<QMenu*> stack;
-    for (const MenuEntry& e : menuTable()) {
+    for (const framework::MenuEntry& e : framework::menuTable()) {
         switch (e.kind) {
-        case MenuEntryKind::Menu: {
+        case framework::MenuEntryKind::Menu: {
             QMenu* m = stack.empty() ? menuBar()->addMenu(e.caption) : stack.back()->addMenu(e.caption);
             m->setObjectName(QString("menu") + QString(e.caption).remove(' '));
             stack.push_back(m);
             break;
         }
-        case MenuEntryKind::EndMenu:
+        case framework::MenuEntryKind::EndMenu:
             if (stack.size() == 1 && stack.back()->title() == "Windows") windowsMenu_ = stack.back();
             stack.pop_back();
             break;
-        case MenuEntryKind::Separator:
+        case framework::MenuEntryKind::Separator:
             stack.back()->addSeparator();
             break;
-        case MenuEntryKind::Item:
-        case MenuEntryKind::CheckItem: {
+        case framework::MenuEntryKind::Item:
+        case framework::MenuEntryKind::CheckItem: {
             QAction* a = stack.back()->addAction(e.caption);
             a->setObjectName(QString("command%1").arg(e.id));
-            a->setCheckable(e.kind == MenuEntryKind::CheckItem);
+            a->setCheckable(e.kind == framework::MenuEntryKind::CheckItem);
             const int id = e.id;
             // Check marks follow the program's state, which the handler sets.
             connect(a, &QAction::triggered, this, [this, a, id] {
@@ -86,9 +89,9 @@ void MainWindow::buildMenus() {
             actions_[id] = a;
             break;
         }
-        case MenuEntryKind::RecentItems:
-            for (int n = 1; n <= RecentFiles::count; ++n) {
-                const int id = cmd::recentCommandOf(n);
+        case framework::MenuEntryKind::RecentItems:
+            for (int n = 1; n <= documents::RecentFiles::count; ++n) {
+                const int id = framework::cmd::recentCommandOf(n);
                 QAction* a = stack.back()->addAction(QString());
                 a->setObjectName(QString("command%1").arg(id));
                 connect(a, &QAction::triggered, this, [this, id] { commands_.dispatch(id); });
@@ -100,12 +103,12 @@ void MainWindow::buildMenus() {
     connect(windowsMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowList);
 }
 
-void MainWindow::updateRecentCaptions(const RecentFiles& recent) {
-    for (int n = 1; n <= RecentFiles::count; ++n) {
+void MainWindow::updateRecentCaptions(const documents::RecentFiles& recent) {
+    for (int n = 1; n <= documents::RecentFiles::count; ++n) {
         // An ampersand in a path must show as itself, not as a mnemonic.
-        QString caption = qttext::toQString(recent.caption(n));
+        QString caption = common::qttext::toQString(recent.caption(n));
         caption.replace('&', "&&");
-        action(cmd::recentCommandOf(n))->setText(caption);
+        action(framework::cmd::recentCommandOf(n))->setText(caption);
     }
 }
 
@@ -123,7 +126,7 @@ void MainWindow::fillWindowList() {
         QString caption = sub->windowTitle();
         caption.replace('&', "&&");
         QAction* a = windowsMenu_->addAction(QString("%1 %2").arg(++n).arg(caption));
-        a->setObjectName(QString("command%1").arg(firstWindowListId + n - 1));
+        a->setObjectName(QString("command%1").arg(framework::firstWindowListId + n - 1));
         a->setCheckable(true);
         a->setChecked(sub == area_->currentSubWindow());
         QPointer<QMdiSubWindow> target(sub);
@@ -135,7 +138,7 @@ void MainWindow::fillWindowList() {
 }
 
 void MainWindow::buildShortcuts() {
-    for (const ShortcutEntry& s : shortcutTable()) {
+    for (const framework::ShortcutEntry& s : framework::shortcutTable()) {
         auto* sc = new QShortcut(QKeySequence(QKeyCombination::fromCombined(s.qtKey)), this);
         sc->setObjectName(QString("shortcut%1").arg(s.id));
         sc->setContext(Qt::WindowShortcut);
@@ -144,7 +147,7 @@ void MainWindow::buildShortcuts() {
     }
 }
 
-void MainWindow::buildToolbar(const Pictures& pictures) {
+void MainWindow::buildToolbar(const framework::Pictures& pictures) {
     toolbar_ = addToolBar("Toolbar");
     toolbar_->setObjectName("toolBar");
     toolbar_->setMovable(false);
@@ -153,8 +156,8 @@ void MainWindow::buildToolbar(const Pictures& pictures) {
     if (auto* more = toolbar_->findChild<QToolButton*>("qt_toolbar_ext_button"))
         more->setAccessibleName(tr("More tools"));
     int button = 0;
-    for (const ToolbarEntry& e : toolbarTable()) {
-        if (e.picture == ToolbarPicture::Separator) {
+    for (const framework::ToolbarEntry& e : framework::toolbarTable()) {
+        if (e.picture == framework::ToolbarPicture::Separator) {
             toolbar_->addSeparator();
             continue;
         }
@@ -183,12 +186,12 @@ void MainWindow::placeFromSettings() {
 
 void MainWindow::saveWindowGeometry() const {
     const QRect g = (isMinimized() || isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
-    namespace keys = settingskeys;
-    ini::writeIniValues(settings_.settingsFile, keys::windowGroup,
-                        {{keys::windowX, std::to_string(g.x())},
-                         {keys::windowY, std::to_string(g.y())},
-                         {keys::windowWidth, std::to_string(g.width())},
-                         {keys::windowHeight, std::to_string(g.height())}});
+    namespace keys = framework::settingskeys;
+    common::ini::writeIniValues(settings_.settingsFile, keys::windowGroup,
+                                {{keys::windowX, std::to_string(g.x())},
+                                 {keys::windowY, std::to_string(g.y())},
+                                 {keys::windowWidth, std::to_string(g.width())},
+                                 {keys::windowHeight, std::to_string(g.height())}});
 }
 
 void MainWindow::exitCommand() {
@@ -216,3 +219,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     else
         saveWindowGeometry();
 }
+
+}  // namespace app

@@ -6,15 +6,18 @@
 #include <functional>
 #include <map>
 
-class CommandTable;
-class ModalLoops;
-class Pictures;
-class RecentFiles;
+#include "documents/RecentFiles.h"
+#include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
+#include "framework/Pictures.h"
+#include "framework/Settings.h"
+
 class QAction;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-struct Settings;
+
+namespace app {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -24,13 +27,14 @@ public:
 
     // Menus, shortcuts and toolbar dispatch through `commands`; `closeAll`
     // closes every child window (asking first) and tells whether all closed.
-    MainWindow(CommandTable& commands, const ModalLoops& loops, const Settings& settings, const Pictures& pictures,
+    MainWindow(framework::CommandTable& commands, const framework::ModalLoops& loops,
+               const framework::Settings& settings, const framework::Pictures& pictures,
                std::function<bool()> closeAll);
 
     QMdiArea* mdiArea() const { return area_; }
     QAction* action(int id) const;
     // Captions "n - entry" of the ten recent-file items.
-    void updateRecentCaptions(const RecentFiles& recent);
+    void updateRecentCaptions(const documents::RecentFiles& recent);
     // Opens at the stored geometry, with the placement rules applied.
     void placeFromSettings();
     // Writes the current position and inner size to group "Window" in one write.
@@ -48,13 +52,13 @@ protected:
 private:
     void buildMenus();
     void buildShortcuts();
-    void buildToolbar(const Pictures& pictures);
+    void buildToolbar(const framework::Pictures& pictures);
     void fillWindowList();
     void quitSoon();
 
-    CommandTable& commands_;
-    const ModalLoops& loops_;
-    const Settings& settings_;
+    framework::CommandTable& commands_;
+    const framework::ModalLoops& loops_;
+    const framework::Settings& settings_;
     std::function<bool()> closeAll_;
     QMdiArea* area_;
     QToolBar* toolbar_ = nullptr;
@@ -63,3 +67,5 @@ private:
     std::vector<QAction*> windowListActions_;
     bool quitting_ = false;
 };
+
+}  // namespace app

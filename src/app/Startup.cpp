@@ -35,7 +35,10 @@
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
 #include "styles/StylesDialog.h"
+#include "typing/TypingAidsEditor.h"
 #include "windows/ChildWindows.h"
+
+namespace app {
 
 namespace {
 
@@ -51,7 +54,7 @@ std::string currentFolder() {
 
 }  // namespace
 
-Orvel::Orvel(Settings& settings, ModalLoops& loops, Platform platform)
+Orvel::Orvel(framework::Settings& settings, framework::ModalLoops& loops, Platform platform)
     : settings_(settings), loops_(loops), platform_(std::move(platform)) {}
 
 Orvel::~Orvel() { tearDown(); }
@@ -77,20 +80,22 @@ void Orvel::tearDown() {
 bool Orvel::start(const std::vector<std::string>& parameters) {
     tearDown();
     editor::followAssistiveTechnology();
-    pictures_ = std::make_unique<Pictures>();
+    pictures_ = std::make_unique<framework::Pictures>();
     pictures_->load();
 
-    const StartupSettings s = settings::readStartupSettings(ini::readIniFile(settings_.settingsFile));
+    const StartupSettings s = settings::readStartupSettings(common::ini::readIniFile(settings_.settingsFile));
     settings_.fileCase = s.fileCase;
     settings_.tagCase = s.tagCase;
+    settings_.typing = s.typing;
     settings_.editor = s.editor;
     settings_.dictionary = s.dictionary;
     settings_.storedGeometry = s.window;
 
-    Prompter& prompter = platform_.prompter;
-    const bool editorWorks = platform_.editorCheck ? platform_.editorCheck() : editorControlWorks();
+    framework::Prompter& prompter = platform_.prompter;
+    const bool editorWorks = platform_.editorCheck ? platform_.editorCheck() : editor::editorControlWorks();
     if (!editorWorks) {
-        prompter.message("Scintilla Error", "Unable to load Scintilla.dll", MessageIcon::Error, MessageButtons::Ok);
+        prompter.message("Scintilla Error", "Unable to load Scintilla.dll", framework::MessageIcon::Error,
+                         framework::MessageButtons::Ok);
         return false;
     }
     // Without its settings folder the editor still works; the user learns at
@@ -99,37 +104,37 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
         prompter.message("Orvel",
                          settings_.settingsFolderProblem +
                              "\nSettings and added words are not kept in this run, and help cannot be shown.",
-                         MessageIcon::Error, MessageButtons::Ok);
+                         framework::MessageIcon::Error, framework::MessageButtons::Ok);
 
     help::writeHelpSettings(settings_);
     helpLauncher_ = help::makeLauncher(settings_, prompter);
     // A help service the platform gives (a test's recorder) is used instead.
     help_ = platform_.help ? platform_.help : helpLauncher_.get();
 
-    commands_ = std::make_unique<CommandTable>(loops_);
-    idle_ = std::make_unique<IdleStep>();
+    commands_ = std::make_unique<framework::CommandTable>(loops_);
+    idle_ = std::make_unique<framework::IdleStep>();
     loops_.setIdle(idle_.get());
 
     window_ = std::make_unique<MainWindow>(*commands_, loops_, settings_, *pictures_,
                                            [this] { return windows_ && windows_->closeAll(); });
     loops_.setMainWindow(window_.get());
-    documents_ = std::make_unique<Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
-    windows_ = std::make_unique<ChildWindows>(*window_->mdiArea(), *documents_, loops_);
+    documents_ = std::make_unique<documents::Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
+    windows_ = std::make_unique<windows::ChildWindows>(*window_->mdiArea(), *documents_, loops_);
     recovery_ = recovery::installRecovery(*documents_, prompter, settings_.recoveryFolder);
     commands_->setActiveWindow(windows_.get());
-    documents_->recent() = RecentFiles(s.recentFiles);
+    documents_->recent() = documents::RecentFiles(s.recentFiles);
     window_->updateRecentCaptions(documents_->recent());
-    QObject::connect(documents_.get(), &Documents::recentFilesChanged, window_.get(),
+    QObject::connect(documents_.get(), &documents::Documents::recentFilesChanged, window_.get(),
                      [this] { window_->updateRecentCaptions(documents_->recent()); });
     QObject::connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    CommandTable& table = *commands_;
+    framework::CommandTable& table = *commands_;
     documents_->registerCommands(table);
     windows_->registerCommands(table);
     registerEditCommands(table, *documents_);
     registerViewCommands(table, *documents_, settings_, prompter);
     registerWindowCommands(table, *window_);
-    table.add(cmd::Exit, Needs::Nothing, [this](int) { window_->exitCommand(); });
+    table.add(framework::cmd::Exit, framework::Needs::Nothing, [this](int) { window_->exitCommand(); });
     help::registerHelpCommands(table, *help_, loops_, settings_, platform_.opener);
     preview::installPreview(table, *documents_, *windows_, prompter, platform_.opener);
     search::installSearch(table, *documents_, prompter, loops_);
@@ -138,6 +143,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     styles::registerStyleCommands(table, *authoring_);
     styles::registerStylesDialog(table, *authoring_);
     frames::registerFrameCommands(table, *authoring_);
+    typing::installTypingAids(table, *documents_, settings_);
     spell_ = spell::installSpell(
         table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
     ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});
@@ -157,18 +163,19 @@ void Orvel::openFromCommandLine(const std::vector<std::string>& parameters) {
     const std::string joined = commandline::joinedFileName(parameters);
     if (joined.empty()) return;
     const std::string name = commandline::absoluteFileName(joined, currentFolder());
-    const auto size = safefile::regularFileSize(name);
-    Prompter& prompter = platform_.prompter;
+    const auto size = common::safefile::regularFileSize(name);
+    framework::Prompter& prompter = platform_.prompter;
     if (!size) {
-        prompter.message("Orvel", "Unable to load file\n" + name, MessageIcon::None, MessageButtons::Ok);
+        prompter.message("Orvel", "Unable to load file\n" + name, framework::MessageIcon::None,
+                         framework::MessageButtons::Ok);
         return;
     }
     if (*size > commandline::maxFileSize) {
-        prompter.message("Orvel", "File Too Large", MessageIcon::Error, MessageButtons::Ok);
+        prompter.message("Orvel", "File Too Large", framework::MessageIcon::Error, framework::MessageButtons::Ok);
         return;
     }
     documents_->openDocument(name);
-    settings_.documentFolder = paths::folderPart(name);
+    settings_.documentFolder = common::paths::folderPart(name);
 }
 
 void Orvel::shutdown() {
@@ -185,3 +192,5 @@ int Orvel::run(const std::vector<std::string>& parameters) {
     shutdown();
     return 0;
 }
+
+}  // namespace app

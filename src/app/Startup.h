@@ -7,52 +7,43 @@
 #include <string>
 #include <vector>
 
+#include "authoring/AuthoringServices.h"
 #include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/HelpService.h"
+#include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
+#include "framework/Pictures.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+#include "ftp/Ftp.h"
+#include "help/HelpLauncher.h"
+#include "recovery/Recovery.h"
+#include "spell/SpellChecker.h"
+#include "windows/ChildWindows.h"
 
-class ChildWindows;
-class CommandTable;
-class DesktopOpener;
-class HelpService;
-class IdleStep;
+namespace app {
+
 class MainWindow;
-class ModalLoops;
-class Pictures;
-class Prompter;
-struct Settings;
-namespace authoring {
-struct Services;
-}
-namespace help {
-class HelpLauncher;
-}
-namespace ftp {
-class FtpCommands;
-}
-namespace recovery {
-class RecoveryKeeper;
-}
-namespace spell {
-class SpellChecker;
-}
 
 // The platform's services the program is given; tests give scripted ones.
 struct Platform {
-    Prompter& prompter;
-    DesktopOpener& opener;
+    framework::Prompter& prompter;
+    framework::DesktopOpener& opener;
     // Shows help topics; none: the help viewer's launcher.
-    HelpService* help = nullptr;
+    framework::HelpService* help = nullptr;
     // Checks that an editing control can be made; none: the real check.
     std::function<bool()> editorCheck;
     // Bytes of memory the machine has free, asked before each file is loaded;
     // none: the system's own figure.
-    Documents::MemoryProbe availableMemory;
+    documents::Documents::MemoryProbe availableMemory;
 };
 
 class Orvel {
 public:
     // `settings` holds the folders; start-up reads the rest into it. `loops`
     // is the one the prompter guards its boxes with.
-    Orvel(Settings& settings, ModalLoops& loops, Platform platform);
+    Orvel(framework::Settings& settings, framework::ModalLoops& loops, Platform platform);
     ~Orvel();
 
     // Everything up to the event loop. False when the program must end at once
@@ -65,12 +56,12 @@ public:
 
     // The running program's parts, none before start.
     MainWindow* mainWindow() const { return window_.get(); }
-    Documents* documents() const { return documents_.get(); }
-    ChildWindows* windows() const { return windows_.get(); }
-    CommandTable& commands() const { return *commands_; }
-    IdleStep* idle() const { return idle_.get(); }
+    documents::Documents* documents() const { return documents_.get(); }
+    windows::ChildWindows* windows() const { return windows_.get(); }
+    framework::CommandTable& commands() const { return *commands_; }
+    framework::IdleStep* idle() const { return idle_.get(); }
     // What shows help topics: the one the platform gave, or the launcher.
-    HelpService* help() const { return help_; }
+    framework::HelpService* help() const { return help_; }
     // The launcher of the help viewer.
     help::HelpLauncher* helpLauncher() const { return helpLauncher_.get(); }
     // The FTP commands and the account they transfer with.
@@ -86,19 +77,21 @@ private:
     void tearDown();
     void openFromCommandLine(const std::vector<std::string>& parameters);
 
-    Settings& settings_;
-    ModalLoops& loops_;
+    framework::Settings& settings_;
+    framework::ModalLoops& loops_;
     Platform platform_;
-    HelpService* help_ = nullptr;
-    std::unique_ptr<Pictures> pictures_;
-    std::unique_ptr<CommandTable> commands_;
-    std::unique_ptr<IdleStep> idle_;
+    framework::HelpService* help_ = nullptr;
+    std::unique_ptr<framework::Pictures> pictures_;
+    std::unique_ptr<framework::CommandTable> commands_;
+    std::unique_ptr<framework::IdleStep> idle_;
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<Documents> documents_;
-    std::unique_ptr<ChildWindows> windows_;
+    std::unique_ptr<documents::Documents> documents_;
+    std::unique_ptr<windows::ChildWindows> windows_;
     std::unique_ptr<authoring::Services> authoring_;
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
     std::unique_ptr<recovery::RecoveryKeeper> recovery_;
 };
+
+}  // namespace app

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-namespace keys = settingskeys;
+namespace app {
 
-StartupSettings settings::readStartupSettings(const ini::IniDocument& doc) {
+namespace keys = framework::settingskeys;
+
+StartupSettings settings::readStartupSettings(const common::ini::IniDocument& doc) {
     StartupSettings s;
     if (doc.hasGroup(keys::filesGroup)) {
         for (int n = 1; n <= keys::recentCount; ++n)
@@ -15,8 +17,13 @@ StartupSettings settings::readStartupSettings(const ini::IniDocument& doc) {
     s.fileCase = doc.number(keys::tagsGroup, keys::fileCase, 0);
     s.tagCase = doc.number(keys::tagsGroup, keys::tagCase, 0);
 
-    EditorSettings& e = s.editor;
-    const EditorSettings d;
+    const framework::TypingAidSettings t;
+    s.typing.closeTags = doc.number(keys::typingGroup, keys::closeTags, t.closeTags);
+    s.typing.showMatchingTag = doc.number(keys::typingGroup, keys::showMatchingTag, t.showMatchingTag);
+    s.typing.offerNames = doc.number(keys::typingGroup, keys::offerNames, t.offerNames);
+
+    framework::EditorSettings& e = s.editor;
+    const framework::EditorSettings d;
     const char* colors = keys::colorsGroup;
     e.viewSpace = doc.number(colors, keys::viewSpace, d.viewSpace);
     e.viewEol = doc.number(colors, keys::viewEol, d.viewEol);
@@ -39,8 +46,8 @@ StartupSettings settings::readStartupSettings(const ini::IniDocument& doc) {
     return s;
 }
 
-settings::Placement settings::placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight,
-                                              int availableWidth, int availableHeight) {
+settings::Placement settings::placeMainWindow(const framework::WindowGeometry& stored, int displayWidth,
+                                              int displayHeight, int availableWidth, int availableHeight) {
     Placement p;
     p.height = stored.height < 100 ? 300 : stored.height;
     p.width = stored.width < 100 ? 600 : stored.width;
@@ -56,3 +63,5 @@ settings::Placement settings::placeMainWindow(const WindowGeometry& stored, int 
     p.y = static_cast<int>(y);
     return p;
 }
+
+}  // namespace app

@@ -10,19 +10,22 @@
 #include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
+namespace app {
+
 // Everything read once at start-up.
 struct StartupSettings {
-    std::array<std::string, settingskeys::recentCount> recentFiles;  // entry 1 at index 0
+    std::array<std::string, framework::settingskeys::recentCount> recentFiles;  // entry 1 at index 0
     std::int32_t tagCase = 0;
     std::int32_t fileCase = 0;
-    EditorSettings editor;
+    framework::TypingAidSettings typing;
+    framework::EditorSettings editor;
     std::string dictionary = "None";
-    WindowGeometry window;
+    framework::WindowGeometry window;
 };
 
 namespace settings {
 
-StartupSettings readStartupSettings(const ini::IniDocument& doc);
+StartupSettings readStartupSettings(const common::ini::IniDocument& doc);
 
 // Where and how large the main window opens, given the stored inner geometry,
 // the primary display's size and the room its desktop leaves for windows: a
@@ -34,7 +37,9 @@ struct Placement {
     int x = 0;
     int y = 0;
 };
-Placement placeMainWindow(const WindowGeometry& stored, int displayWidth, int displayHeight, int availableWidth,
-                          int availableHeight);
+Placement placeMainWindow(const framework::WindowGeometry& stored, int displayWidth, int displayHeight,
+                          int availableWidth, int availableHeight);
 
 }  // namespace settings
+
+}  // namespace app

@@ -15,12 +15,14 @@
 #include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
+namespace app {
+
 namespace {
 
-namespace keys = settingskeys;
+namespace keys = framework::settingskeys;
 
-void setupActive(Documents& documents, const Settings& settings, int active) {
-    if (Document* d = documents.find(active)) editor::setupEditor(d->control(), settings.editor);
+void setupActive(documents::Documents& documents, const framework::Settings& settings, int active) {
+    if (documents::Document* d = documents.find(active)) editor::setupEditor(d->control(), settings.editor);
 }
 
 // Lays the visible child windows out in equal columns (side by side) or rows.
@@ -47,31 +49,35 @@ void tile(QMdiArea* area, bool sideBySide) {
 
 }  // namespace
 
-void registerEditCommands(CommandTable& table, Documents& documents) {
+void registerEditCommands(framework::CommandTable& table, documents::Documents& documents) {
     const struct {
         int id;
-        void (Document::*edit)();
+        void (documents::Document::*edit)();
     } edits[] = {
-        {cmd::Cut, &Document::cut},     {cmd::Copy, &Document::copy},
-        {cmd::Paste, &Document::paste}, {cmd::SelectAll, &Document::selectAll},
-        {cmd::Undo, &Document::undo},   {cmd::Redo, &Document::redo},
+        {framework::cmd::Cut, &documents::Document::cut},
+        {framework::cmd::Copy, &documents::Document::copy},
+        {framework::cmd::Paste, &documents::Document::paste},
+        {framework::cmd::SelectAll, &documents::Document::selectAll},
+        {framework::cmd::Undo, &documents::Document::undo},
+        {framework::cmd::Redo, &documents::Document::redo},
     };
     for (const auto& e : edits) {
         const auto edit = e.edit;
-        addDocumentCommand(table, documents, e.id, [edit](Document& d) { (d.*edit)(); });
+        documents::addDocumentCommand(table, documents, e.id, [edit](documents::Document& d) { (d.*edit)(); });
     }
 }
 
-void registerViewCommands(CommandTable& table, Documents& documents, Settings& settings, Prompter& prompter) {
+void registerViewCommands(framework::CommandTable& table, documents::Documents& documents,
+                          framework::Settings& settings, framework::Prompter& prompter) {
     const struct {
         int id;
-        std::int32_t EditorSettings::*field;
+        std::int32_t framework::EditorSettings::*field;
         const char* key;
         editor::ViewOption option;
     } toggles[] = {
-        {cmd::ViewSpace, &EditorSettings::viewSpace, keys::viewSpace, editor::ViewOption::Blanks},
-        {cmd::ViewEol, &EditorSettings::viewEol, keys::viewEol, editor::ViewOption::LineEnds},
-        {cmd::LineWrap, &EditorSettings::lineWrap, keys::lineWrap, editor::ViewOption::Wrap},
+        {framework::cmd::ViewSpace, &framework::EditorSettings::viewSpace, keys::viewSpace, editor::ViewOption::Blanks},
+        {framework::cmd::ViewEol, &framework::EditorSettings::viewEol, keys::viewEol, editor::ViewOption::LineEnds},
+        {framework::cmd::LineWrap, &framework::EditorSettings::lineWrap, keys::lineWrap, editor::ViewOption::Wrap},
     };
     for (const auto& t : toggles) {
         const auto field = t.field;
@@ -79,30 +85,30 @@ void registerViewCommands(CommandTable& table, Documents& documents, Settings& s
         const editor::ViewOption option = t.option;
         const int id = t.id;
         table.setChecked(id, settings.editor.*field != 0);
-        table.add(id, Needs::Nothing, [&documents, &settings, &table, field, key, option, id](int active) {
+        table.add(id, framework::Needs::Nothing, [&documents, &settings, &table, field, key, option, id](int active) {
             const std::int32_t value = settings.editor.*field ? 0 : 1;
             settings.editor.*field = value;
             table.setChecked(id, value != 0);
             settings.writeSettingNumber(keys::colorsGroup, key, value);
-            if (Document* d = documents.find(active)) editor::setViewOption(d->control(), option, value);
+            if (documents::Document* d = documents.find(active)) editor::setViewOption(d->control(), option, value);
         });
     }
 
     const struct {
         int id;
-        Colour EditorSettings::*field;
+        framework::Colour framework::EditorSettings::*field;
         const char* key;
     } colours[] = {
-        {cmd::BackgroundColour, &EditorSettings::backColour, keys::backColour},
-        {cmd::CaretColour, &EditorSettings::caretLineColour, keys::caretColour},
-        {cmd::CommentColour, &EditorSettings::commentColour, keys::commentColour},
-        {cmd::QuoteColour, &EditorSettings::quoteColour, keys::quoteColour},
-        {cmd::TagTextColour, &EditorSettings::tagColour, keys::tagColour},
+        {framework::cmd::BackgroundColour, &framework::EditorSettings::backColour, keys::backColour},
+        {framework::cmd::CaretColour, &framework::EditorSettings::caretLineColour, keys::caretColour},
+        {framework::cmd::CommentColour, &framework::EditorSettings::commentColour, keys::commentColour},
+        {framework::cmd::QuoteColour, &framework::EditorSettings::quoteColour, keys::quoteColour},
+        {framework::cmd::TagTextColour, &framework::EditorSettings::tagColour, keys::tagColour},
     };
     for (const auto& c : colours) {
         const auto field = c.field;
         const std::string key = c.key;
-        table.add(c.id, Needs::Nothing, [&documents, &settings, &prompter, field, key](int active) {
+        table.add(c.id, framework::Needs::Nothing, [&documents, &settings, &prompter, field, key](int active) {
             const auto chosen = prompter.colour(settings.editor.*field);
             if (!chosen) return;
             settings.editor.*field = *chosen;
@@ -111,29 +117,32 @@ void registerViewCommands(CommandTable& table, Documents& documents, Settings& s
         });
     }
 
-    table.add(cmd::EditorFont, Needs::Nothing, [&documents, &settings, &prompter](int active) {
+    table.add(framework::cmd::EditorFont, framework::Needs::Nothing, [&documents, &settings, &prompter](int active) {
         // The chooser starts on the font the editor is shown in; a stored family
         // that is not installed stays stored while that stand-in is kept.
-        EditorSettings& look = settings.editor;
+        framework::EditorSettings& look = settings.editor;
         const std::string shown = editor::shownFontFamily(look.fontName);
         const auto chosen = prompter.font({shown, look.fontSize, look.textColour});
         if (!chosen) return;
         if (chosen->face != shown) look.fontName = chosen->face;
         look.fontSize = chosen->size;
         look.textColour = chosen->colour;
-        ini::writeIniValues(settings.settingsFile, keys::colorsGroup,
-                            {{keys::fontName, look.fontName},
-                             {keys::fontSize, std::to_string(chosen->size)},
-                             {keys::textColour, std::to_string(chosen->colour)}});
+        common::ini::writeIniValues(settings.settingsFile, keys::colorsGroup,
+                                    {{keys::fontName, look.fontName},
+                                     {keys::fontSize, std::to_string(chosen->size)},
+                                     {keys::textColour, std::to_string(chosen->colour)}});
         setupActive(documents, settings, active);
     });
 }
 
-void registerWindowCommands(CommandTable& table, MainWindow& window) {
+void registerWindowCommands(framework::CommandTable& table, MainWindow& window) {
     auto area = [&window] { return window.mdiArea(); };
-    table.add(cmd::TileVertically, Needs::Nothing, [area](int) { tile(area(), true); });
-    table.add(cmd::TileHorizontally, Needs::Nothing, [area](int) { tile(area(), false); });
-    table.add(cmd::Cascade, Needs::Nothing, [area](int) { area()->cascadeSubWindows(); });
-    table.add(cmd::PreviousWindow, Needs::Nothing, [area](int) { area()->activatePreviousSubWindow(); });
-    table.add(cmd::NextWindow, Needs::Nothing, [area](int) { area()->activateNextSubWindow(); });
+    table.add(framework::cmd::TileVertically, framework::Needs::Nothing, [area](int) { tile(area(), true); });
+    table.add(framework::cmd::TileHorizontally, framework::Needs::Nothing, [area](int) { tile(area(), false); });
+    table.add(framework::cmd::Cascade, framework::Needs::Nothing, [area](int) { area()->cascadeSubWindows(); });
+    table.add(framework::cmd::PreviousWindow, framework::Needs::Nothing,
+              [area](int) { area()->activatePreviousSubWindow(); });
+    table.add(framework::cmd::NextWindow, framework::Needs::Nothing, [area](int) { area()->activateNextSubWindow(); });
 }
+
+}  // namespace app

@@ -2,14 +2,20 @@
 // Edit, view, colour, font and window-arrangement commands.
 #pragma once
 
-class CommandTable;
-class Documents;
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
+
+namespace app {
+
 class MainWindow;
-class Prompter;
-struct Settings;
 
 // Cut, Copy, Paste, Select All, Undo and Redo on the active document.
-void registerEditCommands(CommandTable& table, Documents& documents);
+void registerEditCommands(framework::CommandTable& table, documents::Documents& documents);
 // The view toggles, colours and font: stored in `settings`, shown by the active document.
-void registerViewCommands(CommandTable& table, Documents& documents, Settings& settings, Prompter& prompter);
-void registerWindowCommands(CommandTable& table, MainWindow& window);
+void registerViewCommands(framework::CommandTable& table, documents::Documents& documents,
+                          framework::Settings& settings, framework::Prompter& prompter);
+void registerWindowCommands(framework::CommandTable& table, MainWindow& window);
+
+}  // namespace app

@@ -32,20 +32,20 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Settings settings;
+    framework::Settings settings;
     // Started through a link (~/bin/orvel), the program is still found in its own folder.
-    const programfolders::Surroundings around = programfolders::processSurroundings();
-    const programfolders::Folders folders =
-        programfolders::locate(qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
+    const common::programfolders::Surroundings around = common::programfolders::processSurroundings();
+    const common::programfolders::Folders folders =
+        common::programfolders::locate(common::qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
     settings.setFolders(folders, around.home);
     if (folders.perUser)
-        settings.settingsFolderProblem = programfolders::folderProblemText(
-            programfolders::prepareSettingsFolder(folders.settings), folders.settings);
+        settings.settingsFolderProblem = common::programfolders::folderProblemText(
+            common::programfolders::prepareSettingsFolder(folders.settings), folders.settings);
     settings.recoveryFolder = recovery::recoveryFolderPath();
-    ModalLoops loops;
-    QtPrompter prompter(loops);
-    QtDesktopOpener opener;
+    framework::ModalLoops loops;
+    framework::QtPrompter prompter(loops);
+    framework::QtDesktopOpener opener;
 
-    Orvel orvel(settings, loops, Platform{prompter, opener});
+    app::Orvel orvel(settings, loops, app::Platform{prompter, opener});
     return orvel.run(parameters);
 }

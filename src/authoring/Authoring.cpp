@@ -11,7 +11,7 @@
 #include "authoring/PageNames.h"
 #include "authoring/TagCommands.h"
 
-void authoring::installAuthoring(CommandTable& table, const Services& services) {
+void authoring::installAuthoring(framework::CommandTable& table, const Services& services) {
     registerTagCommands(table, services, std::make_shared<AuthoringState>());
     registerCaseToggles(table, services);
     registerLinkCommands(table, services, std::make_shared<PageNames>());

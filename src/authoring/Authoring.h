@@ -2,10 +2,10 @@
 // HTML authoring: the commands it adds.
 #pragma once
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace authoring {
 struct Services;
 // The Tags menu commands and the case toggles.
-void installAuthoring(CommandTable& table, const Services& services);
+void installAuthoring(framework::CommandTable& table, const Services& services);
 }  // namespace authoring

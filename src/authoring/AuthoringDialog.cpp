@@ -52,9 +52,9 @@ AuthoringDialog::AuthoringDialog(const Services& services, const char* objectNam
 void AuthoringDialog::run() { runOnActiveDocument(services_, *this); }
 
 void runOnActiveDocument(const Services& services, QDialog& dialog) {
-    ChildWindows* windows = services.windows;
+    windows::ChildWindows* windows = services.windows;
     const int active = windows ? windows->activeChild() : -1;
-    runModalDialog(services.loops, dialog);
+    framework::runModalDialog(services.loops, dialog);
     // The main window gets the focus back where it last had it, which may lie
     // in another document window than the one the dialog worked on; that one
     // stays the current document, with the focus.
@@ -119,35 +119,36 @@ QLabel* AuthoringDialog::pictureBox(QWidget* parent, int number, QRect geometry,
     return box;
 }
 
-void AuthoringDialog::finish() { dialoglook::prepare(this); }
+void AuthoringDialog::finish() { common::dialoglook::prepare(this); }
 
 void AuthoringDialog::showHelp(const std::string& topic) const { services_.help.showTopic(topic); }
 
 std::string chooseFile(const Services& services, const std::string& documentFile, const char* title,
                        const char* pattern, const char* filters, int filterIndex) {
-    return services.prompter.openFile(title, paths::folderPart(documentFile) + pattern, filters, filterIndex);
+    return services.prompter.openFile(title, common::paths::folderPart(documentFile) + pattern, filters, filterIndex);
 }
 
 namespace {
 
 QPixmap builtinPicture(int number) {
-    Pictures pictures;
+    framework::Pictures pictures;
     pictures.load();
     return pictures.picture(number);
 }
 
 }  // namespace
 
-const qttext::TextCharset& pageCharset(const Document* page) {
-    if (page && !qttext::isValidUtf8(page->textView())) return qttext::TextCharset::latin1();
-    return qttext::TextCharset::utf8();
+const common::qttext::TextCharset& pageCharset(const documents::Document* page) {
+    if (page && !common::qttext::isValidUtf8(page->textView())) return common::qttext::TextCharset::latin1();
+    return common::qttext::TextCharset::utf8();
 }
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }
 
 QPixmap toolbarPicture(int commandId) {
-    for (const ToolbarEntry& e : toolbarTable())
-        if (e.id == commandId && e.picture == ToolbarPicture::Builtin) return builtinPicture(e.builtinNumber);
+    for (const framework::ToolbarEntry& e : framework::toolbarTable())
+        if (e.id == commandId && e.picture == framework::ToolbarPicture::Builtin)
+            return builtinPicture(e.builtinNumber);
     return {};
 }
 

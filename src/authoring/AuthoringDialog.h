@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/QtText.h"
+#include "documents/Document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,6 @@ class QLineEdit;
 class QPixmap;
 class QPushButton;
 class QWidget;
-class Document;
 
 namespace authoring {
 
@@ -73,7 +73,7 @@ void runOnActiveDocument(const Services& services, QDialog& dialog);
 // The character set the dialogs show a page's bytes in, and write what is
 // typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
 // for a dialog without a page), otherwise Latin-1, one character for each byte.
-const qttext::TextCharset& pageCharset(const Document* page);
+const common::qttext::TextCharset& pageCharset(const documents::Document* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.
 QPixmap placeholderPicture();

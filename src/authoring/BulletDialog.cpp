@@ -20,7 +20,7 @@
 
 namespace authoring {
 
-BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, Document& page)
+BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, documents::Document& page)
     : AuthoringDialog(services, "bulletDialog", "Bullet List Options", QPoint(314, 151), QSize(200, 170)),
       settings_(settings),
       page_(&page),
@@ -45,7 +45,7 @@ BulletDialog::BulletDialog(const Services& services, BulletSettings& settings, D
     useCustom_->setChecked(settings_.useCustom);
     frame_->setChecked(settings_.frame);
     // The text kept from an earlier list comes back byte for byte.
-    bytebox::show(*text_, settings_.text, pageCharset(&page));
+    framework::bytebox::show(*text_, settings_.text, pageCharset(&page));
     useCustomToggled(settings_.useCustom);
     showPreview();
 
@@ -66,7 +66,7 @@ void BulletDialog::useCustomToggled(bool on) {
 void BulletDialog::showPreview() {
     // Without a custom picture the preview is the toolbar's bullet list picture.
     if (settings_.customPicture.empty()) {
-        preview_->setPixmap(toolbarPicture(cmd::BulletList));
+        preview_->setPixmap(toolbarPicture(framework::cmd::BulletList));
         return;
     }
     const std::optional<QImage> loaded = loadPicture(settings_.customPicture);
@@ -85,8 +85,8 @@ void BulletDialog::loadBullet() {
 void BulletDialog::insertBullets(bool list) {
     settings_.useCustom = useCustom_->isChecked();
     settings_.frame = frame_->isChecked();
-    Document* page = page_.data();
-    settings_.text = bytebox::bytesOf(*text_, pageCharset(page));
+    documents::Document* page = page_.data();
+    settings_.text = framework::bytebox::bytesOf(*text_, pageCharset(page));
     if (page) {
         BulletOptions o;
         o.useCustom = settings_.useCustom;
@@ -98,7 +98,7 @@ void BulletDialog::insertBullets(bool list) {
         const BulletInsertion insertion = list ? bulletList(o, selected) : bulletItem(o, selected);
         // A picture item goes in front of the selected text, which stays.
         if (insertion.beforeSelection) {
-            const Document::Position front = page->selectionFront();
+            const documents::Document::Position front = page->selectionFront();
             page->select(front, front);
         }
         insertAtSelection(*page, insertion.text, caseOptions(services_.settings));

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "authoring/AuthoringDialog.h"
+#include "documents/Document.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Document;
 
 namespace authoring {
 
@@ -29,7 +29,7 @@ public:
     static constexpr int windowNumber = 6;
 
     // While no custom picture was ever chosen, opening resets the settings.
-    BulletDialog(const Services& services, BulletSettings& settings, Document& page);
+    BulletDialog(const Services& services, BulletSettings& settings, documents::Document& page);
 
 private:
     void useCustomToggled(bool on);
@@ -39,7 +39,7 @@ private:
     void insertBullets(bool list);
 
     BulletSettings& settings_;
-    QPointer<Document> page_;
+    QPointer<documents::Document> page_;
     std::string documentFile_;
     QLabel* preview_;
     QCheckBox* useCustom_;

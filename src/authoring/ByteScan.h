@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace bytescan {
+namespace authoring::bytescan {
 
 inline constexpr std::size_t none = std::string_view::npos;
 
@@ -146,4 +146,4 @@ inline std::size_t findLinkOpening(std::string_view text, std::size_t from) {
     return none;
 }
 
-}  // namespace bytescan
+}  // namespace authoring::bytescan

@@ -17,28 +17,28 @@ namespace authoring {
 
 namespace {
 
-void convertDocument(const Services& s, Document& d, int mode) {
+void convertDocument(const Services& s, documents::Document& d, int mode) {
     d.replaceChanged(applyCaseSettings(s.settings, d.text(), mode));
 }
 
 void convert(const Services& s, int activeChild, bool ask, const char* title, int mode) {
     if (ask) {
-        const Answer a =
-            s.prompter.message(title, "Do you wish to apply this setting to all windows?", MessageIcon::Question,
-                               MessageButtons::YesNoCancel, help::helpButton(s.help, help::topics::tagMenu));
-        if (a == Answer::Yes) {
-            for (Document* d : s.documents.all()) convertDocument(s, *d, mode);
+        const framework::Answer a = s.prompter.message(
+            title, "Do you wish to apply this setting to all windows?", framework::MessageIcon::Question,
+            framework::MessageButtons::YesNoCancel, help::helpButton(s.help, help::topics::tagMenu));
+        if (a == framework::Answer::Yes) {
+            for (documents::Document* d : s.documents.all()) convertDocument(s, *d, mode);
             return;
         }
-        if (a != Answer::No) return;
+        if (a != framework::Answer::No) return;
     }
     // A preview has no text of its own.
-    if (Document* d = s.documents.find(activeChild)) convertDocument(s, *d, mode);
+    if (documents::Document* d = s.documents.find(activeChild)) convertDocument(s, *d, mode);
 }
 
 struct Toggle {
     int id;
-    std::int32_t Settings::*flag;
+    std::int32_t framework::Settings::*flag;
     const char* key;
     void (*lowerInDocument)(const Services&, int, bool);
 };
@@ -53,19 +53,21 @@ void lowerCaseFileNamesInDocument(const Services& s, int activeChild, bool ask) 
     convert(s, activeChild, ask, "Lower Case FileNames", fileNamePassOnly);
 }
 
-void registerCaseToggles(CommandTable& table, const Services& s) {
+void registerCaseToggles(framework::CommandTable& table, const Services& s) {
     static constexpr Toggle toggles[] = {
-        {cmd::LowerCaseTags, &Settings::tagCase, settingskeys::tagCase, &lowerCaseTagsInDocument},
-        {cmd::LowerCaseFiles, &Settings::fileCase, settingskeys::fileCase, &lowerCaseFileNamesInDocument},
+        {framework::cmd::LowerCaseTags, &framework::Settings::tagCase, framework::settingskeys::tagCase,
+         &lowerCaseTagsInDocument},
+        {framework::cmd::LowerCaseFiles, &framework::Settings::fileCase, framework::settingskeys::fileCase,
+         &lowerCaseFileNamesInDocument},
     };
     for (const Toggle& t : toggles) {
         table.setChecked(t.id, s.settings.*t.flag != 0);
-        table.add(t.id, Needs::Nothing, [&s, &table, t](int active) {
+        table.add(t.id, framework::Needs::Nothing, [&s, &table, t](int active) {
             const bool wasOn = s.settings.*t.flag != 0;
             const std::int32_t value = wasOn ? 0 : 1;
             s.settings.*t.flag = value;
             table.setChecked(t.id, !wasOn);
-            s.settings.writeSettingNumber(settingskeys::tagsGroup, t.key, value);
+            s.settings.writeSettingNumber(framework::settingskeys::tagsGroup, t.key, value);
             if (wasOn) return;
             // Any child window, a preview too, gets the question when there are others.
             const std::size_t open = s.windows ? static_cast<std::size_t>(s.windows->childCount()) : s.documents.size();

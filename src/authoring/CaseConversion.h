@@ -2,7 +2,7 @@
 // The "LCase Tags" and "LCase Files" options: switching them, and converting documents.
 #pragma once
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace authoring {
 
@@ -14,6 +14,6 @@ void lowerCaseTagsInDocument(const Services& services, int activeChild, bool ask
 void lowerCaseFileNamesInDocument(const Services& services, int activeChild, bool ask);
 
 // Commands 35 and 36.
-void registerCaseToggles(CommandTable& table, const Services& services);
+void registerCaseToggles(framework::CommandTable& table, const Services& services);
 
 }  // namespace authoring

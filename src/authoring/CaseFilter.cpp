@@ -9,11 +9,11 @@
 
 namespace authoring {
 
-using textsearch::NextFinder;
-using textsearch::NextOpeningFinder;
-using textsearch::none;
+using common::textsearch::NextFinder;
+using common::textsearch::NextOpeningFinder;
+using common::textsearch::none;
 
-using ascii::lowerInPlace;
+using common::ascii::lowerInPlace;
 
 namespace {
 
@@ -53,7 +53,7 @@ void lowerQuotedAfter(std::string& text, std::string_view upper, std::string_vie
 
 void lowerBackground(std::string& text) {
     const std::string_view view(text);
-    const std::size_t b = textsearch::findUpperElseLower(view, "<BODY BACKGROUND", "<body background", 0);
+    const std::size_t b = common::textsearch::findUpperElseLower(view, "<BODY BACKGROUND", "<body background", 0);
     if (b == none) return;
     NextFinder quote(view, "\"");
     const std::size_t open = quote.from(b);

@@ -19,9 +19,9 @@
 
 namespace authoring {
 
-using qttext::toQString;
+using common::qttext::toQString;
 
-ImageDialog::ImageDialog(const Services& services, Document& page, const std::string& picture)
+ImageDialog::ImageDialog(const Services& services, documents::Document& page, const std::string& picture)
     : AuthoringDialog(services, "imageDialog", "Insert Image", QPoint(293, 126), QSize(327, 188)),
       page_(&page),
       documentFile_(page.fileName()) {
@@ -76,15 +76,16 @@ void ImageDialog::insertTag() {
     ImageTagOptions o;
     o.image = relativePath(std::string_view(documentFile_), picture_);
     // What is typed goes into the page in the page's character set.
-    const qttext::TextCharset& charset = pageCharset(page_.data());
+    const common::qttext::TextCharset& charset = pageCharset(page_.data());
     o.alt = charset.toBytes(text_->text());
     o.border = std::max(0, border_->currentIndex());
     o.hspace = charset.toBytes(hspace_->text());
     o.vspace = charset.toBytes(vspace_->text());
     o.width = charset.toBytes(width_->text());
     o.height = charset.toBytes(height_->text());
-    o.alignment = qttext::toBytes(alignment_->currentText());
-    if (Document* page = page_.data()) insertAtSelection(*page, imageTag(o), caseOptions(services_.settings));
+    o.alignment = common::qttext::toBytes(alignment_->currentText());
+    if (documents::Document* page = page_.data())
+        insertAtSelection(*page, imageTag(o), caseOptions(services_.settings));
     accept();
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "authoring/AuthoringDialog.h"
+#include "documents/Document.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class Document;
 
 namespace authoring {
 
@@ -20,14 +20,14 @@ public:
     static constexpr int windowNumber = 5;
 
     // The dialog for `picture` (a full path) on `page`.
-    ImageDialog(const Services& services, Document& page, const std::string& picture);
+    ImageDialog(const Services& services, documents::Document& page, const std::string& picture);
 
 private:
     void choosePicture();
     void showPicture(const std::string& picture, bool fillSize);
     void insertTag();
 
-    QPointer<Document> page_;
+    QPointer<documents::Document> page_;
     std::string documentFile_;
     std::string picture_;
     QLabel* pictureBox_;

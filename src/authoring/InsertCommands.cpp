@@ -22,13 +22,13 @@ namespace {
 // The media tag goes after the line of the body (or head end) tag. It does not
 // pass the case filter: tag and file name keep their case.
 void musicOrMovie(const Services& s, int active) {
-    Document* page = ensureHtmlPage(s, active);
+    documents::Document* page = ensureHtmlPage(s, active);
     if (!page) return;
-    const Document::Position caret = page->caret();
+    const documents::Document::Position caret = page->caret();
     const std::optional<std::size_t> at = mediaInsertPoint(page->textInPlace());
     if (!at) {
-        s.prompter.message("Orvel v3 Tag Error", "Unable to locate </HEAD> tag", MessageIcon::Error,
-                           MessageButtons::Ok);
+        s.prompter.message("Orvel v3 Tag Error", "Unable to locate </HEAD> tag", framework::MessageIcon::Error,
+                           framework::MessageButtons::Ok);
         return;
     }
     const std::string file = chooseFile(s, page->fileName(), "Select Media File", "*.mid",
@@ -43,15 +43,17 @@ void musicOrMovie(const Services& s, int active) {
     text.append(old.substr(0, *at)).append(tag).append(old.substr(*at));
     // The whole text in one undo step, every byte after a NUL included.
     page->replaceChanged(text);
-    page->setCaret(std::min<Document::Position>(caret + static_cast<Document::Position>(tag.size()),
-                                                static_cast<Document::Position>(text.size())));
+    page->setCaret(
+        std::min<documents::Document::Position>(caret + static_cast<documents::Document::Position>(tag.size()),
+                                                static_cast<documents::Document::Position>(text.size())));
 }
 
 }  // namespace
 
-void registerInsertCommands(CommandTable& table, const Services& s, const std::shared_ptr<BulletSettings>& bullets) {
-    table.add(cmd::Image, Needs::Nothing, [&s](int active) {
-        Document* page = ensureHtmlPage(s, active);
+void registerInsertCommands(framework::CommandTable& table, const Services& s,
+                            const std::shared_ptr<BulletSettings>& bullets) {
+    table.add(framework::cmd::Image, framework::Needs::Nothing, [&s](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
         const std::string file =
             chooseFile(s, page->fileName(), "Image to Show", "*.bmp", pictureFilters, allImagesFilter);
@@ -59,15 +61,15 @@ void registerInsertCommands(CommandTable& table, const Services& s, const std::s
         ImageDialog dialog(s, *page, file);
         dialog.run();
     });
-    table.add(cmd::BulletList, Needs::Nothing, [&s, bullets](int active) {
-        Document* page = ensureHtmlPage(s, active);
+    table.add(framework::cmd::BulletList, framework::Needs::Nothing, [&s, bullets](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
         BulletDialog dialog(s, *bullets, *page);
         dialog.run();
     });
-    table.add(cmd::MusicOrMovie, Needs::Nothing, [&s](int active) { musicOrMovie(s, active); });
-    table.add(cmd::InsertTable, Needs::Nothing, [&s](int active) {
-        Document* page = ensureHtmlPage(s, active);
+    table.add(framework::cmd::MusicOrMovie, framework::Needs::Nothing, [&s](int active) { musicOrMovie(s, active); });
+    table.add(framework::cmd::InsertTable, framework::Needs::Nothing, [&s](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
         TableDialog dialog(s, *page);
         dialog.run();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace authoring {
 
@@ -12,7 +12,7 @@ struct BulletSettings;
 struct Services;
 
 // Commands 46 (Image), 47 (Bullet List), 38 (Music or Movie) and 44 (Insert Table).
-void registerInsertCommands(CommandTable& table, const Services& services,
+void registerInsertCommands(framework::CommandTable& table, const Services& services,
                             const std::shared_ptr<BulletSettings>& bullets);
 
 }  // namespace authoring

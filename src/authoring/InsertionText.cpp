@@ -10,7 +10,7 @@
 
 namespace authoring {
 
-using textsearch::none;
+using common::textsearch::none;
 
 std::string imageTag(const ImageTagOptions& o) {
     std::string tag = "<IMG SRC=\"" + o.image + "\" ";
@@ -78,10 +78,10 @@ BulletInsertion bulletItem(const BulletOptions& o, std::string_view selection) {
 }
 
 std::optional<std::size_t> mediaInsertPoint(std::string_view text) {
-    std::size_t tag = textsearch::findUpperElseLower(text, "<BODY", "<body", 0);
-    if (tag == none) tag = textsearch::findUpperElseLower(text, "</HEAD>", "</head>", 0);
+    std::size_t tag = common::textsearch::findUpperElseLower(text, "<BODY", "<body", 0);
+    if (tag == none) tag = common::textsearch::findUpperElseLower(text, "</HEAD>", "</head>", 0);
     if (tag == none) return std::nullopt;
-    const std::size_t lineEnd = textsearch::find(text, "\n", tag);
+    const std::size_t lineEnd = common::textsearch::find(text, "\n", tag);
     return lineEnd == none ? 0 : lineEnd + 1;
 }
 

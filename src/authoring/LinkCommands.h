@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace authoring {
 
@@ -13,6 +13,7 @@ struct Services;
 
 // Fills a document's names after every load and drops them when it closes; commands 45 (Page Link), 29 (Jump to
 // Target), 39, 40 and 41 (Help Page, Help Section, Help Contents).
-void registerLinkCommands(CommandTable& table, const Services& services, const std::shared_ptr<PageNames>& names);
+void registerLinkCommands(framework::CommandTable& table, const Services& services,
+                          const std::shared_ptr<PageNames>& names);
 
 }  // namespace authoring

@@ -9,7 +9,7 @@
 
 namespace authoring {
 
-using textsearch::none;
+using common::textsearch::none;
 
 namespace {
 
@@ -18,7 +18,7 @@ bool targetOpeningAt(std::string_view text, std::size_t at) {
     static constexpr std::string_view opening = "<A NAME";
     if (text.size() - at < opening.size()) return false;
     for (std::size_t k = 0; k < opening.size(); ++k)
-        if (ascii::upper(text[at + k]) != opening[k]) return false;
+        if (common::ascii::upper(text[at + k]) != opening[k]) return false;
     return true;
 }
 
@@ -29,12 +29,12 @@ constexpr std::string_view lineReaderPadding = "          ";  // the ten blanks 
 }  // namespace
 
 std::optional<std::string> jumpLinkName(std::string_view line) {
-    const std::string upper = ascii::toUpper(line);
-    const std::size_t link = textsearch::find(upper, "<A HREF", 0);
+    const std::string upper = common::ascii::toUpper(line);
+    const std::size_t link = common::textsearch::find(upper, "<A HREF", 0);
     if (link == none) return std::nullopt;
-    const std::size_t hash = textsearch::find(upper, "#", link);
+    const std::size_t hash = common::textsearch::find(upper, "#", link);
     if (hash == none) return std::nullopt;
-    const std::size_t quote = textsearch::find(line, "\"", hash + 1);
+    const std::size_t quote = common::textsearch::find(line, "\"", hash + 1);
     // Without a closing quote the name is empty; an empty name would match the
     // first target of every page, so it names nothing.
     if (quote == none || quote == hash + 1) return std::nullopt;
@@ -42,16 +42,16 @@ std::optional<std::string> jumpLinkName(std::string_view line) {
 }
 
 bool lineHoldsTarget(std::string_view line, std::string_view name) {
-    const std::string upper = ascii::toUpper(line);
+    const std::string upper = common::ascii::toUpper(line);
     for (std::size_t from = 0;;) {
-        const std::size_t n = textsearch::find(upper, "<A NAME", from);
+        const std::size_t n = common::textsearch::find(upper, "<A NAME", from);
         if (n == none) return false;
         // Only the window the rules allow is searched: the quote within 15 bytes
         // of the tag, the name beginning within 5 bytes of the quote.
-        const std::size_t q = textsearch::find(line.substr(0, std::min(line.size(), n + 15)), "\"", n);
+        const std::size_t q = common::textsearch::find(line.substr(0, std::min(line.size(), n + 15)), "\"", n);
         if (q != none) {
             const std::string_view near = line.substr(q, std::min(line.size() - q, 4 + name.size()));
-            if (textsearch::find(near, name, 0) != none) return true;
+            if (common::textsearch::find(near, name, 0) != none) return true;
         }
         // Every later "<A NAME" on the line is tried, so a second target on a
         // line is found even when the name also occurs after the first one.
@@ -63,8 +63,8 @@ std::optional<std::size_t> findTargetLine(std::string_view text, std::string_vie
     std::string padded;
     std::size_t from = 0;
     for (;;) {
-        std::size_t c = textsearch::find(text, "<", from);
-        while (c != none && !targetOpeningAt(text, c)) c = textsearch::find(text, "<", c + 1);
+        std::size_t c = common::textsearch::find(text, "<", from);
+        while (c != none && !targetOpeningAt(text, c)) c = common::textsearch::find(text, "<", c + 1);
         if (c == none) return std::nullopt;
 
         std::size_t start = c;

@@ -27,7 +27,7 @@ namespace authoring {
 
 namespace {
 
-using qttext::toQString;
+using common::qttext::toQString;
 
 constexpr int nameRole = Qt::UserRole;
 const QSize previewSize(130, 120);
@@ -41,7 +41,8 @@ std::vector<std::string> namesOf(const std::vector<PageNameEntry>& entries) {
 
 }  // namespace
 
-NameListModel::NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent)
+NameListModel::NameListModel(std::vector<std::string> names, const common::qttext::TextCharset& charset,
+                             QObject* parent)
     : QAbstractListModel(parent), names_(std::move(names)), charset_(charset) {}
 
 int NameListModel::rowCount(const QModelIndex& parent) const {
@@ -63,7 +64,7 @@ void NameListModel::append(const std::string& name) {
     endInsertRows();
 }
 
-LinksDialog::LinksDialog(const Services& services, PageNames& names, Document& page)
+LinksDialog::LinksDialog(const Services& services, PageNames& names, documents::Document& page)
     : AuthoringDialog(services, "linksDialog", "Links and Targets", QPoint(284, 161), QSize(310, 293)),
       names_(names),
       page_(&page),
@@ -163,7 +164,7 @@ LinksDialog::LinksDialog(const Services& services, PageNames& names, Document& p
 }
 
 void LinksDialog::message(const char* title, const char* text) const {
-    services_.prompter.message(title, text, MessageIcon::None, MessageButtons::Ok);
+    services_.prompter.message(title, text, framework::MessageIcon::None, framework::MessageButtons::Ok);
 }
 
 std::optional<std::string> LinksDialog::chosen(const QComboBox* list, const NameListModel* model) const {
@@ -196,21 +197,21 @@ void LinksDialog::browseExternal() {
     const std::string file = chooseFile(services_, documentFile_, "External Link", "*.htm",
                                         "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*", 1);
     if (file.empty()) return;
-    bytebox::show(*external_, relativePath(std::string_view(documentFile_), file), charset_);
+    framework::bytebox::show(*external_, relativePath(std::string_view(documentFile_), file), charset_);
 }
 
 void LinksDialog::browseImage() {
     const std::string file =
         chooseFile(services_, documentFile_, "Image Link", "*.gif", pictureFilters, allImagesFilter);
     if (file.empty()) return;
-    bytebox::show(*imageName_, relativePath(std::string_view(documentFile_), file), charset_);
+    framework::bytebox::show(*imageName_, relativePath(std::string_view(documentFile_), file), charset_);
     QPixmap shown = placeholderPicture();
     if (const std::optional<QImage> picture = loadPicture(file)) {
         imageWidth_->setText(QString::number(picture->width()));
         imageHeight_->setText(QString::number(picture->height()));
         shown = QPixmap::fromImage(*picture);
         // Icons keep their own size; every other picture fills the box.
-        if (ascii::toLower(paths::upperExtension(file)) == "ico") {
+        if (common::ascii::toLower(common::paths::upperExtension(file)) == "ico") {
             preview_->setPixmap(shown);
             return;
         }
@@ -219,7 +220,7 @@ void LinksDialog::browseImage() {
 }
 
 std::optional<std::string> LinksDialog::opening(std::optional<std::string>& pageLink) {
-    const std::string external = bytebox::bytesOf(*external_, charset_);
+    const std::string external = framework::bytebox::bytesOf(*external_, charset_);
     pageLink = externalGivesOpening(external) ? std::nullopt : chosen(pageLinks_, linkModel_);
     std::optional<std::string> text = linkOpening(external, pageLink);
     if (!text) message("Orvel v3", "No Link name selected");
@@ -227,7 +228,7 @@ std::optional<std::string> LinksDialog::opening(std::optional<std::string>& page
 }
 
 void LinksDialog::insert(const std::string& text) {
-    if (Document* page = page_.data()) insertAtSelection(*page, text, caseOptions(services_.settings));
+    if (documents::Document* page = page_.data()) insertAtSelection(*page, text, caseOptions(services_.settings));
     accept();
 }
 
@@ -246,7 +247,7 @@ void LinksDialog::insertLink() {
     const std::optional<std::string> open = opening(pageLink);
     if (!open) return;
     if (pageLink) names_.links.markPlaced(window_, *pageLink);
-    insert(textLink(*open, bytebox::bytesOf(*displayed_, charset_)));
+    insert(textLink(*open, framework::bytebox::bytesOf(*displayed_, charset_)));
 }
 
 void LinksDialog::insertImageLink() {
@@ -260,13 +261,13 @@ void LinksDialog::insertImageLink() {
     if (pageLink) names_.links.markPlaced(window_, *pageLink);
     ImageLinkOptions o;
     o.opening = *open;
-    o.image = bytebox::bytesOf(*imageName_, charset_);
-    o.alt = bytebox::bytesOf(*imageText_, charset_);
+    o.image = framework::bytebox::bytesOf(*imageName_, charset_);
+    o.alt = framework::bytebox::bytesOf(*imageText_, charset_);
     o.border = std::max(0, border_->currentIndex());
-    o.width = bytebox::bytesOf(*imageWidth_, charset_);
-    o.height = bytebox::bytesOf(*imageHeight_, charset_);
-    o.alignment = qttext::toBytes(alignment_->currentText());
-    o.displayed = bytebox::bytesOf(*displayed_, charset_);
+    o.width = framework::bytebox::bytesOf(*imageWidth_, charset_);
+    o.height = framework::bytebox::bytesOf(*imageHeight_, charset_);
+    o.alignment = common::qttext::toBytes(alignment_->currentText());
+    o.displayed = framework::bytebox::bytesOf(*displayed_, charset_);
     insert(imageLink(o));
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "authoring/AuthoringDialog.h"
+#include "documents/Document.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-class Document;
 
 namespace authoring {
 
@@ -25,7 +25,8 @@ struct PageNames;
 // character set and hands the bytes back unchanged. Made for many thousands of names.
 class NameListModel : public QAbstractListModel {
 public:
-    NameListModel(std::vector<std::string> names, const qttext::TextCharset& charset, QObject* parent = nullptr);
+    NameListModel(std::vector<std::string> names, const common::qttext::TextCharset& charset,
+                  QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void append(const std::string& name);
@@ -33,7 +34,7 @@ public:
 
 private:
     std::vector<std::string> names_;
-    const qttext::TextCharset& charset_;
+    const common::qttext::TextCharset& charset_;
 };
 
 class LinksDialog : public AuthoringDialog {
@@ -42,7 +43,7 @@ public:
     static constexpr int windowNumber = 4;
 
     // The dialog on `page`, its lists read afresh from `names`.
-    LinksDialog(const Services& services, PageNames& names, Document& page);
+    LinksDialog(const Services& services, PageNames& names, documents::Document& page);
 
 private:
     // What "New" works on: for a link, the link list and its mistakes, checked
@@ -71,10 +72,10 @@ private:
     void message(const char* title, const char* text) const;
 
     PageNames& names_;
-    QPointer<Document> page_;
+    QPointer<documents::Document> page_;
     int window_;
     std::string documentFile_;
-    const qttext::TextCharset& charset_;
+    const common::qttext::TextCharset& charset_;
 
     QTabWidget* tabs_;
     QComboBox* pageLinks_;

@@ -189,7 +189,7 @@ bool opensWith(std::string_view text, std::size_t at, const char (&opening)[8]) 
         return ((have | letterBits) & 0x00FFFFFFFFFFFFFFull) == ((want | letterBits) & 0x00FFFFFFFFFFFFFFull);
     }
     for (std::size_t k = 0; k < 7; ++k) {
-        if (ascii::upper(text[at + k]) != opening[k]) return false;
+        if (common::ascii::upper(text[at + k]) != opening[k]) return false;
     }
     return true;
 }

@@ -7,8 +7,8 @@
 #include "common/PathParts.h"
 
 std::string authoring::relativePath(std::string_view documentFile, std::string_view path) {
-    const std::string d = paths::folderPart(documentFile);
-    const std::string f = paths::folderPart(path);
+    const std::string d = common::paths::folderPart(documentFile);
+    const std::string f = common::paths::folderPart(path);
     if (path.empty() || path.front() != '/' || d.empty() || d.front() != '/') return std::string(path);
 
     // i: the first position where the two folders differ, or one past the end of f.

@@ -34,12 +34,12 @@ QValidator::State NumberBox::validate(QString&, int&) const { return QValidator:
 QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 
 void NumberBox::stepBy(int steps) {
-    const long long now = boxNumber(qttext::toBytes(text())).value_or(highestStep);
+    const long long now = boxNumber(common::qttext::toBytes(text())).value_or(highestStep);
     const long long next = std::clamp(now + steps, lowestStep, highestStep);
     lineEdit()->setText(QString::number(next));
 }
 
-TableDialog::TableDialog(const Services& services, Document& page)
+TableDialog::TableDialog(const Services& services, documents::Document& page)
     : AuthoringDialog(services, "tableDialog", "Table Settings", QPoint(315, 202), QSize(288, 158)), page_(&page) {
     label(this, 17, {10, 10, 40, 20}, "Rows", "rowsLabel");
     rows_ = numberBox(98, {50, 10, 60, 20}, "Number of rows tall", "rows");
@@ -74,7 +74,7 @@ NumberBox* TableDialog::numberBox(int number, QRect geometry, const char* toolti
 
 void TableDialog::create() {
     // What is typed goes into the page in the page's character set.
-    const qttext::TextCharset& charset = pageCharset(page_.data());
+    const common::qttext::TextCharset& charset = pageCharset(page_.data());
     TableOptions o;
     o.rows = charset.toBytes(rows_->text());
     o.columns = charset.toBytes(columns_->text());
@@ -88,10 +88,11 @@ void TableDialog::create() {
         services_.prompter.message("Table Settings",
                                    "A table takes up to " + std::to_string(mostTableCells) +
                                        " cells: Rows times Columns, the heading row included.",
-                                   MessageIcon::Information, MessageButtons::Ok);
+                                   framework::MessageIcon::Information, framework::MessageButtons::Ok);
         return;
     }
-    if (Document* page = page_.data()) insertAtSelection(*page, tableText(o), caseOptions(services_.settings));
+    if (documents::Document* page = page_.data())
+        insertAtSelection(*page, tableText(o), caseOptions(services_.settings));
     accept();
 }
 

@@ -6,9 +6,9 @@
 #include <QPointer>
 
 #include "authoring/AuthoringDialog.h"
+#include "documents/Document.h"
 
 class QCheckBox;
-class Document;
 
 namespace authoring {
 
@@ -31,13 +31,13 @@ class TableDialog : public AuthoringDialog {
 public:
     static constexpr int windowNumber = 7;
 
-    TableDialog(const Services& services, Document& page);
+    TableDialog(const Services& services, documents::Document& page);
 
 private:
     NumberBox* numberBox(int number, QRect geometry, const char* tooltip, const char* name);
     void create();
 
-    QPointer<Document> page_;
+    QPointer<documents::Document> page_;
     NumberBox* rows_;
     NumberBox* columns_;
     NumberBox* padding_;

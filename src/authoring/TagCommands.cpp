@@ -14,16 +14,17 @@ namespace authoring {
 
 namespace {
 
-void wrapHeading(const Services& s, Document& page, int level) {
+void wrapHeading(const Services& s, documents::Document& page, int level) {
     wrapSelection(page, headingStart(level), headingEnd(level), caseOptions(s.settings));
 }
 
 }  // namespace
 
-void registerTagCommands(CommandTable& table, const Services& s, const std::shared_ptr<AuthoringState>& state) {
+void registerTagCommands(framework::CommandTable& table, const Services& s,
+                         const std::shared_ptr<AuthoringState>& state) {
     for (const TagCommand& tag : fixedTagCommands()) {
-        table.add(tag.id, Needs::Nothing, [&s, tag](int active) {
-            Document* page = ensureHtmlPage(s, active);
+        table.add(tag.id, framework::Needs::Nothing, [&s, tag](int active) {
+            documents::Document* page = ensureHtmlPage(s, active);
             if (!page) return;
             if (tag.wrap)
                 wrapSelection(*page, tag.before, tag.after, caseOptions(s.settings));
@@ -33,36 +34,38 @@ void registerTagCommands(CommandTable& table, const Services& s, const std::shar
     }
 
     for (int level = 1; level <= 6; ++level) {
-        const int id = cmd::H1 + level - 1;
-        table.add(id, Needs::Nothing, [&s, &table, state, id, level](int active) {
+        const int id = framework::cmd::H1 + level - 1;
+        table.add(id, framework::Needs::Nothing, [&s, &table, state, id, level](int active) {
             // The check mark moves even when no page takes the heading.
-            for (int other = cmd::H1; other <= cmd::H6; ++other) table.setChecked(other, other == id);
-            Document* page = ensureHtmlPage(s, active);
+            for (int other = framework::cmd::H1; other <= framework::cmd::H6; ++other)
+                table.setChecked(other, other == id);
+            documents::Document* page = ensureHtmlPage(s, active);
             if (!page) return;
             state->defaultHeadingLevel = level;
             wrapHeading(s, *page, level);
         });
     }
-    table.add(cmd::DefaultHeading, Needs::Nothing, [&s, state](int active) {
-        Document* page = ensureHtmlPage(s, active);
+    table.add(framework::cmd::DefaultHeading, framework::Needs::Nothing, [&s, state](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
         if (state->defaultHeadingLevel == 0) state->defaultHeadingLevel = 1;
         wrapHeading(s, *page, state->defaultHeadingLevel);
     });
 
-    table.add(cmd::InsertColourTag, Needs::Nothing, [&s](int active) {
-        Document* page = ensureHtmlPage(s, active);
+    table.add(framework::cmd::InsertColourTag, framework::Needs::Nothing, [&s](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
-        const std::optional<Colour> chosen = s.prompter.colour(0);
+        const std::optional<framework::Colour> chosen = s.prompter.colour(0);
         if (!chosen) return;
         wrapSelection(*page, colourStartTag(*chosen), fontEndTag, caseOptions(s.settings));
     });
 
-    table.add(cmd::TagFont, Needs::Nothing, [&s](int active) {
-        Document* page = ensureHtmlPage(s, active);
+    table.add(framework::cmd::TagFont, framework::Needs::Nothing, [&s](int active) {
+        documents::Document* page = ensureHtmlPage(s, active);
         if (!page) return;
-        const EditorSettings& look = s.settings.editor;
-        const std::optional<FontChoice> chosen = s.prompter.font({look.fontName, look.fontSize, look.textColour});
+        const framework::EditorSettings& look = s.settings.editor;
+        const std::optional<framework::FontChoice> chosen =
+            s.prompter.font({look.fontName, look.fontSize, look.textColour});
         if (!chosen) return;
         wrapSelection(*page, fontStartTag({chosen->face, chosen->size, chosen->colour, chosen->italic, chosen->bold}),
                       fontEndTag, caseOptions(s.settings));

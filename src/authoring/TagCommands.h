@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace authoring {
 
@@ -16,6 +16,7 @@ struct AuthoringState {
     int defaultHeadingLevel = 0;
 };
 
-void registerTagCommands(CommandTable& table, const Services& services, const std::shared_ptr<AuthoringState>& state);
+void registerTagCommands(framework::CommandTable& table, const Services& services,
+                         const std::shared_ptr<AuthoringState>& state);
 
 }  // namespace authoring

@@ -32,26 +32,26 @@ FramedPage framePage(std::string_view title, std::string_view oldText, CaseOptio
 
 std::string htmlNameFor(std::string_view fileName) {
     std::string name(fileName);
-    if (paths::upperExtension(name) == "TXT") name.replace(name.size() - 3, 3, "htm");
+    if (common::paths::upperExtension(name) == "TXT") name.replace(name.size() - 3, 3, "htm");
     return name;
 }
 
 const std::vector<TagCommand>& fixedTagCommands() {
     static const std::vector<TagCommand> table = {
-        {cmd::InsertLineBreak, false, "<BR>", ""},
-        {cmd::Paragraph, true, "<P>", "</P>"},
-        {cmd::InsertComments, true, "<!-- ", " -->"},
-        {cmd::InsertCode, true, "<PRE>", "</PRE>"},
-        {cmd::BoldText, true, "<B>", "</B>"},
-        {cmd::UnderlineText, true, "<U>", "</U>"},
-        {cmd::ItalicText, true, "<I>", "</I>"},
-        {cmd::CenterText, true, "<CENTER>", "</CENTER>"},
-        {cmd::Line, false, "<HR>", ""},
-        {cmd::ForceInsertSpace, false, "&NBSP;&NBSP;&NBSP;&NBSP;", ""},
-        {cmd::GreaterTag, false, "&GT;", ""},
-        {cmd::LesserTag, false, "&LT;", ""},
-        {cmd::QuoteTag, false, "&QUOT;", ""},
-        {cmd::AmpersandTag, false, "&AMP;", ""},
+        {framework::cmd::InsertLineBreak, false, "<BR>", ""},
+        {framework::cmd::Paragraph, true, "<P>", "</P>"},
+        {framework::cmd::InsertComments, true, "<!-- ", " -->"},
+        {framework::cmd::InsertCode, true, "<PRE>", "</PRE>"},
+        {framework::cmd::BoldText, true, "<B>", "</B>"},
+        {framework::cmd::UnderlineText, true, "<U>", "</U>"},
+        {framework::cmd::ItalicText, true, "<I>", "</I>"},
+        {framework::cmd::CenterText, true, "<CENTER>", "</CENTER>"},
+        {framework::cmd::Line, false, "<HR>", ""},
+        {framework::cmd::ForceInsertSpace, false, "&NBSP;&NBSP;&NBSP;&NBSP;", ""},
+        {framework::cmd::GreaterTag, false, "&GT;", ""},
+        {framework::cmd::LesserTag, false, "&LT;", ""},
+        {framework::cmd::QuoteTag, false, "&QUOT;", ""},
+        {framework::cmd::AmpersandTag, false, "&AMP;", ""},
     };
     return table;
 }
@@ -59,13 +59,15 @@ const std::vector<TagCommand>& fixedTagCommands() {
 std::string headingStart(int level) { return "<H" + std::to_string(level) + ">"; }
 std::string headingEnd(int level) { return "</H" + std::to_string(level) + ">"; }
 
-std::string colourStartTag(Colour colour) { return "<FONT COLOR = #" + colour::toHtmlHex(colour) + ">"; }
+std::string colourStartTag(framework::Colour colour) {
+    return "<FONT COLOR = #" + framework::colour::toHtmlHex(colour) + ">";
+}
 
 std::string fontStartTag(const FontTagChoice& c) {
     std::string tag = "<FONT STYLE=\"";
     tag += "FONT-FAMILY:" + c.face + "; ";
     tag += "FONT-SIZE:" + std::to_string(c.size) + "; ";
-    tag += "COLOR:" + colour::toHtmlHex(c.colour) + "; ";
+    tag += "COLOR:" + framework::colour::toHtmlHex(c.colour) + "; ";
     if (c.italic) tag += "FONT-STYLE:ITALIC; ";
     if (c.bold) tag += "FONT-WEIGHT:BOLD; ";
     tag += "\">";

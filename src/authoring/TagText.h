@@ -39,12 +39,12 @@ std::string headingStart(int level);
 std::string headingEnd(int level);
 
 // "<FONT COLOR = #RRGGBB>"
-std::string colourStartTag(Colour colour);
+std::string colourStartTag(framework::Colour colour);
 
 struct FontTagChoice {
     std::string face;
     int size = 0;
-    Colour colour = 0;
+    framework::Colour colour = 0;
     bool italic = false;
     bool bold = false;
 };

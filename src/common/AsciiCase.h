@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ascii {
+namespace common::ascii {
 
 constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -31,4 +31,4 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace ascii
+}  // namespace common::ascii

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace browser {
+namespace common::browser {
 
 // One embedded web view. Pop-up windows and its context menu are blocked. The
 // web engine lives in a module that each program loads only when it shows its
@@ -35,4 +35,4 @@ public:
 // for it; it returns nullptr when no view can be made.
 using CreateBrowserView = BrowserView* (*)(QWidget* parent);
 
-}  // namespace browser
+}  // namespace common::browser

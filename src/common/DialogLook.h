@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace dialoglook {
+namespace common::dialoglook {
 
 namespace detail {
 
@@ -136,4 +136,4 @@ inline void prepare(QWidget* dialog) {
     nameControls(dialog);
 }
 
-}  // namespace dialoglook
+}  // namespace common::dialoglook

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace failuretext {
+namespace common::failuretext {
 
 std::string reason(const safefile::Failure& failure) {
     switch (failure.error) {
@@ -39,4 +39,4 @@ std::string reason(const safefile::Failure& failure) {
     return text;
 }
 
-}  // namespace failuretext
+}  // namespace common::failuretext

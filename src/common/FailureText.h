@@ -6,7 +6,7 @@
 
 #include "common/SafeFile.h"
 
-namespace failuretext {
+namespace common::failuretext {
 
 // One sentence saying why, for the line under "Unable to save file" or
 // "Unable to load file": a full disk, a folder the user may not write, a
@@ -14,4 +14,4 @@ namespace failuretext {
 // holds, else the system's own message. Empty when the system gave no reason.
 std::string reason(const safefile::Failure& failure);
 
-}  // namespace failuretext
+}  // namespace common::failuretext

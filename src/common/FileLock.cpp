@@ -11,7 +11,7 @@
 
 #include "common/RegularFile.h"
 
-namespace filelock {
+namespace common::filelock {
 
 namespace {
 
@@ -52,4 +52,4 @@ FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace filelock
+}  // namespace common::filelock

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace filelock {
+namespace common::filelock {
 
 // An exclusive flock() on the file at lockPath, held while the object lives.
 // The lock file is created with mode 0600 when missing and is never opened
@@ -30,4 +30,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace filelock
+}  // namespace common::filelock

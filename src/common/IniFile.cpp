@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <limits>
 
-namespace ini {
+namespace common::ini {
 
 namespace {
 
@@ -241,4 +241,4 @@ bool writeIniNumber(const std::string& path, std::string_view group, std::string
     return writeIniValues(path, group, {KeyValue{std::string(key), std::to_string(value)}});
 }
 
-}  // namespace ini
+}  // namespace common::ini

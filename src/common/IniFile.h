@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ini {
+namespace common::ini {
 
 // One key and its new value, for writes that change several keys of a group at once.
 using KeyValue = std::pair<std::string, std::string>;
@@ -60,4 +60,4 @@ bool writeIniValues(const std::string& path, std::string_view group, const std::
 bool writeIniText(const std::string& path, std::string_view group, std::string_view key, std::string_view text);
 bool writeIniNumber(const std::string& path, std::string_view group, std::string_view key, std::int32_t value);
 
-}  // namespace ini
+}  // namespace common::ini

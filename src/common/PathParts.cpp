@@ -4,6 +4,8 @@
 
 #include "common/AsciiCase.h"
 
+namespace common {
+
 std::string paths::filePart(std::string_view path) {
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -24,3 +26,5 @@ bool paths::hasHtmlExtension(std::string_view path) {
     const std::string e = upperExtension(path);
     return e == "HTM" || e == "HTML";
 }
+
+}  // namespace common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace paths {
+namespace common::paths {
 
 // Name and extension without the folder.
 std::string filePart(std::string_view path);
@@ -16,4 +16,4 @@ std::string upperExtension(std::string_view path);
 // "HTM" or "HTML" in any letter case.
 bool hasHtmlExtension(std::string_view path);
 
-}  // namespace paths
+}  // namespace common::paths

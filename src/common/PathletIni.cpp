@@ -8,7 +8,7 @@
 #include "common/FileLock.h"
 #include "common/SafeFile.h"
 
-namespace pathletini {
+namespace common::pathletini {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::uint32_t parseHandle(std::string_view value) {
     return static_cast<std::uint32_t>(id);
 }
 
-}  // namespace pathletini
+}  // namespace common::pathletini

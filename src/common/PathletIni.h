@@ -12,7 +12,7 @@
 
 #include "common/IniFile.h"
 
-namespace pathletini {
+namespace common::pathletini {
 
 inline constexpr const char* fileName = "Pathlet.ini";
 // Each read-modify-write of the file holds an advisory lock on this file beside it.
@@ -104,4 +104,4 @@ bool update(const std::string& path, const std::function<void(PathletIni&)>& cha
 // there are none or they do not fit in 32 bits.
 std::uint32_t parseHandle(std::string_view value);
 
-}  // namespace pathletini
+}  // namespace common::pathletini

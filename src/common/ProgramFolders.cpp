@@ -10,7 +10,7 @@
 
 #include "ProgramFoldersConfig.h"
 
-namespace programfolders {
+namespace common::programfolders {
 
 namespace {
 
@@ -48,6 +48,26 @@ Folders locate(const std::string& programFolder, const Surroundings& s) {
 std::string moduleFile(const std::string& programFolder, const std::string& name, const Surroundings& s) {
     const std::string beside = withSlash(programFolder) + name;
     return s.exists(beside) ? beside : withSlash(withSlash(programFolder) + installedModuleFolder) + name;
+}
+
+std::string stateFolder(const char* xdgStateHome, const char* home, std::string_view name) {
+    std::string base;
+    if (xdgStateHome && xdgStateHome[0] == '/') {
+        base = xdgStateHome;
+    } else {
+        std::string h = home && home[0] ? home : "";
+        if (h.empty()) {
+            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
+        }
+        if (h.empty()) return {};
+        base = h + "/.local/state";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/orvel/" + std::string(name);
+}
+
+std::string stateFolder(std::string_view name) {
+    return stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), name);
 }
 
 Surroundings processSurroundings() {
@@ -99,4 +119,4 @@ std::string folderProblemText(FolderUse problem, const std::string& folder) {
     return text;
 }
 
-}  // namespace programfolders
+}  // namespace common::programfolders

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-namespace programfolders {
+namespace common::programfolders {
 
 // The help file, which lies beside the programs in a copy of their own.
 inline constexpr const char* helpFileName = "orvel3hlp.htm";
@@ -46,6 +47,15 @@ Folders locate(const std::string& programFolder, const Surroundings& s);
 // installed module folder.
 std::string moduleFile(const std::string& programFolder, const std::string& name, const Surroundings& s);
 
+// A folder of the programs' state (records kept between runs, not settings):
+// $XDG_STATE_HOME/orvel/<name> when that is an absolute path, otherwise
+// ~/.local/state/orvel/<name>, the home folder taken from `home` or, when that
+// is empty, the user database; empty when there is no home folder either. No
+// "/" at the end.
+std::string stateFolder(const char* xdgStateHome, const char* home, std::string_view name);
+// The same from this process's environment.
+std::string stateFolder(std::string_view name);
+
 // The surroundings of this process: its environment and the file system.
 Surroundings processSurroundings();
 
@@ -58,4 +68,4 @@ FolderUse prepareSettingsFolder(const std::string& folder);
 // what follows for it); empty when the folder is ready.
 std::string folderProblemText(FolderUse problem, const std::string& folder);
 
-}  // namespace programfolders
+}  // namespace common::programfolders

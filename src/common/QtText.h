@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace qttext {
+namespace common::qttext {
 
 // Program bytes shown by a widget (titles, captions, field texts): read as UTF-8.
 inline QString toQString(std::string_view bytes) {
@@ -39,10 +39,14 @@ inline bool isValidUtf8(std::string_view bytes) {
         }
         std::size_t n;
         char32_t c;
-        if ((*p & 0xE0) == 0xC0) n = 1, c = *p & 0x1F;
-        else if ((*p & 0xF0) == 0xE0) n = 2, c = *p & 0x0F;
-        else if ((*p & 0xF8) == 0xF0) n = 3, c = *p & 0x07;
-        else return false;
+        if ((*p & 0xE0) == 0xC0)
+            n = 1, c = *p & 0x1F;
+        else if ((*p & 0xF0) == 0xE0)
+            n = 2, c = *p & 0x0F;
+        else if ((*p & 0xF8) == 0xF0)
+            n = 3, c = *p & 0x07;
+        else
+            return false;
         if (static_cast<std::size_t>(end - p) <= n) return false;
         for (std::size_t k = 1; k <= n; ++k) {
             if ((p[k] & 0xC0) != 0x80) return false;
@@ -122,4 +126,4 @@ private:
     std::unordered_map<char16_t, char> bytes_;
 };
 
-}  // namespace qttext
+}  // namespace common::qttext

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace regularfile {
+namespace common::regularfile {
 
 // fd when it is open on a regular file; otherwise closes it and gives -1.
 inline int keepIfRegular(int fd) {
@@ -18,4 +18,4 @@ inline int keepIfRegular(int fd) {
     return fd;
 }
 
-}  // namespace regularfile
+}  // namespace common::regularfile

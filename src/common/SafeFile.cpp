@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 using detail::Fd;
 using detail::folderOf;
@@ -293,4 +293,4 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
     return true;
 }
 
-}  // namespace safefile
+}  // namespace common::safefile

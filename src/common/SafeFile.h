@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 // Why a read or a write failed: the system's error number (0 when the system
 // gave none: a path refused by the rules here, a file that is neither a plain
@@ -93,4 +93,4 @@ struct InterruptedSave {
 // Saves running in other processes are left alone.
 std::vector<InterruptedSave> takeInterruptedSaves();
 
-}  // namespace safefile
+}  // namespace common::safefile

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace safefile::detail {
+namespace common::safefile::detail {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool Attributes::giveTo(int fd) const {
     return true;
 }
 
-}  // namespace safefile::detail
+}  // namespace common::safefile::detail

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace safefile {
+namespace common::safefile {
 
 namespace detail {
 
@@ -246,4 +246,4 @@ std::vector<InterruptedSave> takeInterruptedSaves() {
     return found;
 }
 
-}  // namespace safefile
+}  // namespace common::safefile

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace safefile::detail {
+namespace common::safefile::detail {
 
 void Fd::adopt(int fd) {
     reset();
@@ -276,4 +276,4 @@ void Temporary::discard() {
     fd_.reset();
 }
 
-}  // namespace safefile::detail
+}  // namespace common::safefile::detail

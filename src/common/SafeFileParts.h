@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace safefile::detail {
+namespace common::safefile::detail {
 
 // Closes the descriptor when it goes out of scope.
 class Fd {
@@ -160,4 +160,4 @@ private:
 // link). Empty when it is not there, is a link, or belongs to another user.
 std::string copyFolder(bool create);
 
-}  // namespace safefile::detail
+}  // namespace common::safefile::detail

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace textsearch {
+namespace common::textsearch {
 
 inline constexpr std::size_t none = std::string_view::npos;
 
@@ -71,4 +71,4 @@ private:
     NextFinder lower_;
 };
 
-}  // namespace textsearch
+}  // namespace common::textsearch

@@ -10,6 +10,8 @@
 #include "editor/EditorSetup.h"
 #include "framework/MenuLayout.h"
 
+namespace documents {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -22,16 +24,16 @@ constexpr long changesAfter = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT;
 
 }  // namespace
 
-Document::Document(Setup setup, const EditorSettings& look, IdleStep* idle)
+Document::Document(Setup setup, const framework::EditorSettings& look, framework::IdleStep* idle)
     : fileName_(std::move(setup.fileName)),
       kind_(setup.kind),
       needsName_(setup.needsName),
       numbers_(setup.numbers),
-      control_(new EditorControl(nullptr, setup.numbers.control)) {
-    EditorControl& c = *control_;
+      control_(new editor::EditorControl(nullptr, setup.numbers.control)) {
+    editor::EditorControl& c = *control_;
     editor::setupEditor(c, look);
     // The main window owns these keys.
-    for (const ShortcutEntry& s : shortcutTable())
+    for (const framework::ShortcutEntry& s : framework::shortcutTable())
         if (s.scintillaKey) editor::clearKeyBinding(c, s.scintillaKey, s.scintillaModifiers);
     c.setColouredAsHtml(kind_ == DocumentKind::Html);
     c.setColouring(true);
@@ -43,6 +45,7 @@ Document::Document(Setup setup, const EditorSettings& look, IdleStep* idle)
             });
     connect(&c, &Sci::SCN_SAVEPOINTREACHED, this, &Document::savePointReached);
     connect(&c, &Sci::SCN_SAVEPOINTLEFT, this, &Document::savePointLeft);
+    connectTypingSignals();
 }
 
 Document::~Document() {
@@ -55,8 +58,8 @@ Document::~Document() {
     control_->deleteLater();
 }
 
-EditorControl& Document::control() { return *control_; }
-const EditorControl& Document::control() const { return *control_; }
+editor::EditorControl& Document::control() { return *control_; }
+const editor::EditorControl& Document::control() const { return *control_; }
 
 long Document::send(unsigned int message, unsigned long wParam, long lParam) const {
     return control_->send(message, wParam, lParam);
@@ -119,7 +122,7 @@ namespace {
 
 // Replaces the target range with length-counted bytes: zero-terminated
 // transfers would stop at a NUL byte.
-void replaceTarget(EditorControl& c, Document::Position start, Document::Position end, std::string_view text) {
+void replaceTarget(editor::EditorControl& c, Document::Position start, Document::Position end, std::string_view text) {
     c.send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
     c.sendPointer(Sci::SCI_REPLACETARGET, text.size(), text.empty() ? "" : text.data());
 }
@@ -408,3 +411,86 @@ void Document::disconnectNotify(const QMetaMethod& signal) {
         --changeReceivers_;
     if (changeReceivers_ == 0 && control_) askForChangesAfter(false);
 }
+
+// ---- help while typing HTML ----
+
+namespace {
+
+// The first indicator the control leaves to its container.
+constexpr int tagMark = Sci::INDIC_CONTAINER;
+
+}  // namespace
+
+void Document::connectTypingSignals() {
+    editor::EditorControl& c = *control_;
+    connect(&c, &Sci::SCN_CHARADDED, this, &Document::characterAdded);
+    connect(&c, &Sci::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION)) emit caretUpdated();
+    });
+    connect(&c, &Sci::SCN_AUTOCCHARDELETED, this, &Document::offeredNameShortened);
+}
+
+Document::AroundCaret Document::aroundCaret(Position reach, Position styleCount) const {
+    AroundCaret at;
+    at.caret = caret();
+    const Position from = std::max<Position>(0, at.caret - reach);
+    // Should the first range cross the gap, the control moves the gap to its
+    // start; the second then lies after it and moves nothing.
+    at.before = range(from, at.caret - from);
+    at.after = range(at.caret, std::min(length() - at.caret, reach));
+    // The control's end of styled text is the first byte whose style waits.
+    if (send(Sci::SCI_GETENDSTYLED) >= at.caret)
+        at.styles = styles(std::max(from, at.caret - std::max<Position>(0, styleCount)), at.caret);
+    return at;
+}
+
+void Document::markTags(const std::vector<Piece>& pieces) {
+    const std::vector<Piece> old = tagMarks();
+    if (old == pieces) return;
+    send(Sci::SCI_SETINDICATORCURRENT, tagMark);
+    for (const Piece& p : old) send(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(p.start), p.length());
+    if (pieces.empty()) return;
+    send(Sci::SCI_INDICSETSTYLE, tagMark, Sci::INDIC_ROUNDBOX);
+    send(Sci::SCI_INDICSETFORE, tagMark, 0xC08040);  // a muted blue: red + green * 256 + blue * 65536
+    send(Sci::SCI_INDICSETALPHA, tagMark, 40);
+    send(Sci::SCI_INDICSETOUTLINEALPHA, tagMark, 90);
+    send(Sci::SCI_INDICSETUNDER, tagMark, 1);
+    // Each stretch its own value, so that two stretches that touch stay two.
+    long value = 0;
+    for (const Piece& p : pieces) {
+        if (p.empty()) continue;
+        send(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(++value));
+        send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(p.start), p.length());
+    }
+}
+
+std::vector<Document::Piece> Document::tagMarks() const {
+    std::vector<Piece> out;
+    const Position n = length();
+    for (Position p = 0; p < n;) {
+        const Position end = send(Sci::SCI_INDICATOREND, tagMark, static_cast<long>(p));
+        if (end <= p) break;  // no marks at all
+        if (send(Sci::SCI_INDICATORVALUEAT, tagMark, static_cast<long>(p)) != 0) out.push_back({p, end});
+        p = end;
+    }
+    return out;
+}
+
+void Document::offerNames(Position typed, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty()) list += ' ';
+        list += name;
+    }
+    send(Sci::SCI_AUTOCSETIGNORECASE, 1);
+    send(Sci::SCI_AUTOCSETORDER, Sci::SC_ORDER_PERFORMSORT);
+    // Backspace keeps the list while it leaves some of the name.
+    send(Sci::SCI_AUTOCSETCANCELATSTART, 0);
+    control_->sendPointer(Sci::SCI_AUTOCSHOW, static_cast<unsigned long>(typed), list.c_str());
+}
+
+void Document::closeNames() { send(Sci::SCI_AUTOCCANCEL); }
+
+bool Document::namesOffered() const { return send(Sci::SCI_AUTOCACTIVE) != 0; }
+
+}  // namespace documents

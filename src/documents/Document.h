@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "documents/WindowNumbering.h"
+#include "editor/Editor.h"
+#include "framework/IdleStep.h"
 #include "framework/Settings.h"
 
-class EditorControl;
-class IdleStep;
+namespace documents {
 
 enum class DocumentKind : std::int32_t { Text = 0, Html = 1 };
 
@@ -44,6 +45,7 @@ public:
         Position end = 0;
         bool empty() const { return end <= start; }
         Position length() const { return end - start; }
+        bool operator==(const Piece&) const = default;
     };
 
     // A change of the text, told after it was made.
@@ -57,7 +59,7 @@ public:
 
     // The control is set up from `look`; with `idle`, text beyond what is shown
     // is coloured in its steps.
-    Document(Setup setup, const EditorSettings& look, IdleStep* idle);
+    Document(Setup setup, const framework::EditorSettings& look, framework::IdleStep* idle);
     ~Document() override;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -77,8 +79,8 @@ public:
 
     // The editing control; a window shows it. Only the control's own layer and
     // this class send it messages.
-    EditorControl& control();
-    const EditorControl& control() const;
+    editor::EditorControl& control();
+    const editor::EditorControl& control() const;
 
     // ---- the text ----
     Position length() const;
@@ -237,7 +239,40 @@ public:
     };
     bool loading() const { return loading_; }
 
+    // ---- help while typing HTML ----
+    // The bytes either side of the caret, at most `reach` each way, without a
+    // copy and valid until the next change: the control's text moves only when
+    // its gap lies among them, and then by at most `reach`. With them the
+    // colouring's styles of the last at most `styleCount` bytes before the
+    // caret, when those are up to date (none otherwise).
+    struct AroundCaret {
+        Position caret = 0;
+        std::string_view before;
+        std::string_view after;
+        std::string styles;
+    };
+    AroundCaret aroundCaret(Position reach, Position styleCount) const;
+    // Marks these stretches, and only these, as a tag and its partner: a quiet
+    // box under the text, an indicator and not a style, so the colouring is
+    // untouched. Marks move with the text as it changes.
+    void markTags(const std::vector<Piece>& pieces);
+    std::vector<Piece> tagMarks() const;
+    // Shows a list of names (without blanks) to complete the `typed` bytes
+    // before the caret with; letter case is ignored when the list follows what
+    // is typed. Enter or Tab puts the chosen name in place of the typed bytes
+    // (one Undo step), Escape closes the list, most other keys too.
+    void offerNames(Position typed, const std::vector<std::string>& names);
+    void closeNames();
+    bool namesOffered() const;
+
 signals:
+    // A character was typed (its Unicode value); the text holds it already.
+    void characterAdded(int character);
+    // The caret moved or the text changed; told as the control is about to show it.
+    void caretUpdated();
+    // Backspace took a byte of the name while the list of names was shown.
+    void offeredNameShortened();
+
     // Before each change (not while loading): `length` bytes are about to go in
     // at `position`, or to go from there. The text is still as it was.
     void aboutToInsert(Document::Position position, Document::Position length);
@@ -264,13 +299,16 @@ protected:
 private:
     void modified(long position, int type, long length, long linesAdded);
     void askForChangesAfter(bool on);
+    void connectTypingSignals();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     std::string fileName_;
     DocumentKind kind_;
     bool needsName_;
     WindowNumbers numbers_;
-    QPointer<EditorControl> control_;
+    QPointer<editor::EditorControl> control_;
     bool loading_ = false;
     int changeReceivers_ = 0;
 };
+
+}  // namespace documents

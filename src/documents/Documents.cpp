@@ -14,17 +14,20 @@
 #include "framework/Settings.h"
 #include "framework/SettingsKeys.h"
 
+namespace documents {
+
 namespace {
 
 const char* const documentFilters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
 
 // A third line says why, where the system or the memory rules tell.
-std::string withReason(std::string text, const safefile::Failure& failure) {
-    const std::string reason = failuretext::reason(failure);
+std::string withReason(std::string text, const common::safefile::Failure& failure) {
+    const std::string reason = common::failuretext::reason(failure);
     return reason.empty() ? text : text + "\n" + reason;
 }
 
-std::string loadFailureText(documents::ReadResult why, const std::string& path, const safefile::Failure& failure) {
+std::string loadFailureText(documents::ReadResult why, const std::string& path,
+                            const common::safefile::Failure& failure) {
     std::string text = "Unable to load file\n" + path;
     if (why == documents::ReadResult::CannotOpen)
         text = withReason(std::move(text), failure);
@@ -38,7 +41,8 @@ std::string loadFailureText(documents::ReadResult why, const std::string& path, 
 
 }  // namespace
 
-Documents::Documents(const Settings& settings, Prompter& prompter, IdleStep* idle, MemoryProbe availableMemory)
+Documents::Documents(const framework::Settings& settings, framework::Prompter& prompter, framework::IdleStep* idle,
+                     MemoryProbe availableMemory)
     : settings_(settings), prompter_(prompter), idle_(idle), availableMemory_(std::move(availableMemory)) {}
 
 Documents::~Documents() {
@@ -101,16 +105,17 @@ Document& Documents::newDocument() {
 Document* Documents::openDocument(const std::string& path) {
     Document::Setup setup;
     setup.fileName = path;
-    setup.kind = paths::hasHtmlExtension(path) ? DocumentKind::Html : DocumentKind::Text;
+    setup.kind = common::paths::hasHtmlExtension(path) ? DocumentKind::Html : DocumentKind::Text;
     setup.numbers = numbering_.next();
     auto document = std::make_unique<Document>(std::move(setup), settings_.editor, idle_);
     // The text goes in before any window shows it, so nothing is painted or styled twice.
     const auto available = availableMemory_ ? availableMemory_() : loadbudget::availableMemory();
-    safefile::Failure failure;
+    common::safefile::Failure failure;
     const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
     if (read != documents::ReadResult::Loaded) {
         document.reset();
-        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), MessageIcon::Error, MessageButtons::Ok);
+        prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), framework::MessageIcon::Error,
+                          framework::MessageButtons::Ok);
         return nullptr;
     }
     numbering_.take(document->numbers(), document->numbers().control);
@@ -122,34 +127,34 @@ Document* Documents::openDocument(const std::string& path) {
 
 bool Documents::saveDocument(Document& document) {
     if (document.needsName()) {
-        const std::string e = paths::upperExtension(document.fileName());
+        const std::string e = common::paths::upperExtension(document.fileName());
         const int index = e == "TXT" ? 0 : (e == "HTM" || e == "HTML") ? 1 : 2;
         const std::string answer = prompter_.saveFile("Save File", document.fileName(), documentFilters, index);
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
-    safefile::Failure failure;
+    common::safefile::Failure failure;
     if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
         prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
-                          MessageIcon::Error, MessageButtons::Ok);
+                          framework::MessageIcon::Error, framework::MessageButtons::Ok);
         return false;
     }
     // The text as saved is the new save point; only changes after it count.
     document.markSaved();
     document.setNeedsName(false);
-    if (paths::hasHtmlExtension(document.fileName())) document.setKind(DocumentKind::Html);
+    if (common::paths::hasHtmlExtension(document.fileName())) document.setKind(DocumentKind::Html);
     if (document.fileName() != settings_.programFolder + "tempweb.htm") noteRecentFile(document.fileName());
     emit document.saved();
     return true;
 }
 
 void Documents::askSaveChanges(Document& document) {
-    const Answer a = prompter_.message(
-        "Orvel v 3", paths::filePart(document.fileName()) + " has changed.\nDo you wish to save changes?",
-        MessageIcon::Question, MessageButtons::YesNoCancel);
-    if (a == Answer::Yes) {
+    const framework::Answer a = prompter_.message(
+        "Orvel v 3", common::paths::filePart(document.fileName()) + " has changed.\nDo you wish to save changes?",
+        framework::MessageIcon::Question, framework::MessageButtons::YesNoCancel);
+    if (a == framework::Answer::Yes) {
         saveDocument(document);
-    } else if (a == Answer::No) {
+    } else if (a == framework::Answer::No) {
         document.markSaved();
     }
 }
@@ -176,29 +181,30 @@ bool Documents::closeAllDocuments() {
 
 void Documents::noteRecentFile(const std::string& path) {
     if (!recent_.note(path)) return;
-    std::vector<ini::KeyValue> keys;
-    for (int n = 1; n <= RecentFiles::count; ++n) keys.emplace_back(settingskeys::recentFileKey(n), recent_.entry(n));
-    ini::writeIniValues(settings_.settingsFile, settingskeys::filesGroup, keys);
+    std::vector<common::ini::KeyValue> keys;
+    for (int n = 1; n <= RecentFiles::count; ++n)
+        keys.emplace_back(framework::settingskeys::recentFileKey(n), recent_.entry(n));
+    common::ini::writeIniValues(settings_.settingsFile, framework::settingskeys::filesGroup, keys);
     emit recentFilesChanged();
 }
 
-void Documents::registerCommands(CommandTable& table) {
-    table.add(cmd::New, Needs::Nothing, [this](int) { newDocument(); });
-    table.add(cmd::Open, Needs::Nothing, [this](int) {
+void Documents::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::New, framework::Needs::Nothing, [this](int) { newDocument(); });
+    table.add(framework::cmd::Open, framework::Needs::Nothing, [this](int) {
         const std::string name =
             prompter_.openFile("Open File", settings_.documentFolder + "*.txt", documentFilters, 0);
         if (!name.empty()) openDocument(name);
     });
-    table.add(cmd::Save, Needs::Nothing, [this](int active) {
+    table.add(framework::cmd::Save, framework::Needs::Nothing, [this](int active) {
         if (Document* d = find(active)) saveDocument(*d);
     });
-    table.add(cmd::SaveAs, Needs::Nothing, [this](int active) {
+    table.add(framework::cmd::SaveAs, framework::Needs::Nothing, [this](int active) {
         Document* d = find(active);
         if (!d) return;
         d->setNeedsName(true);
         saveDocument(*d);
     });
-    table.add(cmd::SaveAll, Needs::Nothing, [this](int) {
+    table.add(framework::cmd::SaveAll, framework::Needs::Nothing, [this](int) {
         // By window number: a save may ask for a name, and the list may change meanwhile.
         std::vector<int> windows;
         for (const auto& d : list_) windows.push_back(d->window());
@@ -207,8 +213,11 @@ void Documents::registerCommands(CommandTable& table) {
     });
 }
 
-void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act) {
-    table.add(id, Needs::Editor, [&documents, act = std::move(act)](int active) {
+void addDocumentCommand(framework::CommandTable& table, Documents& documents, int id,
+                        std::function<void(Document&)> act) {
+    table.add(id, framework::Needs::Editor, [&documents, act = std::move(act)](int active) {
         if (Document* d = documents.find(active)) act(*d);
     });
 }
+
+}  // namespace documents

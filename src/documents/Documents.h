@@ -14,11 +14,12 @@
 #include "documents/Document.h"
 #include "documents/RecentFiles.h"
 #include "documents/WindowNumbering.h"
+#include "framework/CommandTable.h"
+#include "framework/IdleStep.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 
-class CommandTable;
-class IdleStep;
-class Prompter;
-struct Settings;
+namespace documents {
 
 // The documents in the order they were opened. Lookups on a const collection
 // give const documents: only a caller that holds the collection itself may
@@ -33,7 +34,8 @@ public:
 
     // New documents take their folder and look from `settings` as they are when
     // each is made; with `idle`, their text is coloured in its steps.
-    Documents(const Settings& settings, Prompter& prompter, IdleStep* idle = nullptr, MemoryProbe availableMemory = {});
+    Documents(const framework::Settings& settings, framework::Prompter& prompter, framework::IdleStep* idle = nullptr,
+              MemoryProbe availableMemory = {});
     ~Documents() override;
 
     // ---- lookups ----
@@ -79,7 +81,7 @@ public:
     void noteRecentFile(const std::string& path);
 
     // New, Open, Save, Save As and Save All.
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
 signals:
     // A document joined the list (new, or its file loaded).
@@ -92,9 +94,9 @@ private:
     Document& append(std::unique_ptr<Document> document);
     void remove(Document& document);
 
-    const Settings& settings_;
-    Prompter& prompter_;
-    IdleStep* idle_;
+    const framework::Settings& settings_;
+    framework::Prompter& prompter_;
+    framework::IdleStep* idle_;
     MemoryProbe availableMemory_;
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
@@ -103,4 +105,7 @@ private:
 
 // Adds a command that acts on the active document: it runs only while the
 // active window is a document's (not a preview's), and is handed that document.
-void addDocumentCommand(CommandTable& table, Documents& documents, int id, std::function<void(Document&)> act);
+void addDocumentCommand(framework::CommandTable& table, Documents& documents, int id,
+                        std::function<void(Document&)> act);
+
+}  // namespace documents

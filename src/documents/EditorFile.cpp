@@ -2,12 +2,19 @@
 // Byte-exact loading and saving of editor text.
 #include "documents/EditorFile.h"
 
+#include <new>
+
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/LoadBudget.h"
 
-documents::ReadResult documents::readEditorFile(Document& document, const std::string& path,
-                                                std::optional<std::uint64_t> available, safefile::Failure* failure) {
+namespace documents {
+
+// The estimate of free memory can be wrong (an address-space limit, memory
+// taken by others meanwhile): when the control then finds no room, the load is
+// refused as one that cannot fit, and the program goes on.
+documents::ReadResult readEditorFile(Document& document, const std::string& path,
+                                     std::optional<std::uint64_t> available, common::safefile::Failure* failure) try {
     Document::Loading loading(document);
     const auto fits = [&](std::uint64_t size, std::uint64_t longest) {
         return !available || loadbudget::fits(loadbudget::bytesNeeded(size, longest), *available);
@@ -21,7 +28,7 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
     // that is one long line is refused without ever taking its size.
     const std::uint64_t firstStretch = loadbudget::longestLine + (std::uint64_t{1} << 20);
     const auto reserve = [&](std::uint64_t bytes) { loading.reserve(bytes); };
-    const bool ok = safefile::readFileInChunksWhile(
+    const bool ok = common::safefile::readFileInChunksWhile(
         path,
         [&](std::uint64_t s) {
             size = s;
@@ -56,11 +63,15 @@ documents::ReadResult documents::readEditorFile(Document& document, const std::s
     if (refused != ReadResult::Loaded) return refused;
     loading.finish();
     return ReadResult::Loaded;
+} catch (const std::bad_alloc&) {
+    return ReadResult::TooLargeForMemory;
 }
 
-bool documents::writeEditorFile(const Document& document, const std::string& path, safefile::Failure* failure) {
+bool writeEditorFile(const Document& document, const std::string& path, common::safefile::Failure* failure) {
     if (path.size() <= 4) return false;
     const std::string_view text = document.textView();
-    return safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Follow,
-                                     failure);
+    return common::safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(),
+                                             common::safefile::Links::Follow, failure);
 }
+
+}  // namespace documents

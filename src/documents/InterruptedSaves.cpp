@@ -13,9 +13,9 @@ namespace documents {
 namespace {
 
 // Names each file whose save was cut off and the copy of its old bytes.
-std::string interruptedSavesText(const std::vector<safefile::InterruptedSave>& saves) {
+std::string interruptedSavesText(const std::vector<common::safefile::InterruptedSave>& saves) {
     std::string text;
-    for (const safefile::InterruptedSave& s : saves) {
+    for (const common::safefile::InterruptedSave& s : saves) {
         if (!text.empty()) text += "\n\n";
         text += "Saving " + s.file + " did not finish.\nIts old content is kept in\n" + s.copy;
     }
@@ -24,10 +24,11 @@ std::string interruptedSavesText(const std::vector<safefile::InterruptedSave>& s
 
 }  // namespace
 
-void tellOfInterruptedSaves(Prompter& prompter) {
-    const std::vector<safefile::InterruptedSave> saves = safefile::takeInterruptedSaves();
+void tellOfInterruptedSaves(framework::Prompter& prompter) {
+    const std::vector<common::safefile::InterruptedSave> saves = common::safefile::takeInterruptedSaves();
     if (saves.empty()) return;
-    prompter.message("Orvel v3", interruptedSavesText(saves), MessageIcon::Information, MessageButtons::Ok);
+    prompter.message("Orvel v3", interruptedSavesText(saves), framework::MessageIcon::Information,
+                     framework::MessageButtons::Ok);
 }
 
 }  // namespace documents

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace loadbudget {
+namespace documents::loadbudget {
 
 std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longest) {
     const double need = static_cast<double>(size) * bytesPerByte + static_cast<double>(longest) * layoutBytesPerByte;
@@ -272,4 +272,4 @@ std::optional<std::uint64_t> availableMemory() {
     return least(memAvailable(), least(addressSpaceLeft(), cgroupMemoryLeft()));
 }
 
-}  // namespace loadbudget
+}  // namespace documents::loadbudget

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace loadbudget {
+namespace documents::loadbudget {
 
 inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
@@ -83,4 +83,4 @@ std::optional<std::uint64_t> cgroupMemoryLeft();
 // nothing when none of them can be told.
 std::optional<std::uint64_t> availableMemory();
 
-}  // namespace loadbudget
+}  // namespace documents::loadbudget

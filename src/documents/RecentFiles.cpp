@@ -2,6 +2,8 @@
 // Recent-file list maintenance.
 #include "documents/RecentFiles.h"
 
+namespace documents {
+
 bool RecentFiles::note(std::string_view path) {
     int found = 0;
     for (int i = 1; i <= count; ++i)
@@ -18,3 +20,5 @@ bool RecentFiles::note(std::string_view path) {
 }
 
 std::string RecentFiles::caption(int n) const { return std::to_string(n) + " - " + entry(n); }
+
+}  // namespace documents

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace documents {
+
 class RecentFiles {
 public:
     static constexpr int count = 10;
@@ -28,3 +30,5 @@ public:
 private:
     std::array<std::string, count> entries_;
 };
+
+}  // namespace documents

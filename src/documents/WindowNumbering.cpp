@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace documents {
+
 WindowNumbers WindowNumbering::next() const {
     if (taken_.empty()) return {firstWindow, firstControl};
     const Taken& last = taken_.back();
@@ -18,3 +20,5 @@ void WindowNumbering::release(std::int32_t window) {
     const auto it = std::find_if(taken_.begin(), taken_.end(), [&](const Taken& t) { return t.window == window; });
     if (it != taken_.end()) taken_.erase(it);
 }
+
+}  // namespace documents

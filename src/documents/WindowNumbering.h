@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace documents {
+
 struct WindowNumbers {
     std::int32_t window;
     std::int32_t control;  // a document's control; the first free control number for a preview (its base)
@@ -38,3 +40,5 @@ private:
     };
     std::vector<Taken> taken_;
 };
+
+}  // namespace documents

@@ -6,11 +6,11 @@
 #include <QString>
 #include <optional>
 
-class EditorControl;
-
 class QAccessibleEvent;
 
 namespace editor {
+
+class EditorControl;
 
 // Where the events for assistive technology go: the toolkit's accessibility
 // bridge, unless a test or benchmark takes them (nullptr gives them back).

@@ -33,7 +33,7 @@ constexpr long chunk = static_cast<long>(EditorControl::styleChunk);
 
 }  // namespace
 
-Colouring::Colouring(EditorControl& control, IdleStep* idle) : QObject(&control), c_(control), idle_(idle) {
+Colouring::Colouring(EditorControl& control, framework::IdleStep* idle) : QObject(&control), c_(control), idle_(idle) {
     c_.send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(c_.send(Sci::SCI_GETMODEVENTMASK) | editFlags));
     document_ = reinterpret_cast<const void*>(c_.SendScintilla(Sci::SCI_GETDOCPOINTER));
     length_ = c_.send(Sci::SCI_GETLENGTH);

@@ -9,11 +9,11 @@
 #include <chrono>
 
 #include "editor/UnstyledRanges.h"
-
-class EditorControl;
-class IdleStep;
+#include "framework/IdleStep.h"
 
 namespace editor {
+
+class EditorControl;
 
 class Colouring : public QObject {
     Q_OBJECT
@@ -37,7 +37,7 @@ public:
     };
 
     // A child of the control; with `idle`, waiting text is styled in its steps.
-    Colouring(EditorControl& control, IdleStep* idle);
+    Colouring(EditorControl& control, framework::IdleStep* idle);
     ~Colouring() override;
 
     void setLimits(const Limits& limits) { limits_ = limits; }
@@ -71,7 +71,7 @@ private:
     void unschedule();
 
     EditorControl& c_;
-    QPointer<IdleStep> idle_;
+    QPointer<framework::IdleStep> idle_;
     int task_ = 0;
     Limits limits_;
     Figures figures_;

@@ -7,6 +7,8 @@
 #include "editor/AccessibleText.h"
 #include "editor/EditorAccessible.h"
 
+namespace editor {
+
 EditorControl::EditorControl(QWidget* parent, int controlNumber) : QsciScintillaBase(parent), number_(controlNumber) {
     setObjectName(QString("editor%1").arg(controlNumber));
     // The control's first document counts positions and line starts in 32 bits,
@@ -40,3 +42,5 @@ bool editorControlWorks() {
     probe->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "ok");
     return probe->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 2;
 }
+
+}  // namespace editor

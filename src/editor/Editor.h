@@ -11,6 +11,8 @@ namespace editor {
 class AccessibleText;
 }
 
+namespace editor {
+
 class EditorControl : public QsciScintillaBase {
     Q_OBJECT
 public:
@@ -56,3 +58,5 @@ private:
 // Whether an editing control can be made and answers a message; start-up refuses
 // to go on without one.
 bool editorControlWorks();
+
+}  // namespace editor

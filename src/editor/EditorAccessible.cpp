@@ -41,7 +41,7 @@ public:
 };
 
 QAccessibleInterface* editorAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("EditorControl") && object && object->isWidgetType())
+    if (className == QLatin1String(EditorControl::staticMetaObject.className()) && object && object->isWidgetType())
         return new EditorAccessible(static_cast<EditorControl*>(object));
     return nullptr;
 }
@@ -280,7 +280,7 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
     a.flush();
     const long start = a.positionOf(std::min(startOffset, endOffset));
     const long end = a.positionOf(std::max(startOffset, endOffset));
-    replaceRange(c, start, end, qttext::toBytes(text));
+    replaceRange(c, start, end, common::qttext::toBytes(text));
 }
 
 }  // namespace editor

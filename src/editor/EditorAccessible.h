@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-class EditorControl;
-
 namespace editor {
+
+class EditorControl;
 
 // Offsets count UTF-16 code units from the start of the document. Each is
 // found from the control's index of line starts in those units plus a count

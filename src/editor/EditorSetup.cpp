@@ -10,12 +10,14 @@
 #include "editor/Editor.h"
 #include "editor/HtmlStyler.h"
 
-std::string editor::shownFontFamily(const std::string& stored) {
-    if (QFontDatabase::hasFamily(qttext::toQString(stored))) return stored;
-    return qttext::toBytes(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+namespace editor {
+
+std::string shownFontFamily(const std::string& stored) {
+    if (QFontDatabase::hasFamily(common::qttext::toQString(stored))) return stored;
+    return common::qttext::toBytes(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
-void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
+void setupEditor(EditorControl& c, const framework::EditorSettings& s) {
     c.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     const std::string family = shownFontFamily(s.fontName);
     c.sendPointer(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, family.c_str());
@@ -39,28 +41,30 @@ void editor::setupEditor(EditorControl& c, const EditorSettings& s) {
     c.send(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
 }
 
-editor::Colouring& editor::connectColouring(EditorControl& c, IdleStep* idle) { return *new Colouring(c, idle); }
+editor::Colouring& connectColouring(EditorControl& c, framework::IdleStep* idle) { return *new Colouring(c, idle); }
 
-std::string editor::lineText(const EditorControl& c, long line) {
+std::string lineText(const EditorControl& c, long line) {
     const long n = c.send(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line));
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 10, ' ');
     if (n > 0) c.SendScintilla(QsciScintillaBase::SCI_GETLINE, static_cast<unsigned long>(line), out.data());
     return out;
 }
 
-void editor::setViewOption(EditorControl& c, ViewOption option, bool on) {
+void setViewOption(EditorControl& c, ViewOption option, bool on) {
     const unsigned int message = option == ViewOption::Blanks     ? QsciScintillaBase::SCI_SETVIEWWS
                                  : option == ViewOption::LineEnds ? QsciScintillaBase::SCI_SETVIEWEOL
                                                                   : QsciScintillaBase::SCI_SETWRAPMODE;
     c.send(message, on ? 1 : 0);
 }
 
-void editor::restyleAll(EditorControl& c) {
+void restyleAll(EditorControl& c) {
     // Moving the end of styled text back to 0 makes the control ask again for what it shows.
     c.send(QsciScintillaBase::SCI_STARTSTYLING, 0, 255);
     c.viewport()->update();
 }
 
-void editor::clearKeyBinding(EditorControl& c, int key, int modifiers) {
+void clearKeyBinding(EditorControl& c, int key, int modifiers) {
     c.send(QsciScintillaBase::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (modifiers << 16)));
 }
+
+}  // namespace editor

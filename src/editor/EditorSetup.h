@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "framework/IdleStep.h"
 #include "framework/Settings.h"
 
-class EditorControl;
-class IdleStep;
-
 namespace editor {
+
+class EditorControl;
 
 // The font family the editor is shown in for the stored one: the stored family
 // when it is installed, otherwise the desktop's fixed-pitch font (the stored
@@ -17,14 +17,14 @@ namespace editor {
 std::string shownFontFamily(const std::string& stored);
 
 // Font, colours, caret line and view options; run again to apply changed settings.
-void setupEditor(EditorControl& control, const EditorSettings& settings);
+void setupEditor(EditorControl& control, const framework::EditorSettings& settings);
 
 class Colouring;
 
 // Makes the control's style-needed requests reach its colouring (container
 // lexing); with `idle`, the text beyond what is shown is coloured in its steps.
 // The colouring is a child of the control.
-Colouring& connectColouring(EditorControl& control, IdleStep* idle = nullptr);
+Colouring& connectColouring(EditorControl& control, framework::IdleStep* idle = nullptr);
 
 // Line `line` with its line end, followed by ten blanks.
 std::string lineText(const EditorControl& control, long line);

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-class EditorControl;
-
 namespace editor {
+
+class EditorControl;
 
 // Every byte of the control's text, NUL bytes included.
 std::string wholeText(const EditorControl& control);

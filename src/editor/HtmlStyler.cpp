@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+namespace editor {
+
 namespace {
 
 enum ByteClass : unsigned char { Other = 0, Open, Close, DoubleQuote, Bang, classCount };
@@ -53,7 +55,9 @@ int htmlstyle::runState(const char* text, std::size_t len, int state) {
 
 std::size_t htmlstyle::firstReset(const char* text, std::size_t len) {
     // Two library searches, the second bounded by the first hit, beat a byte loop
-    // on long stretches of text between tags.
+    // on long stretches of text between tags. An empty text may have no bytes at
+    // all (a null pointer), which the library searches must not be given.
+    if (len == 0) return 0;
     const void* open = std::memchr(text, '<', len);
     const std::size_t bound = open ? static_cast<std::size_t>(static_cast<const char*>(open) - text) : len;
     const void* close = std::memchr(text, '>', bound);
@@ -61,9 +65,12 @@ std::size_t htmlstyle::firstReset(const char* text, std::size_t len) {
 }
 
 std::size_t htmlstyle::lastReset(const char* text, std::size_t len) {
+    if (len == 0) return 0;
     const void* close = memrchr(text, '>', len);
     const std::size_t from = close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1 : 0;
     if (const void* open = memrchr(text + from, '<', len - from))
         return static_cast<std::size_t>(static_cast<const char*>(open) - text);
     return close ? from - 1 : len;
 }
+
+}  // namespace editor

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace htmlstyle {
+namespace editor::htmlstyle {
 
 enum Style : unsigned char {
     Plain = 0,     // text outside tags
@@ -40,4 +40,4 @@ std::size_t firstReset(const char* text, std::size_t len);
 // The index of the last byte that resets the state, or len when there is none.
 std::size_t lastReset(const char* text, std::size_t len);
 
-}  // namespace htmlstyle
+}  // namespace editor::htmlstyle

@@ -3,7 +3,7 @@
 // that offsets and text agree with its character index byte for byte.
 #include "editor/Utf16Text.h"
 
-namespace utf16 {
+namespace editor::utf16 {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::u16string text(std::string_view bytes) {
     return out;
 }
 
-}  // namespace utf16
+}  // namespace editor::utf16

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace utf16 {
+namespace editor::utf16 {
 
 // One character as the control's character index counts it: the bytes it
 // takes and its UTF-16 code units. A byte that starts no valid sequence is a
@@ -28,4 +28,4 @@ std::size_t bytesFor(std::string_view bytes, std::size_t units);
 // are, a byte of no valid character as U+FFFD.
 std::u16string text(std::string_view bytes);
 
-}  // namespace utf16
+}  // namespace editor::utf16

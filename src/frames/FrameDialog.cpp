@@ -68,8 +68,8 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 }
 
 // A layout button: the drawing when released, its framed 40 x 40 form when pressed.
-QToolButton* layoutButton(QWidget* parent, const QString& name, const Pictures& pictures, int released, int pressed,
-                          const QString& tip, int x) {
+QToolButton* layoutButton(QWidget* parent, const QString& name, const framework::Pictures& pictures, int released,
+                          int pressed, const QString& tip, int x) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(tip);
@@ -93,13 +93,13 @@ FrameDialog::FrameDialog(const authoring::Services& services, FramePages& pages,
       services_(services),
       pages_(pages),
       baseFile_(std::move(baseFile)),
-      chooserFolder_(paths::folderPart(baseFile_)) {
+      chooserFolder_(common::paths::folderPart(baseFile_)) {
     setObjectName("frameDialog");
     setWindowTitle("Custom Framing");
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(440, 219);
 
-    Pictures pictures;
+    framework::Pictures pictures;
     pictures.load();
     rowsButton_ = layoutButton(this, "rowsLayout", pictures, 42, 44, "Panel 1 and 5 are full width", 10);
     columnsButton_ = layoutButton(this, "columnsLayout", pictures, 43, 45, "Pane 2 and 4 are full height", 70);
@@ -157,7 +157,7 @@ FrameDialog::FrameDialog(const authoring::Services& services, FramePages& pages,
     QPushButton* cancel = pushButton(this, "cancelButton", "Cancel", "Cancel and Close", {300, 160, 60, 50});
     cancel->setDefault(true);
     QPushButton* help = pushButton(this, "helpButton", "Help", "Help on HTML frames", {370, 160, 60, 50});
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 
     connect(rowsButton_, &QToolButton::clicked, this, [this] { chooseLayout(Layout::rows); });
     connect(columnsButton_, &QToolButton::clicked, this, [this] { chooseLayout(Layout::columns); });
@@ -197,7 +197,7 @@ FrameOptions FrameDialog::options() const {
     }
     o.pages = pages_;
     // The built page is a new one: its title goes in the character set pages are shown in.
-    o.title = qttext::TextCharset::utf8().toBytes(title_->text());
+    o.title = common::qttext::TextCharset::utf8().toBytes(title_->text());
     return o;
 }
 
@@ -222,28 +222,29 @@ void FrameDialog::choosePage(int k) {
     const std::string file =
         services_.prompter.openFile("External Link", chooserFolder_ + "*.htm", pageFilters, htmlFilter);
     if (file.empty()) return;
-    chooserFolder_ = paths::folderPart(file);
+    chooserFolder_ = common::paths::folderPart(file);
     pages_[static_cast<std::size_t>(k - 1)] = authoring::relativePath(baseFile_, file);
-    panel(k).page->setText(qttext::toFileName(paths::filePart(file)));
+    panel(k).page->setText(common::qttext::toFileName(common::paths::filePart(file)));
 }
 
 std::string FrameDialog::run() {
-    runModalDialog(services_.loops, *this);
+    framework::runModalDialog(services_.loops, *this);
     return built_ ? buildFramePage(options()) : std::string();
 }
 
-void registerFrameCommands(CommandTable& table, const authoring::Services& services) {
+void registerFrameCommands(framework::CommandTable& table, const authoring::Services& services) {
     auto pages = std::make_shared<FramePages>();
-    table.add(cmd::FramedHtml, Needs::Nothing, [&services, pages](int active) {
+    table.add(framework::cmd::FramedHtml, framework::Needs::Nothing, [&services, pages](int active) {
         // The active window's file: a document's, or the one a preview shows.
         std::optional<std::string> activeFile;
-        if (const Document* d = services.documents.find(active))
+        if (const documents::Document* d = services.documents.find(active))
             activeFile = d->fileName();
-        else if (const ChildWindows::Preview* p = services.windows ? services.windows->preview(active) : nullptr)
+        else if (const windows::ChildWindows::Preview* p =
+                     services.windows ? services.windows->preview(active) : nullptr)
             activeFile = p->fileName;
         const std::string& programFolder = services.settings.programFolder;
         // Page paths are relative to the active document's folder, or to the program's.
-        const std::string baseFolder = activeFile ? paths::folderPart(*activeFile) : programFolder;
+        const std::string baseFolder = activeFile ? common::paths::folderPart(*activeFile) : programFolder;
         std::string page;
         {
             FrameDialog dialog(services, *pages, activeFile ? *activeFile : programFolder + "Untitled.htm");
@@ -252,9 +253,9 @@ void registerFrameCommands(CommandTable& table, const authoring::Services& servi
         if (page.empty()) return;
 
         // A new unsaved page beside the pages it shows, so that their relative paths hold once it is saved.
-        Document& built = services.documents.newDocument();
+        documents::Document& built = services.documents.newDocument();
         built.setFileName(baseFolder + "Untitled.htm");
-        built.setKind(DocumentKind::Html);
+        built.setKind(documents::DocumentKind::Html);
         built.replaceChanged(page);
     });
 }

@@ -6,7 +6,9 @@
 #include <array>
 #include <string>
 
+#include "authoring/AuthoringServices.h"
 #include "frames/FramePage.h"
+#include "framework/CommandTable.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class CommandTable;
-namespace authoring {
-struct Services;
-}
 
 namespace frames {
 
@@ -65,6 +63,6 @@ private:
 };
 
 // "Framed HTML": the dialog; Build opens the page in a new, unsaved HTML document.
-void registerFrameCommands(CommandTable& table, const authoring::Services& services);
+void registerFrameCommands(framework::CommandTable& table, const authoring::Services& services);
 
 }  // namespace frames

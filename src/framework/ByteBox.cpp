@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
-namespace bytebox {
+namespace framework::bytebox {
 
 namespace {
 
@@ -15,14 +15,14 @@ constexpr const char* keptTextProperty = "keptText";
 
 }  // namespace
 
-void show(QLineEdit& box, std::string_view bytes, const qttext::TextCharset& charset) {
+void show(QLineEdit& box, std::string_view bytes, const common::qttext::TextCharset& charset) {
     box.setText(charset.toText(bytes));
     box.setProperty(keptBytesProperty, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // What the box holds now, which may be less than it was given.
     box.setProperty(keptTextProperty, box.text());
 }
 
-std::string bytesOf(const QLineEdit& box, const qttext::TextCharset& charset) {
+std::string bytesOf(const QLineEdit& box, const common::qttext::TextCharset& charset) {
     const QVariant kept = box.property(keptBytesProperty);
     const QString text = box.text();
     if (kept.isValid() && text == box.property(keptTextProperty).toString()) {
@@ -32,4 +32,4 @@ std::string bytesOf(const QLineEdit& box, const qttext::TextCharset& charset) {
     return charset.toBytes(text);
 }
 
-}  // namespace bytebox
+}  // namespace framework::bytebox

@@ -2,7 +2,7 @@
 // Numeric command ids sent by the menus, the toolbar and the keyboard shortcuts.
 #pragma once
 
-namespace cmd {
+namespace framework::cmd {
 
 enum Id : int {
     New = 0,
@@ -87,10 +87,17 @@ enum Id : int {
     PreviousWindow = 90,
     NextWindow = 91,
     Count = 92,
+    // Commands added to the ninety-two above, numbered from 1000 so that they
+    // never meet the Windows menu's list of open windows (92 and up).
+    AddedFirst = 1000,
+    CloseTags = 1000,
+    ShowMatchingTag = 1001,
+    OfferNames = 1002,
+    AddedEnd = 1003,
 };
 
 // Recent-file commands 12 to 21 stand for entries 1 to 10.
 constexpr int recentEntryOf(int id) { return id - 11; }
 constexpr int recentCommandOf(int entry) { return entry + 11; }
 
-}  // namespace cmd
+}  // namespace framework::cmd

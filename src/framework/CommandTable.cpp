@@ -4,24 +4,33 @@
 
 #include "framework/ModalLoops.h"
 
-namespace {
-bool valid(int id) { return id >= 0 && id < cmd::Count; }
-}  // namespace
+namespace framework {
+
+CommandTable::Entry* CommandTable::entry(int id) {
+    return const_cast<Entry*>(static_cast<const CommandTable*>(this)->entry(id));
+}
+
+const CommandTable::Entry* CommandTable::entry(int id) const {
+    if (id >= 0 && id < cmd::Count) return &entries_[static_cast<std::size_t>(id)];
+    if (id >= cmd::AddedFirst && id < cmd::AddedEnd) return &added_[static_cast<std::size_t>(id - cmd::AddedFirst)];
+    return nullptr;
+}
 
 void CommandTable::add(int id, Needs needs, Handler handler) {
-    if (!valid(id)) return;
-    Entry& e = entries_[static_cast<std::size_t>(id)];
-    e.needs = needs;
-    e.handler = std::move(handler);
+    Entry* e = entry(id);
+    if (!e) return;
+    e->needs = needs;
+    e->handler = std::move(handler);
 }
 
 bool CommandTable::has(int id) const {
-    return valid(id) && static_cast<bool>(entries_[static_cast<std::size_t>(id)].handler);
+    const Entry* e = entry(id);
+    return e && static_cast<bool>(e->handler);
 }
 
 void CommandTable::dispatch(int id) {
     if (loops_.running() || !has(id)) return;
-    const Entry& e = entries_[static_cast<std::size_t>(id)];
+    const Entry& e = *entry(id);
     if (e.needs == Needs::Editor && !activeIsDocument()) return;
     // Copy: a handler may replace its own table entry.
     const Handler h = e.handler;
@@ -29,11 +38,15 @@ void CommandTable::dispatch(int id) {
 }
 
 void CommandTable::setChecked(int id, bool on) {
-    if (!valid(id)) return;
-    Entry& e = entries_[static_cast<std::size_t>(id)];
-    if (e.checked == on) return;
-    e.checked = on;
+    Entry* e = entry(id);
+    if (!e || e->checked == on) return;
+    e->checked = on;
     emit checkedChanged(id, on);
 }
 
-bool CommandTable::isChecked(int id) const { return valid(id) && entries_[static_cast<std::size_t>(id)].checked; }
+bool CommandTable::isChecked(int id) const {
+    const Entry* e = entry(id);
+    return e && e->checked;
+}
+
+}  // namespace framework

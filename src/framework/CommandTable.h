@@ -8,6 +8,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 class ModalLoops;
 
 enum class Needs {
@@ -57,7 +59,13 @@ private:
         Handler handler;
         bool checked = false;
     };
+    Entry* entry(int id);
+    const Entry* entry(int id) const;
+
     const ModalLoops& loops_;
     const ActiveWindow* active_ = nullptr;
     std::array<Entry, cmd::Count> entries_;
+    std::array<Entry, cmd::AddedEnd - cmd::AddedFirst> added_;
 };
+
+}  // namespace framework

@@ -7,8 +7,12 @@
 #include "common/QtText.h"
 #include "framework/QtPrompter.h"
 
+namespace framework {
+
 bool QtDesktopOpener::open(const std::string& pathOrUrl) {
-    const QString s = qttext::toFileName(pathOrUrl);
+    const QString s = common::qttext::toFileName(pathOrUrl);
     const QUrl url = s.startsWith('/') ? QUrl::fromLocalFile(s) : QUrl(s);
     return QDesktopServices::openUrl(url);
 }
+
+}  // namespace framework

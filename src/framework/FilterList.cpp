@@ -2,6 +2,8 @@
 // Filter list conversion for the file choosers.
 #include "framework/FilterList.h"
 
+namespace framework {
+
 namespace {
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -46,3 +48,5 @@ std::vector<std::string> filters::toToolkitFilters(const std::string& list) {
     }
     return out;
 }
+
+}  // namespace framework

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace filters {
+namespace framework::filters {
 
 // "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*" gives
 // "Text (*.txt)", "HTML (*.htm *.html)", "All Files (*)": the caption without its
 // own parenthesised part, then the patterns, blank-separated, "*.*" as "*".
 std::vector<std::string> toToolkitFilters(const std::string& list);
 
-}  // namespace filters
+}  // namespace framework::filters

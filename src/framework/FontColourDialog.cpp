@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace framework {
+
 namespace {
 
 // The toolkit's font chooser names only some of its fields and lists, through
@@ -86,3 +88,5 @@ void FontColourDialog::showColour() {
     const QColor text = colour_.lightness() > 128 ? Qt::black : Qt::white;
     colourButton_->setStyleSheet(QString("background-color: %1; color: %2;").arg(colour_.name(), text.name()));
 }
+
+}  // namespace framework

@@ -9,6 +9,8 @@
 class QFontDialog;
 class QPushButton;
 
+namespace framework {
+
 class FontColourDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ private:
     QPushButton* colourButton_;
     QColor colour_;
 };
+
+}  // namespace framework

@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace framework {
+
 class HelpService {
 public:
     virtual ~HelpService() = default;
     // Shows a topic of the help file ("#Contents", "#TagMenu", ...).
     virtual void showTopic(const std::string& topic) = 0;
 };
+
+}  // namespace framework

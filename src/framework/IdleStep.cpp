@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace framework {
+
 IdleStep::IdleStep(QObject* parent) : QObject(parent) {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &IdleStep::fire);
@@ -67,3 +69,5 @@ void IdleStep::resume() {
     if (pauses_ > 0) --pauses_;
     update();
 }
+
+}  // namespace framework

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace framework {
+
 class IdleStep : public QObject {
     Q_OBJECT
 public:
@@ -51,3 +53,5 @@ private:
     int own_ = 0;
     int pauses_ = 0;
 };
+
+}  // namespace framework

@@ -9,6 +9,8 @@
 
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 
 bool isInputEvent(QEvent::Type t) {
@@ -80,3 +82,5 @@ bool LoopGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     return input_ == Input::Drop && isInputEvent(event->type());
 }
+
+}  // namespace framework

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <functional>
 
-class ModalLoops;
 class QWidget;
+
+namespace framework {
+
+class ModalLoops;
 
 // While it lives: main-window commands are dropped, the idle step (the
 // background dictionary load) pauses, and a close request for the main window
@@ -38,3 +41,5 @@ private:
     std::function<void()> onClose_;
     Input input_;
 };
+
+}  // namespace framework

@@ -6,6 +6,8 @@
 
 #include "framework/CommandIds.h"
 
+namespace framework {
+
 namespace {
 
 using K = MenuEntryKind;
@@ -65,6 +67,12 @@ const std::vector<MenuEntry>& menuTable() {
         item(cmd::SpellCheck, "Spell Check\tF4"),
         item(cmd::SpellContinue, "Spell Continue\tF5"),
         item(cmd::SpellSuggest, "Spell Suggest\tF6"),
+        separator(),
+        menu("Typing Aids"),
+        check(cmd::CloseTags, "Close Tags"),
+        check(cmd::ShowMatchingTag, "Show Matching Tag"),
+        check(cmd::OfferNames, "Offer Names"),
+        end(),
         end(),
 
         menu("Tags"),
@@ -220,3 +228,5 @@ const std::vector<ToolbarEntry>& toolbarTable() {
     };
     return table;
 }
+
+}  // namespace framework

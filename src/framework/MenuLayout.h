@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace framework {
+
 enum class MenuEntryKind { Menu, EndMenu, Item, CheckItem, Separator, RecentItems };
 
 struct MenuEntry {
@@ -50,3 +52,5 @@ const std::vector<ToolbarEntry>& toolbarTable();
 inline constexpr int windowsMenuIndex = 4;
 // Command ids of the Windows menu's list of open child windows start here.
 inline constexpr int firstWindowListId = 92;
+
+}  // namespace framework

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace framework {
+
 namespace {
 
 QStyle::StandardPixmap pixmapFor(MessageIcon icon) {
@@ -71,7 +73,8 @@ public:
 };
 
 QAccessibleInterface* alertAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("MessageBoxWithHelp") && object && object->isWidgetType())
+    if (className == QLatin1String(MessageBoxWithHelp::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new AlertAccessible(static_cast<MessageBoxWithHelp*>(object));
     return nullptr;
 }
@@ -162,3 +165,5 @@ void MessageBoxWithHelp::reject() {
     // Escape or the close box: the box's own "no choice" answer stays.
     done(0);
 }
+
+}  // namespace framework

@@ -9,6 +9,8 @@
 
 class QLabel;
 
+namespace framework {
+
 class MessageBoxWithHelp : public QDialog {
     Q_OBJECT
 public:
@@ -28,3 +30,5 @@ private:
     QString text_;
     std::function<void()> onHelp_;
 };
+
+}  // namespace framework

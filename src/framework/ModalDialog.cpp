@@ -4,32 +4,23 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QWidget>
 
 #include "framework/LoopGuard.h"
 #include "framework/ModalLoops.h"
 
-namespace {
+namespace framework {
 
-// Disables the main window while it lives.
-class MainWindowDisabled {
-public:
-    explicit MainWindowDisabled(QWidget* main) : main_(main) {
-        if (main_) main_->setEnabled(false);
-    }
-    ~MainWindowDisabled() {
-        if (!main_) return;
-        main_->setEnabled(true);
-        main_->raise();
-        main_->activateWindow();
-    }
-    MainWindowDisabled(const MainWindowDisabled&) = delete;
-    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+MainWindowDisabled::MainWindowDisabled(QWidget* main) : main_(main) {
+    if (main_) main_->setEnabled(false);
+}
 
-private:
-    QWidget* main_;
-};
-
-}  // namespace
+MainWindowDisabled::~MainWindowDisabled() {
+    if (!main_) return;
+    main_->setEnabled(true);
+    main_->raise();
+    main_->activateWindow();
+}
 
 void runModalDialog(ModalLoops& loops, QDialog& dialog) {
     const MainWindowDisabled disabled(loops.mainWindow());
@@ -44,3 +35,5 @@ void runModalDialog(ModalLoops& loops, QDialog& dialog) {
     loop.exec();
     dialog.hide();
 }
+
+}  // namespace framework

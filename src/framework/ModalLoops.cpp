@@ -4,6 +4,8 @@
 
 #include "framework/IdleStep.h"
 
+namespace framework {
+
 void ModalLoops::enter() {
     ++depth_;
     if (idle_) idle_->pause();
@@ -13,3 +15,5 @@ void ModalLoops::leave() {
     if (idle_) idle_->resume();
     --depth_;
 }
+
+}  // namespace framework

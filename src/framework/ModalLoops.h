@@ -2,8 +2,11 @@
 // The program's nested dialog loops: how many run, the window they keep idle, the background work they pause.
 #pragma once
 
-class IdleStep;
 class QWidget;
+
+namespace framework {
+
+class IdleStep;
 
 // One per program. While a nested loop runs (under a LoopGuard), main-window
 // commands and close requests are not carried out and the idle work waits.
@@ -37,3 +40,5 @@ private:
     QWidget* mainWindow_ = nullptr;
     IdleStep* idle_ = nullptr;
 };
+
+}  // namespace framework

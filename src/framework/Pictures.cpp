@@ -6,6 +6,8 @@
 // referenced explicitly or the linker drops it.
 static void registerResources() { Q_INIT_RESOURCE(resources); }
 
+namespace framework {
+
 void Pictures::load() {
     registerResources();
     for (int n = 0; n <= 15; ++n) pictures_[n] = QPixmap(QString(":/toolbar/pic%1.png").arg(n, 2, 10, QChar('0')));
@@ -57,3 +59,5 @@ QIcon Pictures::programIcon() {
     icon.addFile(":/orvel16.png");
     return icon;
 }
+
+}  // namespace framework

@@ -8,6 +8,8 @@
 
 #include "framework/MenuLayout.h"
 
+namespace framework {
+
 class Pictures {
 public:
     // Toolbar pictures 0 to 15, frame layout pictures 42 to 45 (44 and 45 shrunk
@@ -21,3 +23,5 @@ public:
 private:
     std::map<int, QPixmap> pictures_;
 };
+
+}  // namespace framework

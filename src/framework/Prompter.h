@@ -9,6 +9,8 @@
 
 #include "framework/Settings.h"
 
+namespace framework {
+
 enum class MessageIcon { None, Error, Question, Information };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
@@ -59,3 +61,5 @@ public:
     virtual ~DesktopOpener() = default;
     virtual bool open(const std::string& pathOrUrl) = 0;
 };
+
+}  // namespace framework

@@ -20,12 +20,14 @@
 #include "framework/MessageBoxWithHelp.h"
 #include "framework/ModalLoops.h"
 
+namespace framework {
+
 namespace {
 
-using qttext::toQString;
+using common::qttext::toQString;
 QString q(const std::string& s) { return toQString(s); }
-using qttext::fromFileName;
-using qttext::toFileName;
+using common::qttext::fromFileName;
+using common::qttext::toFileName;
 
 bool isPattern(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
 
@@ -106,9 +108,9 @@ void prepare(FileChooser& d, const std::string& title, const std::string& startN
     for (const auto& f : filters::toToolkitFilters(filterList)) list << q(f);
     d.setNameFilters(list);
     if (filterIndex >= 0 && filterIndex < list.size()) d.selectNameFilter(list[filterIndex]);
-    const std::string folder = paths::folderPart(startName);
+    const std::string folder = common::paths::folderPart(startName);
     if (!folder.empty()) d.setDirectory(toFileName(folder));
-    d.presetName(toFileName(paths::filePart(startName)));
+    d.presetName(toFileName(common::paths::filePart(startName)));
 }
 
 }  // namespace
@@ -136,7 +138,7 @@ std::optional<std::string> QtPrompter::textInput(const std::string& title, const
     d.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     LoopGuard guard(loops_, &d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
-    return qttext::toBytes(d.textValue());
+    return common::qttext::toBytes(d.textValue());
 }
 
 std::string QtPrompter::openFile(const std::string& title, const std::string& startName, const std::string& filters,
@@ -208,6 +210,8 @@ std::optional<FontChoice> QtPrompter::font(const FontChoice& initial) {
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     const QFont chosen = d.selectedFont();
     const QColor c = d.selectedColour();
-    return FontChoice{qttext::toBytes(chosen.family()), chosen.pointSize(),
+    return FontChoice{common::qttext::toBytes(chosen.family()), chosen.pointSize(),
                       colour::fromRgb(c.red(), c.green(), c.blue()), chosen.italic(), chosen.bold()};
 }
+
+}  // namespace framework

@@ -4,8 +4,11 @@
 
 #include "framework/Prompter.h"
 
-class ModalLoops;
 class QWidget;
+
+namespace framework {
+
+class ModalLoops;
 
 class QtPrompter : public Prompter {
 public:
@@ -36,3 +39,5 @@ class QtDesktopOpener : public DesktopOpener {
 public:
     bool open(const std::string& pathOrUrl) override;
 };
+
+}  // namespace framework

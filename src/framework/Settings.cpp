@@ -8,15 +8,17 @@
 #include "common/ProgramFolders.h"
 #include "framework/SettingsKeys.h"
 
+namespace framework {
+
 void Settings::setProgramFolder(const std::string& folder) {
-    programfolders::Folders f;
+    common::programfolders::Folders f;
     f.program = folder;
     if (f.program.empty() || f.program.back() != '/') f.program += '/';
     f.settings = f.data = f.program;
     setFolders(f, {});
 }
 
-void Settings::setFolders(const programfolders::Folders& f, const std::string& homeFolder) {
+void Settings::setFolders(const common::programfolders::Folders& f, const std::string& homeFolder) {
     programFolder = f.program;
     settingsFolder = f.settings;
     dataFolder = f.data;
@@ -27,11 +29,11 @@ void Settings::setFolders(const programfolders::Folders& f, const std::string& h
 }
 
 void Settings::writeSettingNumber(const std::string& group, const std::string& key, std::int32_t value) const {
-    ini::writeIniNumber(settingsFile, group, key, value);
+    common::ini::writeIniNumber(settingsFile, group, key, value);
 }
 
 void Settings::writeSettingText(const std::string& group, const std::string& key, const std::string& text) const {
-    ini::writeIniText(settingsFile, group, key, text);
+    common::ini::writeIniText(settingsFile, group, key, text);
 }
 
 std::string colour::toHtmlHex(Colour c) {
@@ -39,3 +41,5 @@ std::string colour::toHtmlHex(Colour c) {
     std::snprintf(buf, sizeof buf, "%02X%02X%02X", red(c), green(c), blue(c));
     return buf;
 }
+
+}  // namespace framework

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace programfolders {
-struct Folders;
-}
+#include "common/ProgramFolders.h"
+
+namespace framework {
 
 // Colours are stored as red + green * 256 + blue * 65536, the form the editing control takes.
 using Colour = std::int32_t;
@@ -24,6 +24,13 @@ struct EditorSettings {
     Colour commentColour = 47872;
     Colour quoteColour = 16711680;
     Colour tagColour = 255;
+};
+
+// Help while typing HTML (Edit > Typing Aids): 1 on, 0 off.
+struct TypingAidSettings {
+    std::int32_t closeTags = 0;
+    std::int32_t showMatchingTag = 1;
+    std::int32_t offerNames = 0;
 };
 
 struct WindowGeometry {
@@ -59,6 +66,7 @@ struct Settings {
     EditorSettings editor;
     std::int32_t tagCase = 0;   // "LCase Tags"
     std::int32_t fileCase = 0;  // "LCase Files"
+    TypingAidSettings typing;
     std::string dictionary = "None";
     WindowGeometry storedGeometry;
 
@@ -66,7 +74,7 @@ struct Settings {
     void setProgramFolder(const std::string& folder);
     // The folders found by the folder rule; documents start in the home folder
     // when the settings are kept per user.
-    void setFolders(const programfolders::Folders& folders, const std::string& homeFolder);
+    void setFolders(const common::programfolders::Folders& folders, const std::string& homeFolder);
 
     // One-key writers of the settings file; each write reaches the disk at once.
     // A failed write leaves the value changed in memory only.
@@ -82,3 +90,5 @@ inline int green(Colour c) { return (c >> 8) & 0xFF; }
 inline int blue(Colour c) { return (c >> 16) & 0xFF; }
 inline Colour fromRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 }  // namespace colour
+
+}  // namespace framework

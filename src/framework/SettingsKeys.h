@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace settingskeys {
+namespace framework::settingskeys {
 
 inline constexpr const char* fileName = "Orvel.ini";
 
@@ -16,6 +16,12 @@ inline std::string recentFileKey(int entry) { return "File" + std::to_string(ent
 inline constexpr const char* tagsGroup = "Tags";
 inline constexpr const char* tagCase = "TagCase";
 inline constexpr const char* fileCase = "FileCase";
+
+// Edit > Typing Aids, each 1 (on) or 0 (off).
+inline constexpr const char* typingGroup = "Typing";
+inline constexpr const char* closeTags = "CloseTags";
+inline constexpr const char* showMatchingTag = "MatchingTag";
+inline constexpr const char* offerNames = "OfferNames";
 
 inline constexpr const char* colorsGroup = "Colors";
 inline constexpr const char* viewSpace = "DefVWS";
@@ -56,4 +62,4 @@ inline constexpr const char* pass = "Pass";
 inline constexpr const char* acc = "Acc";
 }  // namespace ftp
 
-}  // namespace settingskeys
+}  // namespace framework::settingskeys

@@ -5,7 +5,7 @@
 
 namespace ftp {
 
-void AccountEditor::open(const ini::IniDocument& doc, SecretStore& store) {
+void AccountEditor::open(const common::ini::IniDocument& doc, SecretStore& store) {
     // A store that cannot be reached is asked once, not for every account.
     StoreForOneTask task(store);
     selectedAtOpen_ = readSelectedAccount(doc, task);

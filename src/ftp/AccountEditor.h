@@ -19,7 +19,7 @@ public:
     };
 
     // Fills the lists and boxes from the settings as the window opens.
-    void open(const ini::IniDocument& doc, SecretStore& store);
+    void open(const common::ini::IniDocument& doc, SecretStore& store);
 
     // Rows of the user box (indices into lists().users) and the chosen row, -1 for none.
     const std::vector<std::size_t>& userBox() const { return userBox_; }

@@ -22,8 +22,8 @@
 
 namespace ftp {
 
-using qttext::toBytes;
-using qttext::toQString;
+using common::qttext::toBytes;
+using common::qttext::toQString;
 
 AccountWindow::AccountWindow(const Services& services, SecretStore& store, SelectedAccount& selected)
     : QDialog(services.loops.mainWindow(), dialogFlags), services_(services), store_(store), selected_(selected) {
@@ -78,7 +78,7 @@ AccountWindow::AccountWindow(const Services& services, SecretStore& store, Selec
     auto* help = button("Help", "helpButton", "Account Management Help", {210, 110, 40, 20});
     label("Access", "accessLabel", {20, 140, 40, 20});
     accessField_ = field("accessField", "Public Access Methode", {70, 140, 130, 20});  // the program's own spelling
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
     centreOnScreen(this);
 
     // Only what the user does is acted on; the window's own refills send nothing.
@@ -108,7 +108,7 @@ AccountWindow::AccountWindow(const Services& services, SecretStore& store, Selec
     connect(ok, &QPushButton::clicked, this, &AccountWindow::okPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    editor_.open(ini::readIniFile(services_.settings.settingsFile), store_);
+    editor_.open(common::ini::readIniFile(services_.settings.settingsFile), store_);
     selected_ = editor_.selectedAtOpen();
     showEditor();
 }
@@ -137,7 +137,8 @@ void AccountWindow::newUserPressed() {
 void AccountWindow::newAccountPressed() {
     OnTopPause pause(this);
     if (!editor_.hasUser()) {
-        services_.prompter.message(texts::manager, texts::userRequired, MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::userRequired, framework::MessageIcon::Error,
+                                   framework::MessageButtons::Ok);
         return;
     }
     const auto name = services_.prompter.textInput(texts::manager, texts::addAccountPrompt, texts::addAccountPreset);
@@ -153,15 +154,15 @@ void AccountWindow::okPressed() {
     const SaveOutcome saved = editor_.save(services_.settings.settingsFile, store_, selected_);
     if (!saved.secretsStored) {
         OnTopPause pause(this);
-        services_.prompter.message(texts::manager, texts::passwordsNotStored, MessageIcon::Information,
-                                   MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::passwordsNotStored, framework::MessageIcon::Information,
+                                   framework::MessageButtons::Ok);
     }
     accept();
 }
 
 void AccountWindow::run() {
     {
-        LoopGuard guard(services_.loops, this);
+        framework::LoopGuard guard(services_.loops, this);
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
         show();

@@ -56,12 +56,12 @@ const Backend* loadBackend(std::string& error) {
         loaded.tried = true;
         // Never unloaded: sessions and stores made by it live until the program ends.
         // Beside the program in a copy of its own, in the module folder when installed.
-        QLibrary lib(
-            qttext::toFileName(programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
-                                                          backendModuleName, programfolders::processSurroundings())));
+        QLibrary lib(common::qttext::toFileName(
+            common::programfolders::moduleFile(common::qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                               backendModuleName, common::programfolders::processSurroundings())));
         if (lib.load())
             if (auto entry = reinterpret_cast<BackendEntry>(lib.resolve(backendEntrySymbol))) loaded.backend = entry();
-        if (!loaded.backend) loaded.error = qttext::toBytes(lib.errorString());
+        if (!loaded.backend) loaded.error = common::qttext::toBytes(lib.errorString());
     }
     error = loaded.error;
     return loaded.backend;

@@ -6,12 +6,16 @@
 #include "ftp/CurlSession.h"
 #include "ftp/KeychainStore.h"
 
+namespace ftp {
+
 namespace {
 
-std::unique_ptr<ftp::SecretStore> makeKeychainStore() { return std::make_unique<ftp::KeychainStore>(); }
+std::unique_ptr<SecretStore> makeKeychainStore() { return std::make_unique<KeychainStore>(); }
 
-const ftp::Backend backend{&ftp::openCurlSession, &makeKeychainStore};
+const Backend backend{&openCurlSession, &makeKeychainStore};
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT const ftp::Backend* orvelFtpBackend() { return &backend; }
+}  // namespace ftp
+
+extern "C" Q_DECL_EXPORT const ftp::Backend* orvelFtpBackend() { return &ftp::backend; }

@@ -4,12 +4,12 @@
 
 namespace ftp {
 
-std::string rememberedFingerprint(const ini::IniDocument& doc, const std::string& hostPort) {
+std::string rememberedFingerprint(const common::ini::IniDocument& doc, const std::string& hostPort) {
     return doc.text(certificatesGroup, hostPort, "");
 }
 
 bool rememberFingerprint(const std::string& settingsPath, const std::string& hostPort, const std::string& fingerprint) {
-    return ini::writeIniText(settingsPath, certificatesGroup, hostPort, fingerprint);
+    return common::ini::writeIniText(settingsPath, certificatesGroup, hostPort, fingerprint);
 }
 
 std::string formatFingerprint(const unsigned char* digest, std::size_t size) {

@@ -9,10 +9,10 @@
 
 namespace ftp {
 
-inline constexpr const char* certificatesGroup = settingskeys::ftp::certificates;
+inline constexpr const char* certificatesGroup = framework::settingskeys::ftp::certificates;
 
 // The remembered SHA-256 fingerprint for "host:port", empty when there is none.
-std::string rememberedFingerprint(const ini::IniDocument& doc, const std::string& hostPort);
+std::string rememberedFingerprint(const common::ini::IniDocument& doc, const std::string& hostPort);
 bool rememberFingerprint(const std::string& settingsPath, const std::string& hostPort, const std::string& fingerprint);
 
 // "AB:CD:..." from raw digest bytes.

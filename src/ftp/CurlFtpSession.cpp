@@ -7,11 +7,90 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+
 #include "ftp/CertificateTrust.h"
 
 namespace ftp {
 
 namespace {
+
+// A time as MFMT and MDTM write it: YYYYMMDDHHMMSS in UTC.
+std::string ftpTime(std::int64_t seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm parts {};
+    if (!::gmtime_r(&t, &parts)) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+// The time in MFMT's reply ("213 Modify=YYYYMMDDHHMMSS; path"), nothing when it gives none.
+std::optional<std::int64_t> replyTime(const std::string& reply) {
+    const auto at = reply.find("Modify=");
+    if (reply.compare(0, 4, "213 ") != 0 || at == std::string::npos || reply.size() < at + 7 + 14) return std::nullopt;
+    const std::string digits = reply.substr(at + 7, 14);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    struct tm parts {};
+    parts.tm_year = std::stoi(digits.substr(0, 4)) - 1900;
+    parts.tm_mon = std::stoi(digits.substr(4, 2)) - 1;
+    parts.tm_mday = std::stoi(digits.substr(6, 2));
+    parts.tm_hour = std::stoi(digits.substr(8, 2));
+    parts.tm_min = std::stoi(digits.substr(10, 2));
+    parts.tm_sec = std::stoi(digits.substr(12, 2));
+    return static_cast<std::int64_t>(::timegm(&parts));
+}
+
+// Whether the FEAT reply names MLST (one line per feature, each after a blank).
+bool offersMlst(const std::string& features) {
+    std::size_t at = 0;
+    while (at < features.size()) {
+        const auto end = features.find('\n', at);
+        std::string line = features.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? features.size() : end + 1;
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        line = line.substr(first, 4);
+        for (auto& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (line == "MLST") return true;
+    }
+    return false;
+}
+
+// An MLST facts line (" size=3;modify=20200102030405;type=file; /a/b"): its
+// path and the facts of a plain file; nothing for anything else.
+std::optional<std::pair<std::string, FileFacts>> mlstFacts(const std::string& line) {
+    if (line.empty() || line[0] != ' ') return std::nullopt;
+    const auto blank = line.find(' ', 1);
+    if (blank == std::string::npos) return std::nullopt;
+    std::string facts = line.substr(1, blank - 1);
+    for (auto& c : facts) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    FileFacts out;
+    out.present = true;
+    bool file = false;
+    std::size_t at = 0;
+    while (at < facts.size()) {
+        const auto semi = facts.find(';', at);
+        const std::string fact = facts.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
+        at = semi == std::string::npos ? facts.size() : semi + 1;
+        const auto eq = fact.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = fact.substr(0, eq), value = fact.substr(eq + 1);
+        if (name == "type") file = value == "file";
+        if (name == "size" && !value.empty() && value.size() < 19 &&
+            value.find_first_not_of("0123456789") == std::string::npos)
+            out.size = std::stoll(value);
+        if (name == "modify")
+            if (const auto t = replyTime("213 Modify=" + value)) out.modified = *t;
+    }
+    if (!file || out.size < 0 || out.modified < 0) return std::nullopt;
+    return std::make_pair(line.substr(blank + 1), out);
+}
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 
@@ -148,6 +227,74 @@ std::string CurlFtpSession::commandFor(Verb verb, const std::string& path) const
     return (verb == Verb::DeleteFile ? "DELE " : verb == Verb::DeleteFolder ? "RMD " : "MKD ") + path;
 }
 
+std::size_t CurlFtpSession::keepLines(char* data, std::size_t, std::size_t size, void* userdata) {
+    auto* self = static_cast<CurlFtpSession*>(userdata);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    self->replyLines_.push_back(std::move(line));
+    return size;
+}
+
+void CurlFtpSession::beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) {
+    if (!mlst_.load()) {
+        CurlSession::beginStatFiles(folder, names);
+        return;
+    }
+    start([this, folder, names] {
+        if (!isAddressableFolder(folder)) return notStarted(Failure::BadName);
+        // One MLST for each file, in one request; a reply is taken only when
+        // it names the very path asked about, so that replies never get mixed
+        // up. Any file without one is asked about the usual way.
+        std::vector<std::string> commands;
+        for (const auto& name : names)
+            if (isAddressableRemoteName(name)) commands.push_back("*MLST " + commandPath(folder, name));
+        std::map<std::string, FileFacts> told;
+        if (!commands.empty()) {
+            prepare(settings_.server.baseUrl() + "/");
+            CurlList quote(commands);
+            curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+            replyLines_.clear();
+            curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlFtpSession::keepLines);
+            curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+            const OpResult r = perform();
+            if (!r.ok) return r;
+            for (const auto& line : replyLines_)
+                if (const auto facts = mlstFacts(line)) told[facts->first] = facts->second;
+        }
+        OpResult all;
+        all.ok = true;
+        for (const auto& name : names) {
+            FileFacts facts;
+            const auto found = isAddressableRemoteName(name) ? told.find(commandPath(folder, name)) : told.end();
+            if (found != told.end()) {
+                facts = found->second;
+            } else if (isAddressableRemoteName(name)) {
+                OpResult r;
+                if (!statFile(folder, name, facts, r)) return r;
+            }
+            all.facts.push_back(facts);
+        }
+        return all;
+    });
+}
+
+std::string CurlFtpSession::setTimeCommand(const std::string& path, std::int64_t modified) const {
+    return "MFMT " + ftpTime(modified) + " " + path;
+}
+
+FileFacts CurlFtpSession::uploadedFacts(const RemoteFolder& folder, const std::string& name,
+                                        std::optional<std::int64_t> modified, std::uint64_t size, bool& timeSet) {
+    // MFMT's reply names the time the server gave the file; the size is what was sent.
+    if (modified) {
+        if (const auto set = replyTime(lastReply())) {
+            timeSet = *set == *modified;
+            return {true, static_cast<std::int64_t>(size), *set};
+        }
+    }
+    return CurlSession::uploadedFacts(folder, name, modified, size, timeSet);
+}
+
 std::string CurlFtpSession::certificateFingerprint() const {
     std::lock_guard lock(fingerprintMutex_);
     return fingerprint_;
@@ -186,6 +333,7 @@ void CurlFtpSession::beginConnect() {
         const char* entry = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_FTP_ENTRY_PATH, &entry);
         mlsd_.store(featuresOfferMlsd(features_));
+        mlst_.store(offersMlst(features_));
         setStartFolder(splitServerPath(entry ? entry : "/"));
         return r;
     });

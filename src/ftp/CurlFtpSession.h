@@ -20,6 +20,8 @@ public:
 
     void beginConnect() override;
     void beginList(const RemoteFolder& folder) override;
+    // With MLST, the files of a folder are asked about in one request.
+    void beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) override;
     std::string certificateFingerprint() const override;
 
     // Whether listings use MLSD (the server offered it after login).
@@ -34,12 +36,18 @@ private:
     bool encryptionRequired() const;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
     std::string commandFor(Verb verb, const std::string& path) const override;
+    std::string setTimeCommand(const std::string& path, std::int64_t modified) const override;
+    FileFacts uploadedFacts(const RemoteFolder& folder, const std::string& name, std::optional<std::int64_t> modified,
+                            std::uint64_t size, bool& timeSet) override;
 
     static int verify(int preverified, ::x509_store_ctx_st* store);
     static CURLcode sslContext(CURL*, void* context, void* self);
     static std::size_t header(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t keepLines(char* data, std::size_t, std::size_t size, void* self);
 
     std::atomic<bool> mlsd_{false};
+    std::atomic<bool> mlst_{false};
+    std::vector<std::string> replyLines_;  // every line the server sent during the request
     mutable std::mutex fingerprintMutex_;
     std::string fingerprint_;  // of the certificate shown last
     bool fingerprintMismatch_ = false;

@@ -355,64 +355,167 @@ void CurlSession::beginDownload(const RemoteFolder& folder, const std::string& n
     });
 }
 
+OpResult CurlSession::upload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                             const std::string& partialName, const std::vector<std::string>& after,
+                             std::uint64_t& sentSize) {
+    const bool addressable = isAddressableFolder(folder) && isAddressableRemoteName(name);
+    const int fd = addressable ? ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return notStarted(addressable ? Failure::Local : Failure::BadName);
+    }
+    sentSize = static_cast<std::uint64_t>(st.st_size);
+    // The idle limit holds with the clean-up after a stall: the transfer
+    // gives up that much earlier, and the clean-up gets what is left.
+    const milliseconds idle = std::chrono::seconds(settings_.idleTimeoutSeconds);
+    const milliseconds cleanupTime = std::min<milliseconds>(std::chrono::seconds(10), idle / 4);
+    // The bytes go to a partial file that takes the real name only once
+    // complete, so the old file stays whole until then.
+    const std::string temp = partialName.empty() ? partName() : partialName;
+    if (!isAddressableRemoteName(temp)) {
+        ::close(fd);
+        return notStarted(Failure::BadName);
+    }
+    const std::string tempPath = commandPath(folder, temp);
+    const std::string targetPath = commandPath(folder, name);
+    prepare(fileUrl(folder, temp), std::chrono::seconds(settings_.connectTimeoutSeconds), idle - cleanupTime);
+    sendFrom(fd, sentSize);
+    std::vector<std::string> postQuote = renameCommands(tempPath, targetPath);
+    postQuote.insert(postQuote.end(), after.begin(), after.end());
+    CurlList rename(postQuote);
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
+    lastReply_.clear();
+    if (!after.empty()) {
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlSession::keepReply);
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+    }
+    OpResult r = perform();
+    ::close(fd);
+    if (r.ok) return r;
+    const bool renameRefused = lastCode() == CURLE_QUOTE_ERROR;
+    // A stall has used up its part of the limit; anything else has the clean-up time.
+    const Clock::time_point deadline = r.failure == Failure::Timeout ? lastMove_ + idle : Clock::now() + cleanupTime;
+    // Clean-up after an abort must not be aborted itself.
+    abort_.store(false);
+    if (renameRefused) {
+        // Some servers do not rename over an existing file: the old one goes
+        // first. Should the rename still fail, the partial file is the only
+        // copy of the new bytes and stays.
+        if (command({commandFor(Verb::DeleteFile, targetPath)}).ok) {
+            std::vector<std::string> again = renameCommands(tempPath, targetPath);
+            again.insert(again.end(), after.begin(), after.end());
+            return command(again);
+        }
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    bool removed = false;
+    if (left >= milliseconds(100)) {
+        prepare(settings_.server.baseUrl() + "/", left, left);
+        CurlList remove{commandFor(Verb::DeleteFile, tempPath)};
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
+        // Everything, the login again included, within what is left.
+        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        removed = curl_easy_perform(curl_) == CURLE_OK;
+    }
+    // Removed at the next listing of the folder instead.
+    if (!removed) r.leftover = temp;
+    return r;
+}
+
 void CurlSession::beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
                               const std::string& partialName) {
     start([this, localPath, folder, name, partialName] {
-        const bool addressable = isAddressableFolder(folder) && isAddressableRemoteName(name);
-        const int fd = addressable ? ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0) ::close(fd);
-            return notStarted(addressable ? Failure::Local : Failure::BadName);
-        }
-        // The idle limit holds with the clean-up after a stall: the transfer
-        // gives up that much earlier, and the clean-up gets what is left.
-        const milliseconds idle = std::chrono::seconds(settings_.idleTimeoutSeconds);
-        const milliseconds cleanupTime = std::min<milliseconds>(std::chrono::seconds(10), idle / 4);
-        // The bytes go to a partial file that takes the real name only once
-        // complete, so the old file stays whole until then.
-        const std::string temp = partialName.empty() ? partName() : partialName;
-        if (!isAddressableRemoteName(temp)) {
-            ::close(fd);
-            return notStarted(Failure::BadName);
-        }
-        const std::string tempPath = commandPath(folder, temp);
-        const std::string targetPath = commandPath(folder, name);
-        prepare(fileUrl(folder, temp), std::chrono::seconds(settings_.connectTimeoutSeconds), idle - cleanupTime);
-        sendFrom(fd, static_cast<std::uint64_t>(st.st_size));
-        CurlList rename(renameCommands(tempPath, targetPath));
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename.list);
-        OpResult r = perform();
-        ::close(fd);
-        if (r.ok) return r;
-        const bool renameRefused = lastCode() == CURLE_QUOTE_ERROR;
-        // A stall has used up its part of the limit; anything else has the clean-up time.
-        const Clock::time_point deadline =
-            r.failure == Failure::Timeout ? lastMove_ + idle : Clock::now() + cleanupTime;
-        // Clean-up after an abort must not be aborted itself.
-        abort_.store(false);
-        if (renameRefused) {
-            // Some servers do not rename over an existing file: the old one goes
-            // first. Should the rename still fail, the partial file is the only
-            // copy of the new bytes and stays.
-            if (command({commandFor(Verb::DeleteFile, targetPath)}).ok) {
-                return command(renameCommands(tempPath, targetPath));
+        std::uint64_t size = 0;
+        return upload(localPath, folder, name, partialName, {}, size);
+    });
+}
+
+void CurlSession::beginUploadWithTime(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                                      const std::string& partialName, std::optional<std::int64_t> modified) {
+    start([this, localPath, folder, name, partialName, modified] {
+        std::vector<std::string> after;
+        // "*": a server that refuses the time still keeps the file.
+        if (modified && isAddressableFolder(folder) && isAddressableRemoteName(name))
+            after.push_back("*" + setTimeCommand(commandPath(folder, name), *modified));
+        std::uint64_t size = 0;
+        OpResult r = upload(localPath, folder, name, partialName, after, size);
+        if (!r.ok) return r;
+        bool timeSet = false;
+        const FileFacts facts = uploadedFacts(folder, name, modified, size, timeSet);
+        r.facts = {facts};
+        r.timeSet = timeSet;
+        return r;
+    });
+}
+
+std::size_t CurlSession::discard(char*, std::size_t, std::size_t size, void*) { return size; }
+
+std::size_t CurlSession::keepReply(char* data, std::size_t, std::size_t size, void* userdata) {
+    auto* self = static_cast<CurlSession*>(userdata);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // The last line of a reply ("213 ...", not "213-...") stands for it.
+    if (line.size() >= 4 && line[3] == ' ') self->lastReply_ = std::move(line);
+    return size;
+}
+
+bool CurlSession::statFile(const RemoteFolder& folder, const std::string& name, FileFacts& facts, OpResult& r) {
+    facts = {};
+    prepare(fileUrl(folder, name));
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FILETIME, 1L);
+    // libcurl writes what it learned as header lines into the body; they are not wanted.
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlSession::discard);
+    r = perform();
+    if (r.ok) {
+        curl_off_t size = -1, time = -1;
+        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+        curl_easy_getinfo(curl_, CURLINFO_FILETIME_T, &time);
+        facts.present = true;
+        facts.size = size;
+        facts.modified = time;
+        return true;
+    }
+    // No such file, or no such folder to look in (FTP's CWD refused).
+    if (lastCode() == CURLE_REMOTE_FILE_NOT_FOUND || lastCode() == CURLE_REMOTE_ACCESS_DENIED) {
+        r = OpResult{};
+        r.ok = true;
+        return true;
+    }
+    return false;
+}
+
+FileFacts CurlSession::uploadedFacts(const RemoteFolder& folder, const std::string& name,
+                                     std::optional<std::int64_t> modified, std::uint64_t, bool& timeSet) {
+    FileFacts facts;
+    OpResult r;
+    // A failed look leaves the facts unknown; the upload itself went well.
+    if (!statFile(folder, name, facts, r)) facts = {true, -1, -1};
+    timeSet = modified && facts.modified == *modified;
+    return facts;
+}
+
+void CurlSession::beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) {
+    start([this, folder, names] {
+        if (!isAddressableFolder(folder)) return notStarted(Failure::BadName);
+        OpResult all;
+        all.ok = true;
+        for (const auto& name : names) {
+            FileFacts facts;
+            if (isAddressableRemoteName(name)) {
+                OpResult r;
+                if (!statFile(folder, name, facts, r)) return r;
+            }
+            all.facts.push_back(facts);
+            if (abort_.load()) {
+                OpResult r;
+                r.failure = Failure::Aborted;
+                return r;
             }
         }
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        bool removed = false;
-        if (left >= milliseconds(100)) {
-            prepare(settings_.server.baseUrl() + "/", left, left);
-            CurlList remove{commandFor(Verb::DeleteFile, tempPath)};
-            curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(curl_, CURLOPT_QUOTE, remove.list);
-            // Everything, the login again included, within what is left.
-            curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-            removed = curl_easy_perform(curl_) == CURLE_OK;
-        }
-        // Removed at the next listing of the folder instead.
-        if (!removed) r.leftover = temp;
-        return r;
+        return all;
     });
 }
 

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,9 @@ public:
                        bool replaceExisting = true) override;
     void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
                      const std::string& partialName = "") override;
+    void beginUploadWithTime(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                             const std::string& partialName, std::optional<std::int64_t> modified) override;
+    void beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) override;
     void beginDeleteFile(const RemoteFolder& folder, const std::string& name) override;
     void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) override;
     void beginMakeFolder(const RemoteFolder& folder, const std::string& name) override;
@@ -80,6 +84,17 @@ protected:
     enum class Verb { DeleteFile, DeleteFolder, MakeFolder };
     virtual std::string commandFor(Verb verb, const std::string& path) const = 0;
     virtual std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const = 0;
+    // The command that gives the file at path the modification time (seconds since 1970, UTC).
+    virtual std::string setTimeCommand(const std::string& path, std::int64_t modified) const = 0;
+    // What the server reports of a file just uploaded of `size` bytes, after
+    // the time was asked to be set (when given); timeSet tells whether it took.
+    // The shared way asks the server for the file's facts.
+    virtual FileFacts uploadedFacts(const RemoteFolder& folder, const std::string& name,
+                                    std::optional<std::int64_t> modified, std::uint64_t size, bool& timeSet);
+    // The facts of one file; false only when the connection failed (result in r).
+    bool statFile(const RemoteFolder& folder, const std::string& name, FileFacts& facts, OpResult& r);
+    // The last reply line of the server during an upload with a time (FTP only).
+    const std::string& lastReply() const { return lastReply_; }
     // Runs the commands in order on the logged-in connection.
     OpResult command(const std::vector<std::string>& commands);
 
@@ -113,6 +128,13 @@ private:
     static std::size_t writeListing(char* data, std::size_t, std::size_t size, void* self);
     void run();
     void runCommand(const RemoteFolder& folder, const std::string& name, Verb verb);
+    static std::size_t keepReply(char* data, std::size_t, std::size_t size, void* self);
+    static std::size_t discard(char* data, std::size_t, std::size_t size, void* self);
+    // Sends a local file through a partial file renamed to name once complete,
+    // running `after` (commands whose failure is ignored) once it has its name.
+    // The file's size goes to sentSize.
+    OpResult upload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                    const std::string& partialName, const std::vector<std::string>& after, std::uint64_t& sentSize);
 
     std::thread worker_;
     mutable std::mutex mutex_;
@@ -135,6 +157,7 @@ private:
     std::chrono::steady_clock::time_point lastMove_;
     bool timedOut_ = false;
     CURLcode lastCode_ = CURLE_OK;
+    std::string lastReply_;
 };
 
 // The session for a server link: SFTP for "sftp://", FTP otherwise.

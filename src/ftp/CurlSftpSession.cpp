@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <ctime>
 
 #include "common/SafeFile.h"
 
@@ -31,7 +33,7 @@ std::string quoted(const std::string& path) {
 constexpr std::array<const char*, 4> preferredKeyTypes = {"ssh-ed25519", "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp384",
                                                           "ecdsa-sha2-nistp521"};
 
-bool isRegularFile(const std::string& path) { return safefile::regularFileSize(path).has_value(); }
+bool isRegularFile(const std::string& path) { return common::safefile::regularFileSize(path).has_value(); }
 
 }  // namespace
 
@@ -111,6 +113,20 @@ std::string CurlSftpSession::commandFor(Verb verb, const std::string& path) cons
     return (verb == Verb::DeleteFile ? "rm " : verb == Verb::DeleteFolder ? "rmdir " : "mkdir ") + quoted(path);
 }
 
+// libcurl reads the date of its mtime command as HTTP dates are written.
+std::string CurlSftpSession::setTimeCommand(const std::string& path, std::int64_t modified) const {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const time_t t = static_cast<time_t>(modified);
+    struct tm parts {};
+    ::gmtime_r(&t, &parts);
+    char date[64];
+    std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday % 7], parts.tm_mday,
+                  months[parts.tm_mon % 12], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return "mtime " + quoted(date) + " " + quoted(path);
+}
+
 // Asks the server for a key of a type the known_hosts files list for it, as
 // ssh does: a server with several keys would otherwise show the one libssh2
 // likes best, which the user may never have seen.
@@ -161,7 +177,7 @@ void CurlSftpSession::beginConnect() {
         knownHosts_.clear();
         for (const auto& path : settings_.knownHostsFiles) {
             std::string text;
-            if (isRegularFile(path) && safefile::readWholeFile(path, text)) knownHosts_ += text + "\n";
+            if (isRegularFile(path) && common::safefile::readWholeFile(path, text)) knownHosts_ += text + "\n";
         }
         preferKnownKeyType();
         // The password kept for the account first, then what ssh would

@@ -35,6 +35,7 @@ private:
     std::string commandPath(const RemoteFolder& folder, const std::string& name) const override;
     std::vector<std::string> renameCommands(const std::string& from, const std::string& to) const override;
     std::string commandFor(Verb verb, const std::string& path) const override;
+    std::string setTimeCommand(const std::string& path, std::int64_t modified) const override;
     OpResult logIn(const Login& login);
     void preferKnownKeyType();
 

@@ -17,19 +17,19 @@ FtpCommands::FtpCommands(const Services& services, std::unique_ptr<SecretStore> 
 
 FtpCommands::~FtpCommands() = default;
 
-void FtpCommands::registerCommands(CommandTable& table) {
-    table.add(cmd::FtpAccounts, Needs::Nothing, [this](int) { openAccountManager(); });
-    table.add(cmd::TransferFiles, Needs::Nothing, [this](int) { transferFilesCommand(); });
+void FtpCommands::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::FtpAccounts, framework::Needs::Nothing, [this](int) { openAccountManager(); });
+    table.add(framework::cmd::TransferFiles, framework::Needs::Nothing, [this](int) { transferFilesCommand(); });
 }
 
 void FtpCommands::openAccountManager() { ftp::openAccountManager(services_, *store_, selected_); }
 
 void FtpCommands::transferFilesCommand() {
     if (selected_.link.empty())
-        selected_ = readSelectedAccount(ini::readIniFile(services_.settings.settingsFile), *store_);
+        selected_ = readSelectedAccount(common::ini::readIniFile(services_.settings.settingsFile), *store_);
     if (selected_.link.empty()) {
-        services_.prompter.message(texts::manager, texts::selectAccountFirst, MessageIcon::Information,
-                                   MessageButtons::Ok);
+        services_.prompter.message(texts::manager, texts::selectAccountFirst, framework::MessageIcon::Information,
+                                   framework::MessageButtons::Ok);
         return;
     }
     if (selected_.password.empty()) {
@@ -37,14 +37,15 @@ void FtpCommands::transferFilesCommand() {
         if (!typed || typed->empty()) return;
         // Kept for this run only; it is not saved.
         selected_.password = *typed;
-    } else if (services_.prompter.message(texts::manager, texts::confirmAccount(selected_), MessageIcon::Question,
-                                          MessageButtons::YesNo) != Answer::Yes) {
+    } else if (services_.prompter.message(texts::manager, texts::confirmAccount(selected_),
+                                          framework::MessageIcon::Question,
+                                          framework::MessageButtons::YesNo) != framework::Answer::Yes) {
         return;
     }
     openTransferWindow(services_, selected_, sessions_);
 }
 
-std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services) {
+std::unique_ptr<FtpCommands> installFtp(framework::CommandTable& table, const Services& services) {
     auto commands = std::make_unique<FtpCommands>(services, secretStoreThroughModule(), &openSessionThroughModule);
     commands->registerCommands(table);
     return commands;

@@ -4,11 +4,10 @@
 
 #include <memory>
 
+#include "framework/CommandTable.h"
 #include "ftp/FtpAccounts.h"
 #include "ftp/FtpServices.h"
 #include "ftp/TransferController.h"
-
-class CommandTable;
 
 namespace ftp {
 
@@ -16,7 +15,7 @@ class FtpCommands {
 public:
     FtpCommands(const Services& services, std::unique_ptr<SecretStore> store, SessionFactory sessions);
     ~FtpCommands();
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
     // Command 10: the account management window.
     void openAccountManager();
@@ -38,6 +37,6 @@ private:
 
 // Puts both commands into the table, with passwords in the desktop's secret
 // store and libcurl sessions.
-std::unique_ptr<FtpCommands> installFtp(CommandTable& table, const Services& services);
+std::unique_ptr<FtpCommands> installFtp(framework::CommandTable& table, const Services& services);
 
 }  // namespace ftp

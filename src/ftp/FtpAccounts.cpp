@@ -76,7 +76,7 @@ void renumberUsers(AccountLists& lists) {
         lists.accounts[a].userId = newOwner[a] < 0 ? 0 : newOwner[a];
 }
 
-SelectedAccount readSelectedAccount(const ini::IniDocument& doc, SecretStore& store) {
+SelectedAccount readSelectedAccount(const common::ini::IniDocument& doc, SecretStore& store) {
     SelectedAccount s;
     s.user = doc.text(keys::ftpUsers, keys::user, "");
     s.name = doc.text(keys::ftpUsers, keys::name, "");
@@ -87,7 +87,7 @@ SelectedAccount readSelectedAccount(const ini::IniDocument& doc, SecretStore& st
     return s;
 }
 
-AccountLists readAccountLists(const ini::IniDocument& doc, SecretStore& store) {
+AccountLists readAccountLists(const common::ini::IniDocument& doc, SecretStore& store) {
     AccountLists lists;
     const std::int32_t users = doc.number(keys::ftpUsers, keys::count, 0);
     for (std::int32_t n = 1; n <= users; ++n) {
@@ -141,7 +141,7 @@ SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount&
         if (!toStore.count(key) || toStore[key].empty()) toStore[key] = selected.password;
     }
 
-    ini::IniDocument doc = ini::readIniFile(settingsPath);
+    common::ini::IniDocument doc = common::ini::readIniFile(settingsPath);
     const std::int32_t oldAccountCount = doc.number(keys::accounts, keys::count, 0);
     bool valid = doc.set(keys::ftpUsers, {{keys::user, selected.user},
                                           {keys::count, std::to_string(lists.users.size())},
@@ -149,13 +149,13 @@ SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount&
                                           {keys::link, selected.link},
                                           {keys::password, ""},
                                           {keys::access, selected.access}});
-    std::vector<ini::KeyValue> users;
+    std::vector<common::ini::KeyValue> users;
     for (const auto& user : lists.users) {
         users.emplace_back(numbered(keys::user, user.id + 1), user.name);
         users.emplace_back(numbered(keys::id, user.id + 1), std::to_string(user.id));
     }
     if (!users.empty()) valid = doc.set(keys::users, users) && valid;
-    std::vector<ini::KeyValue> accounts{{keys::count, std::to_string(lists.accounts.size())}};
+    std::vector<common::ini::KeyValue> accounts{{keys::count, std::to_string(lists.accounts.size())}};
     for (std::size_t p = 0; p < lists.accounts.size(); ++p) {
         const auto& account = lists.accounts[p];
         const std::size_t k = p + 1;
@@ -176,7 +176,7 @@ SaveOutcome saveAccounts(const std::string& settingsPath, const SelectedAccount&
     // A name or link with a line break cannot be stored in the file form.
     if (valid) {
         const std::string bytes = doc.serialize();
-        outcome.fileWritten = safefile::writeFileSafely(settingsPath, bytes.data(), bytes.size());
+        outcome.fileWritten = common::safefile::writeFileSafely(settingsPath, bytes.data(), bytes.size());
     }
 
     StoreForOneTask task(store);

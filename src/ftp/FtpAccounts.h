@@ -14,7 +14,7 @@
 namespace ftp {
 
 // The groups and keys of "Orvel.ini" that hold the users and accounts.
-namespace keys = settingskeys::ftp;
+namespace keys = framework::settingskeys::ftp;
 
 // The protected per-user store for passwords. Reads give nothing both when
 // there is no entry and when the store cannot be reached; unreachable() tells
@@ -85,10 +85,10 @@ struct AccountLists {
 void renumberUsers(AccountLists& lists);
 
 // The "FTPUsers" account, its password from the store first, else the plain "Password".
-SelectedAccount readSelectedAccount(const ini::IniDocument& doc, SecretStore& store);
+SelectedAccount readSelectedAccount(const common::ini::IniDocument& doc, SecretStore& store);
 
 // "Users" and "Accounts" in file order, passwords from the store first, else "Pass" + k.
-AccountLists readAccountLists(const ini::IniDocument& doc, SecretStore& store);
+AccountLists readAccountLists(const common::ini::IniDocument& doc, SecretStore& store);
 
 // The login password of an account: "-" stands for an empty one.
 std::string loginPassword(const std::string& password);

@@ -2,11 +2,10 @@
 // What the FTP windows work with, handed over once at start-up.
 #pragma once
 
-class DesktopOpener;
-class HelpService;
-class ModalLoops;
-class Prompter;
-struct Settings;
+#include "framework/HelpService.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 
 namespace ftp {
 
@@ -14,11 +13,11 @@ namespace ftp {
 // each outlives them.
 struct Services {
     // The settings file (accounts, the selected account) and the program folder.
-    const Settings& settings;
-    Prompter& prompter;
-    ModalLoops& loops;
-    HelpService& help;
-    DesktopOpener& opener;
+    const framework::Settings& settings;
+    framework::Prompter& prompter;
+    framework::ModalLoops& loops;
+    framework::HelpService& help;
+    framework::DesktopOpener& opener;
 };
 
 }  // namespace ftp

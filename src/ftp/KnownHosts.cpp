@@ -85,7 +85,7 @@ bool hostFieldMatches(std::string_view field, const std::string& name) {
         const bool negated = !item.empty() && item.front() == '!';
         if (negated) item.remove_prefix(1);
         if (item.empty()) continue;
-        const std::string pattern = ascii::toLower(item);
+        const std::string pattern = common::ascii::toLower(item);
         if (wildcardMatch(name, pattern)) {
             if (negated) return false;
             matched = true;
@@ -104,7 +104,7 @@ struct Line {
 // The lines of the text that name the server and carry a readable key.
 template <typename Visit>
 void forEachLineFor(std::string_view text, std::string_view host, int port, Visit visit) {
-    const std::string name = knownHostsName(ascii::toLower(host), port);
+    const std::string name = knownHostsName(common::ascii::toLower(host), port);
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto end = text.find('\n', pos);
@@ -147,7 +147,7 @@ std::string hostKeyKind(const HostKey& key) {
     if (type == "ssh-rsa") return "RSA";
     if (type == "ssh-dss") return "DSA";
     if (type.rfind("ecdsa-sha2-", 0) == 0) return "ECDSA";
-    return ascii::toUpper(type);
+    return common::ascii::toUpper(type);
 }
 
 std::string knownHostsName(std::string_view host, int port) {
@@ -185,10 +185,10 @@ std::string knownHostsLine(std::string_view host, int port, const HostKey& key) 
 
 bool rememberHostKey(const std::string& path, std::string_view host, int port, const HostKey& key) {
     std::string text;
-    if (safefile::regularFileSize(path) && !safefile::readWholeFile(path, text)) return false;
+    if (common::safefile::regularFileSize(path) && !common::safefile::readWholeFile(path, text)) return false;
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += knownHostsLine(host, port, key) + "\n";
-    return safefile::writeFileSafely(path, text.data(), text.size());
+    return common::safefile::writeFileSafely(path, text.data(), text.size());
 }
 
 std::string base64Encode(std::string_view bytes) {

@@ -98,7 +98,7 @@ PartialUploads::PartialUploads(const std::string& settingsPath) {
 std::vector<PartialUploads::Entry> PartialUploads::read() const {
     std::vector<Entry> entries;
     std::string text;
-    if (!safefile::regularFileSize(path_) || !safefile::readWholeFile(path_, text)) return entries;
+    if (!common::safefile::regularFileSize(path_) || !common::safefile::readWholeFile(path_, text)) return entries;
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto end = text.find('\n', pos);
@@ -111,21 +111,21 @@ std::vector<PartialUploads::Entry> PartialUploads::read() const {
 }
 
 bool PartialUploads::write(const std::vector<Entry>& entries) const {
-    if (entries.empty() && !safefile::regularFileSize(path_)) return true;
+    if (entries.empty() && !common::safefile::regularFileSize(path_)) return true;
     std::string text;
     for (const auto& entry : entries) text += partialUploadLine(entry) + "\n";
-    return safefile::writeFileSafely(path_, text.data(), text.size());
+    return common::safefile::writeFileSafely(path_, text.data(), text.size());
 }
 
 bool PartialUploads::add(const Entry& entry) {
-    filelock::FileLock lock(path_ + ".lock", std::chrono::milliseconds(500));
+    common::filelock::FileLock lock(path_ + ".lock", std::chrono::milliseconds(500));
     std::vector<Entry> entries = read();
     entries.push_back(entry);
     return write(entries);
 }
 
 void PartialUploads::remove(const std::string& server, const RemoteFolder& folder, const std::string& name) {
-    filelock::FileLock lock(path_ + ".lock", std::chrono::milliseconds(500));
+    common::filelock::FileLock lock(path_ + ".lock", std::chrono::milliseconds(500));
     std::vector<Entry> entries = read();
     const auto before = entries.size();
     std::erase_if(entries, [&](const Entry& e) { return e.server == server && e.folder == folder && e.name == name; });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ enum class Failure {
     ListingTooLong,
 };
 
+// What the server tells of one file: whether it is there, its size and its
+// modification time (seconds since 1970 in UTC); -1 for what it does not tell.
+struct FileFacts {
+    bool present = false;
+    std::int64_t size = -1;
+    std::int64_t modified = -1;
+    bool operator==(const FileFacts&) const = default;
+};
+
 struct OpResult {
     bool ok = false;
     Failure failure = Failure::None;
@@ -69,6 +79,11 @@ struct OpResult {
     // A failed upload whose partial file could not be removed in time: its
     // name in the upload's folder.
     std::string leftover;
+    // beginStatFiles: one for each name asked about, in order; an upload with
+    // a time: the uploaded file's, as the server reports it.
+    std::vector<FileFacts> facts;
+    // An upload with a time: the server took the time.
+    bool timeSet = false;
 };
 
 class RemoteSession {
@@ -91,6 +106,16 @@ public:
     // name. A partial file it could not remove in time is named in the result.
     virtual void beginUpload(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
                              const std::string& partialName = "") = 0;
+    // As beginUpload, then gives the file the modification time `modified`
+    // (seconds since 1970, UTC) where the server lets it (FTP's MFMT, SFTP's
+    // mtime). A server that refuses the time does not fail the upload: the
+    // result's timeSet tells, and facts holds what the server reports of the
+    // file afterwards. Without a time none is asked for.
+    virtual void beginUploadWithTime(const std::string& localPath, const RemoteFolder& folder, const std::string& name,
+                                     const std::string& partialName, std::optional<std::int64_t> modified) = 0;
+    // The facts of files in one folder, one after the other on the connection.
+    // A missing file (or folder) is not a failure: its facts say it is absent.
+    virtual void beginStatFiles(const RemoteFolder& folder, const std::vector<std::string>& names) = 0;
     virtual void beginDeleteFile(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginDeleteFolder(const RemoteFolder& folder, const std::string& name) = 0;
     virtual void beginMakeFolder(const RemoteFolder& folder, const std::string& name) = 0;

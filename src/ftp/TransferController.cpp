@@ -2,21 +2,17 @@
 // What the buttons of the file transfer window do, over one background session.
 #include "ftp/TransferController.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 #include "common/AsciiCase.h"
-#include "ftp/CertificateTrust.h"
 #include "ftp/FtpTexts.h"
-#include "ftp/KnownHosts.h"
 
 namespace ftp {
 
@@ -32,31 +28,10 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw && pw->pw_dir ? pw->pw_dir : "";
-}
-
-// Where an SFTP login looks, as ssh does: the system's and the user's
-// known_hosts files (read only) and Orvel's own, the agent, the default keys.
-void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
-    const std::string ssh = homeFolder() + "/.ssh/";
-    settings.knownHostsFiles = {"/etc/ssh/ssh_known_hosts", ssh + "known_hosts", ownKnownHosts};
-    const char* agent = std::getenv("SSH_AUTH_SOCK");
-    settings.useAgent = agent && *agent;
-    settings.identityFiles = {ssh + "id_ed25519", ssh + "id_rsa"};
-}
-
 }  // namespace
 
 RemoteFolder insideOf(const FtpEntry& entry) {
     return entry.target.empty() ? childFolder(entry.folder, entry.name) : entry.target;
-}
-
-std::string ownKnownHostsPath(const std::string& settingsPath) {
-    const auto slash = settingsPath.rfind('/');
-    return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) + "known_hosts";
 }
 
 TransferController::TransferController(TransferUi& ui, SelectedAccount account, std::string settingsPath,
@@ -81,87 +56,12 @@ TransferController::Wait TransferController::run(const std::function<void()>& on
 }
 
 bool TransferController::connect() {
-    const auto link = parseLink(account_.link);
-    if (link) {
-        SessionSettings settings;
-        settings.server = *link;
-        settings.user = account_.name;
-        serverKey_ = account_.name + "@" + link->baseUrl();
-        settings.password = loginPassword(account_.password);
-        settings.trustedFingerprint = rememberedFingerprint(ini::readIniFile(settingsPath_), link->hostPort());
-        const std::string ownKnownHosts = ownKnownHostsPath(settingsPath_);
-        if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
-        for (;;) {
-            session_ = factory_(settings);
-            // No session at all: the network part of the program could not be loaded.
-            if (!session_) break;
-            // Connecting may take the whole time limit: it shows, and closing its window ends it.
-            ui_.openProgress(texts::connecting);
-            ui_.setProgressFolder(link->hostPort());
-            ui_.setProgressName(account_.name);
-            session_->beginConnect();
-            if (!ui_.wait(*session_, [] {})) {
-                session_->abort();
-                ui_.retire(std::move(session_));
-                ui_.closeProgress();
-                return false;
-            }
-            ui_.closeProgress();
-            const OpResult r = session_->result();
-            if (r.ok) {
-                startFolder_ = session_->startFolder();
-                changeFolder(startFolder_);
-                return true;
-            }
-            if (r.failure == Failure::HostKeyChanged) {
-                const HostKey key = session_->hostKey();
-                ui_.message(texts::manager,
-                            texts::hostKeyChanged(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
-                            Icon::Error, Buttons::Ok);
-                session_.reset();
-                return false;
-            }
-            if (r.failure == Failure::HostKeyUnknown) {
-                const HostKey key = session_->hostKey();
-                if (key.empty() || !settings.acceptedHostKey.empty() ||
-                    ui_.message(texts::manager,
-                                texts::trustHostKey(link->host, link->port, hostKeyKind(key), hostKeyFingerprint(key)),
-                                Icon::Question, Buttons::YesNo) != Reply::Yes)
-                    break;
-                // Trusted for this connection even when the list cannot be written.
-                rememberHostKey(ownKnownHosts, link->host, link->port, key);
-                settings.acceptedHostKey = key;
-                continue;
-            }
-            if (r.failure == Failure::EncryptionMissing || r.failure == Failure::DataEncryptionMissing) {
-                ui_.message(texts::manager,
-                            r.failure == Failure::EncryptionMissing
-                                ? texts::encryptionMissing(link->hostPort(), !settings.trustedFingerprint.empty())
-                                : texts::fileEncryptionMissing(link->hostPort()),
-                            Icon::Error, Buttons::Ok);
-                session_.reset();
-                return false;
-            }
-            const std::string fingerprint = session_->certificateFingerprint();
-            if (r.failure == Failure::CertificateChanged) {
-                ui_.message(texts::manager, texts::certificateChanged(link->hostPort(), fingerprint), Icon::Error,
-                            Buttons::Ok);
-                session_.reset();
-                return false;
-            }
-            if (r.failure != Failure::CertificateUntrusted || !settings.trustedFingerprint.empty() ||
-                fingerprint.empty())
-                break;
-            if (ui_.message(texts::manager, texts::trustCertificate(link->hostPort(), fingerprint), Icon::Question,
-                            Buttons::YesNo) != Reply::Yes)
-                break;
-            rememberFingerprint(settingsPath_, link->hostPort(), fingerprint);
-            settings.trustedFingerprint = fingerprint;
-        }
-    }
-    session_.reset();
-    ui_.message(texts::manager, texts::noConnection, Icon::Error, Buttons::Ok);
-    return false;
+    serverKey_ = serverKeyOf(account_);
+    session_ = openAccountSession(ui_, account_, settingsPath_, factory_);
+    if (!session_) return false;
+    startFolder_ = session_->startFolder();
+    changeFolder(startFolder_);
+    return true;
 }
 
 void TransferController::changeFolder(const RemoteFolder& folder) {
@@ -451,7 +351,7 @@ void TransferController::upload(int selected) {
     if (answer != Reply::Cancel) {
         for (std::size_t k = queue_.size(); k-- > 0;) {
             const FtpEntry local = queue_[k];
-            const std::string name = answer == Reply::Yes ? ascii::toLower(local.name) : local.name;
+            const std::string name = answer == Reply::Yes ? common::ascii::toLower(local.name) : local.name;
             const std::uint64_t size = localFileSize(local.localPath);
             // Recorded before the first byte, so that even a program that is
             // killed meanwhile leaves its partial file known.

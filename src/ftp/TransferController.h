@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ftp/AccountSession.h"
 #include "ftp/FtpAccounts.h"
 #include "ftp/PartialUploads.h"
 #include "ftp/RemoteSession.h"
@@ -43,14 +44,8 @@ struct TreeItem {
     bool failed = false;
 };
 
-enum class Icon { None, Error, Question, Information };
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Reply { Ok, Yes, No, Cancel };
-
-class TransferUi {
+class TransferUi : public ConnectUi {
 public:
-    virtual ~TransferUi() = default;
-    virtual Reply message(const std::string& title, const std::string& text, Icon icon, Buttons buttons) = 0;
     virtual std::optional<std::string> input(const std::string& title, const std::string& prompt,
                                              const std::string& preset) = 0;
     virtual std::vector<std::string> chooseFiles(const std::string& title, const std::string& startName,
@@ -58,21 +53,10 @@ public:
     virtual std::string chooseFolder(const std::string& title, const std::string& start) = 0;
     virtual void openAddress(const std::string& address) = 0;
 
-    // The progress window.
-    virtual void openProgress(const std::string& activity) = 0;
-    virtual void setProgressFolder(const std::string& text) = 0;
-    virtual void setProgressName(const std::string& text) = 0;
+    // The progress window (opened, named and waited on as ConnectUi says).
     virtual void setProgressValue(int value) = 0;
-    virtual void closeProgress() = 0;
     // Lets waiting events run; false once the progress window was asked to close.
     virtual bool pump() = 0;
-    // Runs events until the session's operation has ended, calling onTick at
-    // least five times a second; false, at once, when the progress window was
-    // asked to close meanwhile (the caller then aborts).
-    virtual bool wait(RemoteSession& session, const std::function<void()>& onTick) = 0;
-    // Takes an aborted session whose operation may still be ending and lets
-    // it go once it has, without waiting for it here.
-    virtual void retire(std::unique_ptr<RemoteSession> session) = 0;
 
     // The tree and the queue changed: the whole tree, one item inserted at
     // index, one item (with the items below it) about to go, one item's text or mark.
@@ -83,11 +67,6 @@ public:
     virtual void queueChanged() = 0;
     virtual void showPath(const std::string& text) = 0;
 };
-
-// Orvel's own known_hosts file, beside its settings file.
-std::string ownKnownHostsPath(const std::string& settingsPath);
-
-using SessionFactory = std::function<std::unique_ptr<RemoteSession>(const SessionSettings&)>;
 
 class TransferController {
 public:

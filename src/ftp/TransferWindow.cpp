@@ -25,8 +25,8 @@
 
 namespace ftp {
 
-using qttext::toBytes;
-using qttext::toQString;
+using common::qttext::toBytes;
+using common::qttext::toQString;
 
 namespace {
 
@@ -38,41 +38,41 @@ QLabel* sunkenLabel(QWidget* parent, const char* text, const char* name, QRect w
     return l;
 }
 
-MessageIcon iconOf(Icon icon) {
+framework::MessageIcon iconOf(Icon icon) {
     switch (icon) {
     case Icon::Error:
-        return MessageIcon::Error;
+        return framework::MessageIcon::Error;
     case Icon::Question:
-        return MessageIcon::Question;
+        return framework::MessageIcon::Question;
     case Icon::Information:
-        return MessageIcon::Information;
+        return framework::MessageIcon::Information;
     case Icon::None:
         break;
     }
-    return MessageIcon::None;
+    return framework::MessageIcon::None;
 }
 
-MessageButtons buttonsOf(Buttons buttons) {
+framework::MessageButtons buttonsOf(Buttons buttons) {
     switch (buttons) {
     case Buttons::YesNo:
-        return MessageButtons::YesNo;
+        return framework::MessageButtons::YesNo;
     case Buttons::YesNoCancel:
-        return MessageButtons::YesNoCancel;
+        return framework::MessageButtons::YesNoCancel;
     case Buttons::Ok:
         break;
     }
-    return MessageButtons::Ok;
+    return framework::MessageButtons::Ok;
 }
 
-Reply replyOf(Answer a) {
+Reply replyOf(framework::Answer a) {
     switch (a) {
-    case Answer::Yes:
+    case framework::Answer::Yes:
         return Reply::Yes;
-    case Answer::No:
+    case framework::Answer::No:
         return Reply::No;
-    case Answer::Cancel:
+    case framework::Answer::Cancel:
         return Reply::Cancel;
-    case Answer::Ok:
+    case framework::Answer::Ok:
         break;
     }
     return Reply::Ok;
@@ -100,7 +100,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, dialogFlags) {
     activity_ = new QLabel(texts::findingFiles, this);
     activity_->setObjectName("activityLabel");
     activity_->setGeometry(10, 70, 70, 20);
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 }
 
 void ProgressWindow::start(const std::string& activity) {
@@ -180,7 +180,7 @@ TransferWindow::TransferWindow(const Services& services, const SelectedAccount& 
     auto* rename = button("Rename", "renameButton", "Rename selected file", {90, 370, 70, 30});
     auto* remove = button("Remove", "removeButton", "Remove selected file from list", {330, 330, 70, 30});
     auto* view = button("View", "viewButton", "View selected file", {170, 370, 70, 30});
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
     centreOnScreen(this);
     progress_ = std::make_unique<ProgressWindow>(this);
 
@@ -363,7 +363,7 @@ bool TransferWindow::pump() {
 }
 
 bool TransferWindow::wait(RemoteSession& session, const std::function<void()>& onTick) {
-    LoopGuard guard(services_.loops, progress_.get(), [this] { progress_->close(); });
+    framework::LoopGuard guard(services_.loops, progress_.get(), [this] { progress_->close(); });
     QEventLoop loop;
     waitLoop_ = &loop;
     // The session ends the wait at once when it is done; the timer keeps the
@@ -414,7 +414,7 @@ void TransferWindow::retire(std::unique_ptr<RemoteSession> session) {
 
 void TransferWindow::run() {
     {
-        LoopGuard guard(services_.loops, this);
+        framework::LoopGuard guard(services_.loops, this);
         show();
         raise();
         activateWindow();

@@ -21,7 +21,7 @@ namespace help {
 
 namespace {
 
-QString q(const std::string& s) { return qttext::toQString(s); }
+QString q(const std::string& s) { return common::qttext::toQString(s); }
 
 // The program's small icon, or a theme icon standing in for it.
 QPixmap smallIcon(const QIcon& icon, const char* fallbackTheme, int size) {
@@ -98,7 +98,7 @@ QImage drawAboutHeader(const QIcon& icon, const AboutTexts& texts) {
     return image;
 }
 
-AboutBox::AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& programIcon, DesktopOpener* opener)
+AboutBox::AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& programIcon, framework::DesktopOpener* opener)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
       texts_(texts),
@@ -148,7 +148,7 @@ AboutBox::AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& progra
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 }
 
 void AboutBox::openLink() {
@@ -158,8 +158,9 @@ void AboutBox::openLink() {
 }
 
 void showAboutBox(QWidget* parent, const std::string& maker, const std::string& description, const std::string& version,
-                  const std::string& address, DesktopOpener* opener) {
-    const std::string programFile = qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+                  const std::string& address, framework::DesktopOpener* opener) {
+    const std::string programFile =
+        common::qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     const AboutTexts texts = aboutTexts(programFile, maker, description, version, buildDate(), address);
     const QIcon icon = parent ? parent->windowIcon() : QApplication::windowIcon();
     {

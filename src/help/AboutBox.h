@@ -7,9 +7,9 @@
 #include <QImage>
 #include <string>
 
+#include "framework/Prompter.h"
 #include "help/AboutText.h"
 
-class DesktopOpener;
 class QLabel;
 
 namespace help {
@@ -18,7 +18,7 @@ namespace help {
 // enabled and activated again) and returns when it closes. A click on the link
 // opens the address through opener and closes the box.
 void showAboutBox(QWidget* parent, const std::string& maker, const std::string& description, const std::string& version,
-                  const std::string& address, DesktopOpener* opener);
+                  const std::string& address, framework::DesktopOpener* opener);
 
 // The build date of this program, in the About box's form.
 std::string buildDate();
@@ -29,13 +29,13 @@ QImage drawAboutHeader(const QIcon& icon, const AboutTexts& texts);
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& programIcon, DesktopOpener* opener);
+    AboutBox(QWidget* parent, const AboutTexts& texts, const QIcon& programIcon, framework::DesktopOpener* opener);
 
 private:
     void openLink();
 
     AboutTexts texts_;
-    DesktopOpener* opener_;
+    framework::DesktopOpener* opener_;
 };
 
 }  // namespace help

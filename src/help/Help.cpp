@@ -25,7 +25,7 @@ namespace {
 
 // The editor's own program file name, without its folder.
 std::string programName() {
-    return qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    return common::qttext::fromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 }  // namespace
@@ -33,40 +33,40 @@ std::string programName() {
 std::string aboutAddress(const std::string& programFolder, const std::string& configured) {
     if (!configured.empty()) return configured;
     // The folder is escaped, so a "#" or blank in it stays part of the path.
-    const QUrl helpFile = QUrl::fromLocalFile(qttext::toFileName(programFolder + helpFileName));
-    return qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
+    const QUrl helpFile = QUrl::fromLocalFile(common::qttext::toFileName(programFolder + helpFileName));
+    return common::qttext::toBytes(helpFile.toString(QUrl::FullyEncoded)) + topics::contact;
 }
 
-void writeHelpSettings(const Settings& settings) {
+void writeHelpSettings(const framework::Settings& settings) {
     recordHelpFile(settings.settingsFolder, helpFileName, viewerTitle, programName());
 }
 
-std::unique_ptr<HelpLauncher> makeLauncher(const Settings& settings, Prompter& prompter) {
+std::unique_ptr<HelpLauncher> makeLauncher(const framework::Settings& settings, framework::Prompter& prompter) {
     return std::make_unique<HelpLauncher>(settings.programFolder, settings.settingsFolder, programName(), &prompter);
 }
 
-void registerHelpCommands(CommandTable& table, HelpService& help, ModalLoops& loops, const Settings& settings,
-                          DesktopOpener& opener) {
+void registerHelpCommands(framework::CommandTable& table, framework::HelpService& help, framework::ModalLoops& loops,
+                          const framework::Settings& settings, framework::DesktopOpener& opener) {
     const struct {
         int id;
         const char* topic;
     } menu[] = {
-        {cmd::HelpContentsTopic, topics::contents}, {cmd::HelpFtp, topics::ftpAccounts},
-        {cmd::HelpHtml, topics::tagMenu},           {cmd::HelpToolbar, topics::toolbar},
-        {cmd::HelpDictionary, topics::dictionary},  {cmd::HelpScintilla, topics::scintilla},
+        {framework::cmd::HelpContentsTopic, topics::contents}, {framework::cmd::HelpFtp, topics::ftpAccounts},
+        {framework::cmd::HelpHtml, topics::tagMenu},           {framework::cmd::HelpToolbar, topics::toolbar},
+        {framework::cmd::HelpDictionary, topics::dictionary},  {framework::cmd::HelpScintilla, topics::scintilla},
     };
     for (const auto& entry : menu) {
         const std::string topic = entry.topic;
-        table.add(entry.id, Needs::Nothing, [&help, topic](int) { help.showTopic(topic); });
+        table.add(entry.id, framework::Needs::Nothing, [&help, topic](int) { help.showTopic(topic); });
     }
-    table.add(cmd::About, Needs::Nothing, [&loops, &settings, &opener](int) {
-        LoopGuard guard(loops);
+    table.add(framework::cmd::About, framework::Needs::Nothing, [&loops, &settings, &opener](int) {
+        framework::LoopGuard guard(loops);
         showAboutBox(loops.mainWindow(), "Drumlo", "HTML Editor and FTP", "V3.0",
                      aboutAddress(settings.dataFolder, makerAddress), &opener);
     });
 }
 
-void releaseHelpViewer(const Settings& settings, Prompter& prompter, HelpLauncher* launcher) {
+void releaseHelpViewer(const framework::Settings& settings, framework::Prompter& prompter, HelpLauncher* launcher) {
     if (launcher) {
         launcher->release();
         return;
@@ -74,7 +74,7 @@ void releaseHelpViewer(const Settings& settings, Prompter& prompter, HelpLaunche
     makeLauncher(settings, prompter)->release();
 }
 
-std::function<void()> helpButton(HelpService& help, std::string topic) {
+std::function<void()> helpButton(framework::HelpService& help, std::string topic) {
     return [&help, topic = std::move(topic)] { help.showTopic(topic); };
 }
 

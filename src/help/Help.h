@@ -6,29 +6,27 @@
 #include <memory>
 #include <string>
 
+#include "framework/CommandTable.h"
+#include "framework/HelpService.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "help/HelpTopics.h"
-
-class CommandTable;
-class DesktopOpener;
-class HelpService;
-class ModalLoops;
-class Prompter;
-struct Settings;
 
 namespace help {
 
 class HelpLauncher;
 
 // Start-up: records the help file and the viewer's title for the viewer.
-void writeHelpSettings(const Settings& settings);
+void writeHelpSettings(const framework::Settings& settings);
 // The editor's launcher of the help viewer, for the program's folder.
-std::unique_ptr<HelpLauncher> makeLauncher(const Settings& settings, Prompter& prompter);
+std::unique_ptr<HelpLauncher> makeLauncher(const framework::Settings& settings, framework::Prompter& prompter);
 // The Help menu commands (shown by `help`) and About.
-void registerHelpCommands(CommandTable& table, HelpService& help, ModalLoops& loops, const Settings& settings,
-                          DesktopOpener& opener);
+void registerHelpCommands(framework::CommandTable& table, framework::HelpService& help, framework::ModalLoops& loops,
+                          const framework::Settings& settings, framework::DesktopOpener& opener);
 // Shutdown: tells a running viewer that the editor has closed (through
 // `launcher`, or one made for the purpose).
-void releaseHelpViewer(const Settings& settings, Prompter& prompter, HelpLauncher* launcher);
+void releaseHelpViewer(const framework::Settings& settings, framework::Prompter& prompter, HelpLauncher* launcher);
 
 // The address behind the About box's link: the build's maker address when it
 // has one, otherwise the file address of the help file's contact section in
@@ -37,6 +35,6 @@ std::string aboutAddress(const std::string& programFolder, const std::string& co
 
 // A Help-button callback for message boxes (Prompter::message's onHelp): it
 // shows the topic and leaves the box open.
-std::function<void()> helpButton(HelpService& help, std::string topic);
+std::function<void()> helpButton(framework::HelpService& help, std::string topic);
 
 }  // namespace help

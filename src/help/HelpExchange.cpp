@@ -7,7 +7,7 @@
 
 namespace help {
 
-using namespace pathletini;
+using namespace common::pathletini;
 
 // Each call is one locked read-modify-write of the file (see pathletini::update),
 // so a request the viewer writes back meanwhile is never lost.
@@ -16,7 +16,8 @@ bool recordHelpFile(const std::string& folder, const std::string& helpFile, cons
                     const std::string& programName) {
     bool valid = true;
     const bool written = update(folder + fileName, [&](PathletIni& ini) {
-        valid = ini.set({{helpFileKey, paths::filePart(helpFile)}, {titleKey, title.empty() ? programName : title}});
+        valid = ini.set(
+            {{helpFileKey, common::paths::filePart(helpFile)}, {titleKey, title.empty() ? programName : title}});
     });
     return valid && written;
 }

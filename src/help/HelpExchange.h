@@ -9,7 +9,7 @@
 
 namespace help {
 
-inline constexpr const char* helpFileName = programfolders::helpFileName;
+inline constexpr const char* helpFileName = common::programfolders::helpFileName;
 inline constexpr const char* viewerTitle = "Orvel V3.0";
 // The viewer's program file, beside the editor's.
 inline constexpr const char* viewerProgram = "pathlet";

@@ -15,11 +15,12 @@ namespace help {
 
 namespace {
 
-using qttext::toFileName;
+using common::qttext::toFileName;
 
 }  // namespace
 
-HelpLauncher::HelpLauncher(std::string folder, std::string settingsFolder, std::string programName, Prompter* prompter)
+HelpLauncher::HelpLauncher(std::string folder, std::string settingsFolder, std::string programName,
+                           framework::Prompter* prompter)
     : folder_(std::move(folder)),
       settingsFolder_(std::move(settingsFolder)),
       programName_(std::move(programName)),
@@ -43,8 +44,8 @@ void HelpLauncher::showTopic(const std::string& topic) {
         return;
     }
     if (prompter_)
-        prompter_->message(found.title, "Can't find help file\n" + viewerPath(), MessageIcon::Error,
-                           MessageButtons::Ok);
+        prompter_->message(found.title, "Can't find help file\n" + viewerPath(), framework::MessageIcon::Error,
+                           framework::MessageButtons::Ok);
 }
 
 void HelpLauncher::release() {

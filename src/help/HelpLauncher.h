@@ -8,18 +8,18 @@
 #include <utility>
 
 #include "framework/HelpService.h"
-
-class Prompter;
+#include "framework/Prompter.h"
 
 namespace help {
 
-class HelpLauncher : public HelpService {
+class HelpLauncher : public framework::HelpService {
 public:
     // folder: the editor's program folder (ending with "/"), where the viewer
     // lies; settingsFolder: where "Pathlet.ini" lies (the same folder in a copy
     // of its own); programName: the editor's own program file name.
-    HelpLauncher(std::string folder, std::string settingsFolder, std::string programName, Prompter* prompter);
-    HelpLauncher(const std::string& folder, std::string programName, Prompter* prompter)
+    HelpLauncher(std::string folder, std::string settingsFolder, std::string programName,
+                 framework::Prompter* prompter);
+    HelpLauncher(const std::string& folder, std::string programName, framework::Prompter* prompter)
         : HelpLauncher(folder, folder, std::move(programName), prompter) {}
 
     // Writes the request; brings a running viewer forward and pauses, or starts
@@ -42,7 +42,7 @@ private:
     std::string settingsFolder_;
     std::string programName_;
     std::string viewerProgram_;
-    Prompter* prompter_;
+    framework::Prompter* prompter_;
     std::int64_t startedViewer_ = 0;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 struct Module {
     bool tried = false;
-    browser::CreateBrowserView create = nullptr;
+    common::browser::CreateBrowserView create = nullptr;
     std::string error;
 };
 
@@ -27,18 +27,19 @@ Module& module() {
         m.tried = true;
         provideSharedGlContext();
         // Never unloaded: views made by it may live until the program ends.
-        QLibrary lib(
-            qttext::toFileName(programfolders::moduleFile(qttext::fromFileName(QCoreApplication::applicationDirPath()),
-                                                          browserModuleName, programfolders::processSurroundings())));
-        if (lib.load()) m.create = reinterpret_cast<browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
-        if (!m.create) m.error = qttext::toBytes(lib.errorString());
+        QLibrary lib(common::qttext::toFileName(
+            common::programfolders::moduleFile(common::qttext::fromFileName(QCoreApplication::applicationDirPath()),
+                                               browserModuleName, common::programfolders::processSurroundings())));
+        if (lib.load())
+            m.create = reinterpret_cast<common::browser::CreateBrowserView>(lib.resolve(createBrowserViewSymbol));
+        if (!m.create) m.error = common::qttext::toBytes(lib.errorString());
     }
     return m;
 }
 
 }  // namespace
 
-browser::BrowserView* createBrowserView(QWidget* parent, std::string& error) {
+common::browser::BrowserView* createBrowserView(QWidget* parent, std::string& error) {
     Module& m = module();
     if (!m.create) {
         error = m.error;

@@ -4,10 +4,9 @@
 
 #include <string>
 
+#include "common/BrowserView.h"
+
 class QWidget;
-namespace browser {
-class BrowserView;
-}
 
 namespace preview {
 
@@ -17,6 +16,6 @@ inline constexpr const char* createBrowserViewSymbol = "orvelCreateBrowserView";
 
 // A new view, or nullptr when the module cannot be loaded; error then says why.
 // The module is loaded once, on the first call, and stays loaded.
-browser::BrowserView* createBrowserView(QWidget* parent, std::string& error);
+common::browser::BrowserView* createBrowserView(QWidget* parent, std::string& error);
 
 }  // namespace preview

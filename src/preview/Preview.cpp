@@ -22,7 +22,7 @@ namespace preview {
 
 namespace {
 
-QString localName(const std::string& path) { return qttext::toFileName(path); }
+QString localName(const std::string& path) { return common::qttext::toFileName(path); }
 
 // The browser's address of a local file; built from the local name so that
 // blanks and non-ASCII names are escaped properly.
@@ -34,44 +34,49 @@ QUrl addressOf(const std::string& path) { return QUrl::fromLocalFile(localName(p
 // When it cannot be written, a document without unsaved changes is shown from
 // its own file instead (the same bytes, and links resolve alike); otherwise
 // the user is told and nothing is given, so no stale page passes for current.
-std::optional<QUrl> writePreviewFile(Prompter& prompter, const Document& source) {
+std::optional<QUrl> writePreviewFile(framework::Prompter& prompter, const documents::Document& source) {
     const std::string path = previewFileOf(source.fileName());
     const std::string_view text = source.textView();
-    if (safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(), safefile::Links::Replace))
+    if (common::safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(),
+                                          common::safefile::Links::Replace))
         return addressOf(path);
-    if (!source.isModified() && !source.needsName() && safefile::regularFileSize(source.fileName()))
+    if (!source.isModified() && !source.needsName() && common::safefile::regularFileSize(source.fileName()))
         return addressOf(source.fileName());
-    prompter.message("Orvel v3", "Unable to write the preview file\n" + path, MessageIcon::Error, MessageButtons::Ok);
+    prompter.message("Orvel v3", "Unable to write the preview file\n" + path, framework::MessageIcon::Error,
+                     framework::MessageButtons::Ok);
     return std::nullopt;
 }
 
 // Writes the source's text and shows it again in the preview.
-void refreshFromSource(Prompter& prompter, const Document& source, PreviewWindow& preview) {
+void refreshFromSource(framework::Prompter& prompter, const documents::Document& source, PreviewWindow& preview) {
     if (const std::optional<QUrl> page = writePreviewFile(prompter, source)) preview.showPage(*page);
 }
 
 // The preview's own Refresh button: nothing happens without a source document.
-void refreshButton(ChildWindows& windows, Prompter& prompter, int window) {
-    const ChildWindows::Preview* record = windows.preview(window);
+void refreshButton(windows::ChildWindows& windows, framework::Prompter& prompter, int window) {
+    const windows::ChildWindows::Preview* record = windows.preview(window);
     PreviewWindow* preview = previewWindow(windows, window);
     if (!record || !preview) return;
-    if (const Document* source = windows.sourceOf(*record)) refreshFromSource(prompter, *source, *preview);
+    if (const documents::Document* source = windows.sourceOf(*record)) refreshFromSource(prompter, *source, *preview);
 }
 
-void viewAsWeb(Documents& documents, ChildWindows& windows, Prompter& prompter, int active) {
-    const Document* d = documents.find(active);
+void viewAsWeb(documents::Documents& documents, windows::ChildWindows& windows, framework::Prompter& prompter,
+               int active) {
+    const documents::Document* d = documents.find(active);
     if (!d) return;
     // A copy: the document may go while the preview opens.
     const std::string name = d->fileName();
     if (const std::optional<QUrl> page = writePreviewFile(prompter, *d)) openPreview(windows, prompter, name, *page);
 }
 
-void refreshView(Documents& documents, ChildWindows& windows, Prompter& prompter, int active) {
-    const Document* d = documents.find(active);
-    const ChildWindows::Preview* shown = windows.preview(active);
-    const Document* source = shown ? windows.sourceOf(*shown) : nullptr;
+void refreshView(documents::Documents& documents, windows::ChildWindows& windows, framework::Prompter& prompter,
+                 int active) {
+    const documents::Document* d = documents.find(active);
+    const windows::ChildWindows::Preview* shown = windows.preview(active);
+    const documents::Document* source = shown ? windows.sourceOf(*shown) : nullptr;
     if (!d && !source) {
-        prompter.message("Orvel v3", "Unable to locate source window", MessageIcon::None, MessageButtons::Ok);
+        prompter.message("Orvel v3", "Unable to locate source window", framework::MessageIcon::None,
+                         framework::MessageButtons::Ok);
         return;
     }
     if (shown) {
@@ -80,7 +85,7 @@ void refreshView(Documents& documents, ChildWindows& windows, Prompter& prompter
     }
     const std::optional<QUrl> page = writePreviewFile(prompter, *d);
     if (!page) return;  // told; no preview is opened or refreshed with stale content
-    for (const ChildWindows::Preview* p : windows.previews()) {
+    for (const windows::ChildWindows::Preview* p : windows.previews()) {
         if (p->fileName == d->fileName()) {
             if (PreviewWindow* w = previewWindow(windows, p->window)) w->showPage(*page);
             return;
@@ -89,55 +94,57 @@ void refreshView(Documents& documents, ChildWindows& windows, Prompter& prompter
     openPreview(windows, prompter, std::string(d->fileName()), *page);
 }
 
-void externalView(const Documents& documents, const ChildWindows& windows, DesktopOpener& opener, int active) {
+void externalView(const documents::Documents& documents, const windows::ChildWindows& windows,
+                  framework::DesktopOpener& opener, int active) {
     std::string name;
-    if (const Document* d = documents.find(active))
+    if (const documents::Document* d = documents.find(active))
         name = d->fileName();
-    else if (const ChildWindows::Preview* p = windows.preview(active))
+    else if (const windows::ChildWindows::Preview* p = windows.preview(active))
         name = p->fileName;
     else
         return;
     // The file on disk is what the desktop's program shows; an untitled document has none.
-    if (!safefile::regularFileSize(name)) return;
+    if (!common::safefile::regularFileSize(name)) return;
     opener.open(name);
 }
 
 }  // namespace
 
 std::string previewFileOf(const std::string& documentFileName) {
-    return paths::folderPart(documentFileName) + "tempweb.htm";
+    return common::paths::folderPart(documentFileName) + "tempweb.htm";
 }
 
-PreviewWindow* previewWindow(const ChildWindows& windows, int window) {
+PreviewWindow* previewWindow(const windows::ChildWindows& windows, int window) {
     if (!windows.preview(window)) return nullptr;
     QMdiSubWindow* sub = windows.subWindowOf(window);
     return sub ? qobject_cast<PreviewWindow*>(sub->widget()) : nullptr;
 }
 
-PreviewWindow* openPreview(ChildWindows& windows, Prompter& prompter, const std::string& fileName, const QUrl& page) {
-    const WindowNumbers n = windows.nextNumbers();
+PreviewWindow* openPreview(windows::ChildWindows& windows, framework::Prompter& prompter, const std::string& fileName,
+                           const QUrl& page) {
+    const documents::WindowNumbers n = windows.nextNumbers();
     std::string error;
     auto window = std::make_unique<PreviewWindow>(
         n.window, n.control, [&windows, &prompter](int w) { refreshButton(windows, prompter, w); }, error);
     if (!window->browser()) {
-        prompter.message("Orvel v3", "Unable to load the web browser\n" + error, MessageIcon::Error,
-                         MessageButtons::Ok);
+        prompter.message("Orvel v3", "Unable to load the web browser\n" + error, framework::MessageIcon::Error,
+                         framework::MessageButtons::Ok);
         return nullptr;
     }
-    window->setLinkFolder(localName(paths::folderPart(fileName)));
+    window->setLinkFolder(localName(common::paths::folderPart(fileName)));
     PreviewWindow* w = window.release();
-    windows.addPreview(n, fileName, w, paths::filePart(fileName));
+    windows.addPreview(n, fileName, w, common::paths::filePart(fileName));
     w->showPage(page);
     return w;
 }
 
-void installPreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
-                    DesktopOpener& opener) {
-    table.add(cmd::ViewAsWeb, Needs::Editor,
+void installPreview(framework::CommandTable& table, documents::Documents& documents, windows::ChildWindows& windows,
+                    framework::Prompter& prompter, framework::DesktopOpener& opener) {
+    table.add(framework::cmd::ViewAsWeb, framework::Needs::Editor,
               [&documents, &windows, &prompter](int active) { viewAsWeb(documents, windows, prompter, active); });
-    table.add(cmd::RefreshView, Needs::Nothing,
+    table.add(framework::cmd::RefreshView, framework::Needs::Nothing,
               [&documents, &windows, &prompter](int active) { refreshView(documents, windows, prompter, active); });
-    table.add(cmd::ExternalView, Needs::Nothing,
+    table.add(framework::cmd::ExternalView, framework::Needs::Nothing,
               [&documents, &windows, &opener](int active) { externalView(documents, windows, opener, active); });
 }
 

@@ -4,17 +4,17 @@
 
 #include <string>
 
-class ChildWindows;
-class CommandTable;
-class DesktopOpener;
-class Documents;
-class Prompter;
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/Prompter.h"
+#include "windows/ChildWindows.h"
+
 class QUrl;
 
 namespace preview {
 // View As Web, Refresh View, External View.
-void installPreview(CommandTable& table, Documents& documents, ChildWindows& windows, Prompter& prompter,
-                    DesktopOpener& opener);
+void installPreview(framework::CommandTable& table, documents::Documents& documents, windows::ChildWindows& windows,
+                    framework::Prompter& prompter, framework::DesktopOpener& opener);
 
 class PreviewWindow;
 
@@ -23,7 +23,8 @@ std::string previewFileOf(const std::string& documentFileName);
 // Opens a new preview window for the document named fileName, showing page (its
 // preview file, or the document's own file when that could not be written).
 // Nothing when the browser module cannot be loaded (the user is told).
-PreviewWindow* openPreview(ChildWindows& windows, Prompter& prompter, const std::string& fileName, const QUrl& page);
+PreviewWindow* openPreview(windows::ChildWindows& windows, framework::Prompter& prompter, const std::string& fileName,
+                           const QUrl& page);
 // The content of preview window `window`, nullptr when it is no preview.
-PreviewWindow* previewWindow(const ChildWindows& windows, int window);
+PreviewWindow* previewWindow(const windows::ChildWindows& windows, int window);
 }  // namespace preview

@@ -7,13 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "common/BrowserView.h"
+
 class QFrame;
 class QLineEdit;
 class QPushButton;
-
-namespace browser {
-class BrowserView;
-}
 
 namespace preview {
 
@@ -27,7 +25,7 @@ public:
     ~PreviewWindow() override;
 
     int window() const { return window_; }
-    browser::BrowserView* browser() const { return browser_.get(); }
+    common::browser::BrowserView* browser() const { return browser_.get(); }
     // Shows the address; loading the same address again reloads it.
     void showPage(const QUrl& url);
     // The folder a relative name typed into the link field is looked up in.
@@ -45,7 +43,7 @@ private:
     int base_;
     std::function<void(int)> refresh_;
     QString linkFolder_;
-    std::unique_ptr<browser::BrowserView> browser_;  // its widget belongs to this window
+    std::unique_ptr<common::browser::BrowserView> browser_;  // its widget belongs to this window
     QFrame* strip_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;

@@ -46,29 +46,14 @@ std::array<std::uint32_t, 256> makeCrcTable() {
 
 }  // namespace
 
-DigestBuilder::DigestBuilder() : lanes_{kP1 + kP2, kP2, 0, 0 - kP1}, held_{} {}
+DigestBuilder::DigestBuilder() : lanes_{kP1 + kP2, kP2, 0, 0 - kP1} {}
 
 void DigestBuilder::stripe(const unsigned char* p) {
     for (int i = 0; i < 4; ++i) lanes_[i] = round(lanes_[i], read64(p + 8 * i));
 }
 
 void DigestBuilder::add(std::string_view bytes) {
-    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t n = bytes.size();
-    total_ += n;
-    if (heldSize_ > 0) {
-        const std::size_t take = std::min(n, sizeof held_ - heldSize_);
-        std::memcpy(held_ + heldSize_, p, take);
-        heldSize_ += take;
-        p += take;
-        n -= take;
-        if (heldSize_ < sizeof held_) return;
-        stripe(held_);
-        heldSize_ = 0;
-    }
-    for (; n >= 32; p += 32, n -= 32) stripe(p);
-    std::memcpy(held_, p, n);
-    heldSize_ = n;
+    feed_.add(bytes, [this](const unsigned char* p) { stripe(p); });
 }
 
 Digest DigestBuilder::finish() const {
@@ -80,17 +65,20 @@ Digest DigestBuilder::finish() const {
         lo = (lo ^ round(0, lanes_[i])) * kP1 + kP4;
         hi = (hi ^ round(kP5, lanes_[3 - i])) * kP3 + kP2;
     }
-    lo += total_;
-    hi ^= total_ * kP5;
+    const std::uint64_t total = feed_.total();
+    const unsigned char* held = feed_.held();
+    const std::size_t heldSize = feed_.heldSize();
+    lo += total;
+    hi ^= total * kP5;
     std::size_t at = 0;
-    for (; at + 8 <= heldSize_; at += 8) {
-        const std::uint64_t k = read64(held_ + at);
+    for (; at + 8 <= heldSize; at += 8) {
+        const std::uint64_t k = read64(held + at);
         lo = rotl(lo ^ round(0, k), 27) * kP1 + kP4;
         hi = rotl(hi ^ round(kP3, k), 29) * kP2 + kP1;
     }
-    for (; at < heldSize_; ++at) {
-        lo = rotl(lo ^ (held_[at] * kP5), 11) * kP1;
-        hi = rotl(hi ^ (held_[at] * kP4), 13) * kP3;
+    for (; at < heldSize; ++at) {
+        lo = rotl(lo ^ (held[at] * kP5), 11) * kP1;
+        hi = rotl(hi ^ (held[at] * kP4), 13) * kP3;
     }
     lo = avalanche(lo, kP2, kP3);
     hi = avalanche(hi ^ lo, kP4, kP1);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/BlockFeed.h"
+
 namespace recovery {
 
 // Tells texts apart, not adversaries: whoever could craft a collision could
@@ -27,9 +29,7 @@ private:
     void stripe(const unsigned char* p);
 
     std::uint64_t lanes_[4];
-    unsigned char held_[32];
-    std::size_t heldSize_ = 0;
-    std::uint64_t total_ = 0;
+    common::BlockFeed<32> feed_;
 };
 
 Digest digestOf(std::string_view bytes);

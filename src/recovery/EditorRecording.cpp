@@ -9,12 +9,14 @@ namespace recovery {
 std::uint64_t DocumentText::length() const { return static_cast<std::uint64_t>(document_.length()); }
 
 std::string_view DocumentText::range(std::uint64_t position, std::uint64_t length) const {
-    return document_.range(static_cast<Document::Position>(position), static_cast<Document::Position>(length));
+    return document_.range(static_cast<documents::Document::Position>(position),
+                           static_cast<documents::Document::Position>(length));
 }
 
 std::uint64_t DocumentText::gap() const { return static_cast<std::uint64_t>(document_.gap()); }
 
-EditorRecording::EditorRecording(RecoveryWriter& writer, Document& document, std::function<RecordInfo()> currentInfo)
+EditorRecording::EditorRecording(RecoveryWriter& writer, documents::Document& document,
+                                 std::function<RecordInfo()> currentInfo)
     : document_(document),
       text_(document),
       currentInfo_(std::move(currentInfo)),
@@ -22,16 +24,18 @@ EditorRecording::EditorRecording(RecoveryWriter& writer, Document& document, std
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &EditorRecording::step);
-    connect(&document_, &Document::aboutToInsert, this, [this](Document::Position position, Document::Position length) {
-        journal_.beforeInsert(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
-        changeAhead();
-    });
-    connect(&document_, &Document::aboutToDelete, this, [this](Document::Position position, Document::Position length) {
-        journal_.beforeDelete(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
-        changeAhead();
-    });
+    connect(&document_, &documents::Document::aboutToInsert, this,
+            [this](documents::Document::Position position, documents::Document::Position length) {
+                journal_.beforeInsert(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
+                changeAhead();
+            });
+    connect(&document_, &documents::Document::aboutToDelete, this,
+            [this](documents::Document::Position position, documents::Document::Position length) {
+                journal_.beforeDelete(static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(length));
+                changeAhead();
+            });
     // Back at the save point (Undo, or changes declared unchanged): nothing is unsaved.
-    connect(&document_, &Document::savePointReached, this, [this] { journal_.markUnchanged(); });
+    connect(&document_, &documents::Document::savePointReached, this, [this] { journal_.markUnchanged(); });
 }
 
 EditorRecording::~EditorRecording() {

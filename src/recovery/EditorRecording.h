@@ -7,9 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "documents/Document.h"
 #include "recovery/DocumentJournal.h"
-
-class Document;
 
 namespace recovery {
 
@@ -17,13 +16,13 @@ namespace recovery {
 // position keeps a copy from moving text in the control.
 class DocumentText final : public TextSource {
 public:
-    explicit DocumentText(const Document& document) : document_(document) {}
+    explicit DocumentText(const documents::Document& document) : document_(document) {}
     std::uint64_t length() const override;
     std::string_view range(std::uint64_t position, std::uint64_t length) const override;
     std::uint64_t gap() const override;
 
 private:
-    const Document& document_;
+    const documents::Document& document_;
 };
 
 // Learns of every change before it is made (the document's aboutToInsert and
@@ -35,7 +34,7 @@ class EditorRecording : public QObject {
     Q_OBJECT
 public:
     // currentInfo gives the document's name and kind as they are now.
-    EditorRecording(RecoveryWriter& writer, Document& document, std::function<RecordInfo()> currentInfo);
+    EditorRecording(RecoveryWriter& writer, documents::Document& document, std::function<RecordInfo()> currentInfo);
     ~EditorRecording() override;
 
     DocumentJournal& journal() { return journal_; }
@@ -46,7 +45,7 @@ private:
     void changeAhead();
     void step();
 
-    Document& document_;
+    documents::Document& document_;
     DocumentText text_;
     std::function<RecordInfo()> currentInfo_;
     DocumentJournal journal_;

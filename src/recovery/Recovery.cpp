@@ -10,11 +10,12 @@
 
 namespace recovery {
 
-RecordInfo infoOf(const Document& document) {
+RecordInfo infoOf(const documents::Document& document) {
     return {document.fileName(), document.isHtml() ? 1 : 0, document.needsName()};
 }
 
-RecoveryKeeper::RecoveryKeeper(Documents& documents, Prompter& prompter, const std::string& folder)
+RecoveryKeeper::RecoveryKeeper(documents::Documents& documents, framework::Prompter& prompter,
+                               const std::string& folder)
     : documents_(documents),
       prompter_(prompter),
       // The writer's thread ends inside the writer's destructor, before this
@@ -23,9 +24,9 @@ RecoveryKeeper::RecoveryKeeper(Documents& documents, Prompter& prompter, const s
           QMetaObject::invokeMethod(
               this, [this, why] { reportFailure(why); }, Qt::QueuedConnection);
       }) {
-    connect(&documents_, &Documents::added, this, &RecoveryKeeper::attach);
-    connect(&documents_, &Documents::loaded, this, &RecoveryKeeper::fileMatchesText);
-    for (Document* d : documents_.all()) attach(*d);
+    connect(&documents_, &documents::Documents::added, this, &RecoveryKeeper::attach);
+    connect(&documents_, &documents::Documents::loaded, this, &RecoveryKeeper::fileMatchesText);
+    for (documents::Document* d : documents_.all()) attach(*d);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -33,21 +34,21 @@ RecoveryKeeper::~RecoveryKeeper() {
     recordings_.clear();
 }
 
-EditorRecording* RecoveryKeeper::recordingOf(const Document& document) const {
+EditorRecording* RecoveryKeeper::recordingOf(const documents::Document& document) const {
     const auto it = recordings_.find(&document);
     return it == recordings_.end() ? nullptr : it->second.get();
 }
 
-void RecoveryKeeper::attach(Document& document) {
-    const Document* d = &document;
+void RecoveryKeeper::attach(documents::Document& document) {
+    const documents::Document* d = &document;
     recordings_[d] = std::make_unique<EditorRecording>(writer_, document, [d] { return infoOf(*d); });
-    connect(&document, &Document::saved, this, [this, d] { fileMatchesText(*d); });
-    connect(&document, &Document::closing, this, [this, d] { detach(*d); });
+    connect(&document, &documents::Document::saved, this, [this, d] { fileMatchesText(*d); });
+    connect(&document, &documents::Document::closing, this, [this, d] { detach(*d); });
 }
 
-void RecoveryKeeper::detach(const Document& document) { recordings_.erase(&document); }
+void RecoveryKeeper::detach(const documents::Document& document) { recordings_.erase(&document); }
 
-void RecoveryKeeper::fileMatchesText(const Document& document) {
+void RecoveryKeeper::fileMatchesText(const documents::Document& document) {
     if (EditorRecording* rec = recordingOf(document)) {
         const RecordInfo info = infoOf(document);
         rec->journal().markSaved(info, true, identityOfFile(info.fileName));
@@ -57,20 +58,21 @@ void RecoveryKeeper::fileMatchesText(const Document& document) {
 void RecoveryKeeper::reportFailure(const std::string& why) {
     if (failureShown_) return;
     failureShown_ = true;
-    prompter_.message("Orvel3 Error", "Unsaved changes cannot be kept for recovery\n" + why, MessageIcon::Error,
-                      MessageButtons::Ok);
+    prompter_.message("Orvel3 Error", "Unsaved changes cannot be kept for recovery\n" + why,
+                      framework::MessageIcon::Error, framework::MessageButtons::Ok);
 }
 
 void RecoveryKeeper::offerLeftRecords() {
     OrphanRecords found(writer_.folder());
     if (found.records().empty()) return;
-    const Answer a = prompter_.message(questionTitle, recoveryQuestion(found.records()), MessageIcon::Question,
-                                       MessageButtons::YesNoCancel);
-    if (a == Answer::Cancel) {
+    const framework::Answer a =
+        prompter_.message(questionTitle, recoveryQuestion(found.records()), framework::MessageIcon::Question,
+                          framework::MessageButtons::YesNoCancel);
+    if (a == framework::Answer::Cancel) {
         found.keepAll();
         return;
     }
-    if (a == Answer::Yes) {
+    if (a == framework::Answer::Yes) {
         std::map<std::string, bool> usedWindows;
         for (const FoundRecord& r : found.records()) recover(r, usedWindows);
         // The old records go only once the texts are in records of their own.
@@ -82,11 +84,12 @@ void RecoveryKeeper::offerLeftRecords() {
 
 void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows) {
     const RecoveredText& content = found.content;
-    const DocumentKind kind = content.info.kind == 1 ? DocumentKind::Html : DocumentKind::Text;
+    const documents::DocumentKind kind =
+        content.info.kind == 1 ? documents::DocumentKind::Html : documents::DocumentKind::Text;
     // A file opened unchanged (named on the command line) takes its text as one
     // Undo step: Undo shows the file as it was saved.
     if (found.file == FileState::Unchanged && !usedWindows[content.info.fileName]) {
-        for (Document* d : documents_.all()) {
+        for (documents::Document* d : documents_.all()) {
             if (d->fileName() != content.info.fileName || d->isModified()) continue;
             usedWindows[content.info.fileName] = true;
             d->replaceKeepingCaret(0, d->length(), content.text);
@@ -94,7 +97,7 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
             return;
         }
     }
-    Document& d = documents_.newDocument();
+    documents::Document& d = documents_.newDocument();
     // A text whose file changed since must not be saved over the new file
     // unasked: it comes back untitled.
     if (found.file != FileState::Changed) {
@@ -110,7 +113,8 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
     d.fillAsUnsaved(content.text);
 }
 
-std::unique_ptr<RecoveryKeeper> installRecovery(Documents& documents, Prompter& prompter, const std::string& folder) {
+std::unique_ptr<RecoveryKeeper> installRecovery(documents::Documents& documents, framework::Prompter& prompter,
+                                                const std::string& folder) {
     if (folder.empty()) return nullptr;
     return std::make_unique<RecoveryKeeper>(documents, prompter, folder);
 }

@@ -7,12 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "framework/Prompter.h"
 #include "recovery/EditorRecording.h"
 #include "recovery/RecoveryWriter.h"
-
-class Document;
-class Documents;
-class Prompter;
 
 namespace recovery {
 
@@ -25,7 +24,7 @@ struct FoundRecord;
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    RecoveryKeeper(Documents& documents, Prompter& prompter, const std::string& folder);
+    RecoveryKeeper(documents::Documents& documents, framework::Prompter& prompter, const std::string& folder);
     ~RecoveryKeeper() override;
 
     // Offers the records that a program which has ended left behind, in one
@@ -35,26 +34,27 @@ public:
     void offerLeftRecords();
 
     RecoveryWriter& writer() { return writer_; }
-    EditorRecording* recordingOf(const Document& document) const;
+    EditorRecording* recordingOf(const documents::Document& document) const;
 
 private:
-    void attach(Document& document);
-    void detach(const Document& document);
-    void fileMatchesText(const Document& document);
+    void attach(documents::Document& document);
+    void detach(const documents::Document& document);
+    void fileMatchesText(const documents::Document& document);
     void reportFailure(const std::string& why);
     void recover(const FoundRecord& found, std::map<std::string, bool>& usedWindows);
 
-    Documents& documents_;
-    Prompter& prompter_;
+    documents::Documents& documents_;
+    framework::Prompter& prompter_;
     RecoveryWriter writer_;
-    std::map<const Document*, std::unique_ptr<EditorRecording>> recordings_;
+    std::map<const documents::Document*, std::unique_ptr<EditorRecording>> recordings_;
     bool failureShown_ = false;
 };
 
 // The keeper of a running editor, or none when `folder` is empty.
-std::unique_ptr<RecoveryKeeper> installRecovery(Documents& documents, Prompter& prompter, const std::string& folder);
+std::unique_ptr<RecoveryKeeper> installRecovery(documents::Documents& documents, framework::Prompter& prompter,
+                                                const std::string& folder);
 
 // A document's name, kind and whether it needs a name, as a record stores them.
-RecordInfo infoOf(const Document& document);
+RecordInfo infoOf(const documents::Document& document);
 
 }  // namespace recovery

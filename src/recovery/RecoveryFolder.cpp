@@ -3,12 +3,13 @@
 #include "recovery/RecoveryFolder.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/ProgramFolders.h"
 
 namespace recovery {
 
@@ -18,22 +19,10 @@ void UniqueFd::reset(int fd) {
 }
 
 std::string recoveryFolderPath(const char* xdgStateHome, const char* home) {
-    std::string base;
-    if (xdgStateHome && xdgStateHome[0] == '/') {
-        base = xdgStateHome;
-    } else {
-        std::string h = home && home[0] ? home : "";
-        if (h.empty()) {
-            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
-        }
-        if (h.empty()) return {};
-        base = h + "/.local/state";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/orvel/recovery";
+    return common::programfolders::stateFolder(xdgStateHome, home, "recovery");
 }
 
-std::string recoveryFolderPath() { return recoveryFolderPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
+std::string recoveryFolderPath() { return common::programfolders::stateFolder("recovery"); }
 
 std::string systemError(const std::string& path) { return path + ": " + std::strerror(errno); }
 

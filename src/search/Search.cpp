@@ -9,11 +9,13 @@
 #include "search/SearchActions.h"
 #include "search/SearchDialog.h"
 
-void search::installSearch(CommandTable& table, Documents& documents, Prompter& prompter, ModalLoops& loops) {
+void search::installSearch(framework::CommandTable& table, documents::Documents& documents,
+                           framework::Prompter& prompter, framework::ModalLoops& loops) {
     // Fresh at every start, kept until the program ends.
     auto state = std::make_shared<SearchState>();
-    addDocumentCommand(table, documents, cmd::Search,
-                       [&prompter, &loops, state](Document& d) { searchDialog(loops, prompter, *state, d); });
-    addDocumentCommand(table, documents, cmd::SearchAgain,
-                       [&prompter, state](Document& d) { searchAgain(d, *state, prompter); });
+    documents::addDocumentCommand(
+        table, documents, framework::cmd::Search,
+        [&prompter, &loops, state](documents::Document& d) { searchDialog(loops, prompter, *state, d); });
+    documents::addDocumentCommand(table, documents, framework::cmd::SearchAgain,
+                                  [&prompter, state](documents::Document& d) { searchAgain(d, *state, prompter); });
 }

@@ -2,12 +2,13 @@
 // Search and replace: the commands it adds.
 #pragma once
 
-class CommandTable;
-class Documents;
-class ModalLoops;
-class Prompter;
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
 
 namespace search {
 // Search (F2) and Search Again (F3), on the active document.
-void installSearch(CommandTable& table, Documents& documents, Prompter& prompter, ModalLoops& loops);
+void installSearch(framework::CommandTable& table, documents::Documents& documents, framework::Prompter& prompter,
+                   framework::ModalLoops& loops);
 }  // namespace search

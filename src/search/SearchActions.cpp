@@ -9,19 +9,19 @@
 
 namespace search {
 
-bool findNextMatch(Document& d, const std::string& text) {
+bool findNextMatch(documents::Document& d, const std::string& text) {
     d.control().setFocus();
-    const Document::Position caret = d.caret();
+    const documents::Document::Position caret = d.caret();
     d.setAnchor(caret);
-    const Document::Position length = d.length();
+    const documents::Document::Position length = d.length();
     if (caret >= length) return false;
     // Only the part after the caret is read, in place: no copy.
     const std::string_view after = d.range(caret, length - caret);
     if (after.empty()) return false;
     const std::size_t at = findCaseless(after, text, 0);
     if (at == npos) return false;
-    const Document::Position start = caret + static_cast<Document::Position>(at);
-    const Document::Position end = start + static_cast<Document::Position>(text.size());
+    const documents::Document::Position start = caret + static_cast<documents::Document::Position>(at);
+    const documents::Document::Position end = start + static_cast<documents::Document::Position>(text.size());
     d.control().setFocus();
     // The start is brought into view first, then the caret at the end.
     d.goTo(start);
@@ -29,36 +29,37 @@ bool findNextMatch(Document& d, const std::string& text) {
     return true;
 }
 
-void restartAtTop(Document& d) {
+void restartAtTop(documents::Document& d) {
     d.control().setFocus();
     d.select(0, 0);
 }
 
-void replaceMatch(Document& d, const std::string& text) { d.replaceSelection(text); }
+void replaceMatch(documents::Document& d, const std::string& text) { d.replaceSelection(text); }
 
-std::size_t replaceAll(Document& d, const std::string& text, const std::string& replacement) {
+std::size_t replaceAll(documents::Document& d, const std::string& text, const std::string& replacement) {
     d.control().setFocus();
-    const Document::Piece selection = d.mainSelection();
+    const documents::Document::Piece selection = d.mainSelection();
     // One pass over the text works out the whole change; the document then takes it
     // as a single replacement, so the time grows with the text, not with the number
     // of matches, and one Undo takes it all back.
     const TailReplacement r = replaceAllAfter(d.textView(), static_cast<std::size_t>(selection.start),
                                               static_cast<std::size_t>(selection.end), text, replacement);
-    d.replaceKeepingCaret(static_cast<Document::Position>(r.start), static_cast<Document::Position>(r.end), r.text);
-    d.goTo(static_cast<Document::Position>(r.caret()));
+    d.replaceKeepingCaret(static_cast<documents::Document::Position>(r.start),
+                          static_cast<documents::Document::Position>(r.end), r.text);
+    d.goTo(static_cast<documents::Document::Position>(r.caret()));
     return r.matches;
 }
 
-void searchAgain(Document& d, const SearchState& state, Prompter& prompter) {
+void searchAgain(documents::Document& d, const SearchState& state, framework::Prompter& prompter) {
     if (state.searchText.empty()) return;
     if (findNextMatch(d, state.searchText)) return;
-    const Answer a = prompter.message("Search Replace", notFoundQuestion(state.searchText), MessageIcon::Question,
-                                      MessageButtons::YesNo);
-    if (a != Answer::Yes) return;
+    const framework::Answer a = prompter.message("Search Replace", notFoundQuestion(state.searchText),
+                                                 framework::MessageIcon::Question, framework::MessageButtons::YesNo);
+    if (a != framework::Answer::Yes) return;
     restartAtTop(d);
     if (!findNextMatch(d, state.searchText))
-        prompter.message("Search Replace", notFoundNotice(state.searchText), MessageIcon::Information,
-                         MessageButtons::Ok);
+        prompter.message("Search Replace", notFoundNotice(state.searchText), framework::MessageIcon::Information,
+                         framework::MessageButtons::Ok);
 }
 
 }  // namespace search

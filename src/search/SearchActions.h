@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-class Document;
-class Prompter;
+#include "documents/Document.h"
+#include "framework/Prompter.h"
 
 namespace search {
 
@@ -23,24 +23,24 @@ struct SearchState {
 // Searches forward from the caret, without wrapping, for text (letter case ignored).
 // Found: the match is selected with the caret at its end, scrolled into view, and
 // true comes back. Not found: the selection is collapsed at the caret.
-bool findNextMatch(Document& document, const std::string& text);
+bool findNextMatch(documents::Document& document, const std::string& text);
 
 // Caret and selection to the top of the text.
-void restartAtTop(Document& document);
+void restartAtTop(documents::Document& document);
 
 // Puts text in place of the selection (whatever it holds, as the document
 // replaces a selection); the caret ends after it.
-void replaceMatch(Document& document, const std::string& text);
+void replaceMatch(documents::Document& document, const std::string& text);
 
 // Replaces the selection, then every following match up to the end of the text, as
 // one undo step; nothing before the selection changes. Of a block or several
 // stretches only the main piece counts as the selection. Returns the number of
 // matches replaced after the selection.
-std::size_t replaceAll(Document& document, const std::string& text, const std::string& replacement);
+std::size_t replaceAll(documents::Document& document, const std::string& text, const std::string& replacement);
 
 // Search Again: repeats state.searchText in the document and asks to start
 // from the top when nothing more is found. Does nothing while nothing has been
 // searched for.
-void searchAgain(Document& document, const SearchState& state, Prompter& prompter);
+void searchAgain(documents::Document& document, const SearchState& state, framework::Prompter& prompter);
 
 }  // namespace search

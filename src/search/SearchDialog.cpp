@@ -22,8 +22,8 @@ namespace search {
 
 namespace {
 
-using qttext::toBytes;
-QString fromBytes(const std::string& s) { return qttext::toQString(s); }
+using common::qttext::toBytes;
+QString fromBytes(const std::string& s) { return common::qttext::toQString(s); }
 
 // While a button's action runs the dialog does not stay on top, so the boxes the
 // action shows are not hidden behind it.
@@ -40,7 +40,8 @@ private:
 
 }  // namespace
 
-SearchDialog::SearchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document)
+SearchDialog::SearchDialog(framework::ModalLoops& loops, framework::Prompter& prompter, SearchState& state,
+                           documents::Document& document)
     // Transient for the main window, with a title and neither a close nor a
     // minimise button: a minimised dialog would leave every command blocked
     // with no way back where there is no task bar.
@@ -85,7 +86,7 @@ SearchDialog::SearchDialog(ModalLoops& loops, Prompter& prompter, SearchState& s
     setReplaceButtons(false);
     searchLabel_->setBuddy(searchField_);
     replaceField_->setAccessibleName("Replace With:");
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
     searchField_->setFocus();
 
     connect(replaceCheck_, &QCheckBox::toggled, this, &SearchDialog::replaceToggled);
@@ -131,19 +132,20 @@ void SearchDialog::searchPressed() {
         return;
     }
     afterSearch(false);
-    const Answer a = prompter_.message("Search Replace", notFoundQuestion(state_.searchText), MessageIcon::Question,
-                                       MessageButtons::YesNoCancel);
-    if (a == Answer::Cancel) {
+    const framework::Answer a =
+        prompter_.message("Search Replace", notFoundQuestion(state_.searchText), framework::MessageIcon::Question,
+                          framework::MessageButtons::YesNoCancel);
+    if (a == framework::Answer::Cancel) {
         reject();
         return;
     }
-    if (a != Answer::Yes || !document_) return;
+    if (a != framework::Answer::Yes || !document_) return;
     restartAtTop(*document_);
     const bool found = findNextMatch(*document_, state_.searchText);
     afterSearch(found);
     if (!found)
-        prompter_.message("Search Replace", notFoundNotice(state_.searchText), MessageIcon::Information,
-                          MessageButtons::Ok);
+        prompter_.message("Search Replace", notFoundNotice(state_.searchText), framework::MessageIcon::Information,
+                          framework::MessageButtons::Ok);
 }
 
 void SearchDialog::replacePressed() {
@@ -172,7 +174,7 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void SearchDialog::run() {
     {
-        LoopGuard guard(loops_, this);
+        framework::LoopGuard guard(loops_, this);
         if (QWidget* main = loops_.mainWindow()) main->installEventFilter(this);
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -191,7 +193,8 @@ void SearchDialog::run() {
     }
 }
 
-void searchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document) {
+void searchDialog(framework::ModalLoops& loops, framework::Prompter& prompter, SearchState& state,
+                  documents::Document& document) {
     SearchDialog dialog(loops, prompter, state, document);
     dialog.run();
 }

@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "documents/Document.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
 #include "search/SearchActions.h"
 
-class Document;
-class ModalLoops;
-class Prompter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +22,8 @@ class SearchDialog : public QDialog {
 public:
     static constexpr int windowNumber = 3;
 
-    SearchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document);
+    SearchDialog(framework::ModalLoops& loops, framework::Prompter& prompter, SearchState& state,
+                 documents::Document& document);
     ~SearchDialog() override;
 
     // Shows the dialog and runs its own loop until it closes. Meanwhile the main
@@ -43,10 +44,10 @@ private:
     void afterSearch(bool found);
     void setStaysOnTop(bool on);
 
-    ModalLoops& loops_;
-    Prompter& prompter_;
+    framework::ModalLoops& loops_;
+    framework::Prompter& prompter_;
     SearchState& state_;
-    QPointer<Document> document_;
+    QPointer<documents::Document> document_;
     QLabel* searchLabel_;
     QCheckBox* replaceCheck_;
     QLineEdit* searchField_;
@@ -58,6 +59,7 @@ private:
 };
 
 // Search (F2): the dialog on the given document; returns when it closes.
-void searchDialog(ModalLoops& loops, Prompter& prompter, SearchState& state, Document& document);
+void searchDialog(framework::ModalLoops& loops, framework::Prompter& prompter, SearchState& state,
+                  documents::Document& document);
 
 }  // namespace search

@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<unsigned char, 256> makeFoldTable() {
     std::array<unsigned char, 256> t{};
     for (int i = 0; i < 256; ++i)
-        t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(ascii::lower(static_cast<char>(i)));
+        t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(common::ascii::lower(static_cast<char>(i)));
     return t;
 }
 

@@ -111,7 +111,8 @@ std::optional<std::string> resolveLinkPath(std::string_view pageFolder, const Li
 
 bool isPageName(std::string_view path) {
     const auto endsWith = [path](std::string_view tail) {
-        return path.size() > tail.size() && ascii::equalsIgnoringCase(path.substr(path.size() - tail.size()), tail);
+        return path.size() > tail.size() &&
+               common::ascii::equalsIgnoringCase(path.substr(path.size() - tail.size()), tail);
     };
     return endsWith(".htm") || endsWith(".html");
 }

@@ -66,9 +66,9 @@ bool isLinkAttribute(TidyAttrId id, TidyTagId tag) {
 // "data-" ones, and those of the editor's media tag ("<EMBED SRC=... AUTOSTART=TRUE
 // LOOP=TRUE VOLUME=60 HIDDEN=TRUE>"), which must not count against the pages it writes.
 bool allowedUnknown(std::string_view name, TidyTagId tag) {
-    if (name.size() > 5 && ascii::equalsIgnoringCase(name.substr(0, 5), "data-")) return true;
+    if (name.size() > 5 && common::ascii::equalsIgnoringCase(name.substr(0, 5), "data-")) return true;
     return tag == TidyTag_EMBED &&
-           (ascii::equalsIgnoringCase(name, "autostart") || ascii::equalsIgnoringCase(name, "volume"));
+           (common::ascii::equalsIgnoringCase(name, "autostart") || common::ascii::equalsIgnoringCase(name, "volume"));
 }
 
 // libtidy keeps text as UTF-8. Read in "raw" encoding, every byte of the page
@@ -350,7 +350,7 @@ void collectLinks(TidyNode parent, bool utf8, std::vector<PageLink>& links, Read
                 if (!isLinkAttribute(id, tag)) continue;
                 const char* value = tidyAttrValue(a);
                 if (!value) continue;
-                links.push_back(PageLink{ascii::toUpper(name ? name : ""), pageBytes(value, utf8),
+                links.push_back(PageLink{common::ascii::toUpper(name ? name : ""), pageBytes(value, utf8),
                                          static_cast<int>(tidyNodeLine(node)), static_cast<int>(tidyNodeColumn(node))});
             }
         }

@@ -306,7 +306,8 @@ SiteReport cancelledReport(const std::string& folder) {
 }
 
 bool isSiteIndex(std::string_view file) {
-    return ascii::equalsIgnoringCase(file, "index.html") || ascii::equalsIgnoringCase(file, "index.htm");
+    return common::ascii::equalsIgnoringCase(file, "index.html") ||
+           common::ascii::equalsIgnoringCase(file, "index.htm");
 }
 
 void addMissingTarget(std::vector<SiteProblem>& problems, const std::string& file, const LaterTarget& t) {

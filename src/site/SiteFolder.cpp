@@ -127,7 +127,7 @@ std::unique_ptr<SiteFolder::Listing> SiteFolder::list(const std::string& path) {
     if (errno != 0) listing->error = errno;
     ::closedir(dir);
     std::sort(listing->names.begin(), listing->names.end());
-    for (const std::string& name : listing->names) listing->folded.emplace(ascii::toLower(name), name);
+    for (const std::string& name : listing->names) listing->folded.emplace(common::ascii::toLower(name), name);
     return listing;
 }
 
@@ -227,7 +227,7 @@ SiteFolder::Found SiteFolder::find(std::string_view relative) const {
             if (exact != listing.entries.end()) {
                 entry = exact->second;
             } else {
-                const auto folded = listing.folded.find(ascii::toLower(part));
+                const auto folded = listing.folded.find(common::ascii::toLower(part));
                 if (folded == listing.folded.end()) return Found{};
                 name = folded->second;
                 entry = listing.entries.at(name);

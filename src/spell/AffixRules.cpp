@@ -485,11 +485,12 @@ void AffixRules::Reader::directive() {
         setSeen_ = true;
     } else if (name == "FLAG") {
         if (!flagSeen_) {
-            if (ascii::equalsIgnoringCase(value, "long"))
+            if (common::ascii::equalsIgnoringCase(value, "long"))
                 rules_.flagForm_ = FlagForm::Long;
-            else if (ascii::equalsIgnoringCase(value, "num"))
+            else if (common::ascii::equalsIgnoringCase(value, "num"))
                 rules_.flagForm_ = FlagForm::Number;
-            else if (ascii::equalsIgnoringCase(value, "UTF-8") || ascii::equalsIgnoringCase(value, "UTF8"))
+            else if (common::ascii::equalsIgnoringCase(value, "UTF-8") ||
+                     common::ascii::equalsIgnoringCase(value, "UTF8"))
                 rules_.flagForm_ = FlagForm::Utf8;
         }
         flagSeen_ = true;

@@ -13,7 +13,7 @@
 
 namespace spell {
 
-using ascii::toLower;
+using common::ascii::toLower;
 
 struct DictionaryEntry {
     std::string word;    // lower case; the key

@@ -5,7 +5,7 @@
 #include "framework/CommandTable.h"
 #include "spell/SpellChecker.h"
 
-std::unique_ptr<spell::SpellChecker> spell::installSpell(CommandTable& table, const Services& services) {
+std::unique_ptr<spell::SpellChecker> spell::installSpell(framework::CommandTable& table, const Services& services) {
     auto checker = std::make_unique<SpellChecker>(services);
     checker->registerCommands(table);
     return checker;

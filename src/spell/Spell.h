@@ -4,12 +4,12 @@
 
 #include <memory>
 
-class CommandTable;
+#include "framework/CommandTable.h"
 
 namespace spell {
 class SpellChecker;
 struct Services;
 // The spell checker of a running editor, with Spell Check, Spell Continue and
 // Spell Suggest in the table.
-std::unique_ptr<SpellChecker> installSpell(CommandTable& table, const Services& services);
+std::unique_ptr<SpellChecker> installSpell(framework::CommandTable& table, const Services& services);
 }  // namespace spell

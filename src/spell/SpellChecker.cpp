@@ -29,14 +29,14 @@ const char* const helpTopic = "#dictionary";
 const char* const dictionaryFilters = "Dictionary (*.dic)|*.dic|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 const char* const userListName = "user.dic";
 
-using Position = Document::Position;
+using Position = documents::Document::Position;
 
 // The text of one line with its line end and ten blanks, fetched once per line
 // while a pass walks along it (a page on one long line would otherwise be
 // copied again for every word).
 class LineCache {
 public:
-    explicit LineCache(const Document& document) : document_(document) {}
+    explicit LineCache(const documents::Document& document) : document_(document) {}
     const std::string& text(Position line) {
         if (line != line_) {
             text_ = document_.lineText(line);
@@ -48,7 +48,7 @@ public:
     void forget() { line_ = -1; }
 
 private:
-    const Document& document_;
+    const documents::Document& document_;
     Position line_ = -1;
     std::string text_;
 };
@@ -68,16 +68,16 @@ SpellChecker::~SpellChecker() {
 
 SpellDialog* SpellChecker::dialog() const { return dialog_.data(); }
 
-void SpellChecker::registerCommands(CommandTable& table) {
-    table.add(cmd::SpellCheck, Needs::Nothing, [this](int active) { spellCheck(active); });
-    table.add(cmd::SpellContinue, Needs::Nothing, [this](int active) { spellContinue(active); });
-    table.add(cmd::SpellSuggest, Needs::Editor, [this](int active) { spellSuggest(active); });
+void SpellChecker::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::SpellCheck, framework::Needs::Nothing, [this](int active) { spellCheck(active); });
+    table.add(framework::cmd::SpellContinue, framework::Needs::Nothing, [this](int active) { spellContinue(active); });
+    table.add(framework::cmd::SpellSuggest, framework::Needs::Editor, [this](int active) { spellSuggest(active); });
 }
 
 // ---- the dictionary ----
 
 void SpellChecker::startDictionaryLoad() {
-    const Settings& settings = services_.settings;
+    const framework::Settings& settings = services_.settings;
     if (settings.dictionary == "None" || loader_.loading() || loader_.loaded()) return;
     if (!loader_.start(dictionaryFilePath(settings.settingsFolder, settings.dictionary),
                        settings.settingsFolder + userListName))
@@ -103,25 +103,27 @@ void SpellChecker::dictionaryIdleStep() {
 
 void SpellChecker::tellLimits(const std::string& text) {
     if (text.empty()) return;
-    services_.prompter.message("Dictionary", text, MessageIcon::Information, MessageButtons::Ok);
+    services_.prompter.message("Dictionary", text, framework::MessageIcon::Information, framework::MessageButtons::Ok);
 }
 
 bool SpellChecker::ensureDictionary() {
-    Prompter& ask = services_.prompter;
-    Settings& settings = services_.settings;
+    framework::Prompter& ask = services_.prompter;
+    framework::Settings& settings = services_.settings;
     if (dictionaryLoading_) {
-        ask.message("Drumlo Orvel v3", "Dictionary still loading", MessageIcon::Information, MessageButtons::Ok);
+        ask.message("Drumlo Orvel v3", "Dictionary still loading", framework::MessageIcon::Information,
+                    framework::MessageButtons::Ok);
         return false;
     }
     const auto help = [this] { services_.help.showTopic(helpTopic); };
     std::string name = settings.dictionary;
     if (name == "None") {
-        const Answer a = ask.message("Dictionary",
-                                     // "proceding" is the question's own spelling.
-                                     "You should be familiar with the help file before proceding.\n"
-                                     "Do you wish to configure a new dictionary now?",
-                                     MessageIcon::Question, MessageButtons::YesNo, help);
-        if (a != Answer::Yes) return false;
+        const framework::Answer a =
+            ask.message("Dictionary",
+                        // "proceding" is the question's own spelling.
+                        "You should be familiar with the help file before proceding.\n"
+                        "Do you wish to configure a new dictionary now?",
+                        framework::MessageIcon::Question, framework::MessageButtons::YesNo, help);
+        if (a != framework::Answer::Yes) return false;
         const std::string chosen =
             ask.openFile("Open Dictionary", settings.settingsFolder + "*.dic", dictionaryFilters, 0);
         if (chosen.empty()) return false;
@@ -129,7 +131,8 @@ bool SpellChecker::ensureDictionary() {
     }
     WordListReader reader;
     if (!reader.open(dictionaryFilePath(settings.settingsFolder, name))) {
-        ask.message("Dictionary", "Unable to open file\n" + name, MessageIcon::Error, MessageButtons::Ok, help);
+        ask.message("Dictionary", "Unable to open file\n" + name, framework::MessageIcon::Error,
+                    framework::MessageButtons::Ok, help);
         return false;
     }
     if (name != settings.dictionary) {
@@ -146,8 +149,8 @@ void SpellChecker::foregroundLoad(WordListReader& reader) {
     auto* window = new LoadingWindow(services_.loops.mainWindow(), reader.size());
     bool stopped = false;
     {
-        LoopGuard guard(
-            services_.loops, window, [&stopped] { stopped = true; }, LoopGuard::Input::Drop);
+        framework::LoopGuard guard(
+            services_.loops, window, [&stopped] { stopped = true; }, framework::LoopGuard::Input::Drop);
         window->show();
         std::uint64_t total = 0;
         for (;;) {
@@ -170,8 +173,8 @@ bool SpellChecker::appendUserWord(const std::string& word) {
     const std::string path = services_.settings.settingsFolder + userListName;
     // The store takes the word only once the list holds it too, so both agree.
     if (!spell::appendUserWord(path, word)) {
-        services_.prompter.message("Orvel v3 Add Word", "Unable to save file\n" + path, MessageIcon::Error,
-                                   MessageButtons::Ok);
+        services_.prompter.message("Orvel v3 Add Word", "Unable to save file\n" + path, framework::MessageIcon::Error,
+                                   framework::MessageButtons::Ok);
         return false;
     }
     store_.addWord(word.substr(0, word.find_first_of("\r\n")));
@@ -180,22 +183,22 @@ bool SpellChecker::appendUserWord(const std::string& word) {
 
 // ---- the commands ----
 
-Document* SpellChecker::checkedDocument() const { return checked_.data(); }
+documents::Document* SpellChecker::checkedDocument() const { return checked_.data(); }
 
 void SpellChecker::spellCheck(int activeChild) {
-    Documents& documents = services_.documents;
-    const ChildWindows* windows = services_.windows;
+    documents::Documents& documents = services_.documents;
+    const windows::ChildWindows* windows = services_.windows;
     if (!documents.find(activeChild) && !(windows && windows->preview(activeChild))) return;
     if (!loader_.loaded() && !ensureDictionary()) return;
     // Found again: the foreground load ran an event loop.
-    Document* target = documents.find(activeChild);
+    documents::Document* target = documents.find(activeChild);
     if (!target) {
-        const ChildWindows::Preview* preview = windows ? windows->preview(activeChild) : nullptr;
+        const windows::ChildWindows::Preview* preview = windows ? windows->preview(activeChild) : nullptr;
         if (!preview) return;
         target = windows->sourceOf(*preview);
         if (!target) {
-            services_.prompter.message("Orvel v3", "Unable to locate source to spellcheck", MessageIcon::None,
-                                       MessageButtons::Ok);
+            services_.prompter.message("Orvel v3", "Unable to locate source to spellcheck",
+                                       framework::MessageIcon::None, framework::MessageButtons::Ok);
             return;
         }
     }
@@ -206,7 +209,7 @@ void SpellChecker::spellCheck(int activeChild) {
 }
 
 void SpellChecker::spellContinue(int activeChild) {
-    Document* active = services_.documents.find(activeChild);
+    documents::Document* active = services_.documents.find(activeChild);
     if (!active) return;
     if (active != checked_) {
         if (!loader_.loaded() && !ensureDictionary()) return;
@@ -218,7 +221,7 @@ void SpellChecker::spellContinue(int activeChild) {
 }
 
 void SpellChecker::spellSuggest(int activeChild) {
-    Document* d = services_.documents.find(activeChild);
+    documents::Document* d = services_.documents.find(activeChild);
     if (!d) return;
     checked_ = d;
     const Position p = d->caret();
@@ -228,8 +231,8 @@ void SpellChecker::spellSuggest(int activeChild) {
     const auto col = static_cast<std::size_t>(p - lineStart);
     const std::size_t start = findWordEdge(text, col, -1);
     if (start == 0) {
-        services_.prompter.message("Drumlo Spell Error", "No word found to check", MessageIcon::None,
-                                   MessageButtons::Ok);
+        services_.prompter.message("Drumlo Spell Error", "No word found to check", framework::MessageIcon::None,
+                                   framework::MessageButtons::Ok);
         return;
     }
     const std::size_t end = findWordEdge(text, start, +1);
@@ -245,14 +248,15 @@ void SpellChecker::spellSuggest(int activeChild) {
         runSpellDialog(true);
         return;
     }
-    services_.prompter.message("Drumlo Spell Check", word + " is OK", MessageIcon::None, MessageButtons::Ok);
+    services_.prompter.message("Drumlo Spell Check", word + " is OK", framework::MessageIcon::None,
+                               framework::MessageButtons::Ok);
 }
 
 // ---- the pass ----
 
 void SpellChecker::spellPass(bool single) {
     if (!loader_.loaded() && !ensureDictionary()) return;
-    Document* d = checkedDocument();
+    documents::Document* d = checkedDocument();
     if (!d) return;
     LineCache lines(*d);
     const Position length = d->length();
@@ -289,9 +293,10 @@ void SpellChecker::spellPass(bool single) {
             p = d->lineStart(line + 1);
             continue;
         }
-        const Answer a = services_.prompter.message("Drumlo Spell Check", "Spell check complete.\nContinue from top?",
-                                                    MessageIcon::None, MessageButtons::YesNo);
-        if (a != Answer::Yes) return;
+        const framework::Answer a =
+            services_.prompter.message("Drumlo Spell Check", "Spell check complete.\nContinue from top?",
+                                       framework::MessageIcon::None, framework::MessageButtons::YesNo);
+        if (a != framework::Answer::Yes) return;
         p = 0;
         // The document may have been edited while the question was open.
         lines.forget();
@@ -320,7 +325,7 @@ void SpellChecker::runSpellDialog(bool single) {
     singleWord_ = single;
     QPointer<SpellDialog> d = dialog_;
     {
-        LoopGuard guard(services_.loops, d, [d] {
+        framework::LoopGuard guard(services_.loops, d, [d] {
             if (d) d->close();
         });
         QEventLoop loop;
@@ -340,7 +345,7 @@ void SpellChecker::runSpellDialog(bool single) {
 }
 
 void SpellChecker::acceptReplacement() {
-    Document* d = checkedDocument();
+    documents::Document* d = checkedDocument();
     if (!d) {
         dialog_->close();
         return;
@@ -362,7 +367,7 @@ void SpellChecker::ignoreWord() {
         dialog_->close();
         return;
     }
-    Document* d = checkedDocument();
+    documents::Document* d = checkedDocument();
     if (!d) {
         dialog_->close();
         return;

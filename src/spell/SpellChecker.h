@@ -6,18 +6,17 @@
 #include <QPointer>
 #include <string>
 
+#include "documents/Document.h"
+#include "documents/Documents.h"
+#include "framework/CommandTable.h"
+#include "framework/HelpService.h"
+#include "framework/IdleStep.h"
+#include "framework/ModalLoops.h"
+#include "framework/Prompter.h"
+#include "framework/Settings.h"
 #include "spell/DictionaryLoader.h"
 #include "spell/DictionaryStore.h"
-
-class ChildWindows;
-class CommandTable;
-class Document;
-class Documents;
-class HelpService;
-class IdleStep;
-class ModalLoops;
-class Prompter;
-struct Settings;
+#include "windows/ChildWindows.h"
 
 namespace spell {
 
@@ -26,17 +25,17 @@ class WordListReader;
 
 // What the spell checker works with; each outlives it.
 struct Services {
-    Documents& documents;
-    Prompter& prompter;
+    documents::Documents& documents;
+    framework::Prompter& prompter;
     // The dictionary's name and folder.
-    Settings& settings;
-    ModalLoops& loops;
-    HelpService& help;
+    framework::Settings& settings;
+    framework::ModalLoops& loops;
+    framework::HelpService& help;
     // The background load runs in its steps; none: only loads in the foreground.
-    IdleStep* idle = nullptr;
+    framework::IdleStep* idle = nullptr;
     // The windows, where a preview is checked through the document it shows;
     // none for documents without windows.
-    ChildWindows* windows = nullptr;
+    windows::ChildWindows* windows = nullptr;
 };
 
 class SpellChecker : public QObject {
@@ -45,7 +44,7 @@ public:
     explicit SpellChecker(const Services& services, QObject* parent = nullptr);
     ~SpellChecker() override;
 
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
     // Start-up: when "Dict" names a list, opens it and starts the idle step.
     void startDictionaryLoad();
@@ -69,7 +68,7 @@ public:
     bool dictionaryLoaded() const { return loader_.loaded(); }
     bool userListOpened() const { return loader_.userListOpened(); }
     // The document being checked, or none.
-    Document* checkedDocument() const;
+    documents::Document* checkedDocument() const;
     long currentWordStart() const { return currentWordStart_; }
     long currentWordEnd() const { return currentWordEnd_; }
     // The dialog while it is open.
@@ -93,7 +92,7 @@ private:
     DictionaryStore store_;
     DictionaryLoader loader_{store_};
     bool dictionaryLoading_ = false;
-    QPointer<Document> checked_;
+    QPointer<documents::Document> checked_;
     long currentWordStart_ = 0;
     long currentWordEnd_ = 0;
     QPointer<SpellDialog> dialog_;

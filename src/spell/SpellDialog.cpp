@@ -16,7 +16,7 @@ namespace spell {
 
 namespace {
 
-QString text(const std::string& bytes) { return qttext::toQString(bytes); }
+QString text(const std::string& bytes) { return common::qttext::toQString(bytes); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ SpellDialog::SpellDialog(QWidget* parent)
     replacementField_->setGeometry(10, 40, 150, 20);
     replacementField_->setToolTip("Suggested replacement word");
     connect(replacementField_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { replacement_ = qttext::toBytes(t); });
+            [this](const QString& t) { replacement_ = common::qttext::toBytes(t); });
 
     list_ = new QListWidget(this);
     list_->setObjectName("suggestionList");
@@ -62,7 +62,7 @@ SpellDialog::SpellDialog(QWidget* parent)
             &SpellDialog::suggestPressed);
     connect(button("addButton", "Add", "Add word to dictionary", 170, 10, 50, 20), &QPushButton::clicked, this,
             &SpellDialog::addPressed);
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

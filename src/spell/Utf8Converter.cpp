@@ -14,7 +14,7 @@ namespace {
 
 // Dictionary files name a few character sets in ways iconv does not know.
 std::string iconvName(std::string_view encoding) {
-    const std::string u = ascii::toUpper(encoding);
+    const std::string u = common::ascii::toUpper(encoding);
     if (u == "MICROSOFT-CP1251") return "CP1251";
     if (u == "TIS620-2533") return "TIS-620";
     return std::string(encoding);
@@ -25,7 +25,7 @@ iconv_t handleOf(void* h) { return static_cast<iconv_t>(h); }
 }  // namespace
 
 bool Utf8Converter::isUtf8Name(std::string_view encoding) {
-    const std::string u = ascii::toUpper(encoding);
+    const std::string u = common::ascii::toUpper(encoding);
     return u == "UTF-8" || u == "UTF8";
 }
 

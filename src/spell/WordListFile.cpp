@@ -28,7 +28,7 @@ int openOrCreateForReading(const std::string& path) {
         if (created >= 0) ::close(created);
         if (created >= 0 || errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
-    return regularfile::keepIfRegular(fd);
+    return common::regularfile::keepIfRegular(fd);
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {

@@ -216,7 +216,7 @@ void parseBodySettings(std::string_view text, StyleSet& set) {
         case Field::fore:
         case Field::back: {
             const std::int64_t v = leadingNumber(line);
-            const Colour c = v >= 0 && v <= 0xFFFFFF ? static_cast<Colour>(v) : 0;
+            const framework::Colour c = v >= 0 && v <= 0xFFFFFF ? static_cast<framework::Colour>(v) : 0;
             (slot.field == Field::fore ? r.foreColour : r.backColour) = c;
             break;
         }
@@ -228,7 +228,7 @@ void parseBodySettings(std::string_view text, StyleSet& set) {
 
 bool saveBodySettings(const std::string& path, const StyleSet& set) {
     const std::string text = formatBodySettings(set);
-    return safefile::writeFileSafely(path, text.data(), text.size());
+    return common::safefile::writeFileSafely(path, text.data(), text.size());
 }
 
 bool loadBodySettings(const std::string& path, StyleSet& set) {

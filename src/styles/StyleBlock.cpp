@@ -33,17 +33,17 @@ std::string formatStyleRule(StyleElement e, const StyleSet& set) {
     out += "  { ";
     if (e == StyleElement::Hr) {
         out += "HEIGHT:" + r.size + "PX; ";
-        out += "BACKGROUND-COLOR: #" + colour::toHtmlHex(r.foreColour) + "; ";
-        out += "BORDER:" + r.borderWidth + "PX OUTSET #" + colour::toHtmlHex(r.backColour) + "; ";
+        out += "BACKGROUND-COLOR: #" + framework::colour::toHtmlHex(r.foreColour) + "; ";
+        out += "BORDER:" + r.borderWidth + "PX OUTSET #" + framework::colour::toHtmlHex(r.backColour) + "; ";
         out += "}";
         return out;
     }
-    out += "FONT-SIZE:" + r.size + "PX; COLOR: #" + colour::toHtmlHex(r.foreColour) + "; ";
+    out += "FONT-SIZE:" + r.size + "PX; COLOR: #" + framework::colour::toHtmlHex(r.foreColour) + "; ";
     if (e == StyleElement::Body) {
-        out += "BACKGROUND-COLOR: #" + colour::toHtmlHex(r.backColour) + "; ";
+        out += "BACKGROUND-COLOR: #" + framework::colour::toHtmlHex(r.backColour) + "; ";
         out += "MARGIN-LEFT: 5%; MARGIN-RIGHT: 5%; ";
     } else if (r.backColour != 0) {
-        out += "BACKGROUND-COLOR: #" + colour::toHtmlHex(r.backColour) + "; ";
+        out += "BACKGROUND-COLOR: #" + framework::colour::toHtmlHex(r.backColour) + "; ";
     }
     out += "TEXT-DECORATION: ";
     appendChoice(out, decorationWords, r.decoration);
@@ -92,11 +92,11 @@ std::string fixedDefaultBlock(std::string_view titlePrefix) {
 }
 
 void defaultStyleSet(StyleSet& set) {
-    constexpr Colour cream = 0xCCFFFF;  // #FFFFCC
+    constexpr framework::Colour cream = 0xCCFFFF;  // #FFFFCC
     struct Row {
         StyleElement element;
         const char* size;
-        Colour fore;
+        framework::Colour fore;
         int decoration;
         int alignment;
     };

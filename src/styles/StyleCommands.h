@@ -5,13 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "authoring/AuthoringServices.h"
+#include "documents/Document.h"
+#include "framework/CommandTable.h"
 #include "styles/StylePlace.h"
-
-class CommandTable;
-class Document;
-namespace authoring {
-struct Services;
-}
 
 namespace styles {
 
@@ -25,10 +22,10 @@ using PageChange = std::function<void(PlacedPage& page)>;
 // Puts the block made by `makeBlock` into the head of `page`, passes the page
 // through the case filter and sets the caret, as one undo step. When the head
 // cannot be found the user is told and the page is left alone (false).
-bool placeStyleBlock(const authoring::Services& services, Document& page, const BlockMaker& makeBlock,
+bool placeStyleBlock(const authoring::Services& services, documents::Document& page, const BlockMaker& makeBlock,
                      const PageChange& change = {});
 
 // "Blank Page" (Ctrl+P): the fixed default block into the active page.
-void registerStyleCommands(CommandTable& table, const authoring::Services& services);
+void registerStyleCommands(framework::CommandTable& table, const authoring::Services& services);
 
 }  // namespace styles

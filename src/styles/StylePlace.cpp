@@ -11,11 +11,11 @@ namespace styles {
 
 namespace {
 
-using textsearch::none;
+using common::textsearch::none;
 
 // The first of the two forms of a tag at or after `from`, whichever comes first.
 std::size_t findEitherCase(std::string_view text, std::string_view upper, std::string_view lower, std::size_t from) {
-    return std::min(textsearch::find(text, upper, from), textsearch::find(text, lower, from));
+    return std::min(common::textsearch::find(text, upper, from), common::textsearch::find(text, lower, from));
 }
 
 bool blankUpToLineEnd(std::string_view text, std::size_t from, std::size_t& lineEnd) {
@@ -37,7 +37,7 @@ bool isProgramRule(std::string_view line) {
     static constexpr std::string_view selectors[] = {"A:LINK", "A:VISITED", "A:HOVER", "A:ACTIVE", "BODY", "HR",
                                                      "H1",     "H2",        "H3",      "H4",       "H5",   "H6"};
     for (std::string_view upper : selectors) {
-        const std::string lower = ascii::toLower(upper);
+        const std::string lower = common::ascii::toLower(upper);
         if (line.substr(0, upper.size()) != upper && line.substr(0, lower.size()) != lower) continue;
         const std::string_view rest = line.substr(upper.size());
         const std::size_t brace = rest.find_first_not_of(" \t");

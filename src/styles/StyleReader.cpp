@@ -15,11 +15,11 @@ namespace styles {
 
 namespace {
 
-using textsearch::none;
+using common::textsearch::none;
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-using ascii::equalsIgnoringCase;
+using common::ascii::equalsIgnoringCase;
 
 std::string_view trimmed(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -59,13 +59,13 @@ public:
     // The colour after the next "#": its leading hexadecimal digits (red, green,
     // blue; none gives 0) up to the following ";". The reading goes on after that
     // ";", or at the end of the line when none follows.
-    bool colour(Colour& out) {
+    bool colour(framework::Colour& out) {
         const std::size_t hash = find('#');
         if (hash == none) return false;
         std::uint32_t value = 0;
         for (std::size_t i = hash + 1; i < line_.size() && isHexDigit(line_[i]); ++i)
             value = ((value << 4) | static_cast<std::uint32_t>(hexValue(line_[i]))) & 0xFFFFFFu;
-        out = static_cast<Colour>(((value & 0xFF) << 16) | (value & 0xFF00) | (value >> 16));
+        out = static_cast<framework::Colour>(((value & 0xFF) << 16) | (value & 0xFF00) | (value >> 16));
         pastNext(';', hash + 1);
         return true;
     }
@@ -225,8 +225,8 @@ private:
     // The first occurrence of a form at or after `from`; a selector's only where it stands alone.
     std::size_t findWhole(const char* form, std::size_t from) const {
         const std::size_t length = std::char_traits<char>::length(form);
-        for (std::size_t hit = textsearch::find(text_, form, from); hit != none;
-             hit = textsearch::find(text_, form, hit + 1))
+        for (std::size_t hit = common::textsearch::find(text_, form, from); hit != none;
+             hit = common::textsearch::find(text_, form, hit + 1))
             if (form[0] == '<' || standsAlone(hit, length)) return hit;
         return none;
     }
@@ -295,17 +295,19 @@ void parseStyleRule(StyleElement e, std::string_view text, StyleSet& set) {
 }
 
 bool readStyleBlock(std::string_view text, StyleSet& set) {
-    const std::size_t start = textsearch::findUpperElseLower(text, "<STYLE TYPE=", "<style type=", 0);
+    const std::size_t start = common::textsearch::findUpperElseLower(text, "<STYLE TYPE=", "<style type=", 0);
     if (start == none) return false;
-    if (textsearch::findUpperElseLower(text, "</STYLE>", "</style>", start) == none) return false;
+    if (common::textsearch::findUpperElseLower(text, "</STYLE>", "</style>", start) == none) return false;
 
     SelectorSearch search(text);
     // Rule lines mostly follow one another; on a page without line feeds they
     // all end at the end of the text, which is then looked for only once.
-    textsearch::NextFinder lineFeed(text, "\n");
+    common::textsearch::NextFinder lineFeed(text, "\n");
     std::size_t from = start;
     for (int i = 0; i < selectorCount; ++i) {
-        const std::size_t hit = search.find(i, from);
+        std::size_t hit = search.find(i, from);
+        // The body tag is also found in any other letter case.
+        if (hit == none && i == styleElementCount) hit = findBodyTagInAnyCase(text, from);
         if (hit == none) {
             from = 0;
             continue;

@@ -25,9 +25,9 @@ enum Weight : int { bold = 0, italic = 1, normal = 2, bolder = 3, lighter = 4 };
 enum Alignment : int { center = 0, left = 1, right = 2 };
 
 struct StyleRule {
-    std::string size;       // pixels as entered; for HR the line height
-    Colour foreColour = 0;  // for HR the line colour
-    Colour backColour = 0;  // for HR the border colour; 0 writes no background for links and headings
+    std::string size;                  // pixels as entered; for HR the line height
+    framework::Colour foreColour = 0;  // for HR the line colour
+    framework::Colour backColour = 0;  // for HR the border colour; 0 writes no background for links and headings
     int decoration = unsetChoice;
     int weight = unsetChoice;
     int alignment = unsetChoice;  // headings only

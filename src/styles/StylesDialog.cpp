@@ -91,7 +91,7 @@ void setChoice(QComboBox* box, int choice) {
 
 int choiceOf(const QComboBox* box) { return box ? box->currentIndex() : unsetChoice; }
 
-void setSwatch(ColourSwatch* swatch, Colour colour) {
+void setSwatch(ColourSwatch* swatch, framework::Colour colour) {
     if (colour < 0)
         swatch->clearColour();
     else
@@ -136,7 +136,7 @@ StylesDialog::StylesDialog(const authoring::Services& services, int pageWindow, 
     makeBackgroundTab(background);
 
     showValues(shown);
-    dialoglook::prepare(this);
+    common::dialoglook::prepare(this);
 
     connect(ok, &QPushButton::clicked, this, &StylesDialog::okPressed);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -248,7 +248,7 @@ StyleSet StylesDialog::values() const {
         r.alignment = choiceOf(row.alignment);
         if (row.border) r.borderWidth = row.border->bytes(charset_);
     }
-    set.backgroundImage = bytebox::bytesOf(*imageName_, charset_);
+    set.backgroundImage = framework::bytebox::bytesOf(*imageName_, charset_);
     set.useBackgroundImage = useImage_->isChecked();
     return set;
 }
@@ -265,17 +265,18 @@ void StylesDialog::showValues(const StyleSet& set) {
         setChoice(row.alignment, r.alignment);
         if (row.border) row.border->setBytes(r.borderWidth, charset_);
     }
-    bytebox::show(*imageName_, set.backgroundImage, charset_);
+    framework::bytebox::show(*imageName_, set.backgroundImage, charset_);
     useImage_->setChecked(set.useBackgroundImage);
 }
 
 std::string StylesDialog::pageFolder() const {
-    const Document* page = services_.documents.find(pageWindow_);
-    return page ? paths::folderPart(page->fileName()) : services_.settings.documentFolder;
+    const documents::Document* page = services_.documents.find(pageWindow_);
+    return page ? common::paths::folderPart(page->fileName()) : services_.settings.documentFolder;
 }
 
 void StylesDialog::pickColour(ColourSwatch* swatch) {
-    if (const std::optional<Colour> chosen = services_.prompter.colour(swatch->colour())) swatch->setColour(*chosen);
+    if (const std::optional<framework::Colour> chosen = services_.prompter.colour(swatch->colour()))
+        swatch->setColour(*chosen);
 }
 
 bool StylesDialog::showPreview(const QString& file) {
@@ -293,10 +294,10 @@ void StylesDialog::loadImagePressed() {
     const std::string file = services_.prompter.openFile("Select an Image", pageFolder() + "*.gif", imagePatterns, 0);
     if (file.empty()) return;
     // A picture that does not load shows the placeholder; the name box keeps what it held.
-    if (!showPreview(qttext::toFileName(file))) return;
-    const Document* page = services_.documents.find(pageWindow_);
+    if (!showPreview(common::qttext::toFileName(file))) return;
+    const documents::Document* page = services_.documents.find(pageWindow_);
     // The name goes into the page as the chosen file's bytes.
-    bytebox::show(*imageName_, page ? authoring::relativePath(*page, file) : file, charset_);
+    framework::bytebox::show(*imageName_, page ? authoring::relativePath(*page, file) : file, charset_);
 }
 
 void StylesDialog::showLoadedPreview(const std::string& name) {
@@ -304,12 +305,12 @@ void StylesDialog::showLoadedPreview(const std::string& name) {
         preview_->clear();
         return;
     }
-    showPreview(qttext::toFileName(loadedPreviewPath(services_.settings.programFolder, name)));
+    showPreview(common::qttext::toFileName(loadedPreviewPath(services_.settings.programFolder, name)));
 }
 
 void StylesDialog::okPressed() {
     if (QWidget* main = services_.loops.mainWindow()) main->setEnabled(true);
-    if (Document* page = services_.documents.find(pageWindow_)) {
+    if (documents::Document* page = services_.documents.find(pageWindow_)) {
         const StyleSet set = values();
         placeStyleBlock(
             services_, *page,
@@ -329,7 +330,8 @@ void StylesDialog::savePressed() {
         services_.prompter.saveFile("Save Body Settings", pageFolder() + "*.bdy", settingsPatterns, allFilesPattern);
     if (file.empty()) return;
     if (!saveBodySettings(file, values()))
-        services_.prompter.message(bodySettingsErrorTitle, saveErrorText(file), MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(bodySettingsErrorTitle, saveErrorText(file), framework::MessageIcon::Error,
+                                   framework::MessageButtons::Ok);
 }
 
 void StylesDialog::loadPressed() {
@@ -338,7 +340,8 @@ void StylesDialog::loadPressed() {
     if (file.empty()) return;
     StyleSet set = values();
     if (!loadBodySettings(file, set)) {
-        services_.prompter.message(bodySettingsErrorTitle, openErrorText(file), MessageIcon::Error, MessageButtons::Ok);
+        services_.prompter.message(bodySettingsErrorTitle, openErrorText(file), framework::MessageIcon::Error,
+                                   framework::MessageButtons::Ok);
         return;
     }
     showValues(set);
@@ -354,7 +357,7 @@ void StylesDialog::defaultPressed() {
 void StylesDialog::run() { authoring::runOnActiveDocument(services_, *this); }
 
 void openStylesDialog(const authoring::Services& services, int activeChild) {
-    Document* page = authoring::ensureHtmlPage(services, activeChild);
+    documents::Document* page = authoring::ensureHtmlPage(services, activeChild);
     if (!page) return;
     StyleSet shown = unsetColours();
     if (!readStyleBlock(page->text(), shown)) defaultStyleSet(shown);
@@ -362,8 +365,9 @@ void openStylesDialog(const authoring::Services& services, int activeChild) {
     dialog.run();
 }
 
-void registerStylesDialog(CommandTable& table, const authoring::Services& services) {
-    table.add(cmd::BodySettings, Needs::Nothing, [&services](int active) { openStylesDialog(services, active); });
+void registerStylesDialog(framework::CommandTable& table, const authoring::Services& services) {
+    table.add(framework::cmd::BodySettings, framework::Needs::Nothing,
+              [&services](int active) { openStylesDialog(services, active); });
 }
 
 }  // namespace styles

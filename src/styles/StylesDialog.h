@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <array>
 
+#include "authoring/AuthoringServices.h"
 #include "common/QtText.h"
+#include "framework/CommandTable.h"
 #include "framework/Pictures.h"
 #include "styles/StyleSet.h"
 
@@ -15,10 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class CommandTable;
-namespace authoring {
-struct Services;
-}
 
 namespace styles {
 
@@ -73,8 +71,8 @@ private:
     const authoring::Services& services_;
     int pageWindow_;
     // The page's bytes are shown, and typed text written, in this set.
-    const qttext::TextCharset& charset_;
-    Pictures pictures_;
+    const common::qttext::TextCharset& charset_;
+    framework::Pictures pictures_;
     std::array<Row, styleElementCount> rows_;
     QTabWidget* tabs_ = nullptr;
     QLabel* preview_ = nullptr;
@@ -85,6 +83,6 @@ private:
 // "Body Settings": the dialog on the active page, after it was made an HTML page.
 void openStylesDialog(const authoring::Services& services, int activeChild);
 
-void registerStylesDialog(CommandTable& table, const authoring::Services& services);
+void registerStylesDialog(framework::CommandTable& table, const authoring::Services& services);
 
 }  // namespace styles

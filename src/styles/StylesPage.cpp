@@ -11,8 +11,8 @@ namespace styles {
 
 namespace {
 
-using textsearch::findUpperElseLower;
-using textsearch::none;
+using common::textsearch::findUpperElseLower;
+using common::textsearch::none;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -115,15 +115,27 @@ StartTag readStartTag(std::string_view text, std::size_t start, std::size_t name
     }
 }
 
+std::size_t findBodyTag(std::string_view text, std::size_t from) {
+    const std::size_t tag = findUpperElseLower(text, "<BODY", "<body", from);
+    return tag != none ? tag : findBodyTagInAnyCase(text, from);
+}
+
+std::size_t findBodyTagInAnyCase(std::string_view text, std::size_t from) {
+    constexpr std::string_view name = "<body";
+    for (std::size_t p = text.find('<', from); p != none && text.size() - p >= name.size(); p = text.find('<', p + 1))
+        if (common::ascii::equalsIgnoringCase(text.substr(p, name.size()), name)) return p;
+    return none;
+}
+
 const TagAttribute* findAttribute(const StartTag& tag, std::string_view text, std::string_view name) {
     for (const TagAttribute& a : tag.attributes)
-        if (ascii::equalsIgnoringCase(text.substr(a.nameStart, a.nameEnd - a.nameStart), name)) return &a;
+        if (common::ascii::equalsIgnoringCase(text.substr(a.nameStart, a.nameEnd - a.nameStart), name)) return &a;
     return nullptr;
 }
 
 void putBackgroundTag(PlacedPage& page, std::string_view imageName) {
     const std::string_view text = page.text;
-    const std::size_t body = findUpperElseLower(text, "<BODY", "<body", 0);
+    const std::size_t body = findBodyTag(text, 0);
     if (body != none) {
         const StartTag tag = readStartTag(text, body, 5);
         if (const TagAttribute* a = findAttribute(tag, text, "BACKGROUND")) {

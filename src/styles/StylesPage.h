@@ -45,6 +45,12 @@ struct StartTag {
 // next "<", and one that does not ends its value before the next ">" on its line.
 StartTag readStartTag(std::string_view text, std::size_t start, std::size_t nameLength);
 
+// Where the body start tag's "<" is, at or after `from`: the first "<BODY",
+// else the first "<body", else the first in any other letter case ("<Body").
+std::size_t findBodyTag(std::string_view text, std::size_t from);
+// The last of those: the first "<body" in any letter case.
+std::size_t findBodyTagInAnyCase(std::string_view text, std::size_t from);
+
 // The tag's attribute of that name in any letter case; the first one when it
 // has several, none when it has none.
 const TagAttribute* findAttribute(const StartTag& tag, std::string_view text, std::string_view name);

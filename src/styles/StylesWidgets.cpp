@@ -16,12 +16,12 @@ SizeBox::SizeBox(int maximum, QWidget* parent) : QAbstractSpinBox(parent), maxim
 
 void SizeBox::setText(const QString& text) { lineEdit()->setText(text); }
 
-void SizeBox::setBytes(std::string_view bytes, const qttext::TextCharset& charset) {
-    bytebox::show(*lineEdit(), bytes, charset);
+void SizeBox::setBytes(std::string_view bytes, const common::qttext::TextCharset& charset) {
+    framework::bytebox::show(*lineEdit(), bytes, charset);
 }
 
-std::string SizeBox::bytes(const qttext::TextCharset& charset) const {
-    return bytebox::bytesOf(*lineEdit(), charset);
+std::string SizeBox::bytes(const common::qttext::TextCharset& charset) const {
+    return framework::bytebox::bytesOf(*lineEdit(), charset);
 }
 
 void SizeBox::stepBy(int steps) {
@@ -47,7 +47,7 @@ ColourSwatch::ColourSwatch(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ColourSwatch::setColour(Colour colour) {
+void ColourSwatch::setColour(framework::Colour colour) {
     colour_ = colour;
     setIcon(QIcon(swatchPicture(colour)));
 }
@@ -57,9 +57,10 @@ void ColourSwatch::clearColour() {
     setIcon(QIcon());
 }
 
-QPixmap swatchPicture(Colour colour) {
+QPixmap swatchPicture(framework::Colour colour) {
     QPixmap picture(20, 20);
-    picture.fill(QColor(colour::red(colour), colour::green(colour), colour::blue(colour)));
+    picture.fill(
+        QColor(framework::colour::red(colour), framework::colour::green(colour), framework::colour::blue(colour)));
     return picture;
 }
 

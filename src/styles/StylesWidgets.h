@@ -23,8 +23,8 @@ public:
     void setText(const QString& text);
     // Shows a value read from a page or a file; bytes() gives it back byte for
     // byte until the box is edited or stepped.
-    void setBytes(std::string_view bytes, const qttext::TextCharset& charset);
-    std::string bytes(const qttext::TextCharset& charset) const;
+    void setBytes(std::string_view bytes, const common::qttext::TextCharset& charset);
+    std::string bytes(const common::qttext::TextCharset& charset) const;
     void stepBy(int steps) override;
 
 protected:
@@ -42,16 +42,16 @@ class ColourSwatch : public QToolButton {
 public:
     explicit ColourSwatch(QWidget* parent = nullptr);
 
-    Colour colour() const { return colour_.value_or(0); }
+    framework::Colour colour() const { return colour_.value_or(0); }
     bool hasColour() const { return colour_.has_value(); }
-    void setColour(Colour colour);
+    void setColour(framework::Colour colour);
     void clearColour();
 
 private:
-    std::optional<Colour> colour_;
+    std::optional<framework::Colour> colour_;
 };
 
 // A 20 x 20 picture filled with `colour`.
-QPixmap swatchPicture(Colour colour);
+QPixmap swatchPicture(framework::Colour colour);
 
 }  // namespace styles

@@ -32,7 +32,7 @@ public:
         if (e)
             ++counts_[index(e)];
         else
-            ++others_[ascii::toLower(name)];
+            ++others_[common::ascii::toLower(name)];
     }
 
     // Ends the latest pending element of this name and every one above it;
@@ -40,7 +40,7 @@ public:
     bool close(std::string_view name, const Element* e) {
         if (stack_.empty()) return false;
         if (!same(stack_.back(), name, e)) {
-            if (e ? counts_[index(e)] == 0 : others_[ascii::toLower(name)] == 0) return false;
+            if (e ? counts_[index(e)] == 0 : others_[common::ascii::toLower(name)] == 0) return false;
         }
         for (;;) {
             const Entry top = stack_.back();
@@ -48,7 +48,7 @@ public:
             if (top.element)
                 --counts_[index(top.element)];
             else
-                --others_[ascii::toLower(top.name)];
+                --others_[common::ascii::toLower(top.name)];
             if (same(top, name, e)) return true;
         }
     }
@@ -60,7 +60,7 @@ private:
     };
     static std::size_t index(const Element* e) { return static_cast<std::size_t>(e - htmlElements().data()); }
     static bool same(const Entry& entry, std::string_view name, const Element* e) {
-        return e ? entry.element == e : !entry.element && ascii::equalsIgnoringCase(entry.name, name);
+        return e ? entry.element == e : !entry.element && common::ascii::equalsIgnoringCase(entry.name, name);
     }
 
     std::vector<Entry> stack_;
@@ -131,10 +131,10 @@ std::string closingTag(const CaretText& at, bool lowerTags) {
     if (!t.after.empty() && (scan::isNameByte(t.after[0]) || t.after[0] == '>')) return {};
     // Where the "<" was typed: in text, or right after a tag.
     const int state = stateAfter(t, n - 2);
-    if (state != htmlstyle::Plain && state != htmlstyle::TagEnd) return {};
+    if (state != editor::htmlstyle::Plain && state != editor::htmlstyle::TagEnd) return {};
     const auto [lt, name] = openElement(b, n - 2);
     if (lt == none) return {};
-    std::string out = lowerTags ? ascii::toLower(name) : std::string(name);
+    std::string out = lowerTags ? common::ascii::toLower(name) : std::string(name);
     out += '>';
     return out;
 }

@@ -155,8 +155,7 @@ constexpr Element elements[] = {
     {"tbody", 0, TableSectionGroup, TableSectionGroup, TABLE_PART_ALIGN},
     {"td", 0, CellGroup, Cells,
      "abbr axis bgcolor colspan headers height nowrap rowspan scope width " TABLE_PART_ALIGN},
-    {"template", 0, 0, 0,
-     "shadowrootclonable shadowrootdelegatesfocus shadowrootmode shadowrootserializable"},
+    {"template", 0, 0, 0, "shadowrootclonable shadowrootdelegatesfocus shadowrootmode shadowrootserializable"},
     {"textarea", 0, 0, 0,
      "autocomplete cols dirname disabled form maxlength minlength name placeholder readonly required rows wrap"},
     {"tfoot", 0, TableSectionGroup, TableSectionGroup, TABLE_PART_ALIGN},
@@ -235,7 +234,7 @@ public:
             // Only a few names are longer than a key.
             if (name.size() > longestName) return nullptr;
             for (const Element& e : elements)
-                if (e.name.size() == name.size() && ascii::equalsIgnoringCase(e.name, name)) return &e;
+                if (e.name.size() == name.size() && common::ascii::equalsIgnoringCase(e.name, name)) return &e;
             return nullptr;
         }
         std::uint64_t key = 0;
@@ -259,7 +258,9 @@ private:
     static constexpr Slot empty{0, -1};
     static constexpr std::size_t mask = 511;
     static_assert(std::size(elements) < (mask + 1) / 2, "the index stays at most half full");
-    static std::size_t slotOf(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 55); }
+    static std::size_t slotOf(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 55);
+    }
     std::array<Slot, mask + 1> slots_;
 };
 

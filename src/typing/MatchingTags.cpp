@@ -94,13 +94,14 @@ std::optional<TagPair> matchingTags(const CaretText& at) {
     if (!startsAtCaret) {
         const int state = stateAfter(t, n);
         std::size_t inside = n;  // the bytes of the tag before the caret end here
-        if (state == htmlstyle::TagEnd) {
+        if (state == editor::htmlstyle::TagEnd) {
             if (b.empty() || b.back() != '>') return std::nullopt;  // a quote or "!" after ">"
             inside = n - 1;
-        } else if (state != htmlstyle::Tag && state != htmlstyle::Quote && state != htmlstyle::QuoteEnd) {
+        } else if (state != editor::htmlstyle::Tag && state != editor::htmlstyle::Quote &&
+                   state != editor::htmlstyle::QuoteEnd) {
             return std::nullopt;  // text or a comment
         }
-        const std::size_t r = htmlstyle::lastReset(b.data(), inside);
+        const std::size_t r = editor::htmlstyle::lastReset(b.data(), inside);
         if (r == inside || b[r] != '<') return std::nullopt;
         lt = r;
     }
@@ -116,7 +117,7 @@ std::optional<TagPair> matchingTags(const CaretText& at) {
         head.assign(b.substr(lt));
         std::size_t end = 0;  // in `after`
         if (b.back() != '>') {
-            end = htmlstyle::firstReset(a.data(), a.size());
+            end = editor::htmlstyle::firstReset(a.data(), a.size());
             if (end < a.size() && a[end] == '>') ++end;
             head.append(a.substr(0, end));
         }

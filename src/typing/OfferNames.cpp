@@ -39,7 +39,7 @@ NameOffer offer(std::vector<std::string> names, std::size_t typed, bool upper) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     if (upper)
-        for (std::string& name : names) name = ascii::toUpper(name);
+        for (std::string& name : names) name = common::ascii::toUpper(name);
     if (names.empty()) return {};
     return {typed, std::move(names)};
 }
@@ -54,13 +54,13 @@ NameOffer offeredNames(const CaretText& at, bool lowerTags) {
     while (w > 0 && scan::isNameByte(b[w - 1])) --w;
     const std::string_view typed = b.substr(w);
     if (w == 0 || (!typed.empty() && !scan::isLetter(typed[0]))) return {};
-    const std::string prefix = ascii::toLower(typed);
+    const std::string prefix = common::ascii::toLower(typed);
 
     if (b[w - 1] == '<') {
         if (typed.empty()) return {};
         // A "<" typed in text or right after a tag, not in a comment, a value or another tag.
         const int state = stateAfter(t, w - 1);
-        if (state != htmlstyle::Plain && state != htmlstyle::TagEnd) return {};
+        if (state != editor::htmlstyle::Plain && state != editor::htmlstyle::TagEnd) return {};
         std::vector<std::string> names;
         for (const Element& e : htmlElements())
             if (beginsWith(e.name, prefix)) names.emplace_back(e.name);
@@ -69,8 +69,8 @@ NameOffer offeredNames(const CaretText& at, bool lowerTags) {
 
     if (!scan::isBlank(b[w - 1])) return {};
     // The blank is in a tag, outside quoted values and comments.
-    if (stateAfter(t, w) != htmlstyle::Tag) return {};
-    const std::size_t lt = htmlstyle::lastReset(b.data(), w);
+    if (stateAfter(t, w) != editor::htmlstyle::Tag) return {};
+    const std::size_t lt = editor::htmlstyle::lastReset(b.data(), w);
     if (lt == w || b[lt] != '<') return {};
     const scan::TagHead head = scan::readHead(b, lt);
     if (head.kind != scan::TagKind::Start) return {};

@@ -21,7 +21,7 @@ namespace typing::scan {
 
 inline constexpr std::size_t none = std::string_view::npos;
 
-constexpr char lower(char c) { return ascii::lower(c); }
+constexpr char lower(char c) { return common::ascii::lower(c); }
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 constexpr bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -96,8 +96,8 @@ private:
         const __m256i lt = _mm256_set1_epi8('<');
         for (std::size_t w = 0; w < wordsPerChunk; ++w) {
             const char* p = bytes + 64 * w;
-            const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lt)));
+            const auto lo = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), lt)));
             const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(
                 _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), lt)));
             bits[w] = lo | static_cast<std::uint64_t>(hi) << 32;
@@ -239,7 +239,7 @@ inline bool closesItself(std::string_view text, std::size_t end) {
 // Whether the name at text[at] is `name` (any letter case) and ends there.
 inline bool nameAt(std::string_view text, std::size_t at, std::string_view name) {
     if (at + name.size() > text.size()) return false;
-    if (!ascii::equalsIgnoringCase(text.substr(at, name.size()), name)) return false;
+    if (!common::ascii::equalsIgnoringCase(text.substr(at, name.size()), name)) return false;
     return at + name.size() == text.size() || !isNameByte(text[at + name.size()]);
 }
 
@@ -250,7 +250,7 @@ inline constexpr std::string_view rawTextNames[] = {"script", "style"};
 inline bool isRawTextName(std::string_view name) {
     if (name.empty() || lower(name[0]) != 's') return false;
     for (std::string_view raw : rawTextNames)
-        if (ascii::equalsIgnoringCase(name, raw)) return true;
+        if (common::ascii::equalsIgnoringCase(name, raw)) return true;
     return false;
 }
 

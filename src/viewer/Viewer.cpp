@@ -17,11 +17,11 @@
 
 namespace viewer {
 
-using namespace pathletini;
+using namespace common::pathletini;
 
 namespace {
 
-using qttext::toQString;
+using common::qttext::toQString;
 QString q(const std::string& s) { return toQString(s); }
 
 std::vector<ScreenArea> screenAreas() {
@@ -72,7 +72,7 @@ Viewer::StartResult Viewer::start() {
         prompts_.message(nullptr, defaultTitle, "No Helpfile specified", PromptIcon::Error);
         return StartResult::NoHelpFile;
     }
-    helpAddress_ = QUrl::fromLocalFile(qttext::toFileName(
+    helpAddress_ = QUrl::fromLocalFile(common::qttext::toFileName(
         (options_.dataFolder.empty() ? options_.programFolder : options_.dataFolder) + settings_.helpFile));
     topic_ = settings_.topic;
 
@@ -93,8 +93,8 @@ Viewer::StartResult Viewer::start() {
         return StartResult::NoWindow;
     }
 
-    auto create = reinterpret_cast<browser::CreateBrowserView>(
-        QLibrary::resolve(qttext::toFileName(options_.browserModule), createBrowserViewSymbol));
+    auto create = reinterpret_cast<common::browser::CreateBrowserView>(
+        QLibrary::resolve(common::qttext::toFileName(options_.browserModule), createBrowserViewSymbol));
     if (create) browser_.reset(create(window_->clientArea()));
     if (!browser_) {
         window_->hide();
@@ -113,9 +113,9 @@ Viewer::StartResult Viewer::start() {
     // wrote meanwhile is not overwritten but left for the first poll.
     bool leftForPoll = false;
     rewrite([&](const PathletIni& now) {
-        std::vector<ini::KeyValue> values = startWrites(window_->winId(), now, now.stamp(), ini.stamp());
-        leftForPoll =
-            std::none_of(values.begin(), values.end(), [](const ini::KeyValue& kv) { return kv.first == lastTimeKey; });
+        std::vector<common::ini::KeyValue> values = startWrites(window_->winId(), now, now.stamp(), ini.stamp());
+        leftForPoll = std::none_of(values.begin(), values.end(),
+                                   [](const common::ini::KeyValue& kv) { return kv.first == lastTimeKey; });
         return values;
     });
     if (leftForPoll) schedulePoll();
@@ -196,8 +196,8 @@ void Viewer::poll() {
     pollTimer_.start(options_.pollIntervalMs);
 }
 
-void Viewer::rewrite(const std::function<std::vector<ini::KeyValue>(const PathletIni&)>& plan) {
-    std::vector<ini::KeyValue> values;
+void Viewer::rewrite(const std::function<std::vector<common::ini::KeyValue>(const PathletIni&)>& plan) {
+    std::vector<common::ini::KeyValue> values;
     std::optional<FileStamp> version;
     const bool stored = update(settingsFile(), [&](PathletIni& now) {
         values = plan(now);
@@ -238,7 +238,7 @@ void Viewer::end() {
     ended_ = true;
     pollTimer_.stop();
     qApp->removeEventFilter(this);
-    const std::vector<ini::KeyValue> values = closingValues(currentGeometry());
+    const std::vector<common::ini::KeyValue> values = closingValues(currentGeometry());
     update(settingsFile(), [&](PathletIni& ini) { ini.set(values); });
     window_->hide();
     emit finished();

@@ -11,11 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/BrowserView.h"
 #include "viewer/ViewerRules.h"
-
-namespace browser {
-class BrowserView;
-}
 
 namespace viewer {
 
@@ -63,7 +60,7 @@ public:
 
     std::string settingsFile() const {
         return (options_.settingsFolder.empty() ? options_.programFolder : options_.settingsFolder) +
-               pathletini::fileName;
+               common::pathletini::fileName;
     }
     // The file URL of the help file.
     QUrl helpAddress() const { return helpAddress_; }
@@ -71,7 +68,7 @@ public:
     QUrl topicAddress(const std::string& topic) const;
     const std::string& currentTopic() const { return topic_; }
     ViewerWindow* window() const { return window_.get(); }
-    browser::BrowserView* browser() const { return browser_.get(); }
+    common::browser::BrowserView* browser() const { return browser_.get(); }
     // Every address the viewer sent the browser view to, oldest first.
     const std::vector<QUrl>& shownAddresses() const { return shown_; }
     // The geometry that the end would store now.
@@ -91,7 +88,7 @@ private:
     void schedulePoll();
     void writeClosingMarks();
     // One locked rewrite of the file with the keys plan picks for what it finds there.
-    void rewrite(const std::function<std::vector<ini::KeyValue>(const pathletini::PathletIni&)>& plan);
+    void rewrite(const std::function<std::vector<common::ini::KeyValue>(const common::pathletini::PathletIni&)>& plan);
 
     ViewerOptions options_;
     ViewerPrompts& prompts_;
@@ -100,7 +97,7 @@ private:
     QUrl makerAddress_;
     std::string topic_;
     std::unique_ptr<ViewerWindow> window_;
-    std::unique_ptr<browser::BrowserView> browser_;  // its widget belongs to the window
+    std::unique_ptr<common::browser::BrowserView> browser_;  // its widget belongs to the window
     QTimer pollTimer_;
     bool pollQueued_ = false;
     bool ended_ = false;

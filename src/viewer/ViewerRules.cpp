@@ -8,13 +8,13 @@
 
 namespace viewer {
 
-using namespace pathletini;
+using namespace common::pathletini;
 
 StartSettings readStartSettings(const PathletIni& ini) {
     StartSettings s;
     // The editor writes the file part only; a folder in front (a hand-edited
     // "../../etc/passwd") is dropped, so the viewer shows only files of its folder.
-    s.helpFile = paths::filePart(ini.text(helpFileKey, noHelp));
+    s.helpFile = common::paths::filePart(ini.text(helpFileKey, noHelp));
     // Names that leave no file name name no help file either: the address
     // would be the folder itself or the one above it.
     s.hasHelpFile = !s.helpFile.empty() && s.helpFile != noHelp && s.helpFile != "." && s.helpFile != "..";
@@ -35,7 +35,7 @@ PollAction pollAction(const PathletIni& ini) {
     return PollAction::Nothing;
 }
 
-std::vector<ini::KeyValue> startedValues(std::uint64_t handle) {
+std::vector<common::ini::KeyValue> startedValues(std::uint64_t handle) {
     return {{lastTimeKey, takenMark}, {handleKey, std::to_string(handle)}};
 }
 
@@ -51,24 +51,26 @@ PollPlan planPoll(const PathletIni& ini, const std::optional<FileStamp>& seen,
     PollPlan plan{pollAction(ini), {}};
     if (plan.action == PollAction::Quit) return plan;
     if (unstored)
-        for (const ini::KeyValue& kv : unstored->values)
+        for (const common::ini::KeyValue& kv : unstored->values)
             if (kv.first != lastTimeKey) plan.writes.push_back(kv);
     if (plan.action == PollAction::Request) plan.writes.push_back({lastTimeKey, takenMark});
     return plan;
 }
 
-std::vector<ini::KeyValue> startWrites(std::uint64_t handle, const PathletIni& now,
-                                       const std::optional<FileStamp>& nowStamp,
-                                       const std::optional<FileStamp>& startStamp) {
+std::vector<common::ini::KeyValue> startWrites(std::uint64_t handle, const PathletIni& now,
+                                               const std::optional<FileStamp>& nowStamp,
+                                               const std::optional<FileStamp>& startStamp) {
     if (!sameVersion(nowStamp, startStamp) && pollAction(now) != PollAction::Nothing)
         return {{handleKey, std::to_string(handle)}};
     return startedValues(handle);
 }
 
-std::vector<ini::KeyValue> closingMarks() { return {{lastTimeKey, endedMark}, {lastHelpKey, ""}, {handleKey, "0"}}; }
+std::vector<common::ini::KeyValue> closingMarks() {
+    return {{lastTimeKey, endedMark}, {lastHelpKey, ""}, {handleKey, "0"}};
+}
 
-std::vector<ini::KeyValue> closingValues(const WindowGeometry& g) {
-    std::vector<ini::KeyValue> values = closingMarks();
+std::vector<common::ini::KeyValue> closingValues(const WindowGeometry& g) {
+    std::vector<common::ini::KeyValue> values = closingMarks();
     values.insert(values.end(), {{winXKey, std::to_string(g.x)},
                                  {winYKey, std::to_string(g.y)},
                                  {winWKey, std::to_string(g.width)},

@@ -45,26 +45,26 @@ struct StartSettings {
     WindowGeometry geometry;
 };
 
-StartSettings readStartSettings(const pathletini::PathletIni& ini);
+StartSettings readStartSettings(const common::pathletini::PathletIni& ini);
 
 // What one poll of the file asks for.
 enum class PollAction { Nothing, Request, Quit };
-PollAction pollAction(const pathletini::PathletIni& ini);
+PollAction pollAction(const common::pathletini::PathletIni& ini);
 
 // The keys written once the window is up: LASTTIME "999" and HANDLE.
-std::vector<ini::KeyValue> startedValues(std::uint64_t handle);
+std::vector<common::ini::KeyValue> startedValues(std::uint64_t handle);
 
 // Keys the viewer set but could not store (a folder it may not write, a full
 // disk), with the version of the file they were meant for.
 struct UnstoredWrite {
-    std::optional<pathletini::FileStamp> file;
-    std::vector<ini::KeyValue> values;
+    std::optional<common::pathletini::FileStamp> file;
+    std::vector<common::ini::KeyValue> values;
 };
 
 // What one poll does: the action, and the keys it writes (none: no rewrite).
 struct PollPlan {
     PollAction action = PollAction::Nothing;
-    std::vector<ini::KeyValue> writes;
+    std::vector<common::ini::KeyValue> writes;
 };
 
 // A poll of the file as read (seen: its stamp). While the file is the very
@@ -73,7 +73,7 @@ struct PollPlan {
 // again. Any other version is read afresh (pollAction): a request is taken
 // with LASTTIME "999", and of the keys still unstored all but LASTTIME (which
 // answered the older version) go along with it.
-PollPlan planPoll(const pathletini::PathletIni& ini, const std::optional<pathletini::FileStamp>& seen,
+PollPlan planPoll(const common::pathletini::PathletIni& ini, const std::optional<common::pathletini::FileStamp>& seen,
                   const std::optional<UnstoredWrite>& unstored);
 
 // What the viewer writes when its window is up, given the file now and the
@@ -81,13 +81,13 @@ PollPlan planPoll(const pathletini::PathletIni& ini, const std::optional<pathlet
 // changed but without a new request or quit mark: the started values. A
 // request or quit mark written meanwhile is left for the first poll, and only
 // HANDLE is written.
-std::vector<ini::KeyValue> startWrites(std::uint64_t handle, const pathletini::PathletIni& now,
-                                       const std::optional<pathletini::FileStamp>& nowStamp,
-                                       const std::optional<pathletini::FileStamp>& startStamp);
+std::vector<common::ini::KeyValue> startWrites(std::uint64_t handle, const common::pathletini::PathletIni& now,
+                                               const std::optional<common::pathletini::FileStamp>& nowStamp,
+                                               const std::optional<common::pathletini::FileStamp>& startStamp);
 // The marks written when the viewer ends: LASTTIME "000", LASTHELP "", HANDLE "0".
-std::vector<ini::KeyValue> closingMarks();
+std::vector<common::ini::KeyValue> closingMarks();
 // The closing marks followed by the window's geometry.
-std::vector<ini::KeyValue> closingValues(const WindowGeometry& g);
+std::vector<common::ini::KeyValue> closingValues(const WindowGeometry& g);
 
 // Smallest window that still shows the buttons, the address box and some page.
 inline constexpr std::int32_t minimumWidth = 200;

@@ -78,7 +78,7 @@ ViewerWindow::ViewerWindow(const QString& title, const QString& makerAddress) {
     }
     layoutControls();
     // The strip's buttons keep their sizes; its font is chosen so their captions fit.
-    dialoglook::prepare(client_);
+    common::dialoglook::prepare(client_);
 }
 
 void ViewerWindow::setBrowserWidget(QWidget* browser) {

@@ -26,16 +26,16 @@ int main(int argc, char** argv) {
 
     // The editor's folder rule, so that both programs meet in one "Pathlet.ini";
     // started through a link, the program is still found in its own folder.
-    const programfolders::Surroundings around = programfolders::processSurroundings();
-    const programfolders::Folders folders =
-        programfolders::locate(qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
+    const common::programfolders::Surroundings around = common::programfolders::processSurroundings();
+    const common::programfolders::Folders folders =
+        common::programfolders::locate(common::qttext::fromFileName(QCoreApplication::applicationDirPath()), around);
     viewer::MessageBoxPrompts prompts;
     if (folders.perUser) {
-        const programfolders::FolderUse use = programfolders::prepareSettingsFolder(folders.settings);
-        if (use != programfolders::FolderUse::Ready) {
+        const common::programfolders::FolderUse use = common::programfolders::prepareSettingsFolder(folders.settings);
+        if (use != common::programfolders::FolderUse::Ready) {
             prompts.message(nullptr, "Pathlet",
-                            qttext::toQString(programfolders::folderProblemText(use, folders.settings) +
-                                              "\nThe help cannot be shown."),
+                            common::qttext::toQString(common::programfolders::folderProblemText(use, folders.settings) +
+                                                      "\nThe help cannot be shown."),
                             viewer::PromptIcon::Error);
             return 1;
         }
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     options.programFolder = folders.program;
     options.settingsFolder = folders.settings;
     options.dataFolder = folders.data;
-    options.browserModule = programfolders::moduleFile(folders.program, viewer::browserModuleName, around);
+    options.browserModule = common::programfolders::moduleFile(folders.program, viewer::browserModuleName, around);
     options.makerAddress = viewer::makerAddress;
     viewer::Viewer viewer(options, prompts);
     if (viewer.start() != viewer::Viewer::StartResult::Running) return 1;

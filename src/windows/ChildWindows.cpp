@@ -17,17 +17,19 @@
 #include "editor/Editor.h"
 #include "framework/ModalLoops.h"
 
+namespace windows {
+
 namespace {
 
 const char* const windowNumberProperty = "windowNumber";
 
 }  // namespace
 
-ChildWindows::ChildWindows(QMdiArea& area, Documents& documents, const ModalLoops& loops)
+ChildWindows::ChildWindows(QMdiArea& area, documents::Documents& documents, const framework::ModalLoops& loops)
     : area_(area), documents_(documents), loops_(loops) {
-    connect(&documents_, &Documents::added, this, &ChildWindows::documentAdded);
+    connect(&documents_, &documents::Documents::added, this, &ChildWindows::documentAdded);
     // Documents made before the windows get theirs now.
-    for (Document* d : documents_.all()) documentAdded(*d);
+    for (documents::Document* d : documents_.all()) documentAdded(*d);
 }
 
 ChildWindows::~ChildWindows() {
@@ -46,7 +48,7 @@ int ChildWindows::activeChild() const {
 
 bool ChildWindows::activeIsDocument() const { return activeDocument() != nullptr; }
 
-Document* ChildWindows::activeDocument() const { return documents_.find(activeChild()); }
+documents::Document* ChildWindows::activeDocument() const { return documents_.find(activeChild()); }
 
 int ChildWindows::childCount() const { return static_cast<int>(area_.subWindowList().size()); }
 
@@ -66,7 +68,7 @@ QMdiSubWindow* ChildWindows::addWindow(int window, QWidget* content, const std::
     sub->setObjectName(QString("window%1").arg(window));
     sub->setProperty(windowNumberProperty, window);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWindowTitle(qttext::toQString(title));
+    sub->setWindowTitle(common::qttext::toQString(title));
     // The main window owns these keys (Ctrl+F4 is Spell Check).
     if (QMenu* menu = sub->systemMenu())
         for (QAction* a : menu->actions()) a->setShortcuts({});
@@ -80,17 +82,17 @@ QMdiSubWindow* ChildWindows::addWindow(int window, QWidget* content, const std::
     return sub;
 }
 
-void ChildWindows::documentAdded(Document& document) {
+void ChildWindows::documentAdded(documents::Document& document) {
     const int window = document.window();
-    addWindow(window, &document.control(), paths::filePart(document.fileName()));
-    connect(&document, &Document::renamed, this, [this, &document] {
+    addWindow(window, &document.control(), common::paths::filePart(document.fileName()));
+    connect(&document, &documents::Document::renamed, this, [this, &document] {
         if (QMdiSubWindow* sub = subWindowOf(document.window()))
-            sub->setWindowTitle(qttext::toQString(paths::filePart(document.fileName())));
+            sub->setWindowTitle(common::qttext::toQString(common::paths::filePart(document.fileName())));
     });
-    connect(&document, &Document::closing, this, [this, &document] { documentClosing(document); });
+    connect(&document, &documents::Document::closing, this, [this, &document] { documentClosing(document); });
 }
 
-void ChildWindows::documentClosing(Document& document) {
+void ChildWindows::documentClosing(documents::Document& document) {
     // The document keeps its control; the window goes without it.
     if (QMdiSubWindow* sub = subWindowOf(document.window())) sub->setWidget(nullptr);
     removeWindow(document.window());
@@ -108,14 +110,15 @@ void ChildWindows::removeWindow(int window) {
 
 // ---- previews ----
 
-WindowNumbers ChildWindows::nextNumbers() const { return documents_.numbering().next(); }
+documents::WindowNumbers ChildWindows::nextNumbers() const { return documents_.numbering().next(); }
 
-const ChildWindows::Preview& ChildWindows::addPreview(const WindowNumbers& numbers, const std::string& fileName,
-                                                      QWidget* content, const std::string& title) {
+const ChildWindows::Preview& ChildWindows::addPreview(const documents::WindowNumbers& numbers,
+                                                      const std::string& fileName, QWidget* content,
+                                                      const std::string& title) {
     Preview p;
     p.fileName = fileName;
     p.window = numbers.window;
-    p.control = numbers.control + WindowNumbering::previewControls;
+    p.control = numbers.control + documents::WindowNumbering::previewControls;
     documents_.numbering().take(numbers, p.control);
     const Preview& added = previews_[p.window] = std::move(p);
     addWindow(added.window, content, title);
@@ -134,7 +137,9 @@ std::vector<const ChildWindows::Preview*> ChildWindows::previews() const {
     return out;
 }
 
-Document* ChildWindows::sourceOf(const Preview& preview) const { return documents_.findFile(preview.fileName); }
+documents::Document* ChildWindows::sourceOf(const Preview& preview) const {
+    return documents_.findFile(preview.fileName);
+}
 
 void ChildWindows::closePreview(int window) {
     if (!previews_.count(window)) return;
@@ -147,7 +152,7 @@ void ChildWindows::closePreview(int window) {
 // ---- closing ----
 
 bool ChildWindows::close(int window) {
-    if (Document* d = documents_.find(window)) return documents_.closeDocument(*d);
+    if (documents::Document* d = documents_.find(window)) return documents_.closeDocument(*d);
     // A preview has nothing to save.
     closePreview(window);
     return true;
@@ -185,7 +190,7 @@ void ChildWindows::openRecent(int entry) {
     // A copy: opening the file reorders the list the entry lives in.
     const std::string path = documents_.recent().entry(entry);
     int first = -1;
-    if (const Document* d = documents_.findFile(path)) first = d->window();
+    if (const documents::Document* d = documents_.findFile(path)) first = d->window();
     for (const auto& [window, p] : previews_)
         if (p.fileName == path && (first < 0 || window < first)) first = window;
     if (first >= 0) {
@@ -195,11 +200,13 @@ void ChildWindows::openRecent(int entry) {
     if (!path.empty()) documents_.openDocument(path);
 }
 
-void ChildWindows::registerCommands(CommandTable& table) {
-    table.add(cmd::Close, Needs::Nothing, [this](int active) {
+void ChildWindows::registerCommands(framework::CommandTable& table) {
+    table.add(framework::cmd::Close, framework::Needs::Nothing, [this](int active) {
         if (active >= 0) close(active);
     });
-    table.add(cmd::CloseAll, Needs::Nothing, [this](int) { closeAll(); });
-    for (int id = cmd::RecentFirst; id <= cmd::RecentLast; ++id)
-        table.add(id, Needs::Nothing, [this, id](int) { openRecent(cmd::recentEntryOf(id)); });
+    table.add(framework::cmd::CloseAll, framework::Needs::Nothing, [this](int) { closeAll(); });
+    for (int id = framework::cmd::RecentFirst; id <= framework::cmd::RecentLast; ++id)
+        table.add(id, framework::Needs::Nothing, [this, id](int) { openRecent(framework::cmd::recentEntryOf(id)); });
 }
+
+}  // namespace windows

@@ -9,21 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "documents/Document.h"
+#include "documents/Documents.h"
 #include "documents/WindowNumbering.h"
 #include "framework/CommandTable.h"
+#include "framework/ModalLoops.h"
 
-class Document;
-class Documents;
-class ModalLoops;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
+
+namespace windows {
 
 // Every document of the collection gets a child window in the MDI area while
 // it is open, titled with its file name; previews are windows of their own,
 // numbered from the same numbering, that show a document's file and have no
 // text. The close box of a window asks as File > Close does.
-class ChildWindows : public QObject, public ActiveWindow {
+class ChildWindows : public QObject, public framework::ActiveWindow {
     Q_OBJECT
 public:
     // A preview window: the file it shows and its numbers (its browser control
@@ -34,14 +36,14 @@ public:
         std::int32_t control = 0;
     };
 
-    ChildWindows(QMdiArea& area, Documents& documents, const ModalLoops& loops);
+    ChildWindows(QMdiArea& area, documents::Documents& documents, const framework::ModalLoops& loops);
     ~ChildWindows() override;
 
     // ---- the active window ----
     int activeChild() const override;
     bool activeIsDocument() const override;
     // The document of the active window; none for a preview or no window.
-    Document* activeDocument() const;
+    documents::Document* activeDocument() const;
     int childCount() const;
     QMdiSubWindow* subWindowOf(int window) const;
     // Makes the window active and gives its content the focus.
@@ -49,17 +51,17 @@ public:
 
     // ---- previews ----
     // The numbers the next window takes.
-    WindowNumbers nextNumbers() const;
+    documents::WindowNumbers nextNumbers() const;
     // Adds a preview of fileName numbered from `numbers` (taken before its
     // window was built), showing `content` (taken over) under `title`.
-    const Preview& addPreview(const WindowNumbers& numbers, const std::string& fileName, QWidget* content,
+    const Preview& addPreview(const documents::WindowNumbers& numbers, const std::string& fileName, QWidget* content,
                               const std::string& title);
     const Preview* preview(int window) const;
     // Previews in opening order.
     std::vector<const Preview*> previews() const;
     // The document a preview shows: the first whose file name equals the
     // preview's, compared exactly; none when it has closed.
-    Document* sourceOf(const Preview& preview) const;
+    documents::Document* sourceOf(const Preview& preview) const;
 
     // ---- closing ----
     // File > Close and a close box: a document is asked about first; false when
@@ -75,7 +77,7 @@ public:
     void openRecent(int entry);
 
     // Close, Close All and the recent files.
-    void registerCommands(CommandTable& table);
+    void registerCommands(framework::CommandTable& table);
 
 signals:
     // A preview window is about to go for good.
@@ -86,15 +88,17 @@ protected:
 
 private:
     QMdiSubWindow* addWindow(int window, QWidget* content, const std::string& title);
-    void documentAdded(Document& document);
-    void documentClosing(Document& document);
+    void documentAdded(documents::Document& document);
+    void documentClosing(documents::Document& document);
     void removeWindow(int window);
     void closePreview(int window);
     void closeRequested(int window);
 
     QMdiArea& area_;
-    Documents& documents_;
-    const ModalLoops& loops_;
+    documents::Documents& documents_;
+    const framework::ModalLoops& loops_;
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
 };
+
+}  // namespace windows

@@ -4,6 +4,8 @@
 
 #include "app/CommandLine.h"
 
+namespace app {
+
 TEST(CommandLine, ParametersJoinWithBlanksUntilAnEmptyOne) {
     const struct {
         std::vector<std::string> parameters;
@@ -37,3 +39,5 @@ TEST(CommandLine, ARelativeNameIsMadeAbsoluteAgainstTheWorkingFolder) {
     for (const auto& r : rows) EXPECT_EQ(commandline::absoluteFileName(r.name, "/home/u/site"), r.expected) << r.name;
     EXPECT_EQ(commandline::absoluteFileName("a.txt", "/"), "/a.txt");
 }
+
+}  // namespace app

@@ -42,6 +42,8 @@
 #include "styles/StylesDialog.h"
 #include "support/OrvelFixture.h"
 
+namespace app {
+
 // The account window reads passwords as it opens; captions need none.
 class NoSecrets : public ftp::SecretStore {
 public:
@@ -50,14 +52,14 @@ public:
     bool remove(const std::string&) override { return true; }
 };
 
-class DialogCaptionsTest : public OrvelFixture {
+class DialogCaptionsTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
         ftp_ = std::make_unique<ftp::Services>(ftp::Services{settings, prompter, loops, *orvel->help(), opener});
         documents().newDocument();
-        settle();
+        testsupport::settle();
     }
     const ftp::Services& ftpServices() const { return *ftp_; }
     std::unique_ptr<ftp::Services> ftp_;
@@ -80,7 +82,7 @@ bool isControl(const QWidget* w) {
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QTabBar*>(w) || qobject_cast<const EditorControl*>(w);
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const editor::EditorControl*>(w);
 }
 
 // Whether Tab stops at the control (a field that only shows need not): at it
@@ -129,9 +131,9 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
          }},
         {"message box with every button and Help",
          [&] {
-             return std::make_unique<MessageBoxWithHelp>(loops.mainWindow(), "Orvel v 3",
-                                                         "page.htm has changed.\nDo you wish to save changes?",
-                                                         MessageIcon::Question, MessageButtons::YesNoCancel, [] {});
+             return std::make_unique<framework::MessageBoxWithHelp>(
+                 loops.mainWindow(), "Orvel v 3", "page.htm has changed.\nDo you wish to save changes?",
+                 framework::MessageIcon::Question, framework::MessageButtons::YesNoCancel, [] {});
          }},
         {"Links and Targets",
          [&] { return std::make_unique<authoring::LinksDialog>(*orvel->authoring(), pageNames, *activeDocument()); }},
@@ -156,15 +158,18 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
                                                           settings.programFolder + "page.htm");
          }},
         {"font and colour chooser",
-         [&] { return std::make_unique<FontColourDialog>(loops.mainWindow(), QFont("DejaVu Sans Mono"), Qt::black); }},
+         [&] {
+             return std::make_unique<framework::FontColourDialog>(loops.mainWindow(), QFont("DejaVu Sans Mono"),
+                                                                  Qt::black);
+         }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
         std::unique_ptr<QWidget> w = d.make();
         w->show();
-        settle();
+        testsupport::settle();
         std::string cut;
-        for (const QString& c : dialoglook::captionsCutOff(w.get())) cut += "\n  " + c.toStdString();
+        for (const QString& c : common::dialoglook::captionsCutOff(w.get())) cut += "\n  " + c.toStdString();
         EXPECT_TRUE(cut.empty()) << "captions wider than their controls:" << cut;
         EXPECT_EQ(unreachable(w.get(), true), "");
         w->hide();
@@ -176,6 +181,8 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
 // their files.
 TEST_F(DialogCaptionsTest, EveryControlOfTheMainWindowIsNamed) {
     loops.mainWindow()->show();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(unreachable(loops.mainWindow(), false), "");
 }
+
+}  // namespace app

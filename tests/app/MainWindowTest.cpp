@@ -18,6 +18,8 @@
 #include "framework/MenuLayout.h"
 #include "support/OrvelFixture.h"
 
+namespace app {
+
 namespace {
 
 // Walks a menu into lines: "caption", "---" for a separator, nested menus
@@ -47,7 +49,7 @@ std::vector<std::string> menuLines(const QMainWindow* w) {
 
 }  // namespace
 
-class MainWindowTest : public OrvelFixture {};
+class MainWindowTest : public testsupport::OrvelFixture {};
 
 // The menus are built from the one menu table, and the keys shown in captions
 // are the keys that work: each accelerator text agrees with the shortcut table.
@@ -61,8 +63,8 @@ TEST_F(MainWindowTest, MenuCaptionsAgreeWithTheMenuAndShortcutTables) {
 
     // The tree has exactly the table's items, in its order.
     std::vector<std::string> fromTable;
-    for (const MenuEntry& e : menuTable())
-        if (e.kind == MenuEntryKind::Item || e.kind == MenuEntryKind::CheckItem)
+    for (const framework::MenuEntry& e : framework::menuTable())
+        if (e.kind == framework::MenuEntryKind::Item || e.kind == framework::MenuEntryKind::CheckItem)
             fromTable.push_back(QString(e.caption).toStdString());
     std::vector<std::string> shown;
     for (const std::string& line : menuLines(&window())) {
@@ -73,48 +75,49 @@ TEST_F(MainWindowTest, MenuCaptionsAgreeWithTheMenuAndShortcutTables) {
     }
     EXPECT_EQ(shown, fromTable);
 
-    const auto accelerator = [](const ShortcutEntry& s) {
+    const auto accelerator = [](const framework::ShortcutEntry& s) {
         const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);
         const std::string key = QKeySequence(k.key()).toString().toStdString();
         return (k.keyboardModifiers() & Qt::ControlModifier) ? "Ctrl + " + key : key;
     };
-    const std::set<int> spell = {cmd::SpellCheck, cmd::SpellContinue, cmd::SpellSuggest};
+    const std::set<int> spell = {framework::cmd::SpellCheck, framework::cmd::SpellContinue,
+                                 framework::cmd::SpellSuggest};
     std::set<int> shownIds;
-    for (const MenuEntry& e : menuTable()) {
-        if (e.kind != MenuEntryKind::Item && e.kind != MenuEntryKind::CheckItem) continue;
+    for (const framework::MenuEntry& e : framework::menuTable()) {
+        if (e.kind != framework::MenuEntryKind::Item && e.kind != framework::MenuEntryKind::CheckItem) continue;
         EXPECT_TRUE(window().action(e.id)->shortcut().isEmpty()) << "the accelerator text is ours, not the toolkit's";
         const std::string caption = e.caption;
         const auto tab = caption.find('\t');
         if (tab == std::string::npos) continue;
         shownIds.insert(e.id);
         const std::string shownKey = caption.substr(tab + 1);
-        if (e.id == cmd::Exit) {
+        if (e.id == framework::cmd::Exit) {
             EXPECT_EQ(shownKey, "Alt + F4");
             continue;
         }
         std::vector<std::string> keys;
-        for (const ShortcutEntry& s : shortcutTable())
+        for (const framework::ShortcutEntry& s : framework::shortcutTable())
             if (s.id == e.id) keys.push_back(accelerator(s));
         ASSERT_EQ(keys.size(), 1u) << caption;
         EXPECT_EQ(keys[0], spell.count(e.id) ? "Ctrl + " + shownKey : shownKey) << caption;
     }
-    for (const ShortcutEntry& s : shortcutTable()) {
-        const bool recent = s.id >= cmd::RecentFirst && s.id <= cmd::RecentLast;
+    for (const framework::ShortcutEntry& s : framework::shortcutTable()) {
+        const bool recent = s.id >= framework::cmd::RecentFirst && s.id <= framework::cmd::RecentLast;
         EXPECT_TRUE(recent || shownIds.count(s.id)) << accelerator(s) << " works but no caption shows it";
     }
 }
 
 TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
-    writeBytes(settings.settingsFile,
-               "[Tags]\r\nTagCase = 1\r\nFileCase = 0\r\n[Colors]\r\nDefEOL = 1\r\nDefWrap = 7\r\n");
+    testsupport::writeBytes(settings.settingsFile,
+                            "[Tags]\r\nTagCase = 1\r\nFileCase = 0\r\n[Colors]\r\nDefEOL = 1\r\nDefWrap = 7\r\n");
     ASSERT_TRUE(startOrvel());
     const MainWindow& w = window();
-    EXPECT_TRUE(w.action(cmd::LowerCaseTags)->isChecked());
-    EXPECT_FALSE(w.action(cmd::LowerCaseFiles)->isChecked());
-    EXPECT_FALSE(w.action(cmd::ViewSpace)->isChecked());
-    EXPECT_TRUE(w.action(cmd::ViewEol)->isChecked());
-    EXPECT_TRUE(w.action(cmd::LineWrap)->isChecked());
-    for (int id = cmd::H1; id <= cmd::H6; ++id) EXPECT_FALSE(w.action(id)->isChecked());
+    EXPECT_TRUE(w.action(framework::cmd::LowerCaseTags)->isChecked());
+    EXPECT_FALSE(w.action(framework::cmd::LowerCaseFiles)->isChecked());
+    EXPECT_FALSE(w.action(framework::cmd::ViewSpace)->isChecked());
+    EXPECT_TRUE(w.action(framework::cmd::ViewEol)->isChecked());
+    EXPECT_TRUE(w.action(framework::cmd::LineWrap)->isChecked());
+    for (int id = framework::cmd::H1; id <= framework::cmd::H6; ++id) EXPECT_FALSE(w.action(id)->isChecked());
 }
 
 // The toolbar is built from the one toolbar table: its buttons in order, each
@@ -122,16 +125,16 @@ TEST_F(MainWindowTest, CheckMarksFollowStoredSettings) {
 TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
     ASSERT_TRUE(startOrvel());
     std::vector<int> sent;
-    for (int id = 0; id < cmd::Count; ++id)
-        commands().add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    for (int id = 0; id < framework::cmd::Count; ++id)
+        commands().add(id, framework::Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
     auto* bar = loops.mainWindow()->findChild<QToolBar*>("toolBar");
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(static_cast<std::size_t>(actions.size()), toolbarTable().size());
-    for (std::size_t i = 0; i < toolbarTable().size(); ++i) {
-        const ToolbarEntry& e = toolbarTable()[i];
+    ASSERT_EQ(static_cast<std::size_t>(actions.size()), framework::toolbarTable().size());
+    for (std::size_t i = 0; i < framework::toolbarTable().size(); ++i) {
+        const framework::ToolbarEntry& e = framework::toolbarTable()[i];
         QAction* a = actions[static_cast<qsizetype>(i)];
-        if (e.picture == ToolbarPicture::Separator) {
+        if (e.picture == framework::ToolbarPicture::Separator) {
             EXPECT_TRUE(a->isSeparator()) << i;
             continue;
         }
@@ -146,8 +149,8 @@ TEST_F(MainWindowTest, ToolbarFollowsItsTable) {
 TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
     ASSERT_TRUE(startOrvel());
     documents().newDocument();
-    settle();
-    EditorControl* ed = activeEditor();
+    testsupport::settle();
+    editor::EditorControl* ed = activeEditor();
     ASSERT_NE(ed, nullptr);
     setText(*ed, "first line\r\nsecond line\r\n");
     loops.mainWindow()->activateWindow();
@@ -155,9 +158,9 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(loops.mainWindow()));
 
     std::vector<int> sent;
-    for (int id = 0; id < cmd::Count; ++id)
-        commands().add(id, Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
-    for (const ShortcutEntry& s : shortcutTable()) {
+    for (int id = 0; id < framework::cmd::Count; ++id)
+        commands().add(id, framework::Needs::Nothing, [&sent, id](int) { sent.push_back(id); });
+    for (const framework::ShortcutEntry& s : framework::shortcutTable()) {
         sent.clear();
         const QKeyCombination k = QKeyCombination::fromCombined(s.qtKey);
         QTest::keyClick(ed, k.key(), k.keyboardModifiers());
@@ -174,10 +177,10 @@ TEST_F(MainWindowTest, EveryShortcutReachesItsCommandWithAnEditorFocused) {
 
 TEST_F(MainWindowTest, WindowsMenuListsOpenWindowsAndActivatesTheChosenOne) {
     ASSERT_TRUE(startOrvel());
-    writeBytes(folder.path() + "a.txt", "a");
+    testsupport::writeBytes(folder.path() + "a.txt", "a");
     documents().openDocument(folder.path() + "a.txt");
     documents().newDocument();
-    settle();
+    testsupport::settle();
     QMenu* windows = loops.mainWindow()->findChild<QMenu*>("menuWindows");
     ASSERT_NE(windows, nullptr);
     emit windows->aboutToShow();
@@ -204,14 +207,15 @@ TEST_F(MainWindowTest, OpensCentredAtSixHundredByThreeHundredWithoutStoredGeomet
 }
 
 TEST_F(MainWindowTest, StoredGeometryComesBackWithoutDrift) {
-    writeBytes(settings.settingsFile, "[Window]\r\nDefHeight = 410\r\nDefWidth = 620\r\nDefX = 33\r\nDefY = 44\r\n");
+    testsupport::writeBytes(settings.settingsFile,
+                            "[Window]\r\nDefHeight = 410\r\nDefWidth = 620\r\nDefX = 33\r\nDefY = 44\r\n");
     for (int run = 0; run < 3; ++run) {
         ASSERT_TRUE(startOrvel());
         EXPECT_EQ(loops.mainWindow()->geometry(), QRect(33, 44, 620, 410)) << "run " << run;
         orvel->shutdown();
         orvel.reset();
-        settle();
-        const ini::IniDocument d = ini::readIniFile(settings.settingsFile);
+        testsupport::settle();
+        const common::ini::IniDocument d = common::ini::readIniFile(settings.settingsFile);
         EXPECT_EQ(d.number("Window", "DefX", -1), 33);
         EXPECT_EQ(d.number("Window", "DefY", -1), 44);
         EXPECT_EQ(d.number("Window", "DefWidth", -1), 620);
@@ -224,19 +228,19 @@ TEST_F(MainWindowTest, CloseBoxWithCancelKeepsRunningAndStoresGeometry) {
     documents().newDocument();
     setText(*activeEditor(), "changed");
     QSignalSpy quit(&window(), &MainWindow::quitRequested);
-    prompter.answers.push_back({Answer::Cancel});
+    prompter.answers.push_back({framework::Answer::Cancel});
     loops.mainWindow()->close();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(quit.count(), 0);
     EXPECT_TRUE(loops.mainWindow()->isVisible());
     EXPECT_EQ(documents().size(), 1u);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Untitled.txt has changed.\nDo you wish to save changes?");
-    EXPECT_TRUE(ini::readIniFile(settings.settingsFile).hasGroup("Window"));
+    EXPECT_TRUE(common::ini::readIniFile(settings.settingsFile).hasGroup("Window"));
 
-    prompter.answers.push_back({Answer::No});
+    prompter.answers.push_back({framework::Answer::No});
     loops.mainWindow()->close();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(quit.count(), 1);
     EXPECT_TRUE(documents().empty());
 }
@@ -246,8 +250,10 @@ TEST_F(MainWindowTest, ExitClosesEverythingThenAsksToQuit) {
     documents().newDocument();
     documents().newDocument();
     QSignalSpy quit(&window(), &MainWindow::quitRequested);
-    dispatch(cmd::Exit);
+    dispatch(framework::cmd::Exit);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     EXPECT_TRUE(prompter.calls.empty());
 }
+
+}  // namespace app

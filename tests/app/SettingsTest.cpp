@@ -5,9 +5,11 @@
 #include "app/StartupSettings.h"
 #include "framework/FilterList.h"
 
+namespace app {
+
 TEST(StartupSettings, EmptyFileGivesEveryDefault) {
-    const StartupSettings s = settings::readStartupSettings(ini::IniDocument::parse(""));
-    const EditorSettings& e = s.editor;
+    const StartupSettings s = settings::readStartupSettings(common::ini::IniDocument::parse(""));
+    const framework::EditorSettings& e = s.editor;
     EXPECT_EQ(e.viewSpace, 0);
     EXPECT_EQ(e.viewEol, 0);
     EXPECT_EQ(e.lineWrap, 0);
@@ -22,6 +24,8 @@ TEST(StartupSettings, EmptyFileGivesEveryDefault) {
     EXPECT_EQ(s.dictionary, "None");
     EXPECT_EQ(s.tagCase, 0);
     EXPECT_EQ(s.fileCase, 0);
+    EXPECT_EQ((std::vector<int>{s.typing.closeTags, s.typing.showMatchingTag, s.typing.offerNames}),
+              (std::vector<int>{0, 1, 0}));
     for (const auto& f : s.recentFiles) EXPECT_EQ(f, "");
     EXPECT_EQ(s.window.width, 0);
     EXPECT_EQ(s.window.height, 0);
@@ -31,17 +35,20 @@ TEST(StartupSettings, EveryKeyIsReadFromItsGroup) {
     const std::string file =
         "[Files]\r\nFile1 = /w/a.htm\r\nFile10 = /w/j b.txt\r\n"
         "[Tags]\r\nTagCase = 1\r\nFileCase = 1\r\n"
+        "[Typing]\r\nCloseTags = 1\r\nMatchingTag = 0\r\nOfferNames = 1\r\n"
         "[Colors]\r\nDefVWS = 1\r\nDefEOL = 1\r\nDefWrap = 1\r\nBack = 1\r\nFont = DejaVu Sans Mono\r\n"
         "Color = 2\r\nSize = 11\r\nCaret = 3\r\nComment = 4\r\nQuote = 5\r\nTag = 6\r\n"
         "[Spelling]\r\nDict = ../dict/en.dic\r\n"
         "[Window]\r\nDefHeight = 400\r\nDefWidth = 700\r\nDefX = 10\r\nDefY = 20\r\n";
-    const StartupSettings s = settings::readStartupSettings(ini::IniDocument::parse(file));
+    const StartupSettings s = settings::readStartupSettings(common::ini::IniDocument::parse(file));
     EXPECT_EQ(s.recentFiles[0], "/w/a.htm");
     EXPECT_EQ(s.recentFiles[1], "");
     EXPECT_EQ(s.recentFiles[9], "/w/j b.txt");
     EXPECT_EQ(s.tagCase, 1);
     EXPECT_EQ(s.fileCase, 1);
-    const EditorSettings& e = s.editor;
+    EXPECT_EQ((std::vector<int>{s.typing.closeTags, s.typing.showMatchingTag, s.typing.offerNames}),
+              (std::vector<int>{1, 0, 1}));
+    const framework::EditorSettings& e = s.editor;
     EXPECT_EQ((std::vector<int>{e.viewSpace, e.viewEol, e.lineWrap, e.backColour, e.textColour, e.fontSize,
                                 e.caretLineColour, e.commentColour, e.quoteColour, e.tagColour}),
               (std::vector<int>{1, 1, 1, 1, 2, 11, 3, 4, 5, 6}));
@@ -55,7 +62,7 @@ TEST(StartupSettings, EveryKeyIsReadFromItsGroup) {
 
 TEST(StartupSettings, NonNumericColourReadsAsZeroAndMissingKeyAsDefault) {
     const StartupSettings s =
-        settings::readStartupSettings(ini::IniDocument::parse("[Colors]\nBack = red\nSize = -5\n"));
+        settings::readStartupSettings(common::ini::IniDocument::parse("[Colors]\nBack = red\nSize = -5\n"));
     EXPECT_EQ(s.editor.backColour, 0);
     EXPECT_EQ(s.editor.fontSize, -5);
     EXPECT_EQ(s.editor.tagColour, 255);
@@ -63,7 +70,7 @@ TEST(StartupSettings, NonNumericColourReadsAsZeroAndMissingKeyAsDefault) {
 
 struct PlacementRow {
     const char* name;
-    WindowGeometry stored;
+    framework::WindowGeometry stored;
     settings::Placement expected;
 };
 
@@ -101,17 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ColourText, SixUpperCaseHexDigitsRedGreenBlue) {
-    EXPECT_EQ(colour::toHtmlHex(0), "000000");
-    EXPECT_EQ(colour::toHtmlHex(255), "FF0000");
-    EXPECT_EQ(colour::toHtmlHex(47872), "00BB00");
-    EXPECT_EQ(colour::toHtmlHex(16711680), "0000FF");
-    EXPECT_EQ(colour::toHtmlHex(15658751), "FFEEEE");
-    EXPECT_EQ(colour::fromRgb(255, 238, 238), 15658751);
+    EXPECT_EQ(framework::colour::toHtmlHex(0), "000000");
+    EXPECT_EQ(framework::colour::toHtmlHex(255), "FF0000");
+    EXPECT_EQ(framework::colour::toHtmlHex(47872), "00BB00");
+    EXPECT_EQ(framework::colour::toHtmlHex(16711680), "0000FF");
+    EXPECT_EQ(framework::colour::toHtmlHex(15658751), "FFEEEE");
+    EXPECT_EQ(framework::colour::fromRgb(255, 238, 238), 15658751);
 }
 
 TEST(ChooserFilters, DocumentListConverts) {
-    EXPECT_EQ(filters::toToolkitFilters("Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*"),
-              (std::vector<std::string>{"Text (*.txt)", "HTML (*.htm *.html)", "All Files (*)"}));
-    EXPECT_EQ(filters::toToolkitFilters("Dictionary|*.dic"), (std::vector<std::string>{"Dictionary (*.dic)"}));
-    EXPECT_TRUE(filters::toToolkitFilters("").empty());
+    EXPECT_EQ(
+        framework::filters::toToolkitFilters("Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*"),
+        (std::vector<std::string>{"Text (*.txt)", "HTML (*.htm *.html)", "All Files (*)"}));
+    EXPECT_EQ(framework::filters::toToolkitFilters("Dictionary|*.dic"),
+              (std::vector<std::string>{"Dictionary (*.dic)"}));
+    EXPECT_TRUE(framework::filters::toToolkitFilters("").empty());
 }
+
+}  // namespace app

@@ -12,23 +12,25 @@
 #include "support/ChildProcesses.h"
 #include "support/OrvelFixture.h"
 
-class StartupTest : public OrvelFixture {};
+namespace app {
+
+class StartupTest : public testsupport::OrvelFixture {};
 
 TEST_F(StartupTest, WithoutAnEditingControlItEndsAtOnceAndWritesNothing) {
     for (const bool iniExists : {false, true}) {
         const std::string before = "; mine\r\n[Window]\r\nDefX = 5\r\n";
-        if (iniExists) writeBytes(settings.settingsFile, before);
+        if (iniExists) testsupport::writeBytes(settings.settingsFile, before);
         editorCheck = [] { return false; };
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         EXPECT_FALSE(startOrvel());
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Scintilla Error");
         EXPECT_EQ(prompter.last().text, "Unable to load Scintilla.dll");
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
         EXPECT_EQ(loops.mainWindow(), nullptr);
         orvel->shutdown();
-        EXPECT_EQ(fileExists(settings.settingsFile), iniExists);
+        EXPECT_EQ(testsupport::fileExists(settings.settingsFile), iniExists);
         if (iniExists) {
             EXPECT_EQ(ini(), before);
         }
@@ -53,14 +55,14 @@ TEST_F(StartupTest, SettingsFilesOfEveryShapeStartAndStayUntouched) {
         {"binary_noise", std::string("\0\xFF[\x01]\n=\n", 9), 255, 0},
     };
     for (const auto& row : rows) {
-        writeBytes(settings.settingsFile, row.bytes);
+        testsupport::writeBytes(settings.settingsFile, row.bytes);
         ASSERT_TRUE(startOrvel()) << row.name;
         EXPECT_EQ(settings.editor.tagColour, row.expectTag) << row.name;
         EXPECT_EQ(settings.storedGeometry.height, row.expectHeight) << row.name;
         EXPECT_EQ(ini(), row.bytes) << row.name;  // reading writes nothing
         EXPECT_TRUE(prompter.calls.empty()) << row.name;
         orvel.reset();
-        settle();
+        testsupport::settle();
     }
 }
 
@@ -69,29 +71,29 @@ TEST_F(StartupTest, EmptyStartHasDefaultsAndAnEmptyRecentMenu) {
     EXPECT_EQ(settings.documentFolder, folder.path());
     EXPECT_TRUE(documents().empty());
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(window().action(cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
+        EXPECT_EQ(window().action(framework::cmd::recentCommandOf(n))->text().toStdString(), std::to_string(n) + " - ");
 }
 
 TEST_F(StartupTest, RecentEntriesAreReadFromTheFilesGroup) {
-    writeBytes(settings.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
+    testsupport::writeBytes(settings.settingsFile, "[Files]\r\nFile1 = /w/a&b.htm\r\nFile2 = /w/b.txt\r\n");
     ASSERT_TRUE(startOrvel());
     EXPECT_EQ(documents().recent().entry(1), "/w/a&b.htm");
-    EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
-    EXPECT_EQ(window().action(cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
+    EXPECT_EQ(window().action(framework::cmd::recentCommandOf(1))->text(), "1 - /w/a&&b.htm");
+    EXPECT_EQ(window().action(framework::cmd::recentCommandOf(2))->text(), "2 - /w/b.txt");
 }
 
 TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
     const std::string sub = folder.path() + "my web site/";
     mkdir(sub.c_str(), 0700);
     const std::string path = sub + "a page  here.htm";
-    writeBytes(path, "<P>");
-    prompter.answer(Answer::Ok);
+    testsupport::writeBytes(path, "<P>");
+    prompter.answer(framework::Answer::Ok);
     ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", "", "here.htm"}));
     // An empty parameter ends the name; this one names nothing.
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Unable to load file\n" + folder.path() + "my web site/a page");
     orvel.reset();
-    settle();
+    testsupport::settle();
     prompter.calls.clear();
 
     ASSERT_TRUE(startOrvel({folder.path() + "my", "web", "site/a", "page", " here.htm"}));
@@ -105,7 +107,7 @@ TEST_F(StartupTest, CommandLineFileOpensAndSetsTheDocumentFolder) {
 TEST_F(StartupTest, ARelativeCommandLineNameIsOpenedAndRememberedAsAnAbsoluteOne) {
     const std::string site = folder.path() + "site/";
     mkdir(site.c_str(), 0700);
-    writeBytes(site + "page.htm", "<P>here</P>");
+    testsupport::writeBytes(site + "page.htm", "<P>here</P>");
     std::string before(4096, '\0');
     ASSERT_NE(::getcwd(before.data(), before.size()), nullptr);
     ASSERT_EQ(::chdir(site.c_str()), 0);
@@ -122,25 +124,25 @@ TEST_F(StartupTest, ARelativeCommandLineNameIsOpenedAndRememberedAsAnAbsoluteOne
 TEST_F(StartupTest, CommandLineRefusals) {
     const std::string exact = folder.path() + "exact.txt";
     const std::string over = folder.path() + "over.txt";
-    writeBytes(exact, std::string(64000, 'x'));
-    writeBytes(over, std::string(64001, 'x'));
+    testsupport::writeBytes(exact, std::string(64000, 'x'));
+    testsupport::writeBytes(over, std::string(64001, 'x'));
     const struct {
         const char* name;
         std::vector<std::string> parameters;
         std::string text;  // "" when the file opens
-        MessageIcon icon;
+        framework::MessageIcon icon;
     } rows[] = {
-        {"exactly_64000_opens", {exact}, "", MessageIcon::None},
-        {"64001_is_too_large", {over}, "File Too Large", MessageIcon::Error},
-        {"folder", {folder.path()}, "Unable to load file\n" + folder.path(), MessageIcon::None},
-        {"two_paths_join", {exact, over}, "Unable to load file\n" + exact + " " + over, MessageIcon::None},
+        {"exactly_64000_opens", {exact}, "", framework::MessageIcon::None},
+        {"64001_is_too_large", {over}, "File Too Large", framework::MessageIcon::Error},
+        {"folder", {folder.path()}, "Unable to load file\n" + folder.path(), framework::MessageIcon::None},
+        {"two_paths_join", {exact, over}, "Unable to load file\n" + exact + " " + over, framework::MessageIcon::None},
         {"missing",
          {folder.path() + "n\xC3\xBC.txt"},
          "Unable to load file\n" + folder.path() + "n\xC3\xBC.txt",
-         MessageIcon::None},
+         framework::MessageIcon::None},
     };
     for (const auto& row : rows) {
-        if (!row.text.empty()) prompter.answer(Answer::Ok);
+        if (!row.text.empty()) prompter.answer(framework::Answer::Ok);
         ASSERT_TRUE(startOrvel(row.parameters)) << row.name;
         if (row.text.empty()) {
             EXPECT_TRUE(prompter.calls.empty()) << row.name;
@@ -150,12 +152,12 @@ TEST_F(StartupTest, CommandLineRefusals) {
             EXPECT_EQ(prompter.last().title, "Orvel") << row.name;
             EXPECT_EQ(prompter.last().text, row.text) << row.name;
             EXPECT_EQ(prompter.last().icon, row.icon) << row.name;
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok) << row.name;
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok) << row.name;
             EXPECT_TRUE(documents().empty()) << row.name;
             EXPECT_EQ(settings.documentFolder, folder.path()) << row.name;
         }
         orvel.reset();
-        settle();
+        testsupport::settle();
         prompter.calls.clear();
     }
 }
@@ -164,11 +166,13 @@ TEST_F(StartupTest, UnreadableCommandLineFileStillSetsTheDocumentFolder) {
     RUN_AS_UNPRIVILEGED_USER();
     const std::string sub = folder.path() + "locked/";
     mkdir(sub.c_str(), 0700);
-    writeBytes(sub + "a.txt", "a");
+    testsupport::writeBytes(sub + "a.txt", "a");
     chmod((sub + "a.txt").c_str(), 0);
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     ASSERT_TRUE(startOrvel({sub + "a.txt"}));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel3 Error");
     EXPECT_EQ(settings.documentFolder, sub);
 }
+
+}  // namespace app

@@ -12,14 +12,16 @@
 #include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
-class ViewCommandsTest : public OrvelFixture {
+namespace app {
+
+class ViewCommandsTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
-    ini::IniDocument stored() const { return ini::readIniFile(settings.settingsFile); }
-    EditorControl* editorOfWindow(int window) const { return &documents().find(window)->control(); }
+    common::ini::IniDocument stored() const { return common::ini::readIniFile(settings.settingsFile); }
+    editor::EditorControl* editorOfWindow(int window) const { return &documents().find(window)->control(); }
 };
 
 TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
@@ -28,9 +30,9 @@ TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
         const char* key;
         unsigned int query;
     } rows[] = {
-        {cmd::ViewSpace, "DefVWS", QsciScintillaBase::SCI_GETVIEWWS},
-        {cmd::ViewEol, "DefEOL", QsciScintillaBase::SCI_GETVIEWEOL},
-        {cmd::LineWrap, "DefWrap", QsciScintillaBase::SCI_GETWRAPMODE},
+        {framework::cmd::ViewSpace, "DefVWS", QsciScintillaBase::SCI_GETVIEWWS},
+        {framework::cmd::ViewEol, "DefEOL", QsciScintillaBase::SCI_GETVIEWEOL},
+        {framework::cmd::LineWrap, "DefWrap", QsciScintillaBase::SCI_GETWRAPMODE},
     };
     documents().newDocument();
     documents().newDocument();
@@ -48,7 +50,7 @@ TEST_F(ViewCommandsTest, ViewTogglesStoreTheValueAndReachOnlyTheActiveEditor) {
 }
 
 TEST_F(ViewCommandsTest, MenuTriggerTogglesOnceAndKeepsTheCheckMarkInStep) {
-    QAction* a = window().action(cmd::ViewSpace);
+    QAction* a = window().action(framework::cmd::ViewSpace);
     a->trigger();
     EXPECT_TRUE(a->isChecked());
     EXPECT_EQ(settings.editor.viewSpace, 1);
@@ -61,20 +63,20 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
     const struct {
         int id;
         const char* key;
-        Colour EditorSettings::*field;
+        framework::Colour framework::EditorSettings::*field;
         int style;  // a style whose foreground shows it, or -1
     } rows[] = {
-        {cmd::BackgroundColour, "Back", &EditorSettings::backColour, -1},
-        {cmd::CaretColour, "Caret", &EditorSettings::caretLineColour, -1},
-        {cmd::CommentColour, "Comment", &EditorSettings::commentColour, 1},
-        {cmd::QuoteColour, "Quote", &EditorSettings::quoteColour, 4},
-        {cmd::TagTextColour, "Tag", &EditorSettings::tagColour, 2},
+        {framework::cmd::BackgroundColour, "Back", &framework::EditorSettings::backColour, -1},
+        {framework::cmd::CaretColour, "Caret", &framework::EditorSettings::caretLineColour, -1},
+        {framework::cmd::CommentColour, "Comment", &framework::EditorSettings::commentColour, 1},
+        {framework::cmd::QuoteColour, "Quote", &framework::EditorSettings::quoteColour, 4},
+        {framework::cmd::TagTextColour, "Tag", &framework::EditorSettings::tagColour, 2},
     };
     documents().newDocument();
     documents().newDocument();
-    Colour next = 0x102030;
+    framework::Colour next = 0x102030;
     for (const auto& r : rows) {
-        const Colour before = settings.editor.*r.field;
+        const framework::Colour before = settings.editor.*r.field;
         prompter.colours.push_back(std::nullopt);
         dispatch(r.id);
         EXPECT_EQ(settings.editor.*r.field, before) << r.key;
@@ -100,21 +102,21 @@ TEST_F(ViewCommandsTest, ColourCommandsStoreTheChoiceAndRestyleTheActiveEditorOn
 
 TEST_F(ViewCommandsTest, ColourCommandWithoutADocumentStillStoresTheColour) {
     prompter.colours.push_back(0xABCDEF);
-    dispatch(cmd::TagTextColour);
+    dispatch(framework::cmd::TagTextColour);
     EXPECT_EQ(stored().number("Colors", "Tag", -1), 0xABCDEF);
 }
 
 TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
     documents().newDocument();
-    prompter.fonts.push_back(FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
-    dispatch(cmd::EditorFont);
+    prompter.fonts.push_back(framework::FontChoice{"DejaVu Sans Mono", 12, 0x0000FF});
+    dispatch(framework::cmd::EditorFont);
     // "Courier New" is not installed here: the chooser starts on the font the editor is shown in.
     EXPECT_EQ(prompter.last().text, editor::shownFontFamily("Courier New") + "|16|0");
-    const ini::IniDocument d = stored();
+    const common::ini::IniDocument d = stored();
     EXPECT_EQ(d.text("Colors", "Font", ""), "DejaVu Sans Mono");
     EXPECT_EQ(d.number("Colors", "Size", -1), 12);
     EXPECT_EQ(d.number("Colors", "Color", -1), 0x0000FF);
-    EditorControl* ed = activeEditor();
+    editor::EditorControl* ed = activeEditor();
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_STYLEGETSIZE, 0), 12);
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_STYLEGETFORE, 0), 0x0000FF);
     char face[64] = {};
@@ -122,7 +124,7 @@ TEST_F(ViewCommandsTest, FontCommandStoresFaceSizeAndColourInOneGroup) {
     EXPECT_STREQ(face, "DejaVu Sans Mono");
 
     prompter.fonts.push_back(std::nullopt);
-    dispatch(cmd::EditorFont);
+    dispatch(framework::cmd::EditorFont);
     EXPECT_EQ(stored().number("Colors", "Size", -1), 12);
 }
 
@@ -135,8 +137,8 @@ TEST_F(ViewCommandsTest, AStoredFontThatIsNotInstalledShowsTheFixedFontAndStaysS
     activeEditor()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, face);
     EXPECT_EQ(face, shown);
     // OK without a change: only size and colour are stored, the font name stays.
-    prompter.fonts.push_back(FontChoice{shown, 16, 0});
-    dispatch(cmd::EditorFont);
+    prompter.fonts.push_back(framework::FontChoice{shown, 16, 0});
+    dispatch(framework::cmd::EditorFont);
     EXPECT_EQ(prompter.last().text, shown + "|16|0");
     EXPECT_EQ(stored().text("Colors", "Font", ""), "Courier New");
     EXPECT_EQ(settings.editor.fontName, "Courier New");
@@ -144,34 +146,34 @@ TEST_F(ViewCommandsTest, AStoredFontThatIsNotInstalledShowsTheFixedFontAndStaysS
 
 TEST_F(ViewCommandsTest, EditCommandsActOnTheActiveEditor) {
     documents().newDocument();
-    EditorControl* ed = activeEditor();
+    editor::EditorControl* ed = activeEditor();
     setText(*ed, "hello");
     activeDocument()->markSaved();
-    dispatch(cmd::SelectAll);
+    dispatch(framework::cmd::SelectAll);
     EXPECT_EQ(ed->send(QsciScintillaBase::SCI_GETSELECTIONEND), 5);
-    dispatch(cmd::Copy);
-    dispatch(cmd::Cut);
+    dispatch(framework::cmd::Copy);
+    dispatch(framework::cmd::Cut);
     EXPECT_EQ(textOf(*ed), "");
     EXPECT_TRUE(modified(*activeDocument()));
-    dispatch(cmd::Paste);
-    dispatch(cmd::Paste);
+    dispatch(framework::cmd::Paste);
+    dispatch(framework::cmd::Paste);
     EXPECT_EQ(textOf(*ed), "hellohello");
-    dispatch(cmd::Undo);
+    dispatch(framework::cmd::Undo);
     EXPECT_EQ(textOf(*ed), "hello");
-    dispatch(cmd::Redo);
+    dispatch(framework::cmd::Redo);
     EXPECT_EQ(textOf(*ed), "hellohello");
 }
 
 TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     for (int i = 0; i < 3; ++i) documents().newDocument();
-    settle();
+    testsupport::settle();
     QMdiArea* area = window().mdiArea();
     auto geometries = [&] {
         std::vector<QRect> g;
         for (QMdiSubWindow* s : area->subWindowList()) g.push_back(s->geometry());
         return g;
     };
-    dispatch(cmd::TileVertically);
+    dispatch(framework::cmd::TileVertically);
     auto g = geometries();
     ASSERT_EQ(g.size(), 3u);
     for (const QRect& r : g) {
@@ -181,7 +183,7 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     EXPECT_LT(g[0].left(), g[1].left());
     EXPECT_LT(g[1].left(), g[2].left());
 
-    dispatch(cmd::TileHorizontally);
+    dispatch(framework::cmd::TileHorizontally);
     g = geometries();
     for (const QRect& r : g) {
         EXPECT_EQ(r.left(), 0);
@@ -190,15 +192,17 @@ TEST_F(ViewCommandsTest, WindowArrangementCommands) {
     EXPECT_LT(g[0].top(), g[1].top());
     EXPECT_LT(g[1].top(), g[2].top());
 
-    dispatch(cmd::Cascade);
+    dispatch(framework::cmd::Cascade);
     g = geometries();
     EXPECT_LT(g[0].top(), g[1].top());
     EXPECT_LT(g[0].left(), g[1].left());
 
     EXPECT_EQ(activeChild(), 15);
-    dispatch(cmd::NextWindow);
+    dispatch(framework::cmd::NextWindow);
     const int afterNext = activeChild();
     EXPECT_NE(afterNext, 15);
-    dispatch(cmd::PreviousWindow);
+    dispatch(framework::cmd::PreviousWindow);
     EXPECT_EQ(activeChild(), 15);
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "authoring/CaseFilter.h"
 
+namespace authoring {
+
 using authoring::applyCaseSettings;
 using authoring::CaseOptions;
 
@@ -226,3 +228,5 @@ TEST(CaseSettings, AgreesWithThePlainRulesOnRandomPages) {
         ASSERT_EQ(applyCaseSettings(page, authoring::bothPasses, both), bothWays) << testing::PrintToString(page);
     }
 }
+
+}  // namespace authoring

@@ -19,7 +19,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestSupport.h"
 
-namespace dialogdriver {
+namespace authoring::dialogdriver {
 
 // The dialog's control of that number.
 template <typename T = QWidget>
@@ -61,7 +61,7 @@ inline std::string current(const QWidget* dialog, int number) {
 // Writes a file, making its folders first.
 inline void writeFileIn(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    writeBytes(path, bytes);
+    testsupport::writeBytes(path, bytes);
 }
 
 // One row of a dialog's control table.
@@ -117,8 +117,8 @@ inline void expectLayout(const QWidget* dialog, const QWidget* mainWindow, const
 // and `act` on the dialog once it shows; `act` must end it.
 template <typename T>
 void drive(const std::function<void()>& start, const std::function<void(T*)>& act) {
-    EXPECT_TRUE(driveModal<T>(start, [&](T& d) { act(&d); }))
+    EXPECT_TRUE(testsupport::driveModal<T>(start, [&](T& d) { act(&d); }))
         << "the command returned without showing a " << T::staticMetaObject.className();
 }
 
-}  // namespace dialogdriver
+}  // namespace authoring::dialogdriver

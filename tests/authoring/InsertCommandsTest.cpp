@@ -19,6 +19,8 @@
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
 
+namespace authoring {
+
 using namespace dialogdriver;
 using authoring::BulletDialog;
 using authoring::ImageDialog;
@@ -46,17 +48,17 @@ void typeNumber(const QWidget* dialog, int box, const char* text) {
 }  // namespace
 
 // The commands that need no dialog, on documents without windows.
-class InsertCommandsOnDocuments : public AuthoringOnDocuments {
+class InsertCommandsOnDocuments : public testsupport::AuthoringOnDocuments {
 protected:
-    EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
+    editor::EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
         std::filesystem::create_directories(std::filesystem::path(programFile(name)).parent_path());
         return openFile(name, bytes);
     }
 };
 
-class InsertCommandsTest : public AuthoringTest {
+class InsertCommandsTest : public testsupport::AuthoringTest {
 protected:
-    EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
+    editor::EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
         std::filesystem::create_directories(std::filesystem::path(programFile(name)).parent_path());
         return openFile(name, bytes);
     }
@@ -75,18 +77,18 @@ protected:
 // ---- Image ---------------------------------------------------------------
 
 TEST_F(InsertCommandsTest, ImageDialogLayoutAndItsFirstFileBox) {
-    EditorControl* ed = page("<P>");
+    editor::EditorControl* ed = page("<P>");
     prompter.files.push_back("");
-    dispatch(cmd::Image);
+    dispatch(framework::cmd::Image);
     ASSERT_EQ(prompter.calls.size(), 1u) << "no file, no dialog";
     EXPECT_EQ(prompter.last().title, "Image to Show");
     EXPECT_EQ(prompter.last().text, programFile("*.bmp"));
     EXPECT_EQ(prompter.last().filters, pictureBoxes);
     EXPECT_EQ(prompter.last().filterIndex, 3);
 
-    writeBytes(programFile("b.gif"), pf::gif(20, 10));
+    testsupport::writeBytes(programFile("b.gif"), pf::gif(20, 10));
     prompter.files.push_back(programFile("b.gif"));
-    withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+    withDialog<ImageDialog>(framework::cmd::Image, [&](ImageDialog* d) {
         expectLayout(d, loops.mainWindow(), "Insert Image", {293, 126}, {327, 188},
                      {
                          {49, "QLabel", {10, 0, 160, 160}, "", nullptr},
@@ -123,10 +125,10 @@ TEST_F(InsertCommandsTest, ImageDialogLayoutAndItsFirstFileBox) {
 
 TEST_F(InsertCommandsTest, ImageTagFromTheDialog) {
     writeFileIn(programFile("site/img/b.gif"), pf::gif(4, 4));
-    EditorControl* ed = page("[x]", "site/a.htm");
+    editor::EditorControl* ed = page("[x]", "site/a.htm");
     select(*ed, 0, 3);
     prompter.files.push_back(programFile("site/img/b.gif"));
-    withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+    withDialog<ImageDialog>(framework::cmd::Image, [&](ImageDialog* d) {
         type(d, 55, "Logo");
         control<QComboBox>(d, 59)->setCurrentIndex(2);
         type(d, 56, "5");
@@ -157,9 +159,9 @@ TEST_F(InsertCommandsTest, ImageTagKeepsEveryByteOfThePicturesName) {
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        EditorControl* ed = page(row.page, "site/a" + std::to_string(n++) + ".htm");
+        editor::EditorControl* ed = page(row.page, "site/a" + std::to_string(n++) + ".htm");
         prompter.files.push_back(programFile("site/img/" + name));
-        withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+        withDialog<ImageDialog>(framework::cmd::Image, [&](ImageDialog* d) {
             type(d, 55, QString::fromUtf8("caf\xC3\xA9"));
             click(d, 61);
         });
@@ -169,12 +171,12 @@ TEST_F(InsertCommandsTest, ImageTagKeepsEveryByteOfThePicturesName) {
 }
 
 TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {
-    writeBytes(programFile("big.png"), pf::written(300, 200, "PNG"));
-    writeBytes(programFile("small.gif"), pf::gif(6, 3));
-    writeBytes(programFile("empty.gif"), "");
-    EditorControl* ed = page("");
+    testsupport::writeBytes(programFile("big.png"), pf::written(300, 200, "PNG"));
+    testsupport::writeBytes(programFile("small.gif"), pf::gif(6, 3));
+    testsupport::writeBytes(programFile("empty.gif"), "");
+    editor::EditorControl* ed = page("");
     prompter.files.push_back(programFile("missing.gif"));
-    withDialog<ImageDialog>(cmd::Image, [&](ImageDialog* d) {
+    withDialog<ImageDialog>(framework::cmd::Image, [&](ImageDialog* d) {
         EXPECT_TRUE(samePicture(shown(d, 49), authoring::placeholderPicture())) << "a missing picture";
         prompter.files.push_back(programFile("big.png"));
         click(d, 60);
@@ -200,7 +202,7 @@ TEST_F(InsertCommandsTest, ImageButtonFillsTheSizeOnlyFromAPictureThatLoads) {
 
 TEST_F(InsertCommandsTest, BulletDialogLayoutAndItsFirstState) {
     page("");
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         expectLayout(d, loops.mainWindow(), "Bullet List Options", {314, 151}, {200, 170},
                      {
                          {64, "QLabel", {10, 10, 30, 30}, "", nullptr},
@@ -215,7 +217,7 @@ TEST_F(InsertCommandsTest, BulletDialogLayoutAndItsFirstState) {
                          {55, "QLineEdit", {40, 140, 80, 20}, nullptr, "Alt text to show with custom bullets"},
                      });
         EXPECT_TRUE(control<QPushButton>(d, 69)->isDefault());
-        EXPECT_TRUE(samePicture(shown(d, 64), authoring::toolbarPicture(cmd::BulletList)));
+        EXPECT_TRUE(samePicture(shown(d, 64), authoring::toolbarPicture(framework::cmd::BulletList)));
         EXPECT_FALSE(control<QCheckBox>(d, 65)->isChecked());
         EXPECT_FALSE(control<QCheckBox>(d, 67)->isChecked());
         for (int n : {66, 67, 55}) EXPECT_FALSE(control<QWidget>(d, n)->isEnabled()) << n;
@@ -242,21 +244,21 @@ TEST_F(InsertCommandsTest, PlainBulletsFromTheSelection) {
         {69, "Pears", "<LI>Pears</LI>\n"},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = page(std::string("[") + r.selection + "]", "plain.htm");
+        editor::EditorControl* ed = page(std::string("[") + r.selection + "]", "plain.htm");
         select(*ed, 1, 1 + static_cast<long>(std::strlen(r.selection)));
-        withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) { click(d, r.button); });
+        withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) { click(d, r.button); });
         EXPECT_EQ(textOf(*ed), std::string("[") + r.inserted + "]") << r.selection;
-        prompter.answer(Answer::No);
-        dispatch(cmd::Close);
+        prompter.answer(framework::Answer::No);
+        dispatch(framework::cmd::Close);
     }
 }
 
 TEST_F(InsertCommandsTest, PictureBulletsAndTheSettingsTheyKeep) {
     writeFileIn(programFile("pics/dot.gif"), pf::gif(12, 12));
-    EditorControl* ed = page("[stays]");
+    editor::EditorControl* ed = page("[stays]");
     const std::string line =
         "<IMG SRC=\"pics/dot.gif\" ALT = \"*\" BORDER = 1 WIDTH = 24 HEIGHT = 24 ALIGN=\"TOP\"> - <BR><BR>";
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         control<QCheckBox>(d, 65)->setChecked(true);
         prompter.files.push_back(programFile("pics/dot.gif"));
         click(d, 66);
@@ -275,7 +277,7 @@ TEST_F(InsertCommandsTest, PictureBulletsAndTheSettingsTheyKeep) {
 
     // The settings and the picture stay for the next opening; Item goes in front of the selection.
     select(*ed, static_cast<long>(six.size()) + 1, static_cast<long>(six.size()) + 6);
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         EXPECT_TRUE(control<QCheckBox>(d, 65)->isChecked());
         EXPECT_TRUE(control<QCheckBox>(d, 67)->isChecked());
         EXPECT_EQ(fieldText(d, 55), "*");
@@ -285,12 +287,12 @@ TEST_F(InsertCommandsTest, PictureBulletsAndTheSettingsTheyKeep) {
     EXPECT_EQ(textOf(*ed), six + "[" + line + "stays]");
 
     // Cancel keeps the values of the last List or Item.
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         control<QCheckBox>(d, 67)->setChecked(false);
         type(d, 55, "changed");
         click(d, 70);
     });
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         EXPECT_TRUE(control<QCheckBox>(d, 67)->isChecked());
         EXPECT_EQ(fieldText(d, 55), "*");
         // A picture that does not load: the placeholder, and its name is kept.
@@ -304,15 +306,15 @@ TEST_F(InsertCommandsTest, PictureBulletsAndTheSettingsTheyKeep) {
 }
 
 TEST_F(InsertCommandsTest, WithoutACustomPictureTheSettingsResetAndBulletsArePlain) {
-    EditorControl* ed = page("");
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    editor::EditorControl* ed = page("");
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         control<QCheckBox>(d, 65)->setChecked(true);
         control<QCheckBox>(d, 67)->setChecked(true);
         type(d, 55, "alt");
         click(d, 69);
     });
     EXPECT_EQ(textOf(*ed), "<LI></LI>\n") << "Use Custom Bullet without a picture gives a plain item";
-    withDialog<BulletDialog>(cmd::BulletList, [&](BulletDialog* d) {
+    withDialog<BulletDialog>(framework::cmd::BulletList, [&](BulletDialog* d) {
         EXPECT_FALSE(control<QCheckBox>(d, 65)->isChecked());
         EXPECT_FALSE(control<QCheckBox>(d, 67)->isChecked());
         EXPECT_TRUE(fieldText(d, 55).isEmpty());
@@ -326,13 +328,13 @@ TEST_F(InsertCommandsOnDocuments, MediaTagAfterTheBodyLine) {
     const std::string head = "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n</HEAD>\n<BODY>\n";
     const std::string rest = std::string("text\0after a NUL\n</BODY></HTML>", 31);
     const std::string tag = "<EMBED SRC=\"music/Song.MID\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE>";
-    setOption(cmd::LowerCaseTags, true);
-    setOption(cmd::LowerCaseFiles, true);
-    EditorControl* ed = page(head + rest);
+    setOption(framework::cmd::LowerCaseTags, true);
+    setOption(framework::cmd::LowerCaseFiles, true);
+    editor::EditorControl* ed = page(head + rest);
     select(*ed, static_cast<long>(head.size()) + 2, static_cast<long>(head.size()) + 2);
     prompter.files.push_back(programFile("music/Song.MID"));
-    dispatch(cmd::MusicOrMovie);
-    const PromptCall& box = prompter.last();
+    dispatch(framework::cmd::MusicOrMovie);
+    const testsupport::PromptCall& box = prompter.last();
     EXPECT_EQ(box.title, "Select Media File");
     EXPECT_EQ(box.text, programFile("*.mid"));
     EXPECT_EQ(box.filters, "Midi music (*.mid)|*.mid|Wav sounds (*.wav)|*.wav|MP3 Music (*.mp3)|*.mp3|All Music "
@@ -345,21 +347,21 @@ TEST_F(InsertCommandsOnDocuments, MediaTagAfterTheBodyLine) {
 }
 
 TEST_F(InsertCommandsOnDocuments, MediaWithoutBodyOrHeadIsRefused) {
-    EditorControl* ed = page("<P>no frame</P>");
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::MusicOrMovie);
+    editor::EditorControl* ed = page("<P>no frame</P>");
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::MusicOrMovie);
     ASSERT_EQ(prompter.calls.size(), 1u) << "no file box";
     EXPECT_EQ(prompter.last().title, "Orvel v3 Tag Error");
     EXPECT_EQ(prompter.last().text, "Unable to locate </HEAD> tag");
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
     EXPECT_EQ(textOf(*ed), "<P>no frame</P>");
 
-    EditorControl* framed = page("</HEAD>", "b.htm");
+    editor::EditorControl* framed = page("</HEAD>", "b.htm");
     prompter.files.push_back("");
-    dispatch(cmd::MusicOrMovie);
+    dispatch(framework::cmd::MusicOrMovie);
     EXPECT_EQ(textOf(*framed), "</HEAD>") << "no file chosen";
     prompter.files.push_back(programFile("a.wav"));
-    dispatch(cmd::MusicOrMovie);
+    dispatch(framework::cmd::MusicOrMovie);
     EXPECT_EQ(textOf(*framed), "<EMBED SRC=\"a.wav\" AUTOSTART=TRUE LOOP=TRUE VOLUME=60 HIDDEN=TRUE></HEAD>")
         << "no line end after the tag: the very start";
 }
@@ -367,8 +369,8 @@ TEST_F(InsertCommandsOnDocuments, MediaWithoutBodyOrHeadIsRefused) {
 // ---- Insert Table --------------------------------------------------------------
 
 TEST_F(InsertCommandsTest, TableDialogLayoutAndNumberBoxes) {
-    EditorControl* ed = page("");
-    withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
+    editor::EditorControl* ed = page("");
+    withDialog<TableDialog>(framework::cmd::InsertTable, [&](TableDialog* d) {
         expectLayout(d, loops.mainWindow(), "Table Settings", {315, 202}, {288, 158},
                      {
                          {17, "QLabel", {10, 10, 40, 20}, "Rows", nullptr},
@@ -432,40 +434,40 @@ TEST_F(InsertCommandsTest, TableTextFromTheBoxesAsTyped) {
          "<TABLE BORDER=12 CELLSPACING=abc CELLPADDING=-3 >\n<TR></TR>\n</TABLE>\n"},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = page("[]", "table.htm");
+        editor::EditorControl* ed = page("[]", "table.htm");
         select(*ed, 1, 1);
-        withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
+        withDialog<TableDialog>(framework::cmd::InsertTable, [&](TableDialog* d) {
             for (int k = 0; k < 5; ++k) typeNumber(d, 98 + k, r.boxes[k]);
             control<QCheckBox>(d, 103)->setChecked(r.heading);
             control<QCheckBox>(d, 104)->setChecked(r.bold);
             click(d, 106);
         });
         EXPECT_EQ(textOf(*ed), "[" + r.table + "]") << r.what;
-        prompter.answer(Answer::No);
-        dispatch(cmd::Close);
+        prompter.answer(framework::Answer::No);
+        dispatch(framework::cmd::Close);
     }
 }
 
 TEST_F(InsertCommandsTest, ATableTooLargeToBuildIsRefusedAndTheDialogStays) {
-    EditorControl* ed = page("");
-    withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
+    editor::EditorControl* ed = page("");
+    withDialog<TableDialog>(framework::cmd::InsertTable, [&](TableDialog* d) {
         for (const auto& [rows, columns] : {std::pair{"12345678901234567890", "2"}, {"1000", "1000"}, {"2", "50001"}}) {
             typeNumber(d, 98, rows);
             typeNumber(d, 99, columns);
-            prompter.answer(Answer::Ok);
+            prompter.answer(framework::Answer::Ok);
             click(d, 106);
             EXPECT_EQ(prompter.last().title, "Table Settings") << rows << " x " << columns;
             EXPECT_EQ(prompter.last().text,
                       "A table takes up to 100000 cells: Rows times Columns, the heading row included.");
-            EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Information);
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
             EXPECT_TRUE(d->isVisible());
         }
         d->close();
     });
     EXPECT_EQ(textOf(*ed), "");
     // A long table of one column is no size to refuse.
-    withDialog<TableDialog>(cmd::InsertTable, [&](TableDialog* d) {
+    withDialog<TableDialog>(framework::cmd::InsertTable, [&](TableDialog* d) {
         typeNumber(d, 98, "1001");
         typeNumber(d, 99, "1");
         click(d, 106);
@@ -473,3 +475,5 @@ TEST_F(InsertCommandsTest, ATableTooLargeToBuildIsRefusedAndTheDialogStays) {
     const std::string table = textOf(*ed);
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1003);
 }
+
+}  // namespace authoring

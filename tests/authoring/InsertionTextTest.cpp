@@ -8,7 +8,8 @@
 #include "authoring/InsertionText.h"
 #include "authoring/LinkText.h"
 
-using namespace authoring;
+namespace authoring {
+
 using namespace std::string_literals;
 
 TEST(ImageTag, OptionalPiecesAppearOnlyWhenFilled) {
@@ -236,3 +237,5 @@ TEST(TableText, BoxNumbersAndTheSizeLimit) {
         if (tableSizeAccepted(o)) EXPECT_LE(tableText(o).size(), 2'500'000u) << what;
     }
 }
+
+}  // namespace authoring

@@ -9,15 +9,17 @@
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
 
+namespace authoring {
+
 using namespace dialogdriver;
 using authoring::LinksDialog;
 using Names = std::vector<std::string>;
 
 // The scan and the commands on documents without windows, with the names in view.
-class LinkScanOnDocuments : public AuthoringOnDocuments {
+class LinkScanOnDocuments : public testsupport::AuthoringOnDocuments {
 protected:
     void SetUp() override {
-        AuthoringOnDocuments::SetUp();
+        testsupport::AuthoringOnDocuments::SetUp();
         authoring::registerLinkCommands(*commands, *services, names);
     }
     Names targetsOf(int window) const { return namesIn(names->targets, window); }
@@ -29,7 +31,7 @@ protected:
     }
     void closeActive() {
         documents->closeDocument(*activeDocument());
-        settle();
+        testsupport::settle();
     }
 
     std::shared_ptr<authoring::PageNames> names = std::make_shared<authoring::PageNames>();
@@ -56,9 +58,9 @@ TEST_F(LinkScanOnDocuments, NamesComeWithEachLoadAndGoWithTheirDocument) {
     EXPECT_EQ(targetsOf(one), Names{}) << "closing one document drops its names";
     EXPECT_EQ(targetsOf(two), (Names{"A"})) << "and keeps the others'";
 
-    prompter.answer(Answer::No);  // the typed text is not saved
+    prompter.answer(framework::Answer::No);  // the typed text is not saved
     ASSERT_TRUE(documents->closeAllDocuments());
-    settle();
+    testsupport::settle();
     // The next document takes the first number again and must not inherit names.
     openFile("three.htm", "<P>no names</P>");
     ASSERT_EQ(activeChild(), one);
@@ -66,12 +68,12 @@ TEST_F(LinkScanOnDocuments, NamesComeWithEachLoadAndGoWithTheirDocument) {
     EXPECT_EQ(linksOf(one), Names{});
 }
 
-class LinkCommandsTest : public AuthoringTest {
+class LinkCommandsTest : public testsupport::AuthoringTest {
 protected:
     // The four lists of the links dialog on the active document.
     std::vector<Names> lists() {
         std::vector<Names> out;
-        drive<LinksDialog>([this] { dispatch(cmd::PageLink); },
+        drive<LinksDialog>([this] { dispatch(framework::cmd::PageLink); },
                            [&](LinksDialog* d) {
                                for (int n : {73, 74, 95, 97}) out.push_back(items(d, n));
                                click(d, 93);
@@ -80,7 +82,7 @@ protected:
     }
     // A name made with the dialog's New button (75 link, 76 target).
     void newName(int button, const std::string& name) {
-        drive<LinksDialog>([this] { dispatch(cmd::PageLink); },
+        drive<LinksDialog>([this] { dispatch(framework::cmd::PageLink); },
                            [&](LinksDialog* d) {
                                prompter.texts.push_back(name);
                                click(d, button);
@@ -99,7 +101,7 @@ TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
     const int notes = activeChild();
 
     activate(one);
-    dispatch(cmd::Close);
+    dispatch(framework::cmd::Close);
     activate(two);
     EXPECT_EQ(lists(), (std::vector<Names>{{}, {"A"}, {}, {"A"}})) << "closing one window keeps the other's names";
 
@@ -110,8 +112,8 @@ TEST_F(LinkCommandsTest, NamesComeWithEachLoadAndGoWithTheirWindow) {
     prompter.texts.push_back("Notes");
     EXPECT_EQ(lists().at(1), (Names{"InText"}));
 
-    prompter.answer(Answer::No);  // the framed notes are not saved
-    dispatch(cmd::CloseAll);
+    prompter.answer(framework::Answer::No);  // the framed notes are not saved
+    dispatch(framework::cmd::CloseAll);
     ASSERT_TRUE(documents().empty());
     // The next window takes the first number again and must not inherit names.
     openFile("three.htm", "<P>no names</P>");
@@ -141,9 +143,9 @@ TEST_F(LinkScanOnDocuments, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
         {"NUL bytes kept and passed", std::string("\0<A HREF=\"#N\">\n\0<A NAME=\"N\">", 28), 3, 15},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = openFile("jump.htm", r.text);
+        editor::EditorControl* ed = openFile("jump.htm", r.text);
         select(*ed, r.caret, r.caret);
-        dispatch(cmd::JumpToTarget);
+        dispatch(framework::cmd::JumpToTarget);
         EXPECT_EQ(caret(*ed), r.expected) << r.what;
         EXPECT_EQ(textOf(*ed), r.text) << r.what;
         closeActive();
@@ -152,12 +154,12 @@ TEST_F(LinkScanOnDocuments, JumpToTargetFollowsTheFirstLinkOfTheCaretLine) {
 
 TEST_F(LinkCommandsTest, JumpToTargetOnlyInPages) {
     const std::string text = "<A HREF=\"#T\">\n<A NAME=\"T\">\n";
-    EditorControl* ed = openFile("plain.txt", text);
-    dispatch(cmd::JumpToTarget);
+    editor::EditorControl* ed = openFile("plain.txt", text);
+    dispatch(framework::cmd::JumpToTarget);
     EXPECT_EQ(caret(*ed), 0);
     EXPECT_TRUE(prompter.calls.empty()) << "no page title is asked for";
     addPreview();
-    dispatch(cmd::JumpToTarget);
+    dispatch(framework::cmd::JumpToTarget);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
@@ -168,23 +170,23 @@ TEST_F(LinkCommandsTest, HelpTextsFromTheDocumentsTargets) {
         int id;
         std::string inserted;
     } rows[] = {
-        {cmd::HelpContents, lines},
-        {cmd::HelpSection,
+        {framework::cmd::HelpContents, lines},
+        {framework::cmd::HelpSection,
          "<A NAME =\"NewTarget\"></A>\n<HR>\n<H2>New Section Heading</H2>\nInformation about section.<BR><BR>\n" +
              lines},
-        {cmd::HelpPage, "<A NAME =\"A\"></A>\n<HR>\n<H2>New Section A</H2>\nInformation about A.<BR><BR>\n" + lines +
-                            "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" +
-                            lines},
+        {framework::cmd::HelpPage,
+         "<A NAME =\"A\"></A>\n<HR>\n<H2>New Section A</H2>\nInformation about A.<BR><BR>\n" + lines +
+             "<A NAME =\"B\"></A>\n<HR>\n<H2>New Section B</H2>\nInformation about B.<BR><BR>\n" + lines},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = openFile("help.htm", "[sel]" + page);
+        editor::EditorControl* ed = openFile("help.htm", "[sel]" + page);
         select(*ed, 0, 5);
         dispatch(r.id);
         EXPECT_EQ(textOf(*ed), r.inserted + page) << r.id;
         // "NewTarget" is never listed; the targets are those of the loaded page.
         EXPECT_EQ(lists().at(1), (Names{"A", "B"})) << r.id;
-        prompter.answer(Answer::No);
-        dispatch(cmd::Close);
+        prompter.answer(framework::Answer::No);
+        dispatch(framework::cmd::Close);
     }
     EXPECT_TRUE(prompter.unscripted().empty());
 }
@@ -193,28 +195,30 @@ TEST_F(LinkCommandsTest, HelpPageMarksItsTargetsPlacedAndAnEmptyTextStillReplace
     openFile("page.htm", "<A HREF=\"#Made\">");
     newName(76, "Made");
     EXPECT_EQ(lists().at(2), (Names{"Made"})) << "a made target is not placed";
-    EditorControl* ed = activeEditor();
+    editor::EditorControl* ed = activeEditor();
     select(*ed, 0, 0);
-    dispatch(cmd::HelpPage);
+    dispatch(framework::cmd::HelpPage);
     EXPECT_EQ(lists().at(2), Names{}) << "Help Page wrote it";
     EXPECT_EQ(textOf(*ed).substr(0, 23), "<A NAME =\"Made\"></A>\n<H");
 
-    EditorControl* empty = openFile("empty.htm", "keep[drop]keep");
+    editor::EditorControl* empty = openFile("empty.htm", "keep[drop]keep");
     select(*empty, 4, 10);
-    dispatch(cmd::HelpPage);
+    dispatch(framework::cmd::HelpPage);
     EXPECT_EQ(textOf(*empty), "keepkeep");
 }
 
 TEST_F(LinkScanOnDocuments, AHelpPageTooLargeToWriteIsRefused) {
     std::string page;
     for (int k = 0; k < 4000; ++k) page += "<A NAME=\"section" + std::to_string(k) + "\">\n";
-    EditorControl* ed = openFile("big.htm", page);
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::HelpPage);
+    editor::EditorControl* ed = openFile("big.htm", page);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::HelpPage);
     EXPECT_EQ(prompter.last().title, "Orvel v3");
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Information);
     EXPECT_EQ(textOf(*ed), page);
-    dispatch(cmd::HelpContents);  // one line per target still goes in
+    dispatch(framework::cmd::HelpContents);  // one line per target still goes in
     const std::size_t names = page.size() - 4000 * 12;
     EXPECT_EQ(textOf(*ed).size(), page.size() + 4000 * 24 + 2 * names + 9);
 }
+
+}  // namespace authoring

@@ -8,7 +8,8 @@
 
 #include "authoring/LinkText.h"
 
-using namespace authoring;
+namespace authoring {
+
 using namespace std::string_literals;
 
 namespace {
@@ -171,3 +172,5 @@ TEST(LinkDialogTexts, TheChoiceLists) {
     EXPECT_EQ(borderItems(), (std::vector<std::string>{"0 Border", "1 Border", "2 Border", "3 Border", "4 Border",
                                                        "5 Border", "6 Border"}));
 }
+
+}  // namespace authoring

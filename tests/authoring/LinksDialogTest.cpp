@@ -15,6 +15,8 @@
 #include "framework/CommandTable.h"
 #include "support/AuthoringFixture.h"
 
+namespace authoring {
+
 using namespace dialogdriver;
 using authoring::LinksDialog;
 using Names = std::vector<std::string>;
@@ -27,11 +29,11 @@ constexpr const char* imageFilters =
 
 }  // namespace
 
-class LinksDialogTest : public AuthoringTest {
+class LinksDialogTest : public testsupport::AuthoringTest {
 protected:
     // Command 45 on the active document; `act` drives the dialog.
     void withDialog(const std::function<void(LinksDialog*)>& act) {
-        drive<LinksDialog>([this] { dispatch(cmd::PageLink); }, act);
+        drive<LinksDialog>([this] { dispatch(framework::cmd::PageLink); }, act);
     }
     // The four lists of the dialog on the active document, then Cancel.
     std::vector<Names> lists() {
@@ -42,14 +44,14 @@ protected:
         });
         return out;
     }
-    EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
+    editor::EditorControl* page(const std::string& bytes, const std::string& name = "a.htm") {
         std::filesystem::create_directories(std::filesystem::path(programFile(name)).parent_path());
         return openFile(name, bytes);
     }
 };
 
 TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
-    EditorControl* ed = page("<P>text</P>");
+    editor::EditorControl* ed = page("<P>text</P>");
     withDialog([&](LinksDialog* d) {
         expectLayout(d, loops.mainWindow(), "Links and Targets", {284, 161}, {310, 293},
                      {
@@ -108,7 +110,7 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
         EXPECT_FALSE(loops.mainWindow()->isEnabled()) << "the main window is disabled while the dialog runs";
         EXPECT_TRUE(d->isEnabled());
         // Only the dialog acts: commands wait.
-        commands().dispatch(cmd::BoldText);
+        commands().dispatch(framework::cmd::BoldText);
         EXPECT_TRUE(d->isVisible());
         // A close request for the main window ends the dialog, inserting nothing, and leaves the program open.
         loops.mainWindow()->close();
@@ -120,7 +122,7 @@ TEST_F(LinksDialogTest, WindowControlsAndTheirOrder) {
 }
 
 TEST_F(LinksDialogTest, EveryWayOutEnablesTheMainWindowAndHelpKeepsItOpen) {
-    EditorControl* ed = page("<A NAME=\"Top\">");
+    editor::EditorControl* ed = page("<A NAME=\"Top\">");
     const std::function<void(LinksDialog*)> ways[] = {
         [](LinksDialog* d) { click(d, 93); }, [](LinksDialog* d) { d->close(); },  // the close box
         [](LinksDialog* d) { click(d, 90); },                                      // Target inserts and closes
@@ -155,7 +157,7 @@ TEST_F(LinksDialogTest, NewNamesAndTheirRefusals) {
     withDialog([&](LinksDialog* d) {
         prompter.texts.push_back("Missing");
         click(d, 76);
-        const PromptCall& ask = prompter.last();
+        const testsupport::PromptCall& ask = prompter.last();
         EXPECT_EQ(ask.title, "Orvel v3 Link Manager");
         EXPECT_EQ(ask.text, "name of new Target");
         EXPECT_EQ(ask.preset, "MyLink");
@@ -165,14 +167,14 @@ TEST_F(LinksDialogTest, NewNamesAndTheirRefusals) {
         EXPECT_EQ(items(d, 95), (Names{"Missing"})) << "still listed until the target is inserted";
 
         prompter.texts.push_back("Missing");
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         click(d, 75);
         EXPECT_EQ(prompter.calls.at(prompter.calls.size() - 2).text, "name of new Link");
         EXPECT_EQ(prompter.last().title, "Orvel v3 Link Manager");
         EXPECT_EQ(prompter.last().text, "Link name already exists");
-        EXPECT_EQ(prompter.last().icon, MessageIcon::None);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::None);
         prompter.texts.push_back("Missing");
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         click(d, 76);
         EXPECT_EQ(prompter.last().text, "Target name already exists");
 
@@ -208,22 +210,22 @@ TEST_F(LinksDialogTest, NewNamesAndTheirRefusals) {
 }
 
 TEST_F(LinksDialogTest, NothingChosenIsToldAndTheDialogStays) {
-    EditorControl* ed = page("<P>", "one.htm");
+    editor::EditorControl* ed = page("<P>", "one.htm");
     withDialog([&](LinksDialog* d) {
         const struct {
             int button;
             const char* text;
         } rows[] = {{90, "No target name selected"}, {91, "No Link name selected"}, {92, "No Link name selected"}};
         for (const auto& r : rows) {
-            prompter.answer(Answer::Ok);
+            prompter.answer(framework::Answer::Ok);
             click(d, r.button);
             EXPECT_EQ(prompter.last().title, "Orvel v3");
             EXPECT_EQ(prompter.last().text, r.text);
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
             EXPECT_TRUE(d->isVisible());
         }
         type(d, 77, "b.htm");
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         click(d, 92);
         EXPECT_EQ(prompter.last().text, "No Image selected");
         EXPECT_TRUE(d->isVisible());
@@ -246,7 +248,7 @@ TEST_F(LinksDialogTest, TextLinksFromThePageOrTheExternalField) {
          false},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = page("<A NAME=\"Top\">", std::string("page") + std::to_string(&r - rows) + ".htm");
+        editor::EditorControl* ed = page("<A NAME=\"Top\">", std::string("page") + std::to_string(&r - rows) + ".htm");
         const int window = activeChild();
         withDialog([&](LinksDialog* d) {
             prompter.texts.push_back("Top");
@@ -264,13 +266,13 @@ TEST_F(LinksDialogTest, TextLinksFromThePageOrTheExternalField) {
 
 TEST_F(LinksDialogTest, ImageLinksWithTheChosenPicture) {
     writeFileIn(programFile("images/b.gif"), picturefixtures::gif(32, 32));
-    EditorControl* ed = page("<A NAME=\"Top\">", "a.htm");
+    editor::EditorControl* ed = page("<A NAME=\"Top\">", "a.htm");
     withDialog([&](LinksDialog* d) {
         prompter.texts.push_back("Top");
         click(d, 75);
         prompter.files.push_back(programFile("images/b.gif"));
         click(d, 81);
-        const PromptCall& box = prompter.last();
+        const testsupport::PromptCall& box = prompter.last();
         EXPECT_EQ(box.kind, "open");
         EXPECT_EQ(box.title, "Image Link");
         EXPECT_EQ(box.text, programFile("*.gif"));
@@ -291,10 +293,10 @@ TEST_F(LinksDialogTest, ImageLinksWithTheChosenPicture) {
 }
 
 TEST_F(LinksDialogTest, PicturePreviewsIconsAndPicturesThatDoNotLoad) {
-    writeBytes(programFile("icon.ico"), picturefixtures::written(16, 16, "ICO"));
-    writeBytes(programFile("broken.gif"), picturefixtures::gif(8, 8).substr(0, 15));
+    testsupport::writeBytes(programFile("icon.ico"), picturefixtures::written(16, 16, "ICO"));
+    testsupport::writeBytes(programFile("broken.gif"), picturefixtures::gif(8, 8).substr(0, 15));
     mkdir(programFile("folder.gif").c_str(), 0700);
-    EditorControl* ed = page("", "a.htm");
+    editor::EditorControl* ed = page("", "a.htm");
     withDialog([&](LinksDialog* d) {
         prompter.files.push_back(programFile("icon.ico"));
         click(d, 81);
@@ -326,7 +328,7 @@ TEST_F(LinksDialogTest, BrowsingForAnExternalPage) {
     withDialog([&](LinksDialog* d) {
         prompter.files.push_back(programFile("site/b.htm"));
         click(d, 78);
-        const PromptCall& box = prompter.last();
+        const testsupport::PromptCall& box = prompter.last();
         EXPECT_EQ(box.title, "External Link");
         EXPECT_EQ(box.text, programFile("site/pages/*.htm"));
         EXPECT_EQ(box.filters, "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*");
@@ -349,7 +351,7 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     };
     const std::string target = "<A NAME=\"" + name + "\">";
-    EditorControl* ed = page(target, "a.htm");
+    editor::EditorControl* ed = page(target, "a.htm");
     withDialog([&](LinksDialog* d) {
         EXPECT_EQ(items(d, 74), Names{shown(name).toStdString()});
         click(d, 90);
@@ -368,7 +370,8 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
         click(d, 92);
     });
     const std::string linked = textOf(*ed);
-    EXPECT_EQ(linked.rfind("\xE9<A HREF=\"" + file + "\"> <IMG SRC = \"" + file.substr(1) + ".gif\" ", 0), 0u) << linked;
+    EXPECT_EQ(linked.rfind("\xE9<A HREF=\"" + file + "\"> <IMG SRC = \"" + file.substr(1) + ".gif\" ", 0), 0u)
+        << linked;
 
     // A name typed into the input box goes into the page in the page's
     // character set: one byte a character in a page that is not UTF-8 (a
@@ -395,8 +398,10 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
 }
 
 TEST_F(LinksDialogTest, InsertedTextsPassTheCaseFilter) {
-    setOption(cmd::LowerCaseTags, true);
-    EditorControl* ed = page("<A NAME=\"Top\">", "a.htm");
+    setOption(framework::cmd::LowerCaseTags, true);
+    editor::EditorControl* ed = page("<A NAME=\"Top\">", "a.htm");
     withDialog([](LinksDialog* d) { click(d, 90); });
     EXPECT_EQ(textOf(*ed), "<a name=\"Top\"></a><br><A NAME=\"Top\">");
 }
+
+}  // namespace authoring

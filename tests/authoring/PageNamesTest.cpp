@@ -9,7 +9,8 @@
 
 #include "authoring/PageNames.h"
 
-using namespace authoring;
+namespace authoring {
+
 using namespace std::string_literals;
 
 namespace {
@@ -283,3 +284,5 @@ TEST(PageNameScan, JumpingFromOpeningToOpeningFindsWhatTheTagByTagWalkFinds) {
         ASSERT_EQ(namesOf(names.links, 13), firstCopies(wantLinks)) << page;
     }
 }
+
+}  // namespace authoring

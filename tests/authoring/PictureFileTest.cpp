@@ -13,11 +13,13 @@
 #include "authoring/PictureFile.h"
 #include "support/TestSupport.h"
 
+namespace authoring {
+
 using authoring::loadPicture;
 namespace pf = picturefixtures;
 
 TEST(PictureFile, TheKindsTheFileBoxesOfferLoad) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const struct {
         const char* name;
         std::string bytes;
@@ -33,13 +35,13 @@ TEST(PictureFile, TheKindsTheFileBoxesOfferLoad) {
     };
     for (const auto& r : rows) {
         const std::string path = folder.path() + r.name;
-        writeBytes(path, r.bytes);
+        testsupport::writeBytes(path, r.bytes);
         const auto picture = loadPicture(path);
         ASSERT_TRUE(picture.has_value()) << r.name;
         EXPECT_EQ(picture->size(), r.size) << r.name;
     }
     // The GIF's own colours, pixel by pixel.
-    writeBytes(folder.path() + "colours.gif", pf::gif(2, 1));
+    testsupport::writeBytes(folder.path() + "colours.gif", pf::gif(2, 1));
     const auto two = loadPicture(folder.path() + "colours.gif");
     ASSERT_TRUE(two.has_value());
     EXPECT_EQ(QColor(two->pixel(0, 0)), QColor(Qt::red));
@@ -47,7 +49,7 @@ TEST(PictureFile, TheKindsTheFileBoxesOfferLoad) {
 }
 
 TEST(PictureFile, HostileFilesAreTurnedAwayQuickly) {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string good = pf::gif(40, 40);
     const struct {
         const char* name;
@@ -62,7 +64,7 @@ TEST(PictureFile, HostileFilesAreTurnedAwayQuickly) {
         {"nul.bmp", std::string(100, '\0')},
     };
     for (const auto& f : files) {
-        writeBytes(folder.path() + f.name, f.bytes);
+        testsupport::writeBytes(folder.path() + f.name, f.bytes);
         EXPECT_FALSE(loadPicture(folder.path() + f.name).has_value()) << f.name;
     }
 
@@ -82,3 +84,5 @@ TEST(PictureFile, HostileFilesAreTurnedAwayQuickly) {
     }
     EXPECT_FALSE(loading.get());
 }
+
+}  // namespace authoring

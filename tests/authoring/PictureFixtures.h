@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace picturefixtures {
+namespace authoring::picturefixtures {
 
 inline void put16(std::string& out, unsigned v) {
     out += static_cast<char>(v & 0xFF);
@@ -95,4 +95,4 @@ inline std::string written(int width, int height, const char* format) {
     return bytes.toStdString();
 }
 
-}  // namespace picturefixtures
+}  // namespace authoring::picturefixtures

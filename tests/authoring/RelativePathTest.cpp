@@ -4,6 +4,8 @@
 
 #include "authoring/RelativePath.h"
 
+namespace authoring {
+
 TEST(RelativePath, ClimbsToTheSharedFolder) {
     const struct {
         const char* document;
@@ -34,3 +36,5 @@ TEST(RelativePath, ClimbsToTheSharedFolder) {
     for (const auto& r : rows)
         EXPECT_EQ(authoring::relativePath(r.document, r.chosen), r.expected) << r.document << " -> " << r.chosen;
 }
+
+}  // namespace authoring

@@ -14,6 +14,8 @@
 #include "editor/Editor.h"
 #include "support/AuthoringFixture.h"
 
+namespace authoring {
+
 using namespace dialogdriver;
 namespace pf = picturefixtures;
 
@@ -40,11 +42,11 @@ std::string selected(Shape s) { return s == Shape::Block ? "bc\nhi\nno" : "no"; 
 
 }  // namespace
 
-class SelectionShapes : public AuthoringOnDocuments {
+class SelectionShapes : public testsupport::AuthoringOnDocuments {
 protected:
     // The page with the selection of that shape.
-    Document& page(Shape s) {
-        Document& d = DocumentFixture::open("page.htm", lines + rest);
+    documents::Document& page(Shape s) {
+        documents::Document& d = testsupport::DocumentFixture::open("page.htm", lines + rest);
         if (s == Shape::Block) {
             d.selectBlock(1, 17);
         } else {
@@ -58,7 +60,7 @@ protected:
     }
     // What a command inserts at a caret: its text on the page with the caret at the start.
     std::string inserts(const std::function<void()>& run) {
-        Document& d = DocumentFixture::open("page.htm", lines + rest);
+        documents::Document& d = testsupport::DocumentFixture::open("page.htm", lines + rest);
         d.setCaret(0);
         run();
         const std::string after = d.text();
@@ -68,46 +70,47 @@ protected:
     // Every document goes, its changes dropped.
     void closeAll() {
         while (!documents->empty()) {
-            Document& d = documents->at(0);
-            if (d.isModified()) prompter.answer(Answer::No);
+            documents::Document& d = documents->at(0);
+            if (d.isModified()) prompter.answer(framework::Answer::No);
             documents->closeDocument(d);
         }
-        settle();
+        testsupport::settle();
     }
 };
 
 // The tag commands and the help texts: the inserted or wrapping text replaces
 // the selection and nothing else, the caret after it, one Undo step.
 TEST_F(SelectionShapes, TagAndHelpCommandsReplaceOnlyTheSelection) {
-    const FontChoice font{"Sans", 10, 0x00FF00};
+    const framework::FontChoice font{"Sans", 10, 0x00FF00};
     const struct {
         const char* name;
         int id;
         std::function<void()> script;  // the answers its boxes need
         std::function<std::string(Shape)> text;
     } rows[] = {
-        {"Line", cmd::Line, {}, [](Shape) { return std::string("<HR>"); }},
-        {"Bold Text", cmd::BoldText, {}, [](Shape s) { return "<B>" + selected(s) + "</B>"; }},
-        {"H3", cmd::H1 + 2, {}, [](Shape s) { return "<H3>" + selected(s) + "</H3>"; }},
-        {"Color", cmd::InsertColourTag, [this] { prompter.colours.push_back(0xFF0000); },
+        {"Line", framework::cmd::Line, {}, [](Shape) { return std::string("<HR>"); }},
+        {"Bold Text", framework::cmd::BoldText, {}, [](Shape s) { return "<B>" + selected(s) + "</B>"; }},
+        {"H3", framework::cmd::H1 + 2, {}, [](Shape s) { return "<H3>" + selected(s) + "</H3>"; }},
+        {"Color", framework::cmd::InsertColourTag, [this] { prompter.colours.push_back(0xFF0000); },
          [](Shape s) { return "<FONT COLOR = #0000FF>" + selected(s) + "</FONT>"; }},
-        {"Font", cmd::TagFont, [this, font] { prompter.fonts.push_back(font); },
+        {"Font", framework::cmd::TagFont, [this, font] { prompter.fonts.push_back(font); },
          [](Shape s) {
              return authoring::fontStartTag({"Sans", 10, 0x00FF00, false, false}) + selected(s) + "</FONT>";
          }},
-        {"Help Contents", cmd::HelpContents, {}, [](Shape) { return authoring::helpContents({"T"}); }},
-        {"Help Section", cmd::HelpSection, {}, [](Shape) { return authoring::helpSection({"T"}); }},
-        {"Help Page", cmd::HelpPage, {}, [](Shape) { return authoring::helpPage({"T"}); }},
+        {"Help Contents", framework::cmd::HelpContents, {}, [](Shape) { return authoring::helpContents({"T"}); }},
+        {"Help Section", framework::cmd::HelpSection, {}, [](Shape) { return authoring::helpSection({"T"}); }},
+        {"Help Page", framework::cmd::HelpPage, {}, [](Shape) { return authoring::helpPage({"T"}); }},
     };
     for (const auto& r : rows) {
         for (const Shape s : {Shape::Block, Shape::Several}) {
             SCOPED_TRACE(std::string(r.name) + " on " + nameOf(s));
-            Document& d = page(s);
+            documents::Document& d = page(s);
             if (r.script) r.script();
             dispatch(r.id);
             const std::string text = r.text(s);
             EXPECT_EQ(d.text(), replaced(s, text));
-            EXPECT_EQ(d.caret(), (s == Shape::Block ? 11 : 15) + static_cast<Document::Position>(text.size()));
+            EXPECT_EQ(d.caret(),
+                      (s == Shape::Block ? 11 : 15) + static_cast<documents::Document::Position>(text.size()));
             EXPECT_EQ(d.selectionPieces().size(), 1u);
             d.undo();
             EXPECT_EQ(d.text(), lines + rest) << "one Undo step";
@@ -123,20 +126,20 @@ TEST_F(SelectionShapes, DialogInsertionsReplaceOnlyTheSelection) {
     writeFileIn(programFile("b.gif"), pf::gif(4, 4));
     const auto image = [this] {
         prompter.files.push_back(programFile("b.gif"));
-        drive<authoring::ImageDialog>([this] { dispatch(cmd::Image); },
+        drive<authoring::ImageDialog>([this] { dispatch(framework::cmd::Image); },
                                       [](authoring::ImageDialog* d) { click(d, 61); });
     };
     const auto table = [this] {
-        drive<authoring::TableDialog>([this] { dispatch(cmd::InsertTable); },
+        drive<authoring::TableDialog>([this] { dispatch(framework::cmd::InsertTable); },
                                       [](authoring::TableDialog* d) { click(d, 106); });
     };
     const auto target = [this] {
-        drive<authoring::LinksDialog>([this] { dispatch(cmd::PageLink); },
+        drive<authoring::LinksDialog>([this] { dispatch(framework::cmd::PageLink); },
                                       [](authoring::LinksDialog* d) { click(d, 90); });
     };
     const auto bullets = [this](int button) {
         return [this, button] {
-            drive<authoring::BulletDialog>([this] { dispatch(cmd::BulletList); },
+            drive<authoring::BulletDialog>([this] { dispatch(framework::cmd::BulletList); },
                                            [button](authoring::BulletDialog* d) { click(d, button); });
         };
     };
@@ -156,7 +159,7 @@ TEST_F(SelectionShapes, DialogInsertionsReplaceOnlyTheSelection) {
             SCOPED_TRACE(std::string(r.name) + " on " + nameOf(s));
             const std::string text = r.text(s);
             ASSERT_FALSE(text.empty());
-            Document& d = page(s);
+            documents::Document& d = page(s);
             r.run();
             EXPECT_EQ(d.text(), replaced(s, text));
             EXPECT_EQ(d.selectionPieces().size(), 1u);
@@ -174,9 +177,9 @@ TEST_F(SelectionShapes, APictureBulletGoesInFrontOfTheWholeSelection) {
     ASSERT_TRUE(authoring::bulletItem(picture, "").beforeSelection);
     for (const Shape s : {Shape::Block, Shape::Several}) {
         SCOPED_TRACE(nameOf(s));
-        Document& d = page(s);
+        documents::Document& d = page(s);
         prompter.files.push_back(programFile("dot.gif"));
-        drive<authoring::BulletDialog>([this] { dispatch(cmd::BulletList); },
+        drive<authoring::BulletDialog>([this] { dispatch(framework::cmd::BulletList); },
                                        [](authoring::BulletDialog* b) {
                                            control<QCheckBox>(b, 65)->setChecked(true);
                                            click(b, 66);
@@ -198,27 +201,27 @@ TEST_F(SelectionShapes, WholePageCommandsAreTheSameWhateverIsSelected) {
         {"Music or Movie",
          [this] {
              prompter.files.push_back(programFile("Song.MID"));
-             dispatch(cmd::MusicOrMovie);
+             dispatch(framework::cmd::MusicOrMovie);
          }},
         {"LCase Tags",
          [this] {
-             setOption(cmd::LowerCaseTags, false);
-             dispatch(cmd::LowerCaseTags);
+             setOption(framework::cmd::LowerCaseTags, false);
+             dispatch(framework::cmd::LowerCaseTags);
          }},
-        {"Blank Page", [this] { dispatch(cmd::BlankPage); }},
+        {"Blank Page", [this] { dispatch(framework::cmd::BlankPage); }},
     };
     for (const auto& r : rows) {
         // The command on the page with a plain caret, as the reference.
-        Document& plain = DocumentFixture::open("page.htm", body + lines + rest);
-        plain.setCaret(static_cast<Document::Position>(body.size()) + 17);
+        documents::Document& plain = testsupport::DocumentFixture::open("page.htm", body + lines + rest);
+        plain.setCaret(static_cast<documents::Document::Position>(body.size()) + 17);
         r.run();
         const std::string expected = plain.text();
         ASSERT_NE(expected, body + lines + rest) << r.name;
         closeAll();
         for (const Shape s : {Shape::Block, Shape::Several}) {
             SCOPED_TRACE(std::string(r.name) + " on " + nameOf(s));
-            Document& d = DocumentFixture::open("page.htm", body + lines + rest);
-            const auto at = static_cast<Document::Position>(body.size());
+            documents::Document& d = testsupport::DocumentFixture::open("page.htm", body + lines + rest);
+            const auto at = static_cast<documents::Document::Position>(body.size());
             if (s == Shape::Block) {
                 d.selectBlock(at + 1, at + 17);
             } else {
@@ -232,3 +235,5 @@ TEST_F(SelectionShapes, WholePageCommandsAreTheSameWhateverIsSelected) {
         }
     }
 }
+
+}  // namespace authoring

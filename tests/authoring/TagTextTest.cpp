@@ -4,7 +4,7 @@
 
 #include "authoring/TagText.h"
 
-using namespace authoring;
+namespace authoring {
 
 TEST(PageFrame, WrapsTheOldTextInTheSkeleton) {
     const FramedPage page = framePage("My Title Page", "Hello", CaseOptions{});
@@ -59,3 +59,5 @@ TEST(TagTexts, HeadingsColoursAndFonts) {
     EXPECT_EQ(fontStartTag({"Arial", 9, 0, false, true}),
               "<FONT STYLE=\"FONT-FAMILY:Arial; FONT-SIZE:9; COLOR:000000; FONT-WEIGHT:BOLD; \">");
 }
+
+}  // namespace authoring

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace common {
+
 TEST(FailureText, EachSystemErrorGetsItsSentence) {
     const struct {
         const char* name;
@@ -33,3 +35,5 @@ TEST(FailureText, EachSystemErrorGetsItsSentence) {
         EXPECT_EQ(failuretext::reason({r.error, r.inFolder}), r.text);
     }
 }
+
+}  // namespace common

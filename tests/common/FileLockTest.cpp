@@ -12,6 +12,8 @@
 #include "common/FileLock.h"
 #include "support/TestSupport.h"
 
+namespace common {
+
 using filelock::FileLock;
 using namespace std::chrono_literals;
 
@@ -24,7 +26,7 @@ std::chrono::milliseconds since(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
-    TempFolder f;
+    testsupport::TempFolder f;
     const std::string lockPath = f.path() + "shared.ini.lock";
     {
         const FileLock first(lockPath, 0ms);
@@ -39,16 +41,15 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersWaitOnlyTheirTime) {
         const FileLock second(lockPath, 150ms);
         EXPECT_FALSE(second.held());
         EXPECT_GE(since(t0), 150ms);
-        EXPECT_LT(since(t0), 1000ms) << "a held lock is waited for no longer than asked";
+        EXPECT_LT(since(t0), testsupport::generousBound(150ms)) << "a held lock is waited for no longer than asked";
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    const FileLock again(lockPath, 5000ms);
-    EXPECT_TRUE(again.held());
-    EXPECT_LT(since(t0), 100ms) << "released with its holder";
+    // Free the moment its holder goes: taken without waiting at all.
+    const FileLock again(lockPath, 0ms);
+    EXPECT_TRUE(again.held()) << "released with its holder";
 }
 
 TEST(FileLock, ALockLeftByAKilledProcessIsFreeAtOnce) {
-    TempFolder f;
+    testsupport::TempFolder f;
     const std::string lockPath = f.path() + "shared.ini.lock";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -70,9 +71,7 @@ TEST(FileLock, ALockLeftByAKilledProcessIsFreeAtOnce) {
     ::waitpid(child, nullptr, 0);
 
     ASSERT_TRUE(std::filesystem::exists(lockPath)) << "the lock file stays behind";
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(FileLock(lockPath, 5000ms).held());
-    EXPECT_LT(since(t0), 100ms);
+    EXPECT_TRUE(FileLock(lockPath, 0ms).held()) << "taken without waiting at all";
 }
 
 TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
@@ -82,7 +81,7 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
     } rows[] = {
         {"link to another file",
          [](const std::string& lock, const std::string& elsewhere) {
-             writeBytes(elsewhere, "someone's file");
+             testsupport::writeBytes(elsewhere, "someone's file");
              std::filesystem::create_symlink(elsewhere, lock);
          }},
         {"link to nothing yet", [](const std::string& lock,
@@ -91,17 +90,20 @@ TEST(FileLock, NeverThroughALinkNorOnAnythingButAFile) {
         {"folder", [](const std::string& lock, const std::string&) { std::filesystem::create_directory(lock); }},
     };
     for (const auto& r : rows) {
-        TempFolder f;
+        testsupport::TempFolder f;
         const std::string lockPath = f.path() + "shared.ini.lock";
         const std::string elsewhere = f.path() + "elsewhere";
         r.plant(lockPath, elsewhere);
         const bool existed = std::filesystem::exists(elsewhere);
+        // Asked to wait far longer than a step without waiting may take.
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_FALSE(FileLock(lockPath, 5000ms).held()) << r.name;
-        EXPECT_LT(since(t0), 1000ms) << r.name << ": no lock to wait for, so no waiting";
+        EXPECT_FALSE(FileLock(lockPath, 30s).held()) << r.name;
+        EXPECT_LT(since(t0), testsupport::generousBound(0ms)) << r.name << ": no lock to wait for, so no waiting";
         EXPECT_EQ(std::filesystem::exists(elsewhere), existed) << r.name << ": nothing made through the link";
         if (existed) {
-            EXPECT_EQ(readBytes(elsewhere), "someone's file") << r.name;
+            EXPECT_EQ(testsupport::readBytes(elsewhere), "someone's file") << r.name;
         }
     }
 }
+
+}  // namespace common

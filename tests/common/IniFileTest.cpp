@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include "support/ChildProcesses.h"
+#include "support/TestSupport.h"
+
+namespace common {
 
 namespace fs = std::filesystem;
 
@@ -274,17 +277,6 @@ TEST(IniSet, TextsReadBackByteForByte) {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvel-ini-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        file_ = dir_ + "/Orvel.ini";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     static void writeRaw(const std::string& p, const std::string& bytes) {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -295,13 +287,15 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::string dir_;
-    std::string file_;
+    testsupport::TempFolder folder_;
+    // Ends with "/".
+    const std::string dir_ = folder_.path();
+    const std::string file_ = dir_ + "Orvel.ini";
 };
 
 TEST_F(IniFileTest, ReadingMissingOrUnreadableGivesEmptyDocument) {
-    fs::create_directory(dir_ + "/folder.ini");
-    for (const std::string& p : {file_, dir_ + "/folder.ini"}) {
+    fs::create_directory(dir_ + "folder.ini");
+    for (const std::string& p : {file_, dir_ + "folder.ini"}) {
         SCOPED_TRACE(p);
         const auto doc = ini::readIniFile(p);
         EXPECT_EQ(doc.serialize(), "");
@@ -364,7 +358,7 @@ TEST_F(IniFileTest, RefusedWriteLeavesTheFileAlone) {
     EXPECT_EQ(readRaw(file_), before);
     EXPECT_EQ(fs::status(file_).permissions(), perms);
 
-    const std::string missing = dir_ + "/Pathlet.ini";
+    const std::string missing = dir_ + "Pathlet.ini";
     EXPECT_FALSE(ini::writeIniText(missing, "G", "K", "a\nb"));
     EXPECT_FALSE(fs::exists(missing)) << "a refused first write creates nothing";
 }
@@ -372,11 +366,11 @@ TEST_F(IniFileTest, RefusedWriteLeavesTheFileAlone) {
 TEST_F(IniFileTest, ExistingButUnreadablePathIsNotOverwritten) {
     // A folder exists but cannot be read as a file: the write must not act
     // as if the file were missing and put a fresh one in its place.
-    const std::string folder = dir_ + "/folder.ini";
+    const std::string folder = dir_ + "folder.ini";
     fs::create_directory(folder);
     EXPECT_FALSE(ini::writeIniText(folder, "G", "K", "v"));
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(ini::writeIniText(dir_ + "/gone/Orvel.ini", "G", "K", "v"));
+    EXPECT_FALSE(ini::writeIniText(dir_ + "gone/Orvel.ini", "G", "K", "v"));
 }
 
 TEST_F(IniFileTest, FileWithoutReadPermissionIsNotReplaced) {
@@ -410,11 +404,13 @@ TEST_F(IniFileTest, NumberWritesRoundTrip) {
 }
 
 TEST_F(IniFileTest, WriteThroughSymlinkKeepsTheLink) {
-    writeRaw(dir_ + "/real.ini", "[G]\r\nK = 1\r\n");
+    writeRaw(dir_ + "real.ini", "[G]\r\nK = 1\r\n");
     fs::create_symlink("real.ini", file_);
     ASSERT_TRUE(ini::writeIniNumber(file_, "G", "K", 2));
     EXPECT_TRUE(fs::is_symlink(file_));
-    EXPECT_EQ(readRaw(dir_ + "/real.ini"), "[G]\r\nK = 2\r\n");
+    EXPECT_EQ(readRaw(dir_ + "real.ini"), "[G]\r\nK = 2\r\n");
 }
 
 }  // namespace
+
+}  // namespace common

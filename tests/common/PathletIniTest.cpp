@@ -2,7 +2,6 @@
 // The file form of "Pathlet.ini": top-level keys, exact rewrites, atomic replaces, no idle rewrite, locked rewrites.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,24 +13,13 @@
 
 #include "common/FileLock.h"
 #include "common/PathletIni.h"
+#include "support/TestSupport.h"
+
+namespace common {
 
 using pathletini::PathletIni;
 
 namespace {
-
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pathlet-ini-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        path += "/";
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -107,8 +95,8 @@ TEST(PathletIni, LineBreakInAValueIsRefusedWhole) {
 }
 
 TEST(PathletIni, CloseWritesOnlyAfterAChangeAndReplacesTheFileAtomically) {
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     spit(path, "LASTTIME = 999\r\n");
     const ino_t before = inodeOf(path);
 
@@ -122,13 +110,13 @@ TEST(PathletIni, CloseWritesOnlyAfterAChangeAndReplacesTheFileAtomically) {
     EXPECT_TRUE(changed.close(path));
     EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
     EXPECT_NE(inodeOf(path), before) << "written to a new file renamed over the old one";
-    for (const auto& entry : std::filesystem::directory_iterator(f.path))
+    for (const auto& entry : std::filesystem::directory_iterator(f.path()))
         EXPECT_EQ(entry.path().filename(), "Pathlet.ini") << "no temporary file left behind";
 }
 
 TEST(PathletIni, MissingFileIsCreatedOnTheFirstWrite) {
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     PathletIni ini = PathletIni::read(path);
     EXPECT_EQ(ini.text("HelpFile", "NoHelp"), "NoHelp");
     ini.set({{"LASTTIME", "666"}});
@@ -137,8 +125,8 @@ TEST(PathletIni, MissingFileIsCreatedOnTheFirstWrite) {
 }
 
 TEST(PathletIni, AFileThatCannotBeReadIsNeverReplaced) {
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     std::filesystem::create_directory(path);  // a folder of that name cannot be read as a file
     PathletIni ini = PathletIni::read(path);
     ini.set({{"LASTTIME", "50"}});
@@ -165,8 +153,8 @@ TEST(PathletIni, HandleIsTheLeadingDecimalDigits) {
 }
 
 TEST(PathletIni, StampTellsVersionsOfTheFileApart) {
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     const auto missing = PathletIni::read(path).stamp();
     ASSERT_TRUE(missing.has_value());
     EXPECT_FALSE(missing->exists);
@@ -190,8 +178,8 @@ TEST(PathletIni, TwoProcessesRewritingAtOnceLoseNoKey) {
     // that key for good. Like either program, a writer pauses a little
     // between two rewrites (neither program rewrites the file back to back),
     // so the one that waits for the lock gets its turn.
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     constexpr int rounds = 1000;
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
@@ -228,8 +216,8 @@ TEST(PathletIni, TwoProcessesRewritingAtOnceLoseNoKey) {
 }
 
 TEST(PathletIni, ARewriteGoesAheadWhenTheLockIsHeldTooLong) {
-    Folder f;
-    const std::string path = f.path + "Pathlet.ini";
+    testsupport::TempFolder f;
+    const std::string path = f.path() + "Pathlet.ini";
     spit(path, "LASTTIME = 999\r\n");
     const filelock::FileLock stuck(path + ".lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(stuck.held());
@@ -237,6 +225,8 @@ TEST(PathletIni, ARewriteGoesAheadWhenTheLockIsHeldTooLong) {
     EXPECT_TRUE(pathletini::update(path, [](PathletIni& ini) { ini.set({{"LASTTIME", "50"}}); }));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, pathletini::lockWait) << "waited for the lock";
-    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_LT(took, testsupport::generousBound(pathletini::lockWait)) << "but not for ever";
     EXPECT_EQ(slurp(path), "LASTTIME = 50\r\n");
 }
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
+namespace common {
+
 using namespace programfolders;
 
 namespace {
@@ -132,7 +134,7 @@ TEST(ProgramFolders, ACopyOfItsOwnKeepsEverythingBesideAndAnInstalledCopyPerUser
 
 class SettingsFolderTest : public ::testing::Test {
 protected:
-    TempFolder tmp;
+    testsupport::TempFolder tmp;
     std::string path(const std::string& name) const { return tmp.path() + name; }
 };
 
@@ -146,10 +148,10 @@ TEST_F(SettingsFolderTest, MissingFoldersAreMadePrivateAndAFileInTheWayIsRefused
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "a missing parent is private too";
     EXPECT_EQ(prepareSettingsFolder(folder), FolderUse::Ready) << "an existing folder is used as it is";
 
-    writeBytes(path("file"), "x");
+    testsupport::writeBytes(path("file"), "x");
     EXPECT_EQ(prepareSettingsFolder(path("file/")), FolderUse::NotAFolder);
     EXPECT_EQ(prepareSettingsFolder(path("file/orvel/")), FolderUse::NotAFolder) << "a file where a parent should be";
-    EXPECT_EQ(readBytes(path("file")), "x");
+    EXPECT_EQ(testsupport::readBytes(path("file")), "x");
     EXPECT_EQ(prepareSettingsFolder(""), FolderUse::CannotCreate) << "no folder known at all";
 
     EXPECT_EQ(folderProblemText(FolderUse::NotAFolder, "/h/.config/orvel/"),
@@ -171,3 +173,5 @@ TEST_F(SettingsFolderTest, AFolderTheUserMayNotWriteIsRefused) {
         EXPECT_EQ(prepareSettingsFolder(path("mine/orvel/")), FolderUse::CannotCreate) << "root owns the test folder";
     });
 }
+
+}  // namespace common

@@ -38,6 +38,8 @@
 #include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 
+namespace common {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,8 +56,9 @@ std::string allByteValues() {
 class SafeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = makeFolder("orvel-safefile-XXXXXX");
-        cache_ = makeFolder("orvel-cache-XXXXXX");
+        // Reachable by the unprivileged child processes some tests start.
+        ::chmod(dir_.c_str(), 0755);
+        ::chmod(cache_.c_str(), 0755);
         testsupport::handOver(cache_);
         ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
     }
@@ -63,27 +66,6 @@ protected:
     void TearDown() override {
         ::unsetenv("XDG_CACHE_HOME");
         safefile::detail::allowUnnamedTemporaries(true);
-        removeFolder(dir_);
-        removeFolder(cache_);
-    }
-
-    static std::string makeFolder(const char* pattern) {
-        std::string p = (fs::temp_directory_path() / pattern).string();
-        EXPECT_NE(::mkdtemp(p.data()), nullptr);
-        // Reachable by the unprivileged child processes some tests start.
-        ::chmod(p.c_str(), 0755);
-        return p;
-    }
-
-    static void removeFolder(const std::string& folder) {
-        // Folders made read-only by a test must be writable again to be removed.
-        std::error_code ec;
-        ::chmod(folder.c_str(), 0755);
-        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-        }
-        fs::remove_all(folder, ec);
     }
 
     // The folder in-place saves keep their copies in.
@@ -126,8 +108,11 @@ protected:
         return st;
     }
 
-    std::string dir_;
-    std::string cache_;
+    testsupport::TempFolder folder_;
+    testsupport::TempFolder cacheFolder_;
+    // The two folders' paths without the closing "/".
+    const std::string dir_ = folder_.path().substr(0, folder_.path().size() - 1);
+    const std::string cache_ = cacheFolder_.path().substr(0, cacheFolder_.path().size() - 1);
 };
 
 // ---- regularFileSize ----
@@ -425,9 +410,9 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
 // list and attributes, so it lets in exactly whom the old one did; what cannot
 // be given to a new file makes the save write in place, which keeps them all.
 TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
-    std::unique_ptr<SmallFileSystem> tmpfs;
+    std::unique_ptr<testsupport::SmallFileSystem> tmpfs;
     std::string why;
-    const std::string base = folderTakingAttributes(dir_ + "/", tmpfs, why);
+    const std::string base = testsupport::folderTakingAttributes(dir_ + "/", tmpfs, why);
     if (base.empty()) GTEST_SKIP() << why;
     const bool root = testsupport::runningAsRoot();
     // The entry names an account other than the one saving.
@@ -477,18 +462,18 @@ TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
         fs::create_directory(folder);
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         if (row.unprivileged) testsupport::handOver(folder);
-        if (!row.folderAcl.empty()) shellOutput("setfacl -m '" + row.folderAcl + "' '" + folder + "'");
+        if (!row.folderAcl.empty()) testsupport::shellOutput("setfacl -m '" + row.folderAcl + "' '" + folder + "'");
         writeRaw(file, "old page");
         if (row.unprivileged) testsupport::handOver(file);
         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
         // A file made in that folder got the folder's list; this one has none.
-        shellOutput("setfacl -b '" + file + "'");
-        if (!row.fileAcl.empty()) shellOutput("setfacl -m '" + row.fileAcl + "' '" + file + "'");
+        testsupport::shellOutput("setfacl -b '" + file + "'");
+        if (!row.fileAcl.empty()) testsupport::shellOutput("setfacl -m '" + row.fileAcl + "' '" + file + "'");
         for (const auto& [name, value] : row.attributes)
             ASSERT_EQ(::setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
         const struct stat before = statOf(file);
-        const std::string aclBefore = aclOf(file);
-        const auto attributesBefore = extendedAttributesOf(file);
+        const std::string aclBefore = testsupport::aclOf(file);
+        const auto attributesBefore = testsupport::extendedAttributesOf(file);
         ASSERT_EQ(attributesBefore.count("system.posix_acl_access"), row.fileAcl.empty() ? 0u : 1u);
 
         const auto save = [&] { EXPECT_TRUE(write(file, "new page")); };
@@ -507,8 +492,8 @@ TEST_F(SafeFileTest, ASaveLetsInExactlyWhomTheOldFileDid) {
         }
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(aclOf(file), aclBefore);
-        EXPECT_EQ(extendedAttributesOf(file), attributesBefore);
+        EXPECT_EQ(testsupport::aclOf(file), aclBefore);
+        EXPECT_EQ(testsupport::extendedAttributesOf(file), attributesBefore);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"page.htm"});
     }
 }
@@ -635,9 +620,9 @@ TEST_F(SafeFileTest, TheCopyOfTheOldBytesIsPrivateAndGoesWithASuccessfulSave) {
 }
 
 TEST_F(SafeFileTest, FullDiskLeavesTheOldFileWhole) {
-    SmallFileSystem disk(512 * 1024);
+    testsupport::SmallFileSystem disk(512 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    SmallFileSystem cacheDisk(64 * 1024);
+    testsupport::SmallFileSystem cacheDisk(64 * 1024);
     ASSERT_TRUE(cacheDisk.mounted()) << cacheDisk.why();
     testsupport::handOver(cacheDisk.path());
 
@@ -809,7 +794,7 @@ TEST_F(SafeFileTest, TemporariesLeftByKilledSavesGoWithTheNextSave) {
 TEST_F(SafeFileTest, AKilledSaveLeavesTheOldOrTheNewBytesOrAWholeCopy) {
     // On a small file system of its own when one can be mounted (fast, and
     // no disk flushes), otherwise in the test's folder.
-    SmallFileSystem disk(96 * 1024 * 1024);
+    testsupport::SmallFileSystem disk(96 * 1024 * 1024);
     if (!disk.mounted()) std::cout << "[   NOTE   ] runs on the temporary folder's file system: " << disk.why() << "\n";
     const std::string root = disk.mounted() ? disk.path() : dir_ + "/";
     const std::string cache = root + "cache";
@@ -961,3 +946,5 @@ TEST_F(SafeFileTest, AScratchNameReplacesALinkAndNeverWritesThroughIt) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include "editor/Editor.h"
 #include "support/DocumentFixture.h"
 
+namespace documents {
+
 using namespace std::string_literals;
 
 namespace {
@@ -37,7 +39,7 @@ long eventMask(const Document& d) { return d.control().send(QsciScintillaBase::S
 
 }  // namespace
 
-class DocumentTest : public DocumentFixture {};
+class DocumentTest : public testsupport::DocumentFixture {};
 
 TEST_F(DocumentTest, TextIsReadWholeInPiecesAndInPlaceByteForByte) {
     const std::string bytes = "a\0b\xff\r\nsecond\nthird"s;
@@ -127,7 +129,7 @@ TEST_F(DocumentTest, ChangesAreToldBeforeAndAfterWithWholePositions) {
     EXPECT_EQ(eventMask(d), before) << "nobody listens after the fact any more";
 
     // A load is no change: no change is told while the file goes in, and it ends at the save point.
-    writeBytes(path("load.txt"), "loaded\n");
+    testsupport::writeBytes(path("load.txt"), "loaded\n");
     Document& loaded = documents->newDocument();
     Told told;
     told.follow(loaded, true);
@@ -200,7 +202,7 @@ TEST_F(DocumentTest, TheCollectionsLookupsAndTheLifeOfItsDocuments) {
     EXPECT_EQ(documents->findFile(path("A.txt")), &c) << "names compare exactly";
 
     // A failed load adds nothing and takes no number.
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     EXPECT_EQ(documents->openDocument(path("missing.txt")), nullptr);
     EXPECT_EQ(added.count(), 3);
     EXPECT_EQ(documents->numbering().next().window, 16);
@@ -261,3 +263,5 @@ TEST_F(DocumentTest, ASelectionOfSeveralPiecesIsReadAndReplacedAsTheControlDoes)
         EXPECT_EQ(mine.text().size(), control.text().size());
     }
 }
+
+}  // namespace documents

@@ -25,6 +25,8 @@
 #include "support/FileAttributes.h"
 #include "support/OrvelFixture.h"
 
+namespace documents {
+
 namespace {
 
 const char* const filters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
@@ -57,16 +59,16 @@ std::unique_ptr<testsupport::ChildProcess> holdLease(const std::string& path) {
 
 }  // namespace
 
-class DocumentsTest : public OrvelFixture {
+class DocumentsTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
         docs = &documents();
     }
     std::string file(const std::string& name, const std::string& bytes) {
         const std::string path = folder.path() + name;
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         return path;
     }
     QString titleOf(int window) const { return windows().subWindowOf(window)->windowTitle(); }
@@ -86,7 +88,7 @@ TEST_F(DocumentsTest, NumbersFollowTheLastRecord) {
     EXPECT_EQ(documents().at(1).window(), 15);
     EXPECT_EQ(documents().at(1).numbers().control, 228);
     EXPECT_TRUE(docs->closeAllDocuments());
-    settle();
+    testsupport::settle();
     docs->newDocument();
     EXPECT_EQ(documents().at(0).window(), 13);
     EXPECT_EQ(documents().at(0).numbers().control, 226);
@@ -94,7 +96,7 @@ TEST_F(DocumentsTest, NumbersFollowTheLastRecord) {
 }
 
 TEST_F(DocumentsTest, NewDocumentIsUntitledAndClean) {
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     const Document& r = documents().at(0);
     EXPECT_EQ(r.fileName(), folder.path() + "Untitled.txt");
     EXPECT_TRUE(r.needsName());
@@ -122,12 +124,12 @@ TEST_F(DocumentsTest, FilesLoadAndSaveBackByteForByte) {
     for (const auto& row : rows) {
         const std::string path = file(std::string(row.name) + ".txt", row.bytes);
         ASSERT_TRUE(docs->openDocument(path)) << row.name;
-        EditorControl* ed = activeEditor();
+        editor::EditorControl* ed = activeEditor();
         EXPECT_EQ(textOf(*ed), row.bytes) << row.name;
         EXPECT_FALSE(modified(*activeDocument())) << row.name;
-        writeBytes(path, "overwritten");
-        dispatch(cmd::Save);
-        EXPECT_EQ(readBytes(path), row.bytes) << row.name;
+        testsupport::writeBytes(path, "overwritten");
+        dispatch(framework::cmd::Save);
+        EXPECT_EQ(testsupport::readBytes(path), row.bytes) << row.name;
     }
     EXPECT_TRUE(prompter.calls.empty());
 }
@@ -166,17 +168,17 @@ TEST_F(DocumentsTest, UnreadableFileIsReportedWithWhyAndLeavesNoWindow) {
         std::unique_ptr<testsupport::ChildProcess> holder;
         if (row.path == held) holder = holdLease(held);
         prompter.calls.clear();
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         EXPECT_FALSE(docs->openDocument(row.path));
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to load file\n" + row.path + "\n" + row.why);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
     }
     EXPECT_TRUE(documents().empty());
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
-    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).hasGroup("Files"));
+    EXPECT_FALSE(common::ini::readIniFile(settings.settingsFile).hasGroup("Files"));
 }
 
 // A file the machine has no memory for, or with a line longer than the control
@@ -205,28 +207,35 @@ TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         SCOPED_TRACE(r.name);
         free = r.free;
         prompter.calls.clear();
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         EXPECT_FALSE(docs->openDocument(r.path));
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to load file\n" + r.path + r.why);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
         EXPECT_TRUE(documents().empty());
         EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     }
-    EXPECT_FALSE(ini::readIniFile(settings.settingsFile).hasGroup("Files"));
+    EXPECT_FALSE(common::ini::readIniFile(settings.settingsFile).hasGroup("Files"));
     // With just enough memory the page opens whole.
     free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
     EXPECT_TRUE(docs->openDocument(page));
-    EXPECT_EQ(textOf(*activeEditor()), readBytes(page));
+    EXPECT_EQ(textOf(*activeEditor()), testsupport::readBytes(page));
 }
 
 // Under an address-space limit (ulimit -v) a file the process has no room for
 // is refused with the memory message, as one the machine has no memory for
-// is, instead of ending the program; a small file still opens.
+// is, instead of ending the program; a small file still opens. So it is when
+// the estimate of free memory is wrong (here the machine's own figure, which
+// knows nothing of the limit) and the control itself runs out of room.
 TEST_F(DocumentsTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves its shadow memory up front and ends the
+    // program when new finds no room instead of throwing std::bad_alloc.
+    GTEST_SKIP() << "an address-space limit cannot be tried under AddressSanitizer";
+#endif
     // The run under the limit starts as this process is now, the editor running.
-    const auto mapped = loadbudget::vmSizeFrom(readBytes("/proc/self/status"));
+    const auto mapped = loadbudget::vmSizeFrom(testsupport::readBytes("/proc/self/status"));
     ASSERT_TRUE(mapped.has_value());
     const std::uint64_t room = 600 * loadbudget::MiB;
     const testsupport::Rerun rerun = testsupport::rerunUnderAddressSpaceLimit((*mapped + room) / 1024);
@@ -255,28 +264,43 @@ TEST_F(DocumentsTest, AFileBeyondTheAddressSpaceLimitIsRefused) {
     }
     const std::string small = file("small.txt", "a small page");
 
-    prompter.files.push_back(big);
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::Open);
-    ASSERT_EQ(prompter.calls.size(), 2u);
-    EXPECT_EQ(prompter.last().title, "Orvel3 Error");
-    EXPECT_EQ(prompter.last().text,
-              "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-    EXPECT_TRUE(documents().empty());
+    const struct {
+        const char* name;
+        Documents::MemoryProbe estimate;
+    } rows[] = {
+        {"the estimate counts the limit", {}},
+        {"the estimate misses the limit", [] { return loadbudget::memAvailable(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        availableMemory = r.estimate;
+        prompter.calls.clear();
+        prompter.files.push_back(big);
+        prompter.answer(framework::Answer::Ok);
+        dispatch(framework::cmd::Open);
+        ASSERT_EQ(prompter.calls.size(), 2u);
+        EXPECT_EQ(prompter.last().title, "Orvel3 Error");
+        EXPECT_EQ(prompter.last().text,
+                  "Unable to load file\n" + big + "\nIt is too large for the memory of this machine.");
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_TRUE(documents().empty());
 
-    prompter.calls.clear();
-    prompter.files.push_back(small);
-    dispatch(cmd::Open);
-    EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
-    ASSERT_NE(activeEditor(), nullptr);
-    EXPECT_EQ(textOf(*activeEditor()), "a small page");
+        prompter.calls.clear();
+        prompter.files.push_back(small);
+        dispatch(framework::cmd::Open);
+        EXPECT_EQ(prompter.calls.size(), 1u) << "only the chooser";
+        ASSERT_NE(activeEditor(), nullptr);
+        EXPECT_EQ(textOf(*activeEditor()), "a small page");
+        docs->closeDocument(*activeDocument());
+        testsupport::settle();
+        ASSERT_TRUE(documents().empty());
+    }
 }
 
 TEST_F(DocumentsTest, TypingMarksModifiedButLoadingDoesNot) {
     docs->openDocument(file("a.txt", "abc"));
     EXPECT_FALSE(modified(*activeDocument()));
-    EditorControl* ed = activeEditor();
+    editor::EditorControl* ed = activeEditor();
     ed->send(QsciScintillaBase::SCI_GOTOPOS, 3);
     ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "d");
     EXPECT_TRUE(modified(*activeDocument()));
@@ -290,46 +314,46 @@ TEST_F(DocumentsTest, AnEditAfterASaveOrANoIsAskedAboutOnClose) {
         const char* name;
         std::function<void()> settle;  // makes the text count as unchanged
     } rows[] = {
-        {"saved", [&] { dispatch(cmd::Save); }},
+        {"saved", [&] { dispatch(framework::cmd::Save); }},
         {"saved_twice",
          [&] {
-             dispatch(cmd::Save);
-             dispatch(cmd::Save);
+             dispatch(framework::cmd::Save);
+             dispatch(framework::cmd::Save);
          }},
         {"no_to_the_question",
          [&] {
-             prompter.answer(Answer::No);
+             prompter.answer(framework::Answer::No);
              docs->askSaveChanges(*activeDocument());
          }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         docs->openDocument(path);
-        EditorControl* ed = activeEditor();
+        editor::EditorControl* ed = activeEditor();
         ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "1");
         r.settle();
         EXPECT_FALSE(modified(*activeDocument()));
         ed->sendPointer(QsciScintillaBase::SCI_REPLACESEL, 0, "2");
         EXPECT_TRUE(modified(*activeDocument()));
         prompter.calls.clear();
-        prompter.answer(Answer::Cancel);
-        dispatch(cmd::Close);
+        prompter.answer(framework::Answer::Cancel);
+        dispatch(framework::cmd::Close);
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
         EXPECT_EQ(docs->size(), 1u) << "Cancel keeps the window";
-        prompter.answer(Answer::No);
-        dispatch(cmd::Close);
+        prompter.answer(framework::Answer::No);
+        dispatch(framework::cmd::Close);
         EXPECT_TRUE(docs->empty());
-        writeBytes(path, "abc");
+        testsupport::writeBytes(path, "abc");
     }
 }
 
 TEST_F(DocumentsTest, SavingUntitledAsksForANameAndBecomesHtml) {
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "<B>x</B>");
     const std::string target = folder.path() + "page.html";
     prompter.files.push_back(target);
-    dispatch(cmd::Save);
+    dispatch(framework::cmd::Save);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().kind, "save");
     EXPECT_EQ(prompter.last().title, "Save File");
@@ -342,9 +366,9 @@ TEST_F(DocumentsTest, SavingUntitledAsksForANameAndBecomesHtml) {
     EXPECT_FALSE(modified(r));
     EXPECT_FALSE(r.needsName());
     EXPECT_EQ(titleOf(13), "page.html");
-    EXPECT_EQ(readBytes(target), "<B>x</B>");
+    EXPECT_EQ(testsupport::readBytes(target), "<B>x</B>");
     EXPECT_EQ(documents().recent().entry(1), target);
-    EXPECT_EQ(ini::readIniFile(settings.settingsFile).text("Files", "File1", ""), target);
+    EXPECT_EQ(common::ini::readIniFile(settings.settingsFile).text("Files", "File1", ""), target);
 }
 
 TEST_F(DocumentsTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
@@ -357,10 +381,10 @@ TEST_F(DocumentsTest, SaveAsProposesByExtensionAndCancelChangesNothing) {
         setText(*activeEditor(), "changed");
         prompter.calls.clear();
         prompter.files.push_back("");
-        dispatch(cmd::SaveAs);
+        dispatch(framework::cmd::SaveAs);
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().filterIndex, row.index) << row.name;
-        EXPECT_EQ(readBytes(folder.path() + row.name), "x") << row.name;
+        EXPECT_EQ(testsupport::readBytes(folder.path() + row.name), "x") << row.name;
         EXPECT_TRUE(modified(*activeDocument())) << row.name;
         EXPECT_TRUE(activeDocument()->needsName()) << row.name;
     }
@@ -382,39 +406,39 @@ TEST_F(DocumentsTest, FailedSaveReportsAndKeepsTheRecordAndTheOldFile) {
     for (const auto& row : rows) {
         prompter.calls.clear();
         prompter.files.push_back(row.target);
-        prompter.answer(Answer::Ok);
-        dispatch(cmd::SaveAs);
+        prompter.answer(framework::Answer::Ok);
+        dispatch(framework::cmd::SaveAs);
         ASSERT_EQ(prompter.calls.size(), 2u) << row.name;
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.target + row.why);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
         const Document& r = *activeDocument();
         EXPECT_EQ(r.fileName(), row.target);
         EXPECT_TRUE(modified(r));
         EXPECT_TRUE(r.needsName());
     }
-    EXPECT_EQ(readBytes(path), "old bytes");
+    EXPECT_EQ(testsupport::readBytes(path), "old bytes");
 }
 
 TEST_F(DocumentsTest, SaveOntoAVanishedFileCreatesItAgain) {
     const std::string path = file("vanish.txt", "v");
     docs->openDocument(path);
     std::remove(path.c_str());
-    dispatch(cmd::Save);
+    dispatch(framework::cmd::Save);
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_EQ(readBytes(path), "v");
+    EXPECT_EQ(testsupport::readBytes(path), "v");
 }
 
 TEST_F(DocumentsTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
     const std::string a = file("a.txt", "a");
     docs->openDocument(a);
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "new");
     prompter.files.push_back(folder.path() + "n.txt");
-    writeBytes(a, "changed on disk");
-    dispatch(cmd::SaveAll);
-    EXPECT_EQ(readBytes(a), "a");
-    EXPECT_EQ(readBytes(folder.path() + "n.txt"), "new");
+    testsupport::writeBytes(a, "changed on disk");
+    dispatch(framework::cmd::SaveAll);
+    EXPECT_EQ(testsupport::readBytes(a), "a");
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "n.txt"), "new");
     ASSERT_EQ(prompter.calls.size(), 1u);
 }
 
@@ -422,53 +446,53 @@ TEST_F(DocumentsTest, CloseAsksAboutChangesAndFollowsTheAnswer) {
     const std::string path = file("a.txt", "a");
     const struct {
         const char* name;
-        Answer answer;
+        framework::Answer answer;
         bool stillOpen;
         std::string onDisk;
     } rows[] = {
-        {"cancel_keeps_it", Answer::Cancel, true, "a"},
-        {"no_closes_unsaved", Answer::No, false, "a"},
-        {"yes_saves_and_closes", Answer::Yes, false, "changed"},
+        {"cancel_keeps_it", framework::Answer::Cancel, true, "a"},
+        {"no_closes_unsaved", framework::Answer::No, false, "a"},
+        {"yes_saves_and_closes", framework::Answer::Yes, false, "changed"},
     };
     for (const auto& row : rows) {
-        writeBytes(path, "a");
+        testsupport::writeBytes(path, "a");
         docs->openDocument(path);
         setText(*activeEditor(), "changed");
         prompter.calls.clear();
         prompter.answers.push_back({row.answer});
-        dispatch(cmd::Close);
+        dispatch(framework::cmd::Close);
         ASSERT_EQ(prompter.calls.size(), 1u) << row.name;
         EXPECT_EQ(prompter.last().title, "Orvel v 3");
         EXPECT_EQ(prompter.last().text, "a.txt has changed.\nDo you wish to save changes?");
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Question);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Question);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::YesNoCancel);
         EXPECT_EQ(documents().size() == 1, row.stillOpen) << row.name;
-        EXPECT_EQ(readBytes(path), row.onDisk) << row.name;
-        prompter.answers.push_back({Answer::No});
+        EXPECT_EQ(testsupport::readBytes(path), row.onDisk) << row.name;
+        prompter.answers.push_back({framework::Answer::No});
         docs->closeAllDocuments();
         prompter.answers.clear();
-        settle();
+        testsupport::settle();
     }
 }
 
 TEST_F(DocumentsTest, YesWithACancelledSaveKeepsTheUntitledWindow) {
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "x");
-    prompter.answers.push_back({Answer::Yes});
+    prompter.answers.push_back({framework::Answer::Yes});
     prompter.files.push_back("");
-    dispatch(cmd::Close);
+    dispatch(framework::cmd::Close);
     EXPECT_EQ(documents().size(), 1u);
     EXPECT_TRUE(modified(documents().at(0)));
 }
 
 TEST_F(DocumentsTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "1");
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "2");
-    prompter.answers.push_back({Answer::No});
-    prompter.answers.push_back({Answer::Cancel});
-    dispatch(cmd::CloseAll);
+    prompter.answers.push_back({framework::Answer::No});
+    prompter.answers.push_back({framework::Answer::Cancel});
+    dispatch(framework::cmd::CloseAll);
     ASSERT_EQ(documents().size(), 2u);
     EXPECT_FALSE(modified(documents().at(0)));
     EXPECT_TRUE(modified(documents().at(1)));
@@ -478,14 +502,14 @@ TEST_F(DocumentsTest, CloseAllStopsAtCancelAfterEarlierAnswersTookEffect) {
 TEST_F(DocumentsTest, ChildCloseBoxAsksLikeClose) {
     docs->openDocument(file("a.txt", "a"));
     setText(*activeEditor(), "b");
-    prompter.answers.push_back({Answer::Cancel});
+    prompter.answers.push_back({framework::Answer::Cancel});
     windows().subWindowOf(13)->close();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(documents().size(), 1u);
     EXPECT_EQ(prompter.calls.size(), 1u);
-    prompter.answers.push_back({Answer::No});
+    prompter.answers.push_back({framework::Answer::No});
     windows().subWindowOf(13)->close();
-    settle();
+    testsupport::settle();
     EXPECT_TRUE(documents().empty());
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
 }
@@ -496,11 +520,11 @@ TEST_F(DocumentsTest, RecentFilesTrackOpensAndAreWrittenTogether) {
     for (const auto& p : paths) docs->openDocument(p);
     // Newest first; the first file dropped off the end.
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(documents().recent().entry(n), paths[static_cast<std::size_t>(11 - n)]);
-    const ini::IniDocument d = ini::readIniFile(settings.settingsFile);
+    const common::ini::IniDocument d = common::ini::readIniFile(settings.settingsFile);
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ(d.text("Files", "File" + std::to_string(n), "?"), documents().recent().entry(n));
-    EXPECT_EQ(window().action(cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
-    EXPECT_EQ(window().action(cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
+    EXPECT_EQ(window().action(framework::cmd::recentCommandOf(1))->text().toStdString(), "1 - " + paths[10]);
+    EXPECT_EQ(window().action(framework::cmd::recentCommandOf(10))->text().toStdString(), "10 - " + paths[1]);
 }
 
 TEST_F(DocumentsTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
@@ -508,15 +532,15 @@ TEST_F(DocumentsTest, RecentCommandActivatesAnOpenWindowOrOpensTheFile) {
     const std::string b = file("b.txt", "b");
     docs->openDocument(a);
     docs->openDocument(b);
-    dispatch(cmd::recentCommandOf(2));  // a.txt is open: its window comes forward
+    dispatch(framework::cmd::recentCommandOf(2));  // a.txt is open: its window comes forward
     EXPECT_EQ(activeChild(), 13);
     EXPECT_EQ(documents().size(), 2u);
     EXPECT_EQ(documents().recent().entry(1), b);
     docs->closeDocument(*documents().find(13));
-    dispatch(cmd::recentCommandOf(2));  // now it opens again and moves to the top
+    dispatch(framework::cmd::recentCommandOf(2));  // now it opens again and moves to the top
     EXPECT_EQ(documents().size(), 2u);
     EXPECT_EQ(documents().recent().entry(1), a);
-    dispatch(cmd::recentCommandOf(5));  // an empty entry does nothing
+    dispatch(framework::cmd::recentCommandOf(5));  // an empty entry does nothing
     EXPECT_EQ(documents().size(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
@@ -526,8 +550,8 @@ TEST_F(DocumentsTest, RecentEntryOfAVanishedFileReportsAndStays) {
     docs->openDocument(a);
     docs->closeAllDocuments();
     std::remove(a.c_str());
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::recentCommandOf(1));
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::recentCommandOf(1));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Unable to load file\n" + a + "\nNo such file or directory.");
     EXPECT_EQ(documents().recent().entry(1), a);
@@ -538,7 +562,7 @@ TEST_F(DocumentsTest, RecentPathsDifferingInCaseAreDifferentFiles) {
     const std::string lower = file("a.txt", "lower");
     docs->openDocument(upper);
     documents().recent().note(lower);
-    dispatch(cmd::recentCommandOf(1));
+    dispatch(framework::cmd::recentCommandOf(1));
     ASSERT_EQ(documents().size(), 2u);
     EXPECT_EQ(textOf(*activeEditor()), "lower");
 }
@@ -546,7 +570,7 @@ TEST_F(DocumentsTest, RecentPathsDifferingInCaseAreDifferentFiles) {
 TEST_F(DocumentsTest, OpenCommandStartsInTheDocumentFolder) {
     const std::string a = file("a.txt", "a");
     prompter.files.push_back(a);
-    dispatch(cmd::Open);
+    dispatch(framework::cmd::Open);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Open File");
     EXPECT_EQ(prompter.last().text, folder.path() + "*.txt");
@@ -554,16 +578,17 @@ TEST_F(DocumentsTest, OpenCommandStartsInTheDocumentFolder) {
     EXPECT_EQ(prompter.last().filterIndex, 0);
     EXPECT_EQ(documents().size(), 1u);
     prompter.files.push_back("");
-    dispatch(cmd::Open);
+    dispatch(framework::cmd::Open);
     EXPECT_EQ(documents().size(), 1u);
 }
 
 TEST_F(DocumentsTest, CommandsWithoutADocumentDoNothing) {
-    for (int id : {cmd::Save, cmd::SaveAs, cmd::Close, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, cmd::Undo,
-                   cmd::Redo, cmd::SaveAll, cmd::CloseAll})
+    for (int id : {framework::cmd::Save, framework::cmd::SaveAs, framework::cmd::Close, framework::cmd::Cut,
+                   framework::cmd::Copy, framework::cmd::Paste, framework::cmd::SelectAll, framework::cmd::Undo,
+                   framework::cmd::Redo, framework::cmd::SaveAll, framework::cmd::CloseAll})
         dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_FALSE(fileExists(settings.settingsFile));
+    EXPECT_FALSE(testsupport::fileExists(settings.settingsFile));
 }
 
 TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
@@ -589,7 +614,7 @@ TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
         const std::string path = sub + "page.htm";
         struct stat before {};
         if (row.existing) {
-            writeBytes(path, "old page");
+            testsupport::writeBytes(path, "old page");
             ASSERT_EQ(chmod(path.c_str(), row.fileMode), 0);
             ASSERT_EQ(stat(path.c_str(), &before), 0);
             ASSERT_TRUE(docs->openDocument(path));
@@ -598,16 +623,16 @@ TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
             prompter.files.push_back(path);
         }
         ASSERT_EQ(chmod(sub.c_str(), row.folderMode), 0);
-        settle();
+        testsupport::settle();
         setText(*activeEditor(), "new page");
-        if (!row.saved) prompter.answer(Answer::Ok);
+        if (!row.saved) prompter.answer(framework::Answer::Ok);
 
-        dispatch(cmd::Save);
+        dispatch(framework::cmd::Save);
 
         chmod(sub.c_str(), 0755);
         const Document& r = *activeDocument();
         if (!row.existing) {
-            EXPECT_FALSE(fileExists(path));
+            EXPECT_FALSE(testsupport::fileExists(path));
         } else {
             struct stat after {};
             ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -617,17 +642,17 @@ TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
         if (row.saved) {
             EXPECT_TRUE(prompter.calls.empty());
             EXPECT_FALSE(modified(r));
-            EXPECT_EQ(readBytes(path), "new page");
+            EXPECT_EQ(testsupport::readBytes(path), "new page");
         } else {
             ASSERT_EQ(prompter.calls.size(), row.existing ? 1u : 2u);
             EXPECT_EQ(prompter.last().title, "Orvel3 Error");
             EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path + "\n" + row.why);
-            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
             EXPECT_TRUE(modified(r));
             if (row.existing) {
                 chmod(path.c_str(), 0644);
-                EXPECT_EQ(readBytes(path), "old page");
+                EXPECT_EQ(testsupport::readBytes(path), "old page");
             }
         }
         prompter.calls.clear();
@@ -635,7 +660,7 @@ TEST_F(DocumentsTest, SaveIsRefusedWhereTheFileMayNotBeWritten) {
 }
 
 TEST_F(DocumentsTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
-    SmallFileSystem disk(256 * 1024);
+    testsupport::SmallFileSystem disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string old(40 * 1024, 'o');
     const std::string fresh(120 * 1024, 'n');
@@ -650,29 +675,29 @@ TEST_F(DocumentsTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = disk.path() + "page" + std::to_string(n++) + ".htm";
-        writeBytes(path, old);
+        testsupport::writeBytes(path, old);
         if (row.secondLink) {
             ASSERT_EQ(link(path.c_str(), (path + ".other").c_str()), 0);
         }
         ASSERT_TRUE(docs->openDocument(path));
-        settle();
+        testsupport::settle();
         setText(*activeEditor(), fresh);
         ASSERT_TRUE(disk.fillLeaving(20 * 1024));
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
 
-        dispatch(cmd::Save);
+        dispatch(framework::cmd::Save);
 
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + path + "\nThe disk is full.");
-        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(testsupport::readBytes(path), old);
         EXPECT_TRUE(modified(*activeDocument()));
 
         // With room again the same save goes through.
         std::remove((disk.path() + "filler").c_str());
         prompter.calls.clear();
-        dispatch(cmd::Save);
+        dispatch(framework::cmd::Save);
         EXPECT_TRUE(prompter.calls.empty());
-        EXPECT_EQ(readBytes(path), fresh);
+        EXPECT_EQ(testsupport::readBytes(path), fresh);
         EXPECT_FALSE(modified(*activeDocument()));
     }
 }
@@ -680,10 +705,10 @@ TEST_F(DocumentsTest, SaveOntoAFullDiskIsRefusedAndTheOldFileStays) {
 // Causes that need root to set up: a read-only file system, a folder taken
 // away, and a file another program holds while the save must write in place.
 TEST_F(DocumentsTest, ASaveThatFailsSaysWhyAndKeepsTheOldFile) {
-    SmallFileSystem disk(256 * 1024);
+    testsupport::SmallFileSystem disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string readOnly = disk.path() + "page.htm";
-    writeBytes(readOnly, "old page");
+    testsupport::writeBytes(readOnly, "old page");
     const std::string gone = folder.path() + "gone/";
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
     const std::string held = file("held.htm", "old page");
@@ -705,25 +730,25 @@ TEST_F(DocumentsTest, ASaveThatFailsSaysWhyAndKeepsTheOldFile) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if (!fileExists(row.path)) writeBytes(row.path, "old page");
+        if (!testsupport::fileExists(row.path)) testsupport::writeBytes(row.path, "old page");
         ASSERT_TRUE(docs->openDocument(row.path));
-        settle();
+        testsupport::settle();
         setText(*activeEditor(), "new page");
         row.cause();
         prompter.calls.clear();
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
 
-        dispatch(cmd::Save);
+        dispatch(framework::cmd::Save);
 
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel3 Error");
         EXPECT_EQ(prompter.last().text, "Unable to save file\n" + row.path + "\n" + row.why);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
         EXPECT_TRUE(modified(*activeDocument()));
         holder.reset();  // a read would wait for the lease otherwise
-        if (fileExists(row.path)) {
-            EXPECT_EQ(readBytes(row.path), "old page");
+        if (testsupport::fileExists(row.path)) {
+            EXPECT_EQ(testsupport::readBytes(row.path), "old page");
         }
     }
 }
@@ -732,47 +757,47 @@ TEST_F(DocumentsTest, ASaveThatFailsSaysWhyAndKeepsTheOldFile) {
 // r--, mask rw-, mode 0664) and a user attribute keeps both through Save, and
 // its owning group gains no write access.
 TEST_F(DocumentsTest, SaveKeepsTheAccessControlListAndAttributes) {
-    std::unique_ptr<SmallFileSystem> tmpfs;
+    std::unique_ptr<testsupport::SmallFileSystem> tmpfs;
     std::string why;
-    const std::string base = folderTakingAttributes(folder.path(), tmpfs, why);
+    const std::string base = testsupport::folderTakingAttributes(folder.path(), tmpfs, why);
     if (base.empty()) GTEST_SKIP() << why;
     const std::string path = base + "page.htm";
-    writeBytes(path, "old page");
+    testsupport::writeBytes(path, "old page");
     ASSERT_EQ(chmod(path.c_str(), 0664), 0);
-    shellOutput("setfacl -m u:nobody:rw,g::r,m::rw '" + path + "'");
+    testsupport::shellOutput("setfacl -m u:nobody:rw,g::r,m::rw '" + path + "'");
     ASSERT_EQ(setxattr(path.c_str(), "user.orvel.origin", "site", 4, 0), 0);
-    const std::string acl = aclOf(path);
+    const std::string acl = testsupport::aclOf(path);
     ASSERT_NE(acl.find("group::r--"), std::string::npos) << acl;
-    const auto attributes = extendedAttributesOf(path);
+    const auto attributes = testsupport::extendedAttributesOf(path);
     ASSERT_TRUE(docs->openDocument(path));
-    settle();
+    testsupport::settle();
     setText(*activeEditor(), "new page");
 
-    dispatch(cmd::Save);
+    dispatch(framework::cmd::Save);
 
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_EQ(readBytes(path), "new page");
-    EXPECT_EQ(aclOf(path), acl);
-    EXPECT_EQ(extendedAttributesOf(path), attributes);
+    EXPECT_EQ(testsupport::readBytes(path), "new page");
+    EXPECT_EQ(testsupport::aclOf(path), acl);
+    EXPECT_EQ(testsupport::extendedAttributesOf(path), attributes);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
 }
 
 // Start-up after a save was cut off: the editor is started by each test.
-class CutOffSaveTest : public OrvelFixture {};
+class CutOffSaveTest : public testsupport::OrvelFixture {};
 
 TEST_F(CutOffSaveTest, ACutOffSaveIsToldOnceAtTheNextStart) {
     std::string old;
     for (int i = 0; i < 50; ++i) old += "<p>paragraph " + std::to_string(i) + " of the old page</p>\n";
     const std::string page = folder.path() + "page.htm";
-    writeBytes(page, old);
+    testsupport::writeBytes(page, old);
     // A second name makes the save write in place.
     ASSERT_EQ(link(page.c_str(), (folder.path() + "same-page.htm").c_str()), 0);
     const auto save = testsupport::startSaveCutOffMidWrite(page, 8000, 4000, false);
     ASSERT_TRUE(save->waitForEnd(std::chrono::seconds(10), "the save cut off by the file size limit"));
     ASSERT_TRUE(save->killed()) << save->output();
-    ASSERT_NE(readBytes(page), old);
+    ASSERT_NE(testsupport::readBytes(page), old);
     std::string copy;
     for (const auto& entry : std::filesystem::directory_iterator(cacheHome.path() + "orvel")) {
         const std::string name = entry.path().filename().string();
@@ -780,19 +805,21 @@ TEST_F(CutOffSaveTest, ACutOffSaveIsToldOnceAtTheNextStart) {
     }
     ASSERT_FALSE(copy.empty()) << "no copy of the old page was kept";
 
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel v3");
     EXPECT_EQ(prompter.last().text, "Saving " + page + " did not finish.\nIts old content is kept in\n" + copy);
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
-    EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
-    EXPECT_EQ(readBytes(copy), old);
+    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Information);
+    EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
+    EXPECT_EQ(testsupport::readBytes(copy), old);
 
     orvel.reset();
-    settle();
+    testsupport::settle();
     prompter.calls.clear();
     ASSERT_TRUE(startOrvel());
     EXPECT_TRUE(prompter.calls.empty()) << "told once only";
-    EXPECT_EQ(readBytes(copy), old) << "the copy stays for the user";
+    EXPECT_EQ(testsupport::readBytes(copy), old) << "the copy stays for the user";
 }
+
+}  // namespace documents

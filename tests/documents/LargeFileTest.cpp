@@ -13,6 +13,8 @@
 #include "editor/Editor.h"
 #include "support/OrvelFixture.h"
 
+namespace documents {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -88,7 +90,7 @@ std::string firstDifference(const LargeFile& f, const std::string& path) {
     return why;
 }
 
-std::string lineOf(const EditorControl& ed, long line) {
+std::string lineOf(const editor::EditorControl& ed, long line) {
     const long n = ed.send(Sci::SCI_LINELENGTH, static_cast<unsigned long>(line));
     std::string out(static_cast<std::size_t>(n), '\0');
     if (n > 0) ed.SendScintilla(Sci::SCI_GETLINE, static_cast<unsigned long>(line), out.data());
@@ -96,20 +98,20 @@ std::string lineOf(const EditorControl& ed, long line) {
 }
 
 // What the editor shows at the top or at the end of its document.
-QImage shown(const ChildWindows& windows, int window, bool atEnd) {
+QImage shown(const windows::ChildWindows& windows, int window, bool atEnd) {
     QMdiSubWindow* sub = windows.subWindowOf(window);
     sub->mdiArea()->setActiveSubWindow(sub);
-    auto* ed = static_cast<EditorControl*>(sub->widget());
+    auto* ed = static_cast<editor::EditorControl*>(sub->widget());
     ed->send(atEnd ? Sci::SCI_DOCUMENTEND : Sci::SCI_DOCUMENTSTART);
     // The caret blinks and is drawn only in the focused window: left out of the comparison.
     ed->send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_INVISIBLE);
-    settle();
+    testsupport::settle();
     return ed->viewport()->grab().toImage();
 }
 
 }  // namespace
 
-class LargeFileTest : public OrvelFixture, public ::testing::WithParamInterface<std::uint64_t> {};
+class LargeFileTest : public testsupport::OrvelFixture, public ::testing::WithParamInterface<std::uint64_t> {};
 
 // Each size is loaded whole and shown at both ends exactly as a small file
 // holding the same first and last lines shows them; a key typed at the end and
@@ -123,15 +125,15 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
                      << " MiB of memory; this machine has " << (free ? (*free >> 20) : 0) << " MiB free";
     ASSERT_TRUE(startOrvel());
     window().resize(1000, 900);
-    settle();
+    testsupport::settle();
     Documents& docs = documents();
     const LargeFile big = makeSparse(folder.path() + "big.txt", size);
     const std::string small = folder.path() + "small.txt";
-    writeBytes(small, big.head + "\n" + big.tail.substr(1));
+    testsupport::writeBytes(small, big.head + "\n" + big.tail.substr(1));
 
     ASSERT_TRUE(docs.openDocument(big.path));
     const int bigWindow = activeChild();
-    EditorControl& ed = *activeEditor();
+    editor::EditorControl& ed = *activeEditor();
     ASSERT_EQ(static_cast<std::uint64_t>(ed.send(Sci::SCI_GETLENGTH)), size);
     const long lines = ed.send(Sci::SCI_GETLINECOUNT);
     EXPECT_EQ(lineOf(ed, 0), big.head.substr(0, 80));
@@ -173,3 +175,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LargeFileTest,
                          ::testing::Values((std::uint64_t{1} << 31) - 1, std::uint64_t{1} << 31,
                                            (std::uint64_t{1} << 31) + 1, (std::uint64_t{1} << 32) + 1),
                          [](const ::testing::TestParamInfo<std::uint64_t>& i) { return std::to_string(i.param); });
+
+}  // namespace documents

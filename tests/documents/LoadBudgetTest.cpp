@@ -13,6 +13,8 @@
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
+namespace documents {
+
 using namespace loadbudget;
 
 TEST(LoadBudget, MemAvailableIsReadFromMeminfo) {
@@ -64,7 +66,7 @@ TEST(LoadBudget, TheAddressSpaceLimitLeavesWhatIsNotMappedYet) {
         EXPECT_EQ(addressSpaceLeft(), std::nullopt);
     }
     testsupport::runInChild([] {
-        const auto mapped = vmSizeFrom(readBytes("/proc/self/status"));
+        const auto mapped = vmSizeFrom(testsupport::readBytes("/proc/self/status"));
         ASSERT_TRUE(mapped.has_value());
         rlimit limit{};
         ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
@@ -153,11 +155,11 @@ TEST(LoadBudget, ControlGroupLimitsLeaveTheirLimitLessWhatTheGroupUses) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        TempFolder root;
+        testsupport::TempFolder root;
         const std::string base = root.path().substr(0, root.path().size() - 1);
         for (const auto& [name, text] : r.files) {
             std::filesystem::create_directories(std::filesystem::path(base + name).parent_path());
-            writeBytes(base + name, text);
+            testsupport::writeBytes(base + name, text);
         }
         EXPECT_EQ(cgroupMemoryLeftFrom(r.cgroups, r.mountinfo, base), r.left);
     }
@@ -217,3 +219,5 @@ TEST(LoadBudget, LongestLineCountsLinesEndedByLfCrOrBoth) {
         EXPECT_GE(pieces.longest(), r.longest);
     }
 }
+
+}  // namespace documents

@@ -4,6 +4,8 @@
 
 #include "documents/RecentFiles.h"
 
+namespace documents {
+
 namespace {
 
 RecentFiles full() {
@@ -56,3 +58,5 @@ TEST(RecentFiles, EmptyListFillsFromTheTop) {
     EXPECT_EQ(r.caption(1), "1 - /b");
     EXPECT_EQ(r.caption(10), "10 - ");
 }
+
+}  // namespace documents

@@ -4,6 +4,8 @@
 
 #include "documents/WindowNumbering.h"
 
+namespace documents {
+
 namespace {
 
 // Takes the next numbers for a document (one control) or a preview (eight above its base).
@@ -45,3 +47,5 @@ TEST(WindowNumbering, PreviewReservesEightControls) {
     EXPECT_EQ(next.window, 15);
     EXPECT_EQ(next.control, 236);
 }
+
+}  // namespace documents

@@ -21,28 +21,30 @@
 
 #include <gtest/gtest.h>
 
+namespace editor {
+
 namespace {
 
 using Sci = QsciScintillaBase;
 
-Document::Setup pageSetup(bool html) {
-    Document::Setup s;
+documents::Document::Setup pageSetup(bool html) {
+    documents::Document::Setup s;
     s.fileName = "/p.htm";
-    s.kind = html ? DocumentKind::Html : DocumentKind::Text;
+    s.kind = html ? documents::DocumentKind::Html : documents::DocumentKind::Text;
     return s;
 }
 
 // A document's control, shown, with background colouring, the jump distance
 // and step budget made small so that small pages show every path.
 struct Shown {
-    TempFolder folder;
-    IdleStep idle;
-    Document doc;
+    testsupport::TempFolder folder;
+    framework::IdleStep idle;
+    documents::Document doc;
     EditorControl& ed;
     editor::Colouring* colouring = nullptr;
 
     explicit Shown(bool html = true, long jumpDistance = 2000)
-        : doc(pageSetup(html), EditorSettings{}, &idle), ed(doc.control()) {
+        : doc(pageSetup(html), framework::EditorSettings{}, &idle), ed(doc.control()) {
         colouring = ed.findChild<editor::Colouring*>();
         colouring->setLimits({jumpDistance, std::chrono::microseconds(200)});
         // The window's rows do not depend on whether a horizontal scroll bar shows.
@@ -52,7 +54,7 @@ struct Shown {
     }
     // Loads the page the way a document is opened.
     void load(const std::string& page) {
-        writeBytes(folder.path() + "p.htm", page);
+        testsupport::writeBytes(folder.path() + "p.htm", page);
         ASSERT_EQ(documents::readEditorFile(doc, folder.path() + "p.htm"), documents::ReadResult::Loaded);
     }
     long length() const { return ed.send(Sci::SCI_GETLENGTH); }
@@ -401,16 +403,16 @@ TEST(Colouring, PlainTextCostsNothingAndChangingTheKindRedoesEverything) {
 // In the running program: a page opened while a dialog's loop runs waits with its
 // colouring beyond the first screen until the loop ends; then the idle steps
 // colour all of it.
-class ColouringInTheProgram : public OrvelFixture {};
+class ColouringInTheProgram : public testsupport::OrvelFixture {};
 
 TEST_F(ColouringInTheProgram, AnOpenedPageIsColouredInTheBackgroundOnceNoDialogLoopRuns) {
     ASSERT_TRUE(startOrvel());
     std::mt19937 rng(7);
     const std::string page = randomPage(rng, 400000);
-    writeBytes(folder.path() + "big.htm", page);
+    testsupport::writeBytes(folder.path() + "big.htm", page);
     EditorControl* ed = nullptr;
     {
-        LoopGuard guard(loops);
+        framework::LoopGuard guard(loops);
         ASSERT_TRUE(documents().openDocument(folder.path() + "big.htm"));
         ed = activeEditor();
         ASSERT_NE(ed, nullptr);
@@ -429,3 +431,5 @@ TEST_F(ColouringInTheProgram, AnOpenedPageIsColouredInTheBackgroundOnceNoDialogL
     for (std::size_t i = 0; i < page.size(); i += 97)
         ASSERT_EQ(ed->send(Sci::SCI_GETSTYLEAT, i) & 0xFF, expected[i]) << "at " << i;
 }
+
+}  // namespace editor

@@ -12,6 +12,8 @@
 #include "editor/Utf16Text.h"
 #include "support/OrvelFixture.h"
 
+namespace editor {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -61,10 +63,10 @@ QAccessibleTextInterface* textInterfaceOf(EditorControl& ed) {
 
 }  // namespace
 
-class EditorAccessibleTest : public OrvelFixture {
+class EditorAccessibleTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
         heard.clear();
         editor::setAccessibilityEventSink(record);
@@ -72,10 +74,10 @@ protected:
     void TearDown() override {
         QAccessible::setActive(false);
         editor::setAccessibilityEventSink(nullptr);
-        OrvelFixture::TearDown();
+        testsupport::OrvelFixture::TearDown();
     }
     EditorControl& open(const std::string& bytes) {
-        writeBytes(folder.path() + "page.txt", bytes);
+        testsupport::writeBytes(folder.path() + "page.txt", bytes);
         EXPECT_TRUE(documents().openDocument(folder.path() + "page.txt"));
         return *activeEditor();
     }
@@ -83,7 +85,7 @@ protected:
         QKeyEvent press(QEvent::KeyPress, k, m, text);
         QApplication::sendEvent(&ed, &press);
         (void)ed.grab();  // the control tells of caret moves when it paints
-        settle();
+        testsupport::settle();
     }
 };
 
@@ -157,7 +159,7 @@ TEST_F(EditorAccessibleTest, TypingIsHeardAsInsertionsRemovalsAndCaretMovesAtThe
     const long line2 = ed.send(Sci::SCI_POSITIONFROMLINE, 1);
     ed.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(line2 + 5));  // after "café"
     (void)ed.grab();
-    settle();
+    testsupport::settle();
     heard.clear();
     const int at = 12 + 4;
     key(ed, Qt::Key_X, "x");
@@ -208,3 +210,5 @@ TEST_F(EditorAccessibleTest, TextChangedThroughTheInterfaceIsOneUndoStepEach) {
         EXPECT_EQ(textOf(ed), before);
     }
 }
+
+}  // namespace editor

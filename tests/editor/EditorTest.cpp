@@ -10,6 +10,8 @@
 #include "framework/CommandTable.h"
 #include "support/OrvelFixture.h"
 
+namespace editor {
+
 namespace {
 
 std::string stylesOf(const EditorControl& ed) {
@@ -25,14 +27,14 @@ void colourise(EditorControl& ed) { ed.send(QsciScintillaBase::SCI_COLOURISE, 0,
 
 }  // namespace
 
-class EditorTest : public OrvelFixture {
+class EditorTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
     EditorControl& open(const std::string& name, const std::string& bytes) {
-        writeBytes(folder.path() + name, bytes);
+        testsupport::writeBytes(folder.path() + name, bytes);
         EXPECT_TRUE(documents().openDocument(folder.path() + name));
         return *activeEditor();
     }
@@ -81,7 +83,7 @@ TEST_F(EditorTest, StylingAcrossTheChunkBoundaryCarriesTheStateOn) {
         EXPECT_EQ(firstWrong, std::string::npos) << "the first wrong style, the boundary being at " << chunk;
         EXPECT_NE(styles[chunk], '0') << "the state opened before the boundary goes on after it";
         documents().closeAllDocuments();
-        settle();
+        testsupport::settle();
     }
 }
 
@@ -112,7 +114,7 @@ TEST_F(EditorTest, SavingUnderAnHtmlNameTurnsColouringOn) {
     colourise(ed);
     EXPECT_EQ(stylesOf(ed), "00000000");
     prompter.files.push_back(folder.path() + "x.htm");
-    dispatch(cmd::Save);
+    dispatch(framework::cmd::Save);
     colourise(ed);
     EXPECT_EQ(stylesOf(ed), "22302223");
 }
@@ -166,3 +168,5 @@ TEST_F(EditorTest, OpenedFileStartsAtTheTopWithNoUndoStep) {
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_CANUNDO), 0);
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETMODIFY), 0);
 }
+
+}  // namespace editor

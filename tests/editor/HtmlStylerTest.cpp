@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "editor/HtmlStyler.h"
+
+namespace editor {
 
 namespace {
 
@@ -88,4 +91,10 @@ TEST(HtmlStyler, FindsTheFirstAndLastAngleBracket) {
         EXPECT_EQ(htmlstyle::firstReset(r.text.data(), r.text.size()), r.first) << r.name;
         EXPECT_EQ(htmlstyle::lastReset(r.text.data(), r.text.size()), r.last) << r.name;
     }
+    // An empty view (a default std::string_view) has no bytes behind it at all.
+    const std::string_view none;
+    EXPECT_EQ(htmlstyle::firstReset(none.data(), none.size()), 0u);
+    EXPECT_EQ(htmlstyle::lastReset(none.data(), none.size()), 0u);
 }
+
+}  // namespace editor

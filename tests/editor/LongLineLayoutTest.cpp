@@ -16,6 +16,8 @@
 #include "editor/HtmlStyler.h"
 #include "framework/Settings.h"
 
+namespace editor {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -47,7 +49,7 @@ class LongLineLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (EditorControl* e : {&edited, &reference}) {
-            editor::setupEditor(*e, EditorSettings{});
+            editor::setupEditor(*e, framework::EditorSettings{});
             // Only the text is compared on screen: no caret, no caret line.
             e->send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_INVISIBLE);
             e->send(Sci::SCI_SETCARETLINEVISIBLE, 0);
@@ -479,3 +481,5 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
         }
     }
 }
+
+}  // namespace editor

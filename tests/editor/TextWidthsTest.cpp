@@ -14,6 +14,8 @@
 #include "editor/EditorSetup.h"
 #include "framework/Settings.h"
 
+namespace editor {
+
 namespace {
 
 QFont font(const QString& family, qreal points, bool bold = false, bool italic = false) {
@@ -132,9 +134,11 @@ TEST_F(TextWidthsTest, EveryPieceGetsThePositionsOfALayoutOfTheWholePiece) {
 
 TEST_F(TextWidthsTest, TheEditorsOwnFontTakesTheArithmetic) {
     // The font the editor shows when the stored one is not installed.
-    editor::setupEditor(editor, EditorSettings{});
+    editor::setupEditor(editor, framework::EditorSettings{});
     char family[256] = {};
     editor.sendPointer(QsciScintillaBase::SCI_STYLEGETFONT, QsciScintillaBase::STYLE_DEFAULT, family);
     const long points = editor.send(QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::STYLE_DEFAULT);
     EXPECT_GT(qscitextwidths::measureAsciiAdvance(font(QString::fromUtf8(family), points), pd), 0) << family;
 }
+
+}  // namespace editor

@@ -8,6 +8,8 @@
 
 #include "editor/UnstyledRanges.h"
 
+namespace editor {
+
 using editor::UnstyledRanges;
 using Ranges = std::vector<UnstyledRanges::Range>;
 
@@ -140,3 +142,5 @@ TEST(UnstyledRanges, ManyRangesAreMergedIntoFewerThatCoverThemAll) {
     }
     for (std::size_t i = 1; i < u.ranges().size(); ++i) ASSERT_LT(u.ranges()[i - 1].to, u.ranges()[i].from);
 }
+
+}  // namespace editor

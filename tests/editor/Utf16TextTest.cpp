@@ -6,6 +6,8 @@
 
 #include "editor/Utf16Text.h"
 
+namespace editor {
+
 TEST(Utf16Text, CharactersAndStrayBytesCountAsTheControlCountsThem) {
     const struct {
         const char* name;
@@ -46,3 +48,5 @@ TEST(Utf16Text, BytesForAnOffsetStopBeforeACharacterTheyWouldSplit) {
     EXPECT_EQ(utf16::bytesFor(s, 5), 8u);
     EXPECT_EQ(utf16::bytesFor(s, 99), 8u);
 }
+
+}  // namespace editor

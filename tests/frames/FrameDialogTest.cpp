@@ -22,7 +22,7 @@
 #include "support/AuthoringFixture.h"
 #include "support/ModalDriver.h"
 
-using namespace frames;
+namespace frames {
 
 namespace {
 
@@ -41,18 +41,18 @@ QColor centreOf(const QIcon& icon, QIcon::State state) {
 
 }  // namespace
 
-class FrameDialogTest : public AuthoringTest {
+class FrameDialogTest : public testsupport::AuthoringTest {
 protected:
     // Framed HTML; `act` runs on the dialog while its loop runs and must end it.
     bool withDialog(const std::function<void(FrameDialog&)>& act) {
-        return driveModal<FrameDialog>([this] { dispatch(cmd::FramedHtml); }, act);
+        return testsupport::driveModal<FrameDialog>([this] { dispatch(framework::cmd::FramedHtml); }, act);
     }
 
     static void build(FrameDialog& d) {
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "buildButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "buildButton"), Qt::LeftButton);
     }
 
-    ModalWatchdog watchdog;
+    testsupport::ModalWatchdog watchdog;
 };
 
 TEST_F(FrameDialogTest, WindowControlsAndModality) {
@@ -68,8 +68,8 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
 
-        auto& rows = controlNamed<QToolButton>(d, "rowsLayout");
-        auto& columns = controlNamed<QToolButton>(d, "columnsLayout");
+        auto& rows = testsupport::controlNamed<QToolButton>(d, "rowsLayout");
+        auto& columns = testsupport::controlNamed<QToolButton>(d, "columnsLayout");
         EXPECT_EQ(rows.toolTip(), "Panel 1 and 5 are full width");
         EXPECT_EQ(columns.toolTip(), "Pane 2 and 4 are full height");
         EXPECT_FALSE(rows.isChecked());
@@ -90,36 +90,37 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         for (int k = 1; k <= panelCount; ++k) {
             SCOPED_TRACE(k);
             const int y = 10 + 30 * (k - 1);
-            auto& label = controlNamed<QLabel>(d, "panelLabel" + n(k));
+            auto& label = testsupport::controlNamed<QLabel>(d, "panelLabel" + n(k));
             EXPECT_EQ(label.text(), "Panel" + n(k));
             EXPECT_EQ(label.palette().color(QPalette::WindowText), colours[static_cast<std::size_t>(k - 1)]);
-            auto& enable = controlNamed<QCheckBox>(d, "enable" + n(k));
+            auto& enable = testsupport::controlNamed<QCheckBox>(d, "enable" + n(k));
             EXPECT_TRUE(enable.isChecked());
             EXPECT_TRUE(enable.text().isEmpty());
             EXPECT_EQ(enable.toolTip(), "Enable Panel " + n(k));
-            EXPECT_EQ(controlNamed<QCheckBox>(d, "scroll" + n(k)).toolTip(), "Add Scroll bars to Panel " + n(k));
-            auto& pixels = controlNamed<QCheckBox>(d, "pixels" + n(k));
+            EXPECT_EQ(testsupport::controlNamed<QCheckBox>(d, "scroll" + n(k)).toolTip(),
+                      "Add Scroll bars to Panel " + n(k));
+            auto& pixels = testsupport::controlNamed<QCheckBox>(d, "pixels" + n(k));
             EXPECT_EQ(pixels.text(), "Pixcel");
             EXPECT_EQ(pixels.toolTip(), "Size is in Pixcels instead of Percent");
             EXPECT_EQ(pixels.geometry(), QRect(230, y, 50, 20));
-            auto& size = controlNamed<QSpinBox>(d, "size" + n(k));
+            auto& size = testsupport::controlNamed<QSpinBox>(d, "size" + n(k));
             EXPECT_EQ(size.minimum(), 0);
             EXPECT_EQ(size.maximum(), 1000);
             EXPECT_EQ(size.value(), 0);
             EXPECT_EQ(size.toolTip(), "Size of Panel " + n(k));
-            auto& fixed = controlNamed<QCheckBox>(d, "fixed" + n(k));
+            auto& fixed = testsupport::controlNamed<QCheckBox>(d, "fixed" + n(k));
             EXPECT_EQ(fixed.text(), "Fixed");
             EXPECT_EQ(fixed.geometry(), QRect(120, y, 50, 20));
-            auto& page = controlNamed<QPushButton>(d, "page" + n(k));
+            auto& page = testsupport::controlNamed<QPushButton>(d, "page" + n(k));
             EXPECT_EQ(page.text(), "Page");
             EXPECT_EQ(page.toolTip(), "Select Page for Panel " + n(k));
             EXPECT_EQ(page.geometry(), QRect(280, y, 150, 20));
         }
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "title").text(), "Page Title");
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "title").toolTip(), "Page Title to display on Title Bar");
-        EXPECT_EQ(controlNamed<QPushButton>(d, "buildButton").toolTip(), "Build Page");
-        EXPECT_TRUE(controlNamed<QPushButton>(d, "cancelButton").isDefault());
-        EXPECT_EQ(controlNamed<QPushButton>(d, "helpButton").toolTip(), "Help on HTML frames");
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "title").text(), "Page Title");
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "title").toolTip(), "Page Title to display on Title Bar");
+        EXPECT_EQ(testsupport::controlNamed<QPushButton>(d, "buildButton").toolTip(), "Build Page");
+        EXPECT_TRUE(testsupport::controlNamed<QPushButton>(d, "cancelButton").isDefault());
+        EXPECT_EQ(testsupport::controlNamed<QPushButton>(d, "helpButton").toolTip(), "Help on HTML frames");
 
         // Tab follows the order the controls were made in.
         std::vector<QString> expected = {"rowsLayout", "columnsLayout"};
@@ -127,12 +128,12 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
         for (const char* column : {"scroll", "pixels", "size", "fixed", "page"})
             for (int k = 1; k <= panelCount; ++k) expected.push_back(column + n(k));
         for (const char* name : {"title", "buildButton", "cancelButton", "helpButton"}) expected.push_back(name);
-        EXPECT_EQ(focusOrder(d, expected), expected);
-        EXPECT_EQ(unnamedControls(d), std::vector<QString>{});
-        EXPECT_EQ(controlNamed<QCheckBox>(d, "enable3").accessibleName(), "Enable Panel 3");
+        EXPECT_EQ(testsupport::focusOrder(d, expected), expected);
+        EXPECT_EQ(testsupport::unnamedControls(d), std::vector<QString>{});
+        EXPECT_EQ(testsupport::controlNamed<QCheckBox>(d, "enable3").accessibleName(), "Enable Panel 3");
         EXPECT_EQ(rows.accessibleName(), "Panel 1 and 5 are full width");
 
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(loops.mainWindow()->isEnabled());
@@ -142,8 +143,8 @@ TEST_F(FrameDialogTest, WindowControlsAndModality) {
 TEST_F(FrameDialogTest, BuildOpensTheDefaultPageInANewModifiedHtmlWindow) {
     EXPECT_TRUE(withDialog([](FrameDialog& d) { build(d); }));
     ASSERT_EQ(documents().size(), 1u);
-    Document& built = documents().at(0);
-    EXPECT_EQ(built.kind(), DocumentKind::Html);
+    documents::Document& built = documents().at(0);
+    EXPECT_EQ(built.kind(), documents::DocumentKind::Html);
     EXPECT_EQ(built.fileName(), folder.path() + "Untitled.htm");
     EXPECT_TRUE(built.needsName());
     EXPECT_TRUE(modified(built));
@@ -155,43 +156,44 @@ TEST_F(FrameDialogTest, BuildOpensTheDefaultPageInANewModifiedHtmlWindow) {
 
 TEST_F(FrameDialogTest, LayoutButtonsEnableBoxesAndRebalancing) {
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        auto& rows = controlNamed<QToolButton>(d, "rowsLayout");
-        auto& columns = controlNamed<QToolButton>(d, "columnsLayout");
+        auto& rows = testsupport::controlNamed<QToolButton>(d, "rowsLayout");
+        auto& columns = testsupport::controlNamed<QToolButton>(d, "columnsLayout");
         QTest::mouseClick(&rows, Qt::LeftButton);
         EXPECT_TRUE(rows.isChecked());
         EXPECT_FALSE(columns.isChecked());
         QTest::mouseClick(&rows, Qt::LeftButton);  // a pair of radio buttons: one stays pressed
         EXPECT_TRUE(rows.isChecked());
 
-        for (int k : {4, 5}) QTest::mouseClick(&controlNamed<QCheckBox>(d, "enable" + n(k)), Qt::LeftButton);
+        for (int k : {4, 5})
+            QTest::mouseClick(&testsupport::controlNamed<QCheckBox>(d, "enable" + n(k)), Qt::LeftButton);
         for (const char* c : {"scroll", "pixels", "size", "fixed", "page"})
-            EXPECT_FALSE(controlNamed<QWidget>(d, c + n(4)).isEnabled()) << c;
-        EXPECT_TRUE(controlNamed<QWidget>(d, "size3").isEnabled());
+            EXPECT_FALSE(testsupport::controlNamed<QWidget>(d, c + n(4)).isEnabled()) << c;
+        EXPECT_TRUE(testsupport::controlNamed<QWidget>(d, "size3").isEnabled());
 
-        typeSize(controlNamed<QSpinBox>(d, "size1"), "20");
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 40);
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 40);
+        typeSize(testsupport::controlNamed<QSpinBox>(d, "size1"), "20");
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size2").value(), 40);
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size3").value(), 40);
 
         // Above 100 in percent is set back to 100; beyond 1000 the field stops.
-        typeSize(controlNamed<QSpinBox>(d, "size3"), "150");
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 100);
-        typeSize(controlNamed<QSpinBox>(d, "size3"), "5000");
-        EXPECT_LE(controlNamed<QSpinBox>(d, "size3").value(), 1000);
-        typeSize(controlNamed<QSpinBox>(d, "size3"), "40");
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size1").value(), 30);
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 30);
+        typeSize(testsupport::controlNamed<QSpinBox>(d, "size3"), "150");
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size3").value(), 100);
+        typeSize(testsupport::controlNamed<QSpinBox>(d, "size3"), "5000");
+        EXPECT_LE(testsupport::controlNamed<QSpinBox>(d, "size3").value(), 1000);
+        typeSize(testsupport::controlNamed<QSpinBox>(d, "size3"), "40");
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size1").value(), 30);
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size2").value(), 30);
 
         // Panel 3 in pixels: panels 1 and 2 share the whole line.
-        auto& pixels = controlNamed<QCheckBox>(d, "pixels3");
+        auto& pixels = testsupport::controlNamed<QCheckBox>(d, "pixels3");
         QTest::mouseClick(&pixels, Qt::LeftButton);
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size1").value(), 50);
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size2").value(), 50);
-        typeSize(controlNamed<QSpinBox>(d, "size3"), "120");
-        EXPECT_EQ(controlNamed<QSpinBox>(d, "size3").value(), 120);
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size1").value(), 50);
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size2").value(), 50);
+        typeSize(testsupport::controlNamed<QSpinBox>(d, "size3"), "120");
+        EXPECT_EQ(testsupport::controlNamed<QSpinBox>(d, "size3").value(), 120);
 
-        controlNamed<QCheckBox>(d, "scroll1").setChecked(true);
-        controlNamed<QCheckBox>(d, "fixed2").setChecked(true);
-        controlNamed<QLineEdit>(d, "title").setText("Site");
+        testsupport::controlNamed<QCheckBox>(d, "scroll1").setChecked(true);
+        testsupport::controlNamed<QCheckBox>(d, "fixed2").setChecked(true);
+        testsupport::controlNamed<QLineEdit>(d, "title").setText("Site");
         build(d);
     }));
     ASSERT_EQ(documents().size(), 1u);
@@ -216,19 +218,19 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     const std::string site = folder.path() + "site/";
     std::filesystem::create_directories(site + "nav");
     std::filesystem::create_directories(folder.path() + "other");
-    writeBytes(site + "index.htm", "<HTML></HTML>");
+    testsupport::writeBytes(site + "index.htm", "<HTML></HTML>");
     ASSERT_TRUE(documents().openDocument(site + "index.htm"));
-    settle();
+    testsupport::settle();
     prompter.files = {site + "nav/menu.htm", "", folder.path() + "other/side.htm"};
 
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        auto& page1 = controlNamed<QPushButton>(d, "page1");
+        auto& page1 = testsupport::controlNamed<QPushButton>(d, "page1");
         QTest::mouseClick(&page1, Qt::LeftButton);
         EXPECT_EQ(page1.text(), "menu.htm");
         QTest::mouseClick(&page1, Qt::LeftButton);  // cancelled: the page stays
         EXPECT_EQ(page1.text(), "menu.htm");
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "page5"), Qt::LeftButton);
-        EXPECT_EQ(controlNamed<QPushButton>(d, "page5").text(), "side.htm");
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "page5"), Qt::LeftButton);
+        EXPECT_EQ(testsupport::controlNamed<QPushButton>(d, "page5").text(), "side.htm");
         build(d);
     }));
     ASSERT_EQ(prompter.calls.size(), 3u);
@@ -239,7 +241,7 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     EXPECT_EQ(prompter.calls[1].text, site + "nav/*.htm");  // the folder of the page chosen last
     EXPECT_EQ(prompter.calls[2].text, site + "nav/*.htm");
     ASSERT_EQ(documents().size(), 2u);
-    Document& built = documents().at(1);
+    documents::Document& built = documents().at(1);
     EXPECT_EQ(built.fileName(), site + "Untitled.htm");
     const std::string first = textOf(*editorOf(built.window()));
     EXPECT_NE(first.find("<FRAME SRC=\"nav/menu.htm\" NAME=\"PANEL1\""), std::string::npos);
@@ -249,8 +251,8 @@ TEST_F(FrameDialogTest, PageChoosersAndThePagesKeptForTheRun) {
     // "Page", the other settings start afresh, and the pages chosen before stay.
     prompter.calls.clear();
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        EXPECT_EQ(controlNamed<QPushButton>(d, "page1").text(), "Page");
-        EXPECT_TRUE(controlNamed<QToolButton>(d, "columnsLayout").isChecked());
+        EXPECT_EQ(testsupport::controlNamed<QPushButton>(d, "page1").text(), "Page");
+        EXPECT_TRUE(testsupport::controlNamed<QToolButton>(d, "columnsLayout").isChecked());
         build(d);
     }));
     ASSERT_EQ(documents().size(), 3u);
@@ -266,8 +268,8 @@ TEST_F(FrameDialogTest, EveryByteOfAChosenPageReachesTheFramePage) {
         if (b != '/') name.push_back(static_cast<char>(b));
     prompter.files = {folder.path() + "nav/" + name};
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "page1"), Qt::LeftButton);
-        controlNamed<QLineEdit>(d, "title").setText(QString::fromUtf8("Caf\xC3\xA9"));
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "page1"), Qt::LeftButton);
+        testsupport::controlNamed<QLineEdit>(d, "title").setText(QString::fromUtf8("Caf\xC3\xA9"));
         build(d);
     }));
     ASSERT_EQ(documents().size(), 1u);
@@ -280,7 +282,7 @@ TEST_F(FrameDialogTest, WithoutADocumentPagesAreRelativeToTheProgramFolder) {
     std::filesystem::create_directories(folder.path() + "nav");
     prompter.files = {folder.path() + "nav/menu.htm"};
     EXPECT_TRUE(withDialog([](FrameDialog& d) {
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "page2"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "page2"), Qt::LeftButton);
         build(d);
     }));
     ASSERT_EQ(prompter.calls.size(), 1u);
@@ -295,15 +297,17 @@ TEST_F(FrameDialogTest, CancelTheCloseBoxAndHelpBuildNothing) {
         const char* name;
         std::function<void(FrameDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](FrameDialog& d,
-                      QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel",
+         [](FrameDialog& d, QWidget&) {
+             QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+         }},
         {"the close box", [](FrameDialog& d, QWidget&) { d.close(); }},
         {"closing the main window", [](FrameDialog&, QWidget& main) { main.close(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         EXPECT_TRUE(withDialog([&](FrameDialog& d) {
-            QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
+            QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
             way.leave(d, *loops.mainWindow());
         }));
@@ -313,3 +317,5 @@ TEST_F(FrameDialogTest, CancelTheCloseBoxAndHelpBuildNothing) {
     }
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#frame", "#frame", "#frame"}));
 }
+
+}  // namespace frames

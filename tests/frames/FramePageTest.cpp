@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace frames;
+namespace frames {
 
 namespace {
 
@@ -190,3 +190,5 @@ TEST(FramePage, SizesScrollingFixedAndPages) {
                                      frame(2, "nav/menu.htm", " SCROLLING=NO NORESIZE>") + frame(5) + "</FRAMESET>\n" +
                                      frame(3) + pageEnd);
 }
+
+}  // namespace frames

@@ -19,6 +19,8 @@
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
+namespace framework {
+
 namespace {}  // namespace
 
 TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
@@ -26,7 +28,7 @@ TEST(MessageBoxWithHelp, HelpCallsBackAndLeavesTheBoxOpen) {
     QtPrompter prompter(loops);
     int helps = 0;
     bool openAfterHelp = false;
-    whenModalShown([&](QWidget* box) {
+    testsupport::whenModalShown([&](QWidget* box) {
         EXPECT_EQ(box->windowTitle(), "Lower Case Tags");
         EXPECT_EQ(box->findChild<QLabel*>("messageText")->text(), "Apply?");
         EXPECT_NE(box->findChild<QLabel*>("messageIcon"), nullptr);
@@ -61,7 +63,7 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         EXPECT_TRUE(buttons[0]->isDefault());
         EXPECT_EQ(box.findChild<QLabel*>("messageIcon"), nullptr);  // no icon asked for
         EXPECT_EQ(box.findChild<QPushButton*>("helpButton"), nullptr);
-        whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        testsupport::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
     }
@@ -126,10 +128,10 @@ TEST(FontColourDialog, StartsAtTheGivenFontAndColourAndReturnsTheChoice) {
     FontColourDialog d(nullptr, f, QColor(0, 0, 255));
     EXPECT_EQ(d.selectedFont().pointSize(), 13);
     EXPECT_EQ(d.selectedColour(), QColor(0, 0, 255));
-    whenModalShown([](QWidget* w) {
+    testsupport::whenModalShown([](QWidget* w) {
         // The colour button opens the colour chooser; pick red there.
         QTimer::singleShot(0, [] {
-            whenModalShown([](QWidget* chooser) {
+            testsupport::whenModalShown([](QWidget* chooser) {
                 auto* c = qobject_cast<QColorDialog*>(chooser);
                 ASSERT_NE(c, nullptr);
                 c->setCurrentColor(QColor(255, 0, 0));
@@ -154,7 +156,13 @@ TEST(IdleStep, RunsOnlyWhileSwitchedOn) {
     for (int i = 0; i < 50 && idle.running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(runs, 5);
     EXPECT_FALSE(idle.running());
-    QTest::qWait(30);
+    // Tasks take turns: while another task makes twenty steps, a stopped one
+    // that still ran would have had its turns too.
+    int others = 0;
+    const int other = idle.add([&] { ++others; });
+    for (int i = 0; i < 1000 && others < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    idle.remove(other);
+    ASSERT_GE(others, 20) << "the other task did not run";
     EXPECT_EQ(runs, 5);
 }
 
@@ -166,3 +174,5 @@ TEST(Pictures, BuiltInPicturesHaveTheirSizes) {
     for (int n : {44, 45}) EXPECT_EQ(p.picture(n).size(), QSize(40, 40)) << n;
     EXPECT_FALSE(Pictures::programIcon().isNull());
 }
+
+}  // namespace framework

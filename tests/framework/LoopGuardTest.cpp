@@ -15,6 +15,8 @@
 #include "framework/ModalLoops.h"
 #include "support/OrvelFixture.h"
 
+namespace framework {
+
 namespace {
 
 // Runs the event loop for ms milliseconds.
@@ -111,17 +113,17 @@ TEST(IdleStepSafety, TasksTakeTurnsAndEachGoesOnUntilItIsRemoved) {
     EXPECT_EQ(order, "") << "no task left";
 }
 
-class LoopGuardTest : public OrvelFixture {
+class LoopGuardTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
 };
 
 TEST_F(LoopGuardTest, WhileADialogLoopRunsCommandsWaitIdleWorkPausesAndCloseRequestsAreHeld) {
     documents().newDocument();
-    settle();
+    testsupport::settle();
     int idleRuns = 0;
     orvel->idle()->start([&] { ++idleRuns; });
     int closes = 0;
@@ -135,7 +137,7 @@ TEST_F(LoopGuardTest, WhileADialogLoopRunsCommandsWaitIdleWorkPausesAndCloseRequ
         // The close boxes of the main window and of a document window.
         loops.mainWindow()->close();
         windows().subWindowOf(13)->close();
-        settle();
+        testsupport::settle();
         spin(30);
         EXPECT_EQ(idleRuns, before) << "the idle step waited";
         EXPECT_EQ(closes, 2);
@@ -166,3 +168,5 @@ TEST_F(LoopGuardTest, GuardsNestAndALoopLeftByAnExceptionLeavesNothingBehind) {
     dispatch(cmd::New);
     EXPECT_EQ(documents().size(), 1u);
 }
+
+}  // namespace framework

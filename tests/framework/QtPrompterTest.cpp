@@ -15,6 +15,8 @@
 #include "framework/QtPrompter.h"
 #include "support/OrvelFixture.h"
 
+namespace framework {
+
 namespace {
 
 // Types text into the chooser's file name field and presses its accept button,
@@ -66,18 +68,18 @@ class QtPrompterTest : public ::testing::Test {
 protected:
     ModalLoops loops;
     QtPrompter prompter{loops};
-    TempFolder folder;
+    testsupport::TempFolder folder;
 };
 
 }  // namespace
 
 TEST_F(QtPrompterTest, OpenAndSaveChoosersTakeTheTypedNameAndShowTitleFiltersAndFolder) {
-    writeBytes(folder.path() + "a.txt", "a");
-    writeBytes(folder.path() + "page.htm", "p");
+    testsupport::writeBytes(folder.path() + "a.txt", "a");
+    testsupport::writeBytes(folder.path() + "page.htm", "p");
     const std::string filters = "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*";
     QStringList shownFilters;
     QString shownTitle, shownFolder;
-    whenModalShown([&](QWidget* w) {
+    testsupport::whenModalShown([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
         shownTitle = d->windowTitle();
@@ -91,29 +93,29 @@ TEST_F(QtPrompterTest, OpenAndSaveChoosersTakeTheTypedNameAndShowTitleFiltersAnd
     EXPECT_EQ(shownFilters, (QStringList{"Text (*.txt)", "HTML (*.htm *.html)", "All Files (*)"}));
     EXPECT_EQ(shownFolder.toStdString() + "/", folder.path());
 
-    whenModalShown([&](QWidget* w) { typeName(w, "new name.htm"); });
+    testsupport::whenModalShown([&](QWidget* w) { typeName(w, "new name.htm"); });
     EXPECT_EQ(prompter.saveFile("Save File", folder.path() + "Untitled.txt", filters, 0),
               folder.path() + "new name.htm");
 
     // Several files at once.
-    whenModalShown([&](QWidget* w) { typeName(w, "\"a.txt\" \"page.htm\""); });
+    testsupport::whenModalShown([&](QWidget* w) { typeName(w, "\"a.txt\" \"page.htm\""); });
     EXPECT_EQ(prompter.openFiles("Add Files", folder.path(), filters, 2),
               (std::vector<std::string>{folder.path() + "a.txt", folder.path() + "page.htm"}));
 
     // Cancel gives nothing.
-    whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    testsupport::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(prompter.openFile("Open File", folder.path(), filters, 0), "");
 }
 
 TEST_F(QtPrompterTest, APresetPatternIsTheInitialNameAndFiltersTheList) {
     for (const char* name : {"a.htm", "b.gif", "c.bmp", "d.mid", "e.bdy", "f.txt"})
-        writeBytes(folder.path() + name, "x");
+        testsupport::writeBytes(folder.path() + name, "x");
     const std::string all = "All Files (*.*)|*.*";
     for (const char* preset : {"*.htm", "*.gif", "*.bmp", "*.mid", "*.bdy"}) {
         SCOPED_TRACE(preset);
         QString shownName;
         QStringList shown;
-        whenModalShown([&](QWidget* w) {
+        testsupport::whenModalShown([&](QWidget* w) {
             shownName = nameField(w);
             EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 1; }, 10000))
                 << "the list never came down to the files the preset matches";
@@ -131,11 +133,11 @@ TEST_F(QtPrompterTest, APresetPatternIsTheInitialNameAndFiltersTheList) {
 }
 
 TEST_F(QtPrompterTest, OpenWithAPatternInTheNameFieldFiltersInsteadOfTakingIt) {
-    for (const char* name : {"a.gif", "b.gif", "c.txt"}) writeBytes(folder.path() + name, "x");
+    for (const char* name : {"a.gif", "b.gif", "c.txt"}) testsupport::writeBytes(folder.path() + name, "x");
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "open");
         QStringList afterPreset, afterTyped;
-        whenModalShown([&](QWidget* w) {
+        testsupport::whenModalShown([&](QWidget* w) {
             auto* list = w->findChild<QListView*>("listView");
             ASSERT_NE(list, nullptr);
             EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(w).size() == 2; }, 10000))
@@ -163,8 +165,8 @@ TEST_F(QtPrompterTest, OpenWithAPatternInTheNameFieldFiltersInsteadOfTakingIt) {
 TEST_F(QtPrompterTest, ATypedNameIsTakenWholeAndAMissingFileOnlyAsTyped) {
     // The toolkit reads quotes as a list of names: 'q"uote.mid' would give the
     // existing "uote.mid", which Save would then replace.
-    writeBytes(folder.path() + "uote.mid", "keep");
-    writeBytes(folder.path() + "one two.mid", "x");
+    testsupport::writeBytes(folder.path() + "uote.mid", "keep");
+    testsupport::writeBytes(folder.path() + "one two.mid", "x");
     const std::string filters = "Midi music (*.mid)|*.mid|All Files (*.*)|*.*";
     const struct {
         const char* typed;
@@ -177,18 +179,18 @@ TEST_F(QtPrompterTest, ATypedNameIsTakenWholeAndAMissingFileOnlyAsTyped) {
     for (const auto& r : rows) {
         for (const bool save : {false, true}) {
             SCOPED_TRACE(std::string(r.typed) + (save ? " (save)" : " (open)"));
-            whenModalShown([&](QWidget* w) { typeName(w, r.typed); });
+            testsupport::whenModalShown([&](QWidget* w) { typeName(w, r.typed); });
             const std::string taken = save ? prompter.saveFile("Save", folder.path() + "*.mid", filters, 0)
                                            : prompter.openFile("Open", folder.path() + "*.mid", filters, 0);
             EXPECT_EQ(taken, r.taken);
         }
     }
-    EXPECT_EQ(readBytes(folder.path() + "uote.mid"), "keep");
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "uote.mid"), "keep");
 }
 
 TEST_F(QtPrompterTest, FolderChooserTakesAFolder) {
     std::filesystem::create_directory(folder.path() + "site");
-    whenModalShown([&](QWidget* w) {
+    testsupport::whenModalShown([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Download To");
         // The folder's name typed, then the chooser's accept button.
         auto* field = w->findChild<QLineEdit*>("fileNameEdit");
@@ -208,7 +210,7 @@ TEST_F(QtPrompterTest, TextInputShowsItsPresetAndMasksWhenAsked) {
         SCOPED_TRACE(masked ? "masked" : "plain");
         QLineEdit::EchoMode mode = QLineEdit::Normal;
         QString preset;
-        whenModalShown([&](QWidget* w) {
+        testsupport::whenModalShown([&](QWidget* w) {
             auto* field = w->findChild<QLineEdit*>();
             ASSERT_NE(field, nullptr);
             mode = field->echoMode();
@@ -225,13 +227,13 @@ TEST_F(QtPrompterTest, TextInputShowsItsPresetAndMasksWhenAsked) {
         EXPECT_EQ(preset, "My Title Page");
         EXPECT_EQ(mode, masked ? QLineEdit::Password : QLineEdit::Normal);
     }
-    whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    testsupport::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_FALSE(prompter.textInput("t", "p", "", false).has_value());
 }
 
 TEST_F(QtPrompterTest, ColourChooserStartsAtTheColourAndReturnsTheChoice) {
     QColor startedAt;
-    whenModalShown([&](QWidget* w) {
+    testsupport::whenModalShown([&](QWidget* w) {
         auto* d = qobject_cast<QColorDialog*>(w);
         ASSERT_NE(d, nullptr);
         startedAt = d->currentColor();
@@ -245,6 +247,8 @@ TEST_F(QtPrompterTest, ColourChooserStartsAtTheColourAndReturnsTheChoice) {
     EXPECT_EQ(startedAt, QColor(255, 0, 0));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, colour::fromRgb(0x12, 0x34, 0x56));
-    whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    testsupport::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_FALSE(prompter.colour(0).has_value());
 }
+
+}  // namespace framework

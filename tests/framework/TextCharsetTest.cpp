@@ -6,6 +6,8 @@
 
 #include "common/QtText.h"
 
+namespace framework {
+
 namespace {
 
 TEST(TextCharsetTest, ValidUtf8IsToldFromEverythingElse) {
@@ -27,20 +29,22 @@ TEST(TextCharsetTest, ValidUtf8IsToldFromEverythingElse) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", false},
         {"a five-byte lead", "\xF8\x88\x80\x80\x80", false},
     };
-    for (const auto& row : rows) EXPECT_EQ(qttext::isValidUtf8(row.bytes), row.valid) << row.what;
+    for (const auto& row : rows) EXPECT_EQ(common::qttext::isValidUtf8(row.bytes), row.valid) << row.what;
 }
 
 TEST(TextCharsetTest, EachSetGivesBackWhatItShows) {
     std::string every;
     for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
-    const qttext::TextCharset& latin1 = qttext::TextCharset::latin1();
+    const common::qttext::TextCharset& latin1 = common::qttext::TextCharset::latin1();
     EXPECT_EQ(latin1.toBytes(latin1.toText(every)), every);
     EXPECT_EQ(latin1.toBytes(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")), "caf\xE9 \xE2\x82\xAC");
 
-    const qttext::TextCharset& utf8 = qttext::TextCharset::utf8();
+    const common::qttext::TextCharset& utf8 = common::qttext::TextCharset::utf8();
     const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
     EXPECT_EQ(utf8.toText(text), QString::fromUtf8(text.c_str()));
     EXPECT_EQ(utf8.toBytes(utf8.toText(text)), text);
 }
 
 }  // namespace
+
+}  // namespace framework

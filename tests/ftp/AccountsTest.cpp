@@ -11,7 +11,8 @@
 #include "ftp/AccountEditor.h"
 #include "ftp/KeychainStore.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 
 namespace {
@@ -27,7 +28,7 @@ const char* const olderFile =
     "Name4 = stale\r\nPass4 = staleSecret\r\n";
 
 std::string value(const std::string& ini, const char* group, const std::string& key) {
-    return ini::readIniFile(ini).value(group, key).value_or("<missing>");
+    return common::ini::readIniFile(ini).value(group, key).value_or("<missing>");
 }
 
 class AccountsTest : public ::testing::Test {
@@ -40,11 +41,11 @@ protected:
 
     AccountEditor openEditor() {
         AccountEditor editor;
-        editor.open(ini::readIniFile(ini), store);
+        editor.open(common::ini::readIniFile(ini), store);
         return editor;
     }
     std::string value(const char* group, const std::string& key) {
-        return ini::readIniFile(ini).value(group, key).value_or("<missing>");
+        return common::ini::readIniFile(ini).value(group, key).value_or("<missing>");
     }
 };
 
@@ -122,7 +123,7 @@ TEST_F(AccountsTest, TwoUsersAndThreeAccountsAreWrittenExactly) {
     ASSERT_EQ(again.userRow(), 1);
     ASSERT_EQ(again.accountRow(), 1);
     EXPECT_EQ(again.fields().password, "pw3");
-    EXPECT_EQ(readSelectedAccount(ini::readIniFile(ini), store).password, "pw3");
+    EXPECT_EQ(readSelectedAccount(common::ini::readIniFile(ini), store).password, "pw3");
 }
 
 TEST_F(AccountsTest, AnOlderFileWithPlainPasswordsIsMovedIntoTheStore) {
@@ -236,7 +237,7 @@ TEST_F(AccountsTest, SelectionAndFieldEvents) {
 
 TEST_F(AccountsTest, UnknownSelectedUserShowsNothingAndKeepsAllAccounts) {
     writeFile(ini, std::string(olderFile) + "");
-    ini::writeIniText(ini, "FTPUsers", "User", "nobody");
+    common::ini::writeIniText(ini, "FTPUsers", "User", "nobody");
     AccountEditor editor = openEditor();
     EXPECT_EQ(editor.userRow(), -1);
     EXPECT_TRUE(editor.accountBox().empty());
@@ -295,7 +296,7 @@ TEST(NoStore, OkRemovesThePlainPasswordsAndAsksTheStoreOnce) {
     writeFile(ini, olderFile);
     CountedStore store;
     AccountEditor editor;
-    editor.open(ini::readIniFile(ini), store);
+    editor.open(common::ini::readIniFile(ini), store);
     EXPECT_EQ(editor.lists().accounts[0].password, "plainOne") << "the plain key is used when the store is away";
     EXPECT_EQ(editor.selectedAtOpen().password, "plainTwo");
     // A store that is not there is asked once, not for every account; a locked
@@ -314,8 +315,10 @@ TEST(NoStore, OkRemovesThePlainPasswordsAndAsksTheStoreOnce) {
     EXPECT_EQ(value(ini, "FTPUsers", "Password"), "");
     // The password typed this run stays in memory for the transfer; nothing remembers it.
     EXPECT_EQ(selected.password, "plainTwo");
-    EXPECT_EQ(readSelectedAccount(ini::readIniFile(ini), store).password, "");
+    EXPECT_EQ(readSelectedAccount(common::ini::readIniFile(ini), store).password, "");
 }
+
+}  // namespace ftp
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

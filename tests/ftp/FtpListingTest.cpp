@@ -6,7 +6,7 @@
 
 #include "ftp/FtpListing.h"
 
-using namespace ftp;
+namespace ftp {
 
 namespace {
 struct Row {
@@ -125,3 +125,5 @@ TEST(FtpListing, FeaturesNameMlsdOnlyInFeatureLines) {
     EXPECT_FALSE(featuresOfferMlsd(" EPSV\r\n SIZE\r\n"));
     EXPECT_FALSE(featuresOfferMlsd("MLST is not a feature line\r\n"));
 }
+
+}  // namespace ftp

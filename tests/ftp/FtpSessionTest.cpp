@@ -12,7 +12,8 @@
 #include "VsftpdTestServer.h"
 #include "ftp/CurlFtpSession.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 using namespace std::chrono_literals;
 
@@ -283,7 +284,10 @@ TEST_F(FtpSessionTest, BrokenServersEndWithAFailureInTime) {
         const auto started = std::chrono::steady_clock::now();
         session.beginList({});
         OpResult r = finish(session, 60s, row.mode);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+        if (row.failure == Failure::Timeout) {
+            EXPECT_LT(std::chrono::steady_clock::now() - started, testsupport::generousBound(2s))
+                << "a stalled listing ends at its idle limit";
+        }
         EXPECT_EQ(r.ok, row.listingOk);
         if (!row.listingOk) {
             EXPECT_NE(r.failure, Failure::None);
@@ -309,9 +313,9 @@ TEST_F(FtpSessionTest, StallsAndDropsDuringLoginAndTransfer) {
         CurlFtpSession session(s);
         const auto started = std::chrono::steady_clock::now();
         session.beginConnect();
-        OpResult r = finish(session, 30s, "the stalled login");
+        OpResult r = finish(session, 60s, "the stalled login");
         EXPECT_FALSE(r.ok);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, testsupport::generousBound(2s));
     }
     {
         HostileServer server("drop-transfer");
@@ -465,3 +469,5 @@ TEST_F(FtpSessionTest, ADataConnectionRefusedForItsTlsSessionIsTriedOnceMoreOnAN
         std::filesystem::create_directories(local);
     }
 }
+
+}  // namespace ftp

@@ -21,7 +21,7 @@
 #error "ORVEL_FTP_TEST_DIR must name the folder of the test servers"
 #endif
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
 
@@ -71,6 +71,7 @@ std::vector<std::string> pyftpArgs(const std::string& root, const PyFtpOptions& 
                                   PyFtpServer::user, o.password};
     if (o.noMlsd) args.push_back("--no-mlsd");
     if (!o.log.empty()) args.insert(args.end(), {"--log", o.log});
+    if (o.port != 0) args.insert(args.end(), {"--port", std::to_string(o.port)});
     return args;
 }
 }  // namespace
@@ -117,7 +118,7 @@ std::string opensslFingerprint(const std::string& pemFile) {
 
 void writeFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    writeBytes(path, bytes);
+    testsupport::writeBytes(path, bytes);
 }
 
 std::vector<std::string> listFolder(const std::string& path) {
@@ -134,4 +135,4 @@ std::string allByteValues(std::size_t repeat) {
     return bytes;
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

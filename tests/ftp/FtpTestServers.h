@@ -9,10 +9,10 @@
 
 #include "support/TestSupport.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 // A temporary folder (removed with its contents), with a short way to name a file in it.
-struct TempDir : TempFolder {
+struct TempDir : testsupport::TempFolder {
     std::string operator/(const std::string& name) const { return path() + name; }
 };
 
@@ -34,6 +34,7 @@ struct PyFtpOptions {
     bool noMlsd = false;
     std::string password = "s3cret";
     std::string log;
+    int port = 0;  // 0: one the system picks
 };
 
 // pyftpdlib serving root for user "alice" / password "s3cret".
@@ -65,11 +66,11 @@ std::string makeSelfSignedCertificate(const std::string& folder, const std::stri
 // The SHA-256 fingerprint openssl prints for it ("AB:CD:...").
 std::string opensslFingerprint(const std::string& pemFile);
 
-inline std::string readFile(const std::string& path) { return readBytes(path); }
+inline std::string readFile(const std::string& path) { return testsupport::readBytes(path); }
 // Writes the file, making the folders above it first.
 void writeFile(const std::string& path, const std::string& bytes);
-inline bool exists(const std::string& path) { return fileExists(path); }
+inline bool exists(const std::string& path) { return testsupport::fileExists(path); }
 std::vector<std::string> listFolder(const std::string& path);  // names, sorted
 std::string allByteValues(std::size_t repeat);
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

@@ -27,7 +27,8 @@
 #include "ftp/TransferWindow.h"
 #include "support/OrvelFixture.h"
 
-using namespace ftp;
+namespace ftp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,26 +115,27 @@ void type(QWidget* window, const char* field, const char* text) {
     QTest::keyClicks(f, text);
 }
 
-class FtpWindowsTest : public OrvelFixture {
+class FtpWindowsTest : public testsupport::OrvelFixture {
 protected:
     ftptest::TempDir remote;
     std::string root = remote / "root";
 
-    RecordingHelp help;
+    testsupport::RecordingHelp help;
     void SetUp() override {
-        OrvelFixture::SetUp();
-        OrvelFixture::help = &help;
+        testsupport::OrvelFixture::SetUp();
+        testsupport::OrvelFixture::help = &help;
         fs::create_directories(root);
     }
     FtpCommands& ftpCommands() { return *orvel->ftp(); }
     // An account whose password is in the secret store, selected in the settings.
     void storeAccount(const std::string& link, const std::string& password, const std::string& access = "",
                       const std::string& name = "alice") {
-        writeBytes(programFile("Orvel.ini"),
-                   "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = " + name + "\r\nLink = " + link +
-                       "\r\nPassword = \r\nAccess = " + access +
-                       "\r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 1\r\nName1 = " + name +
-                       "\r\nID1 = 0\r\nLink1 = " + link + "\r\nPass1 = \r\nAcc1 = " + access + "\r\n");
+        testsupport::writeBytes(
+            programFile("Orvel.ini"),
+            "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = " + name + "\r\nLink = " + link +
+                "\r\nPassword = \r\nAccess = " + access +
+                "\r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 1\r\nName1 = " + name +
+                "\r\nID1 = 0\r\nLink1 = " + link + "\r\nPass1 = \r\nAcc1 = " + access + "\r\n");
         KeychainStore().write(secretKey("me", name, link), password);
     }
 };
@@ -142,7 +144,7 @@ protected:
 
 TEST_F(FtpWindowsTest, AccountWindowHasEveryControlAndCancelSavesNothing) {
     ASSERT_TRUE(startOrvel());
-    writeBytes(programFile("Orvel.ini"), "");
+    testsupport::writeBytes(programFile("Orvel.ini"), "");
     bool seen = false;
     whenShown<AccountWindow>(
         [](AccountWindow*) { return true; },
@@ -174,18 +176,18 @@ TEST_F(FtpWindowsTest, AccountWindowHasEveryControlAndCancelSavesNothing) {
                              });
             EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->echoMode(), QLineEdit::Password);
             // A new account needs a user first.
-            prompter.answer(Answer::Ok);
+            prompter.answer(framework::Answer::Ok);
             click(w, "newAccountButton");
             EXPECT_EQ(prompter.last().text, texts::userRequired);
-            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+            EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
             prompter.texts.push_back(std::string("Somebody"));
             click(w, "newUserButton");
             EXPECT_EQ(prompter.last().preset, "NewUser");
             click(w, "cancelButton");
         });
-    dispatch(cmd::FtpAccounts);
+    dispatch(framework::cmd::FtpAccounts);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(readBytes(programFile("Orvel.ini")), "") << "Cancel writes nothing";
+    EXPECT_EQ(testsupport::readBytes(programFile("Orvel.ini")), "") << "Cancel writes nothing";
 }
 
 TEST_F(FtpWindowsTest, AccountsMadeInTheWindowAreSavedWithThePasswordInTheStore) {
@@ -205,7 +207,7 @@ TEST_F(FtpWindowsTest, AccountsMadeInTheWindowAreSavedWithThePasswordInTheStore)
                                  EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
                                  click(w, "okButton");
                              });
-    dispatch(cmd::FtpAccounts);
+    dispatch(framework::cmd::FtpAccounts);
     const std::string bytes = ini();
     EXPECT_NE(bytes.find("Link1 = 127.0.0.1:2121\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("Pass1 = \r\n"), std::string::npos);
@@ -216,26 +218,26 @@ TEST_F(FtpWindowsTest, AccountsMadeInTheWindowAreSavedWithThePasswordInTheStore)
 
 TEST_F(FtpWindowsTest, TransferFilesAsksForTheAccountOrItsPassword) {
     ASSERT_TRUE(startOrvel());
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(prompter.last().text, "You need to sellect an account first");
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Information);
+    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Information);
 
     // No password anywhere: the masked prompt with the details; a cancel ends.
     ftpCommands().selected() = {"me", "alice", "ftp.example", "", ""};
     prompter.texts.push_back(std::nullopt);
-    dispatch(cmd::TransferFiles);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(prompter.last().text, "Enter password for Account\nUser - me\nAccount - alice\nLink - ftp.example");
     EXPECT_TRUE(prompter.last().masked);
     EXPECT_EQ(prompter.last().preset, "");
 
     // "-" is a password: the confirmation, and No ends.
     ftpCommands().selected().password = "-";
-    prompter.answer(Answer::No);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::No);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(prompter.last().text,
               "Is this the account you wish to access?\nUser - me\nAccount - alice\nLink - ftp.example");
-    EXPECT_EQ(prompter.last().buttons, MessageButtons::YesNo);
+    EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::YesNo);
     EXPECT_TRUE(prompter.unscripted().empty());
 }
 
@@ -298,8 +300,8 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             auto* big = tree->findItems("big.bin", Qt::MatchExactly)[0];
             big->setCheckState(0, Qt::Checked);
             prompter.files.push_back(down);
-            prompter.answer(Answer::Yes);  // replace the local file
-            prompter.answer(Answer::Ok);
+            prompter.answer(framework::Answer::Yes);  // replace the local file
+            prompter.answer(framework::Answer::Ok);
             int ticks = 0;
             QTimer beat;
             QObject::connect(&beat, &QTimer::timeout, [&] {
@@ -321,10 +323,10 @@ TEST_F(FtpWindowsTest, TransferWindowShowsTheTreeAndTheInterfaceMovesDuringALarg
             EXPECT_EQ(help.topics, std::vector<std::string>{"#FTPfiles"});
             click(w, "closeButton");
         });
-    prompter.answer(Answer::Yes);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Yes);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(readBytes(down + "/big.bin"), "old local copy");
+    EXPECT_EQ(testsupport::readBytes(down + "/big.bin"), "old local copy");
     EXPECT_EQ(ftptest::listFolder(down), std::vector<std::string>{"big.bin"});
     EXPECT_TRUE(prompter.unscripted().empty());
 }
@@ -351,13 +353,13 @@ TEST_F(FtpWindowsTest, ConnectingShowsTheProgressWindowWhoseCloseBoxCancelsIt) {
                                           if (qobject_cast<TransferWindow*>(top) && top->isVisible()) return;
                                       later->stop();
                                       later->deleteLater();
-                                      dispatch(cmd::New);
+                                      dispatch(framework::cmd::New);
                                       commandRan = activeEditor() != nullptr;
                                   });
                                   later->start();
                               });
-    prompter.answer(Answer::Yes);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Yes);
+    dispatch(framework::cmd::TransferFiles);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!commandRan && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -391,7 +393,7 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             click(w, "addFilesButton");
             EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 2);
             tree->setCurrentItem(a);
-            prompter.answer(Answer::Yes);
+            prompter.answer(framework::Answer::Yes);
             click(w, "uploadButton");
             EXPECT_EQ(names(a), (std::vector<std::string>{"index.htm", "logo.gif", "old.htm"}));
             EXPECT_EQ(w->findChild<QListWidget*>("uploadQueue")->count(), 0);
@@ -409,8 +411,8 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             // Checking the folder and one file asks once; Yes takes the rest with it.
             a->setCheckState(0, Qt::Checked);
             a->child(1)->setCheckState(0, Qt::Checked);
-            prompter.answer(Answer::Yes);
-            prompter.answer(Answer::Yes);
+            prompter.answer(framework::Answer::Yes);
+            prompter.answer(framework::Answer::Yes);
             click(w, "deleteButton");
             EXPECT_EQ(prompter.calls[prompter.calls.size() - 2].text, texts::deleteFolderQuestion("/a"));
             EXPECT_EQ(prompter.last().text.rfind("You have selected to delete 3 files and 2 directories:\n/a\n", 0),
@@ -419,8 +421,8 @@ TEST_F(FtpWindowsTest, TheTreeFollowsUploadsNewFoldersRenamesAndDeletions) {
             EXPECT_EQ(tree->topLevelItemCount(), 1);
             click(w, "closeButton");
         });
-    prompter.answer(Answer::Yes);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Yes);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(fs::exists(root + "/a"));
     EXPECT_TRUE(prompter.unscripted().empty());
@@ -445,22 +447,23 @@ TEST_F(FtpWindowsTest, AnSftpAccountAsksAboutTheHostKeyOnceAndListsTheLoginFolde
         click(w, "closeButton");
     };
     whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, look);
-    prompter.answer(Answer::Yes);  // the account
-    prompter.answer(Answer::Yes);  // its server's key
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Yes);  // the account
+    prompter.answer(framework::Answer::Yes);  // its server's key
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(windows, 1);
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[1].title, texts::manager);
-    EXPECT_EQ(prompter.calls[1].icon, MessageIcon::Question);
-    EXPECT_EQ(prompter.calls[1].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(prompter.calls[1].icon, framework::MessageIcon::Question);
+    EXPECT_EQ(prompter.calls[1].buttons, framework::MessageButtons::YesNo);
     EXPECT_EQ(prompter.calls[1].text,
               texts::trustHostKey("127.0.0.1", server.port(), "ED25519", server.fingerprint("ed25519")));
     // Remembered in Orvel's own list beside its settings file.
-    EXPECT_NE(readBytes(programFile("known_hosts")).find(server.hostPublicKey("ed25519")), std::string::npos);
+    EXPECT_NE(testsupport::readBytes(programFile("known_hosts")).find(server.hostPublicKey("ed25519")),
+              std::string::npos);
 
     whenShown<TransferWindow>([](TransferWindow* w) { return w->ready(); }, look);
-    prompter.answer(Answer::Yes);
-    dispatch(cmd::TransferFiles);
+    prompter.answer(framework::Answer::Yes);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(windows, 2);
     EXPECT_EQ(prompter.calls.size(), 3u) << "only the account is confirmed the second time";
     EXPECT_TRUE(prompter.unscripted().empty());
@@ -473,31 +476,32 @@ TEST_F(FtpWindowsNoStore, OkClearsThePlainPasswordsAndSaysOnceThatTheyWillBeAske
     const char* mode = std::getenv("ORVEL_TEST_NO_STORE");
     if (!mode) GTEST_SKIP() << "runs only where the secret store cannot be used";
     SCOPED_TRACE(mode);
-    writeBytes(programFile("Orvel.ini"),
-               "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = site2\r\nLink = ftp.two.example\r\n"
-               "Password = plainTwo\r\nAccess = \r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 2\r\n"
-               "Name1 = site1\r\nID1 = 0\r\nLink1 = ftp.one.example\r\nPass1 = plainOne\r\nAcc1 = \r\n"
-               "Name2 = site2\r\nID2 = 0\r\nLink2 = ftp.two.example\r\nPass2 = plainTwo\r\nAcc2 = \r\n");
+    testsupport::writeBytes(
+        programFile("Orvel.ini"),
+        "[FTPUsers]\r\nUser = me\r\nCount = 1\r\nName = site2\r\nLink = ftp.two.example\r\n"
+        "Password = plainTwo\r\nAccess = \r\n[Users]\r\nUser1 = me\r\nID1 = 0\r\n[Accounts]\r\nCount = 2\r\n"
+        "Name1 = site1\r\nID1 = 0\r\nLink1 = ftp.one.example\r\nPass1 = plainOne\r\nAcc1 = \r\n"
+        "Name2 = site2\r\nID2 = 0\r\nLink2 = ftp.two.example\r\nPass2 = plainTwo\r\nAcc2 = \r\n");
     ASSERT_TRUE(startOrvel());
     whenShown<AccountWindow>([](AccountWindow*) { return true; },
                              [&](AccountWindow* w) {
                                  EXPECT_EQ(w->findChild<QLineEdit*>("passwordField")->text(), "plainTwo");
-                                 prompter.answer(Answer::Ok);
+                                 prompter.answer(framework::Answer::Ok);
                                  click(w, "okButton");
                              });
-    dispatch(cmd::FtpAccounts);
+    dispatch(framework::cmd::FtpAccounts);
     ASSERT_EQ(prompter.calls.size(), 1u) << "told once";
     EXPECT_EQ(prompter.calls[0].title, texts::manager);
     EXPECT_EQ(prompter.calls[0].text, texts::passwordsNotStored);
-    EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Information);
-    EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Information);
+    EXPECT_EQ(prompter.calls[0].buttons, framework::MessageButtons::Ok);
     const std::string bytes = ini();
     for (const char* pw : {"plainOne", "plainTwo"}) EXPECT_EQ(bytes.find(pw), std::string::npos) << pw;
 
     // In a later run nothing remembers the password: the transfer asks for it.
     ftpCommands().selected() = {};
     prompter.texts.push_back(std::nullopt);
-    dispatch(cmd::TransferFiles);
+    dispatch(framework::cmd::TransferFiles);
     EXPECT_EQ(prompter.last().text, texts::passwordPrompt({"me", "site2", "ftp.two.example", "", ""}));
     EXPECT_TRUE(prompter.last().masked);
     EXPECT_TRUE(prompter.unscripted().empty());
@@ -509,9 +513,11 @@ TEST_F(FtpWindowsTest, ToolbarButtonAndMenuItemRunTheCommands) {
     for (QAction* a : loops.mainWindow()->findChild<QToolBar*>("toolBar")->actions()) {
         if (a->toolTip() != "Transfer files over internet") continue;
         found = true;
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         a->trigger();
         EXPECT_EQ(prompter.last().text, "You need to sellect an account first");
     }
     EXPECT_TRUE(found);
 }
+
+}  // namespace ftp

@@ -6,7 +6,7 @@
 #include "ftp/Digests.h"
 #include "ftp/KnownHosts.h"
 
-using namespace ftp;
+namespace ftp {
 
 namespace {
 
@@ -163,3 +163,5 @@ TEST(Digests, TheStandardsExamples) {
     EXPECT_EQ(hex(hmacSha1(std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
               "aa4ae5e15272d00e95705637ce8a3b55ed402112");
 }
+
+}  // namespace ftp

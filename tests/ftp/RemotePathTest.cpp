@@ -6,7 +6,7 @@
 #include "ftp/PartialUploads.h"
 #include "ftp/RemotePath.h"
 
-using namespace ftp;
+namespace ftp {
 
 TEST(RemotePath, ServerPathsBecomeNamesAndBack) {
     EXPECT_EQ(splitServerPath("/"), RemoteFolder{});
@@ -155,3 +155,5 @@ TEST(PartialUploads, NamesAndRecordLines) {
     for (const char* bad : {"", "x\tserver\t/a\t.orvel-000000000001.part", "1\tserver\t/a", "1\tserver\t/a\tnotours"})
         EXPECT_FALSE(parsePartialUploadLine(bad, back)) << bad;
 }
+
+}  // namespace ftp

@@ -12,7 +12,7 @@
 #include "ftp/FtpTexts.h"
 #include "ftp/TransferController.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 struct Shown {
     std::string title;
@@ -131,4 +131,4 @@ public:
     bool progressOpen = false;
 };
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

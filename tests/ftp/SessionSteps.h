@@ -13,7 +13,7 @@
 #include "FtpTestServers.h"
 #include "ftp/RemoteSession.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 // Waits for the running operation, failing the test (and aborting) after limit.
 inline ftp::OpResult finish(ftp::RemoteSession& session, std::chrono::seconds limit = std::chrono::seconds(60),
@@ -54,4 +54,4 @@ inline std::vector<std::string> names(const std::vector<ftp::RemoteEntry>& entri
     return out;
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

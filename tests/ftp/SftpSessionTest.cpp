@@ -14,7 +14,8 @@
 #include "ftp/CurlSftpSession.h"
 #include "support/ChildProcesses.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -367,8 +368,8 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
         CurlSftpSession session(s);
         const auto start = std::chrono::steady_clock::now();
         session.beginConnect();
-        EXPECT_EQ(finish(session, 15s, "the connection to a silent server").failure, Failure::Timeout);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+        EXPECT_EQ(finish(session, 60s, "the connection to a silent server").failure, Failure::Timeout);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::generousBound(2s));
         close(silent);
     }
     // A server that stops answering in the middle of a download, a command or a listing.
@@ -408,11 +409,13 @@ TEST_F(SftpSessionTest, SilentAndStalledServersEndInTime) {
                 ASSERT_TRUE(finish(session).ok);
                 const auto start = std::chrono::steady_clock::now();
                 stall(session);
-                EXPECT_EQ(finish(session, 30s, "the stalled operation").failure, Failure::Timeout);
-                EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+                EXPECT_EQ(finish(session, 60s, "the stalled operation").failure, Failure::Timeout);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::generousBound(2s));
                 server.pauseSessions(false);
                 EXPECT_EQ(listFolder(down), std::vector<std::string>{});
             }
         },
         std::chrono::seconds(120));
 }
+
+}  // namespace ftp

@@ -13,7 +13,8 @@
 #include "ftp/CurlSession.h"
 #include "ftp/FtpTexts.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 namespace fs = std::filesystem;
 
@@ -330,3 +331,5 @@ TEST_F(SftpTransferTest, NamesThatCannotBeLocalFileNamesAreRefusedOnDownload) {
     EXPECT_EQ(ui.shown[0].text, texts::someNotDownloaded);
     EXPECT_EQ(listFolder(local), std::vector<std::string>{"ok.txt"});
 }
+
+}  // namespace ftp

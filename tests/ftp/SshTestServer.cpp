@@ -17,7 +17,7 @@
 
 #include "support/TestSupport.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -49,7 +49,7 @@ SshServer::SshServer(const std::string& root, SshOptions options)
             {"/usr/bin/ssh-keygen", "-q", "-t", type, "-N", "", "-C", "orvel-test-host", "-f", dir_ + "host_" + type});
     std::string keys;
     for (const auto& key : options_.authorizedKeys) keys += key + "\n";
-    writeBytes(dir_ + "authorized_keys", keys);
+    testsupport::writeBytes(dir_ + "authorized_keys", keys);
     chmod((dir_ + "authorized_keys").c_str(), 0644);
     openPathTo(root_);
     handOver();
@@ -92,7 +92,7 @@ void SshServer::start() {
     const bool samePort = port_ != 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!samePort) port_ = freePort();
-        writeBytes(dir_ + "sshd_config", config + "Port " + std::to_string(port_) + "\n");
+        testsupport::writeBytes(dir_ + "sshd_config", config + "Port " + std::to_string(port_) + "\n");
         pid_ = fork();
         if (pid_ == 0) {
             // A test program that is killed takes its server with it.
@@ -156,7 +156,7 @@ std::string SshServer::hostPublicKey(const std::string& type) const {
     return kind + " " + base64;
 }
 
-std::string SshServer::log() const { return readBytes(dir_ + "sshd.log"); }
+std::string SshServer::log() const { return testsupport::readBytes(dir_ + "sshd.log"); }
 
 int SshServer::countInLog(const std::string& text) const {
     std::istringstream lines(log());
@@ -178,8 +178,8 @@ std::string makeClientKey(const std::string& folder, const std::string& type) {
 }
 
 std::string firstLine(const std::string& path) {
-    std::string text = readBytes(path);
+    std::string text = testsupport::readBytes(path);
     return text.substr(0, text.find('\n'));
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

@@ -10,7 +10,7 @@
 
 #include "TestUsers.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 struct SshOptions {
     // Host keys made fresh for the server, by ssh-keygen's type names.
@@ -78,4 +78,4 @@ std::string makeClientKey(const std::string& folder, const std::string& type);
 // The first line of a file, without its line end.
 std::string firstLine(const std::string& path);
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

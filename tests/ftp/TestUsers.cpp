@@ -24,7 +24,7 @@
 #include "common/FileLock.h"
 #include "support/TestSupport.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -74,7 +74,7 @@ std::vector<pid_t> processesOf(uid_t uid) {
         struct stat st {};
         if (stat(entry.path().c_str(), &st) != 0 || st.st_uid != uid) continue;
         // A process that has ended but is not reaped yet runs nothing.
-        const std::string status = readBytes(entry.path().string() + "/stat");
+        const std::string status = testsupport::readBytes(entry.path().string() + "/stat");
         const auto close = status.rfind(')');
         if (close != std::string::npos && status.compare(close, 3, ") Z") == 0) continue;
         found.push_back(std::atoi(name.c_str()));
@@ -166,7 +166,7 @@ void removeStaleFolders(const std::string& prefix) {
 TestUser::TestUser(const std::string& prefix, const std::string& home, const std::string& password) {
     static std::atomic<int> made{0};
     name_ = prefix + std::to_string(getpid()) + "x" + std::to_string(made++);
-    filelock::FileLock lock(usersLock, 10s);
+    common::filelock::FileLock lock(usersLock, 10s);
     removeStaleUsers(prefix);
     runOnUsers({"/usr/sbin/useradd", "-M", "-d", home, "-s", "/bin/sh", name_});
     runOnUsers({"/usr/sbin/chpasswd"}, name_ + ":" + password + "\n");
@@ -174,7 +174,7 @@ TestUser::TestUser(const std::string& prefix, const std::string& home, const std
 
 TestUser::~TestUser() {
     endProcesses();
-    filelock::FileLock lock(usersLock, 10s);
+    common::filelock::FileLock lock(usersLock, 10s);
     runProgram({"/usr/sbin/userdel", "-f", name_});
 }
 
@@ -200,4 +200,4 @@ void TestUser::endProcesses() const {
     }
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 // Runs a program (no shell) with input on its standard input; its exit code,
 // what it printed in output.
@@ -48,4 +48,4 @@ private:
     std::string name_;
 };
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

@@ -14,7 +14,8 @@
 #include "ftp/FtpTexts.h"
 #include "ftp/PartialUploads.h"
 
-using namespace ftp;
+namespace ftp {
+
 using namespace ftptest;
 namespace fs = std::filesystem;
 
@@ -615,19 +616,20 @@ TEST_F(TransferTest, AnUnverifiedCertificateIsAskedAboutOnceAndRemembered) {
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].text, texts::trustCertificate(hostPort, fingerprint));
     EXPECT_EQ(ui.shown[1].text, texts::noConnection);
-    EXPECT_EQ(ini::readIniFile(ini).value("FTPCertificates", hostPort), std::nullopt);
+    EXPECT_EQ(common::ini::readIniFile(ini).value("FTPCertificates", hostPort), std::nullopt);
 
     ui.shown.clear();
     ui.replies = {Reply::Yes};
     EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
     EXPECT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ini::readIniFile(ini).value("FTPCertificates", hostPort), fingerprint);
+    EXPECT_EQ(common::ini::readIniFile(ini).value("FTPCertificates", hostPort), fingerprint);
 
     ui.shown.clear();
     EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
     EXPECT_TRUE(ui.shown.empty()) << "a remembered certificate is not asked about again";
 
-    ini::writeIniText(ini, "FTPCertificates", hostPort, opensslFingerprint(makeSelfSignedCertificate(tmp.path(), "o")));
+    common::ini::writeIniText(ini, "FTPCertificates", hostPort,
+                              opensslFingerprint(makeSelfSignedCertificate(tmp.path(), "o")));
     ui.replies = {Reply::Ok};
     EXPECT_FALSE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -777,8 +779,8 @@ TEST_F(TransferTest, AStalledUploadEndsWithinTheLimitAndItsPartialFileGoesLater)
         EXPECT_EQ(ui.shown[1].text, std::string(texts::transferFailed) + "big.bin");
         EXPECT_EQ(ui.shown[2].text, texts::someNotUploaded);
         EXPECT_GT(bytes, 0u);
-        // The failure comes within the limit of no byte moving, its clean-up included.
-        EXPECT_LT(end - lastMove, std::chrono::seconds(limit + 2));
+        // The failure comes with the limit of no byte moving, not with some longer wait of its own.
+        EXPECT_LT(end - lastMove, testsupport::generousBound(std::chrono::seconds(limit)));
     }
     // The stopped server kept what it had received under the partial name.
     std::vector<std::string> left;
@@ -832,3 +834,5 @@ TEST_F(TransferTest, PartialUploadsLeftBehindGoAtTheNextConnectionToTheirFolder)
     EXPECT_EQ(record.leftIn(key, {"elsewhere"}), std::vector<std::string>{rows[0].name});
     EXPECT_EQ(record.leftIn("other@ftp://127.0.0.1:1", {"site"}), std::vector<std::string>{rows[0].name});
 }
+
+}  // namespace ftp

@@ -12,7 +12,7 @@
 #include "ScriptedTransferUi.h"
 #include "ftp/FtpTexts.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 // "level:name" for every tree item, in order.
 inline std::vector<std::string> shape(const ftp::TransferController& c) {
@@ -70,4 +70,4 @@ inline void expectAbortKeepsTheLocalFile(ftp::TransferController& c, ScriptedTra
     EXPECT_TRUE(aborted.failed);
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

@@ -17,7 +17,7 @@
 
 #include "support/TestSupport.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -91,7 +91,7 @@ void VsftpdServer::start() {
         config += std::string("require_ssl_reuse=") + (options_.requireSslReuse ? "YES" : "NO") + "\n";
         if (options_.tls == VsftpdOptions::Tls::Implicit) config += "implicit_ssl=YES\n";
     }
-    writeBytes(dir_ + "vsftpd.conf", config);
+    testsupport::writeBytes(dir_ + "vsftpd.conf", config);
     chmod((dir_ + "vsftpd.conf").c_str(), 0600);
     for (int attempt = 0; attempt < 5; ++attempt) {
         pid_ = fork();
@@ -123,7 +123,7 @@ void VsftpdServer::start() {
         std::this_thread::sleep_for(200ms);
     }
     throw std::runtime_error("vsftpd did not start on port " + std::to_string(port_) +
-                             "; its log: " + readBytes(dir_ + "vsftpd.log"));
+                             "; its log: " + testsupport::readBytes(dir_ + "vsftpd.log"));
 }
 
 void VsftpdServer::stop() {
@@ -149,7 +149,8 @@ void VsftpdServer::pause(bool pause) const {
 
 std::string VsftpdServer::commands() const {
     // Lines such as: ... FTP command: Client "127.0.0.1", "STOR a.txt"
-    std::istringstream lines(fileExists(dir_ + "vsftpd.log") ? readBytes(dir_ + "vsftpd.log") : "");
+    std::istringstream lines(testsupport::fileExists(dir_ + "vsftpd.log") ? testsupport::readBytes(dir_ + "vsftpd.log")
+                                                                          : "");
     std::string line, out;
     while (std::getline(lines, line)) {
         if (line.find("FTP command: ") == std::string::npos) continue;
@@ -160,4 +161,4 @@ std::string VsftpdServer::commands() const {
     return out;
 }
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

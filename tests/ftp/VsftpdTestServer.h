@@ -9,7 +9,7 @@
 
 #include "TestUsers.h"
 
-namespace ftptest {
+namespace ftp::ftptest {
 
 struct VsftpdOptions {
     enum class Tls { None, Explicit, Implicit };
@@ -63,4 +63,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace ftptest
+}  // namespace ftp::ftptest

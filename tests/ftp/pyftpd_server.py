@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs pyftpdlib on 127.0.0.1 for the tests and prints "PORT <n>" once it listens.
 
-Usage: pyftpd_server.py ROOT USER PASSWORD [--no-mlsd] [--log FILE]
+Usage: pyftpd_server.py ROOT USER PASSWORD [--no-mlsd] [--log FILE] [--port N]
+
+With --port the server listens on that port (to come back where a killed one was),
+otherwise on one the system picks.
 """
 import argparse
 import logging
@@ -20,6 +23,7 @@ def main():
     parser.add_argument("password")
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--log")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -36,7 +40,7 @@ def main():
         logging.basicConfig(filename=args.log, level=logging.INFO)
     else:
         logging.basicConfig(level=logging.CRITICAL)
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer(("127.0.0.1", args.port), handler)
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(handle_exit=True)
 

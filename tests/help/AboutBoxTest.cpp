@@ -18,6 +18,8 @@
 #include "help/Help.h"
 #include "support/OrvelFixture.h"
 
+namespace help {
+
 namespace {
 
 QString programText() { return "'" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "'"; }
@@ -42,12 +44,12 @@ help::AboutTexts texts(const std::string& maker) {
     return help::aboutTexts("orvel", maker, "HTML Editor and FTP", "V3.0", "2010 Tuesday,November 30", "");
 }
 
-class AboutBoxTest : public OrvelFixture {};
+class AboutBoxTest : public testsupport::OrvelFixture {};
 
 }  // namespace
 
 TEST(AboutHeader, GradientStripsAtTheirEdges) {
-    const QImage header = help::drawAboutHeader(Pictures::programIcon(), texts("Drumlo"));
+    const QImage header = help::drawAboutHeader(framework::Pictures::programIcon(), texts("Drumlo"));
     ASSERT_EQ(header.size(), QSize(420, 70));
     const struct {
         int x, y;
@@ -75,7 +77,7 @@ TEST(AboutHeader, MakerNameEndsAtX400WhateverItsLength) {
 }
 
 TEST(AboutHeader, ProgramIconStretchedAtItsPlace) {
-    const QImage with = help::drawAboutHeader(Pictures::programIcon(), texts("Drumlo"));
+    const QImage with = help::drawAboutHeader(framework::Pictures::programIcon(), texts("Drumlo"));
     const QImage without = help::drawAboutHeader(QIcon::fromTheme("no-such-icon-anywhere"), texts("Drumlo"));
     int changed = 0;
     for (int y = 5; y < 53; ++y)
@@ -91,7 +93,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
     ASSERT_TRUE(startOrvel());
     QWidget* main = loops.mainWindow();
     bool seen = false;
-    whenModalShown([&](QWidget* box) {
+    testsupport::whenModalShown([&](QWidget* box) {
         seen = true;
         EXPECT_EQ(box->objectName(), "aboutBox");
         EXPECT_EQ(box->windowTitle(), programText());
@@ -139,11 +141,11 @@ TEST_F(AboutBoxTest, HelpAboutShowsTheBoxOverADisabledMainWindow) {
         EXPECT_EQ(icon.pixel(0, 0), box->palette().color(QPalette::Button).rgb()) << "button face around the icon";
 
         // Commands wait while the box is open.
-        commands().dispatch(cmd::HelpContentsTopic);
-        EXPECT_EQ(readBytes(programFile("Pathlet.ini")).find("LASTHELP"), std::string::npos);
+        commands().dispatch(framework::cmd::HelpContentsTopic);
+        EXPECT_EQ(testsupport::readBytes(programFile("Pathlet.ini")).find("LASTHELP"), std::string::npos);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    dispatch(cmd::About);
+    dispatch(framework::cmd::About);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_EQ(loops.depth(), 0);
@@ -156,14 +158,14 @@ TEST_F(AboutBoxTest, EnterAndTheCloseBoxCloseIt) {
     ASSERT_TRUE(startOrvel());
     for (const char* way : {"enter", "close box"}) {
         bool seen = false;
-        whenModalShown([&](QWidget* box) {
+        testsupport::whenModalShown([&](QWidget* box) {
             seen = true;
             if (std::string(way) == "enter")
                 QTest::keyClick(box, Qt::Key_Return);
             else
                 box->close();
         });
-        dispatch(cmd::About);
+        dispatch(framework::cmd::About);
         EXPECT_TRUE(seen) << way;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << way;
         EXPECT_TRUE(loops.mainWindow()->isEnabled()) << way;
@@ -173,7 +175,7 @@ TEST_F(AboutBoxTest, EnterAndTheCloseBoxCloseIt) {
 TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
     ASSERT_TRUE(startOrvel());
     for (const bool opens : {true, false}) {
-        struct Failing : DesktopOpener {
+        struct Failing : framework::DesktopOpener {
             std::vector<std::string> opened;
             bool ok = true;
             bool open(const std::string& a) override {
@@ -183,7 +185,7 @@ TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
         } target;
         target.ok = opens;
         bool seen = false;
-        whenModalShown([&](QWidget* box) {
+        testsupport::whenModalShown([&](QWidget* box) {
             seen = true;
             auto* link = box->findChild<QLabel*>("linkLabel");
             ASSERT_NE(link, nullptr);
@@ -206,7 +208,7 @@ TEST_F(AboutBoxTest, LinkOpensTheAddressAndClosesTheBox) {
 TEST_F(AboutBoxTest, WithoutAnAddressThereIsNoLink) {
     ASSERT_TRUE(startOrvel());
     bool seen = false;
-    whenModalShown([&](QWidget* box) {
+    testsupport::whenModalShown([&](QWidget* box) {
         seen = true;
         EXPECT_EQ(box->findChild<QLabel*>("linkLabel"), nullptr);
         box->close();
@@ -228,14 +230,14 @@ TEST(AboutAddress, TheBuildsAddressOrElseTheHelpFilesContactSection) {
 TEST_F(AboutBoxTest, HelpAboutOfTheBuildHasALinkThatOpens) {
     ASSERT_TRUE(startOrvel());
     bool seen = false;
-    whenModalShown([&](QWidget* box) {
+    testsupport::whenModalShown([&](QWidget* box) {
         seen = true;
         auto* link = box->findChild<QLabel*>("linkLabel");
         ASSERT_NE(link, nullptr) << "the link shows in every build";
         QTest::mouseClick(link, Qt::LeftButton);
         if (QApplication::activeModalWidget() == box) box->close();
     });
-    dispatch(cmd::About);
+    dispatch(framework::cmd::About);
     EXPECT_TRUE(seen);
     ASSERT_EQ(opener.opened.size(), 1u);
     const std::string shipped = SHIPPED_MAKER_ADDRESS;
@@ -258,3 +260,5 @@ TEST(AboutDate, BuildDateIsARealDayNotInTheFuture) {
     EXPECT_LE(year, today.year());
     EXPECT_NE(date.find(','), std::string::npos);
 }
+
+}  // namespace help

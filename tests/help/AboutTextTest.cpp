@@ -4,6 +4,8 @@
 
 #include "help/AboutText.h"
 
+namespace help {
+
 TEST(AboutText, DateWithWeekdayAndMonthNames) {
     const struct {
         int y, m, d;
@@ -32,3 +34,5 @@ TEST(AboutText, TheSixTexts) {
     EXPECT_EQ(t.link, "Visit 'Drumlo' online");
     EXPECT_EQ(t.address, "https://x.example/");
 }
+
+}  // namespace help

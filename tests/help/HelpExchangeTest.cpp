@@ -2,7 +2,6 @@
 // The editor's writes to "Pathlet.ini": the help file at start, requests, the quit mark at the end, all locked.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,22 +10,21 @@
 #include "common/FileLock.h"
 #include "common/PathletIni.h"
 #include "help/HelpExchange.h"
+#include "support/TestSupport.h"
+
+namespace help {
 
 namespace {
 
+// A temporary folder with the exchange file in it.
 struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "help-exchange-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        path += "/";
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
+    testsupport::TempFolder temp;
+    const std::string path = temp.path();
     std::string ini() const {
         std::ifstream in(path + "Pathlet.ini", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void setIni(const std::string& bytes) const { std::ofstream(path + "Pathlet.ini", std::ios::binary) << bytes; }
-    std::string path;
 };
 
 }  // namespace
@@ -104,13 +102,15 @@ TEST(HelpExchange, EveryWriteWaitsForTheLockButNeverHangsOnIt) {
         Folder f;
         f.setIni("LASTTIME = 999\r\n");
         // A viewer that hangs in the middle of its own rewrite.
-        const filelock::FileLock stuck(f.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+        const common::filelock::FileLock stuck(f.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
         ASSERT_TRUE(stuck.held());
         const auto t0 = std::chrono::steady_clock::now();
         r.write(f.path);
         const auto took = std::chrono::steady_clock::now() - t0;
-        EXPECT_GE(took, pathletini::lockWait) << r.name << ": the write took the lock";
-        EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << r.name;
+        EXPECT_GE(took, common::pathletini::lockWait) << r.name << ": the write took the lock";
+        EXPECT_LT(took, testsupport::generousBound(common::pathletini::lockWait)) << r.name << ": but not for ever";
         EXPECT_NE(f.ini().find(r.written), std::string::npos) << r.name << ": written without the lock in the end";
     }
 }
+
+}  // namespace help

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+namespace help {
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -49,3 +51,5 @@ TEST(HelpFile, EveryLinkInsideTheFileLands) {
 }
 
 TEST(HelpFile, InstalledBesideThePrograms) { EXPECT_EQ(slurp(HELP_FILE_INSTALLED), slurp(HELP_FILE_SOURCE)); }
+
+}  // namespace help

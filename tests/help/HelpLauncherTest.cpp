@@ -21,39 +21,41 @@
 #include "help/HelpLauncher.h"
 #include "support/OrvelFixture.h"
 
+namespace help {
+
 namespace {
 
 std::string programName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(); }
 
-class HelpTest : public OrvelFixture {
+class HelpTest : public testsupport::OrvelFixture {
 protected:
     void TearDown() override {
         if (help::HelpLauncher* l = orvel ? orvel->helpLauncher() : nullptr; l && l->startedViewer() > 0)
             ::kill(static_cast<pid_t>(l->startedViewer()), SIGKILL);
-        OrvelFixture::TearDown();
+        testsupport::OrvelFixture::TearDown();
     }
-    std::string pathletIni() const { return readBytes(programFile("Pathlet.ini")); }
+    std::string pathletIni() const { return testsupport::readBytes(programFile("Pathlet.ini")); }
     std::string key(const char* name) const {
-        return pathletini::PathletIni::parse(pathletIni()).text(name, "<absent>");
+        return common::pathletini::PathletIni::parse(pathletIni()).text(name, "<absent>");
     }
     // A stand-in viewer program: it notes how it was started and then waits.
     static void installRecordingViewer(const std::string& programFolder) {
         const std::string path = programFolder + "pathlet";
-        writeBytes(path, "#!/bin/sh\necho \"$#\" > \"" + programFolder + "args\"\npwd > \"" + programFolder +
-                             "cwd\"\nexec sleep 60\n");
+        testsupport::writeBytes(path, "#!/bin/sh\necho \"$#\" > \"" + programFolder + "args\"\npwd > \"" +
+                                          programFolder + "cwd\"\nexec sleep 60\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
     static bool waitForFile(const std::string& path) {
-        for (int i = 0; i < 500 && readBytes(path).empty(); ++i)
+        for (int i = 0; i < 500 && testsupport::readBytes(path).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return !readBytes(path).empty();
+        return !testsupport::readBytes(path).empty();
     }
 };
 
 }  // namespace
 
 TEST_F(HelpTest, StartRecordsTheHelpFileAndTitle) {
-    writeBytes(programFile("Pathlet.ini"), "LASTHELP = #Table\r\nLASTTIME = 999\r\nHANDLE = 4242\r\n");
+    testsupport::writeBytes(programFile("Pathlet.ini"), "LASTHELP = #Table\r\nLASTTIME = 999\r\nHANDLE = 4242\r\n");
     ASSERT_TRUE(startOrvel());
     EXPECT_EQ(
         pathletIni(),
@@ -67,14 +69,14 @@ TEST_F(HelpTest, EveryHelpCommandAsksForItsTopic) {
         int id;
         const char* topic;
     } rows[] = {
-        {cmd::HelpContentsTopic, "#Contents"}, {cmd::HelpFtp, "#FTPACC"},
-        {cmd::HelpHtml, "#TagMenu"},           {cmd::HelpToolbar, "#toolbar"},
-        {cmd::HelpDictionary, "#dictionary"},  {cmd::HelpScintilla, "#Scintilla"},
+        {framework::cmd::HelpContentsTopic, "#Contents"}, {framework::cmd::HelpFtp, "#FTPACC"},
+        {framework::cmd::HelpHtml, "#TagMenu"},           {framework::cmd::HelpToolbar, "#toolbar"},
+        {framework::cmd::HelpDictionary, "#dictionary"},  {framework::cmd::HelpScintilla, "#Scintilla"},
     };
     ASSERT_TRUE(startOrvel());
     for (const auto& r : rows) {
         prompter.calls.clear();
-        prompter.answer(Answer::Ok);
+        prompter.answer(framework::Answer::Ok);
         dispatch(r.id);
         EXPECT_EQ(key("LASTHELP"), r.topic);
         EXPECT_EQ(key("LASTTIME"), "50") << "the request stays for a viewer started later";
@@ -82,30 +84,30 @@ TEST_F(HelpTest, EveryHelpCommandAsksForItsTopic) {
         ASSERT_EQ(prompter.calls.size(), 1u) << r.topic;
         EXPECT_EQ(prompter.last().title, "Orvel V3.0");
         EXPECT_EQ(prompter.last().text, "Can't find help file\n" + folder.path() + "pathlet");
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
     }
 }
 
 TEST_F(HelpTest, F1AndTheToolbarHelpButtonAskForContents) {
     ASSERT_TRUE(startOrvel());
     loops.mainWindow()->activateWindow();
-    prompter.answer(Answer::Ok);
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     QTest::keyClick(loops.mainWindow(), Qt::Key_F1);
-    settle();
+    testsupport::settle();
     EXPECT_EQ(key("LASTHELP"), "#Contents");
-    writeBytes(programFile("Pathlet.ini"), "");
+    testsupport::writeBytes(programFile("Pathlet.ini"), "");
     loops.mainWindow()->findChild<QAction*>("toolButton25")->trigger();
-    settle();
+    testsupport::settle();
     EXPECT_EQ(key("LASTHELP"), "#Contents");
     EXPECT_EQ(prompter.calls.size(), 2u);
 }
 
 TEST_F(HelpTest, WithoutATitleTheFailureIsTitledWithTheProgramFileName) {
     ASSERT_TRUE(startOrvel());
-    writeBytes(programFile("Pathlet.ini"), "HelpFile = orvel3hlp.htm\r\n");
-    prompter.answer(Answer::Ok);
+    testsupport::writeBytes(programFile("Pathlet.ini"), "HelpFile = orvel3hlp.htm\r\n");
+    prompter.answer(framework::Answer::Ok);
     orvel->help()->showTopic("#frame");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, programName());
@@ -115,37 +117,37 @@ TEST_F(HelpTest, WithoutATitleTheFailureIsTitledWithTheProgramFileName) {
 TEST_F(HelpTest, ViewerIsStartedFromTheEditorsFolderWithoutArgumentsOrWaiting) {
     // HANDLE names no window that can be checked here (there is no X display), so it counts as no viewer.
     for (const char* handle : {"0", "12345", "junk"}) {
-        TempFolder program;
+        testsupport::TempFolder program;
         settings.setProgramFolder(program.path());
         installRecordingViewer(program.path());
-        writeBytes(program.path() + "Pathlet.ini", std::string("HANDLE = ") + handle + "\r\n");
+        testsupport::writeBytes(program.path() + "Pathlet.ini", std::string("HANDLE = ") + handle + "\r\n");
         ASSERT_TRUE(startOrvel());
         // The stand-in never ends by itself: were the editor waiting for it, this would not return.
-        dispatch(cmd::HelpToolbar);
+        dispatch(framework::cmd::HelpToolbar);
         EXPECT_TRUE(prompter.calls.empty()) << handle;
         help::HelpLauncher* launcher = orvel->helpLauncher();
         EXPECT_EQ(launcher->viewerPath(), program.path() + "pathlet");
         ASSERT_GT(launcher->startedViewer(), 0) << handle;
         ASSERT_TRUE(waitForFile(program.path() + "cwd")) << handle;
-        EXPECT_EQ(readBytes(program.path() + "args"), "0\n") << handle;
-        std::string cwd = readBytes(program.path() + "cwd");
+        EXPECT_EQ(testsupport::readBytes(program.path() + "args"), "0\n") << handle;
+        std::string cwd = testsupport::readBytes(program.path() + "cwd");
         cwd.pop_back();
         EXPECT_EQ(std::filesystem::canonical(cwd), std::filesystem::canonical(program.path())) << handle;
-        const auto ini = pathletini::PathletIni::parse(readBytes(program.path() + "Pathlet.ini"));
+        const auto ini = common::pathletini::PathletIni::parse(testsupport::readBytes(program.path() + "Pathlet.ini"));
         EXPECT_EQ(ini.text("LASTHELP", ""), "#toolbar");
         EXPECT_EQ(ini.text("LASTTIME", ""), "50");
         ::kill(static_cast<pid_t>(launcher->startedViewer()), SIGKILL);
         orvel.reset();
-        settle();
+        testsupport::settle();
     }
 }
 
 TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
-    writeBytes(programFile("pathlet"), "not a program");
+    testsupport::writeBytes(programFile("pathlet"), "not a program");
     std::filesystem::permissions(programFile("pathlet"),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(startOrvel());
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     orvel->help()->showTopic("#Image");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "Can't find help file\n" + folder.path() + "pathlet");
@@ -154,7 +156,7 @@ TEST_F(HelpTest, AViewerFileThatCannotRunIsReported) {
 TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
     ASSERT_TRUE(startOrvel());
     // The real box, with its Help button clicked twice and then No.
-    QtPrompter real(loops);
+    framework::QtPrompter real(loops);
     int helpsWhileOpen = 0;
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -170,19 +172,20 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
         QTest::mouseClick(box->findChild<QPushButton*>("noButton"), Qt::LeftButton);
     });
     timer->start();
-    prompter.answer(Answer::Ok);
-    prompter.answer(Answer::Ok);
-    EXPECT_EQ(real.message("Dictionary", "Do you wish to configure a new dictionary now?", MessageIcon::Question,
-                           MessageButtons::YesNo, help::helpButton(*orvel->help(), help::topics::dictionary)),
-              Answer::No);
+    prompter.answer(framework::Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
+    EXPECT_EQ(
+        real.message("Dictionary", "Do you wish to configure a new dictionary now?", framework::MessageIcon::Question,
+                     framework::MessageButtons::YesNo, help::helpButton(*orvel->help(), help::topics::dictionary)),
+        framework::Answer::No);
     EXPECT_EQ(helpsWhileOpen, 2);
     EXPECT_EQ(prompter.calls.size(), 2u);  // each Help press told that the viewer could not be started
 
     // The other callback, through the scripted boxes: Help first, then the answer.
     prompter.calls.clear();
-    prompter.answers = {{Answer::Yes, 1}, {Answer::Ok, 0}};
-    prompter.message("Lower Case Tags", "Convert?", MessageIcon::Question, MessageButtons::YesNoCancel,
-                     help::helpButton(*orvel->help(), help::topics::tagMenu));
+    prompter.answers = {{framework::Answer::Yes, 1}, {framework::Answer::Ok, 0}};
+    prompter.message("Lower Case Tags", "Convert?", framework::MessageIcon::Question,
+                     framework::MessageButtons::YesNoCancel, help::helpButton(*orvel->help(), help::topics::tagMenu));
     EXPECT_EQ(key("LASTHELP"), "#TagMenu");
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_TRUE(prompter.calls[0].hasHelp);
@@ -191,8 +194,8 @@ TEST_F(HelpTest, MessageBoxHelpButtonShowsHelpAndLeavesTheBoxOpen) {
 
 TEST_F(HelpTest, EditorEndWritesTheQuitMarkWithNoViewerRunning) {
     ASSERT_TRUE(startOrvel());
-    writeBytes(programFile("Pathlet.ini"),
-               "HelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\nLASTTIME = 000\r\nHANDLE = 0\r\n");
+    testsupport::writeBytes(programFile("Pathlet.ini"),
+                            "HelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\nLASTTIME = 000\r\nHANDLE = 0\r\n");
     orvel->shutdown();
     EXPECT_EQ(pathletIni(), "HelpFile = orvel3hlp.htm\r\nTitle = Orvel V3.0\r\nLASTTIME = 666\r\nHANDLE = 0\r\n");
 
@@ -203,11 +206,11 @@ TEST_F(HelpTest, EditorEndWritesTheQuitMarkWithNoViewerRunning) {
 }
 
 TEST_F(HelpTest, AHandlerPluggedInBeforeStartStaysAndAFreshStartGetsAFreshLauncher) {
-    RecordingHelp recorder;
+    testsupport::RecordingHelp recorder;
     help = &recorder;
     ASSERT_TRUE(startOrvel());
     EXPECT_EQ(orvel->help(), &recorder);
-    dispatch(cmd::HelpScintilla);
+    dispatch(framework::cmd::HelpScintilla);
     EXPECT_EQ(recorder.topics, std::vector<std::string>{"#Scintilla"});
     EXPECT_TRUE(prompter.calls.empty());
     // The editor's end still tells a viewer to quit.
@@ -218,9 +221,11 @@ TEST_F(HelpTest, AHandlerPluggedInBeforeStartStaysAndAFreshStartGetsAFreshLaunch
     ASSERT_TRUE(startOrvel());
     ASSERT_NE(orvel->help(), nullptr);
     EXPECT_EQ(orvel->help(), orvel->helpLauncher());
-    TempFolder other;
+    testsupport::TempFolder other;
     settings.setProgramFolder(other.path());
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(orvel->help(), orvel->helpLauncher());
     EXPECT_EQ(orvel->helpLauncher()->viewerPath(), other.path() + "pathlet");
 }
+
+}  // namespace help

@@ -19,10 +19,15 @@
 #include "help/ViewerWindows.h"
 #include "support/OrvelFixture.h"
 
+namespace help {
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// How often the viewer looks at "Pathlet.ini" by itself.
+constexpr std::chrono::milliseconds viewerPoll = 1s;
 
 // The test's own view of the X server.
 class XServer {
@@ -157,10 +162,10 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-class X11HelpTest : public OrvelFixture {
+class X11HelpTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(x.ok());
         namespace fs = std::filesystem;
         for (const char* file : {PATHLET_PROGRAM, PATHLET_BROWSER_MODULE, HELP_FILE})
@@ -174,7 +179,7 @@ protected:
             ::kill(wm_, SIGTERM);
             waitUntil([&] { return !processRunning(wm_); }, 5s);
         }
-        OrvelFixture::TearDown();
+        testsupport::OrvelFixture::TearDown();
     }
     std::vector<qint64> viewers() {
         std::vector<qint64> all = byHand_;
@@ -183,22 +188,23 @@ protected:
         return all;
     }
     std::string key(const char* name) {
-        return pathletini::PathletIni::parse(readBytes(programFile("Pathlet.ini"))).text(name, "<absent>");
+        return common::pathletini::PathletIni::parse(testsupport::readBytes(programFile("Pathlet.ini")))
+            .text(name, "<absent>");
     }
-    void setKeys(const std::vector<ini::KeyValue>& values) {
-        auto ini = pathletini::PathletIni::read(programFile("Pathlet.ini"));
+    void setKeys(const std::vector<common::ini::KeyValue>& values) {
+        auto ini = common::pathletini::PathletIni::read(programFile("Pathlet.ini"));
         ini.set(values);
         ini.close(programFile("Pathlet.ini"));
     }
-    uint32_t handle() { return pathletini::parseHandle(key("HANDLE")); }
+    uint32_t handle() { return common::pathletini::parseHandle(key("HANDLE")); }
     help::HelpLauncher& launcher() { return *orvel->helpLauncher(); }
 
     // A viewer started by the first request, running and marked in the file.
-    qint64 startViewerByRequest(int command = cmd::HelpContentsTopic) {
+    qint64 startViewerByRequest(int command = framework::cmd::HelpContentsTopic) {
         dispatch(command);
         EXPECT_TRUE(prompter.calls.empty());
         EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && handle() != 0; }, 30s))
-            << readBytes(programFile("Pathlet.ini"));
+            << testsupport::readBytes(programFile("Pathlet.ini"));
         return launcher().startedViewer();
     }
     bool viewerEnds(qint64 pid, std::chrono::milliseconds limit) {
@@ -244,19 +250,17 @@ TEST_F(X11HelpTest, SecondRequestBringsTheViewerForwardAndIsTakenWithinASecond) 
     ASSERT_GT(x.stackPlace(other), x.stackPlace(id));
 
     launcher().foregroundPause = 0ms;
-    const auto t0 = Clock::now();
-    dispatch(cmd::HelpFtp);
+    dispatch(framework::cmd::HelpFtp);
     EXPECT_EQ(x.focus(), id) << "no window manager: the editor raises the viewer and gives it the focus";
     EXPECT_GT(x.stackPlace(id), x.stackPlace(other));
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, 5s));
-    EXPECT_LT(Clock::now() - t0, 1500ms);
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_EQ(key("LASTHELP"), "#FTPACC");
     EXPECT_EQ(launcher().startedViewer(), pid) << "no second viewer";
     EXPECT_EQ(handle(), id);
 
     // With the full two-second pause the request has been taken by the time the editor goes on.
     launcher().foregroundPause = 2000ms;
-    dispatch(cmd::HelpScintilla);
+    dispatch(framework::cmd::HelpScintilla);
     EXPECT_EQ(key("LASTTIME"), "999");
     EXPECT_EQ(key("LASTHELP"), "#Scintilla");
     EXPECT_TRUE(prompter.calls.empty());
@@ -278,16 +282,14 @@ TEST_F(X11HelpTest, QuitMarkWrittenByHandEndsTheViewerWithItsGeometry) {
     x.place(id, 150, 120, 640, 480);
     QTest::qWait(300);
     setKeys({{"LASTTIME", "666"}});
-    const auto t0 = Clock::now();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 5s));
-    EXPECT_LT(Clock::now() - t0, 1500ms);
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_EQ(key("LASTHELP"), "");
     EXPECT_EQ(key("HANDLE"), "0");
     EXPECT_EQ(key("WinX") + "," + key("WinY") + "," + key("WinW") + "," + key("WinH"), "150,120,640,480");
     EXPECT_TRUE(viewerEnds(pid, 10s));
 
     // The next request starts a new viewer at the stored place.
-    dispatch(cmd::HelpToolbar);
+    dispatch(framework::cmd::HelpToolbar);
     ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && handle() != 0; }, 30s));
     EXPECT_NE(launcher().startedViewer(), pid);
     ASSERT_TRUE(waitUntil([&] { return x.viewable(handle()); }, 10s));
@@ -302,15 +304,20 @@ TEST_F(X11HelpTest, EditorEndWithoutAViewerWritesTheQuitMarkAndAViewerStartedLat
                                         QString::fromStdString(folder.path()), &pid));
     byHand_.push_back(pid);
     ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && handle() != 0; }, 30s));
-    QTest::qWait(1500);
-    EXPECT_TRUE(processRunning(pid)) << "the viewer overwrote the old quit mark and runs on";
-    EXPECT_EQ(key("LASTTIME"), "999");
+    // A viewer that still went by the old quit mark would end at its next poll
+    // instead of taking a request.
+    help::recordRequest(folder.path(), "#Image", "orvel");
+    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999"; }, testsupport::generousBound(viewerPoll)))
+        << "the viewer overwrote the old quit mark and runs on";
+    EXPECT_EQ(key("LASTHELP"), "#Image");
+    EXPECT_TRUE(processRunning(pid));
 }
 
 TEST_F(X11HelpTest, EditorEndTellsARunningViewerToQuit) {
     const qint64 pid = startViewerByRequest();
     orvel->shutdown();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 1500ms)) << key("LASTTIME");
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)))
+        << key("LASTTIME");
     EXPECT_EQ(key("HANDLE"), "0");
     EXPECT_TRUE(viewerEnds(pid, 10s));
 }
@@ -328,7 +335,7 @@ TEST_F(X11HelpTest, AWindowThatIsNotTheViewersIsNeverTouched) {
     for (const auto& r : rows) {
         setKeys({{"HANDLE", std::to_string(r.id)}});
         const int below = x.stackPlace(foreign);
-        dispatch(cmd::HelpHtml);
+        dispatch(framework::cmd::HelpHtml);
         EXPECT_EQ(x.focus(), top) << r.name;
         EXPECT_EQ(x.stackPlace(foreign), below) << r.name;
         const qint64 pid = launcher().startedViewer();
@@ -367,17 +374,18 @@ TEST_F(X11HelpTest, WithAWindowManagerTheViewerIsActivatedAndMinimised) {
     windows.bringToFront(other);
     ASSERT_TRUE(waitUntil([&] { return x.cardinal(x.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) == other; }, 5s));
     launcher().foregroundPause = 0ms;
-    dispatch(cmd::HelpDictionary);
+    dispatch(framework::cmd::HelpDictionary);
     EXPECT_TRUE(waitUntil([&] { return x.cardinal(x.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW) == id; }, 5s));
-    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && key("LASTHELP") == "#dictionary"; }, 1500ms));
+    EXPECT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && key("LASTHELP") == "#dictionary"; },
+                          testsupport::generousBound(viewerPoll)));
 
     orvel->shutdown();
-    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, 1500ms));
+    ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "000"; }, testsupport::generousBound(viewerPoll)));
     EXPECT_TRUE(viewerEnds(pid, 10s));
 
     // Whatever a minimised window reported, the next viewer opens as a normal window on screen.
     ASSERT_TRUE(startOrvel());
-    dispatch(cmd::HelpContentsTopic);
+    dispatch(framework::cmd::HelpContentsTopic);
     ASSERT_TRUE(waitUntil([&] { return key("LASTTIME") == "999" && handle() != 0; }, 30s));
     const uint32_t next = handle();
     ASSERT_TRUE(waitUntil([&] { return x.viewable(next); }, 10s));
@@ -386,3 +394,5 @@ TEST_F(X11HelpTest, WithAWindowManagerTheViewerIsActivatedAndMinimised) {
     EXPECT_GE(g.width(), 200);
     EXPECT_GE(g.height(), 120);
 }
+
+}  // namespace help

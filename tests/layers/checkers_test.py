@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The layer check and the control-message check on small trees: each planted
-violation fails its check, naming the file and line; what is allowed passes."""
+"""The layer check, the control-message check and the namespace check on small
+trees: each planted violation fails its check, naming the file and line; what
+is allowed passes."""
 import os
 import subprocess
 import sys
@@ -11,6 +12,7 @@ import unittest
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 LAYERS = os.path.join(ROOT, "scripts", "check-layers.py")
 MESSAGES = os.path.join(ROOT, "scripts", "check-control-messages.py")
+NAMESPACES = os.path.join(ROOT, "scripts", "check-namespaces.py")
 
 # A small tree every case starts from: a type in each of four layers, and
 # Pathlet's folder.
@@ -23,9 +25,21 @@ BASE = {
 }
 
 
-def run(checker, files):
+# The same for the namespace check: each folder's types in its namespace, a
+# nested one, a file's own helpers, a toolkit type, and tests of two kinds.
+NAMESPACED_BASE = {
+    "src/common/Low.h": "#pragma once\nclass QWidget;\nnamespace common {\nstruct Low {};\n}\n",
+    "src/common/Paths.h": "#pragma once\nnamespace common::paths {\nstruct Part {};\n}\n",
+    "src/editor/Editor.cpp": '#include "common/Low.h"\nnamespace editor {\nnamespace {\nstruct Local {};\n}\n}\n',
+    "src/documents/Document.h": "#pragma once\nnamespace documents {\nclass Document {\n    struct Part {};\n};\n}\n",
+    "tests/documents/DocumentTest.cpp": "namespace documents {\nnamespace {\nstruct Fixture {};\n}\n}\n",
+    "tests/support/TempFolder.h": "#pragma once\nnamespace testsupport {\nclass TempFolder {};\n}\n",
+}
+
+
+def run(checker, files, base=None):
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {**BASE, **files}.items():
+        for path, text in {**(BASE if base is None else base), **files}.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
@@ -103,6 +117,48 @@ class ControlMessageCheck(unittest.TestCase):
         for name, files, failure in cases:
             with self.subTest(name):
                 code, out = run(MESSAGES, files)
+                if failure is None:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(failure, out)
+
+
+class NamespaceCheck(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            ("the tree as it is", {}, None),
+            ("a type in the global namespace",
+             {"src/editor/Editor.h": "#pragma once\nclass EditorControl {};\n"},
+             "src/editor/Editor.h:2: defines EditorControl in the global namespace, outside namespace editor"),
+            ("a type in another folder's namespace",
+             {"src/styles/Extra.h": "namespace styles {\n}\nnamespace common {\nstruct Extra {};\n}\n"},
+             "src/styles/Extra.h:3: opens namespace common outside namespace styles"),
+            ("a forward declaration in another folder's namespace",
+             {"src/styles/Use.h": "#pragma once\nnamespace documents {\nclass Document;\n}\n"},
+             "src/styles/Use.h:2: opens namespace documents outside namespace styles"),
+            ("a project type forward-declared in the global namespace",
+             {"src/spell/Use.h": "#pragma once\nclass QWidget;\nclass Document;\n"},
+             "src/spell/Use.h:3: declares Document in the global namespace, outside namespace spell"),
+            ("a file's helpers in an anonymous namespace outside the folder's",
+             {"src/spell/Local.cpp": "namespace {\nstruct Hidden {};\n}\n"},
+             "src/spell/Local.cpp:1: an anonymous namespace outside namespace spell"),
+            ("a namespace whose name only begins with the folder's",
+             {"src/common/More.h": "namespace commonx {\nstruct More {};\n}\n"},
+             "src/common/More.h:1: opens namespace commonx outside namespace common"),
+            ("a test's type outside the namespace of what it tests",
+             {"tests/documents/DocumentsTest.cpp": "#include <gtest/gtest.h>\nclass DocumentsTest {};\n"},
+             "tests/documents/DocumentsTest.cpp:2: defines DocumentsTest in the global namespace, outside namespace documents"),
+            ("a shared test helper outside the helpers' namespace",
+             {"tests/support/Fixture.h": "namespace documents {\nstruct Fixture {};\n}\n"},
+             "tests/support/Fixture.h:1: opens namespace documents outside namespace testsupport"),
+            ("declarations in comments and strings, and an enum in its namespace",
+             {"src/spell/Quiet.h": '// namespace common { struct A {}; }\nconst char* s = "class Document;";\n'
+                                   "namespace spell {\nenum class Mode { A };\n}\n"}, None),
+        ]
+        for name, files, failure in cases:
+            with self.subTest(name):
+                code, out = run(NAMESPACES, files, NAMESPACED_BASE)
                 if failure is None:
                     self.assertEqual(code, 0, out)
                 else:

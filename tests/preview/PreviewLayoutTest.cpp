@@ -4,6 +4,8 @@
 
 #include "preview/PreviewLayout.h"
 
+namespace preview {
+
 using preview::Box;
 
 TEST(LayoutPreview, Sizes) {
@@ -44,3 +46,5 @@ TEST(LayoutPreview, Sizes) {
         EXPECT_EQ(l.refresh, (Box{152, 2, 50, 30}));
     }
 }
+
+}  // namespace preview

@@ -29,15 +29,17 @@
 #include "preview/PreviewWindow.h"
 #include "support/OrvelFixture.h"
 
+namespace preview {
+
 namespace {
 
-using browser::BrowserView;
+using common::browser::BrowserView;
 using preview::PreviewWindow;
 
 constexpr int pageTimeoutMs = 20000;
 
 bool webEngineMapped() {
-    const std::string maps = readBytes("/proc/self/maps");
+    const std::string maps = testsupport::readBytes("/proc/self/maps");
     return maps.find("libQt6WebEngineCore") != std::string::npos;
 }
 
@@ -83,28 +85,28 @@ std::shared_ptr<int> countLoads(BrowserView& b) {
 
 }  // namespace
 
-class PreviewTest : public OrvelFixture {
+class PreviewTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
         docs = &documents();
     }
     std::string file(const std::string& relative, const std::string& bytes) {
         const std::string path = folder.path() + relative;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         return path;
     }
     // Opens a saved page and makes it the active window.
-    EditorControl& open(const std::string& path) {
+    editor::EditorControl& open(const std::string& path) {
         EXPECT_TRUE(docs->openDocument(path));
-        settle();
+        testsupport::settle();
         return *activeEditor();
     }
     void activate(int number) {
         window().mdiArea()->setActiveSubWindow(windows().subWindowOf(number));
-        settle();
+        testsupport::settle();
     }
     PreviewWindow& previewOf(int window) {
         PreviewWindow* p = preview::previewWindow(windows(), window);
@@ -120,11 +122,11 @@ protected:
     }
     void click(int window, const char* name) {
         control<QPushButton>(window, name)->click();
-        settle();
+        testsupport::settle();
     }
-    const Document& record(int window) const { return *documents().find(window); }
+    const documents::Document& record(int window) const { return *documents().find(window); }
 
-    Documents* docs = nullptr;
+    documents::Documents* docs = nullptr;
 };
 
 // The messages the toolkit prints, gathered while a test runs.
@@ -144,7 +146,7 @@ TEST_F(PreviewTest, TheWebEngineLoadsWithTheFirstPreviewOnly) {
     EXPECT_FALSE(webEngineMapped());
     toolkitMessages.clear();
     const QtMessageHandler before = qInstallMessageHandler(gather);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     qInstallMessageHandler(before);
     EXPECT_TRUE(webEngineMapped());
     EXPECT_TRUE(showsText(browserOf(14), "first"));
@@ -166,20 +168,20 @@ TEST_F(PreviewTest, TheWebEngineLoadsWithTheFirstPreviewOnly) {
 
 TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
     const std::string page = file("page.htm", "<p>saved</p>");
-    EditorControl& ed = open(page);
+    editor::EditorControl& ed = open(page);
     // Not valid UTF-8 and a NUL byte: the file must hold exactly these bytes.
     const std::string text =
         std::string("<html><body><p>Unsaved caf\xC3\xA9</p>\r\n<!-- ") + '\0' + " \xff -->\n</body></html>";
     setText(ed, text);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
 
-    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), text);
-    EXPECT_EQ(readBytes(page), "<p>saved</p>");  // the document itself is not saved
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "tempweb.htm"), text);
+    EXPECT_EQ(testsupport::readBytes(page), "<p>saved</p>");  // the document itself is not saved
     EXPECT_TRUE(modified(record(13)));
     ASSERT_EQ(childCount(), 2u);
     ASSERT_EQ(documents().size(), 1u) << "a preview is no document";
     ASSERT_NE(windows().preview(14), nullptr);
-    const ChildWindows::Preview& p = *windows().preview(14);
+    const windows::ChildWindows::Preview& p = *windows().preview(14);
     EXPECT_EQ(p.fileName, page);
     EXPECT_EQ(p.window, 14);
     EXPECT_EQ(p.control, 235);
@@ -203,26 +205,26 @@ TEST_F(PreviewTest, ViewAsWebWritesTheCurrentTextAndShowsItInANumberedWindow) {
 
 TEST_F(PreviewTest, PreviewFilesOfUntitledDocumentsAndUnusualFolderNames) {
     // An untitled document previews through the documents' folder.
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     setText(*activeEditor(), "<p>untitled page</p>");
-    dispatch(cmd::ViewAsWeb);
-    EXPECT_EQ(readBytes(settings.documentFolder + "tempweb.htm"), "<p>untitled page</p>");
+    dispatch(framework::cmd::ViewAsWeb);
+    EXPECT_EQ(testsupport::readBytes(settings.documentFolder + "tempweb.htm"), "<p>untitled page</p>");
     EXPECT_TRUE(showsText(browserOf(14), "untitled page"));
 
     // Blanks, a hash and non-ASCII letters in the folder name reach the browser intact.
     // Non-ASCII text in a page that names no character set shows as the editor shows it.
     const std::string page = file("my site #1/\xC3\xBC dir/page.htm", "<p>deep caf\xC3\xA9 page</p>");
     open(page);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     const std::string written = folder.path() + "my site #1/\xC3\xBC dir/tempweb.htm";
-    EXPECT_EQ(readBytes(written), "<p>deep caf\xC3\xA9 page</p>");
+    EXPECT_EQ(testsupport::readBytes(written), "<p>deep caf\xC3\xA9 page</p>");
     EXPECT_TRUE(showsText(browserOf(16), QString::fromUtf8("deep caf\xC3\xA9 page")));
     EXPECT_EQ(browserOf(16).url().toLocalFile(), local(written));
 }
 
 TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
     open(file("page.htm", "<p>x</p>"));
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     const struct {
         const char* name;
         const char* caption;
@@ -267,7 +269,7 @@ TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.name);
         sub->resize(sub->size() + (QSize(s.w, s.h) - content.size()));
-        settle();
+        testsupport::settle();
         ASSERT_EQ(content.size(), QSize(s.w, s.h));
         EXPECT_EQ(browserOf(14).widget()->geometry(), s.browser);
         EXPECT_EQ(strip->geometry(), s.strip);
@@ -281,7 +283,7 @@ TEST_F(PreviewTest, TheButtonStripAndItsLayout) {
 TEST_F(PreviewTest, GoBackAndNext) {
     open(file("page.htm", "<p>the preview</p>"));
     file("other.htm", "<p>the other page</p>");
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     BrowserView& b = browserOf(14);
     ASSERT_TRUE(showsText(b, "the preview"));
     const QUrl previewUrl = b.url();
@@ -316,7 +318,7 @@ TEST_F(PreviewTest, StopEndsALoadThatWouldNotEnd) {
         while (QTcpSocket* c = server.nextPendingConnection()) held.emplace_back(c);
     });
     open(file("page.htm", "<p>the preview</p>"));
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     BrowserView& b = browserOf(14);
     ASSERT_TRUE(showsText(b, "the preview"));
 
@@ -333,33 +335,33 @@ TEST_F(PreviewTest, StopEndsALoadThatWouldNotEnd) {
 }
 
 TEST_F(PreviewTest, RefreshButtonRewritesFromTheSourceAndDoesNothingWithoutOne) {
-    EditorControl& ed = open(file("page.htm", "<p>one</p>"));
-    dispatch(cmd::ViewAsWeb);
+    editor::EditorControl& ed = open(file("page.htm", "<p>one</p>"));
+    dispatch(framework::cmd::ViewAsWeb);
     ASSERT_TRUE(showsText(browserOf(14), "one"));
     setText(ed, "<p>two</p>");
     click(14, "refreshButton");
-    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>two</p>");
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "tempweb.htm"), "<p>two</p>");
     EXPECT_TRUE(showsText(browserOf(14), "two"));
 
     // The source goes (its changes dropped); the preview stays and its Refresh does nothing.
-    prompter.answers.push_back({Answer::No, 0});
+    prompter.answers.push_back({framework::Answer::No, 0});
     docs->closeDocument(*documents().find(13));
-    settle();
+    testsupport::settle();
     ASSERT_EQ(childCount(), 1u);
-    writeBytes(folder.path() + "tempweb.htm", "<p>three</p>");
+    testsupport::writeBytes(folder.path() + "tempweb.htm", "<p>three</p>");
     const auto loads = countLoads(browserOf(14));
     click(14, "refreshButton");
     QTest::qWait(500);
     EXPECT_EQ(*loads, 0);
-    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>three</p>");
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "tempweb.htm"), "<p>three</p>");
     EXPECT_TRUE(showsText(browserOf(14), "two"));
 }
 
 TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
-    EditorControl& ed = open(file("page.htm", "<p>before</p>"));
-    dispatch(cmd::ViewAsWeb);
+    editor::EditorControl& ed = open(file("page.htm", "<p>before</p>"));
+    dispatch(framework::cmd::ViewAsWeb);
     activate(13);
-    dispatch(cmd::ViewAsWeb);  // a second preview of the same document
+    dispatch(framework::cmd::ViewAsWeb);  // a second preview of the same document
     ASSERT_EQ(childCount(), 3u);
     ASSERT_NE(windows().preview(15), nullptr);
     EXPECT_EQ(windows().preview(15)->control, 244);  // base 236, one above the first preview's browser
@@ -369,8 +371,8 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
 
     activate(13);
     setText(ed, "<p>after</p>");
-    dispatch(cmd::RefreshView);
-    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>after</p>");
+    dispatch(framework::cmd::RefreshView);
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "tempweb.htm"), "<p>after</p>");
     EXPECT_TRUE(showsText(browserOf(14), "after"));
     QTest::qWait(300);
     EXPECT_EQ(*secondLoads, 0);
@@ -380,17 +382,17 @@ TEST_F(PreviewTest, RefreshViewOnADocumentReloadsItsFirstPreviewOnly) {
     // On the second preview itself, Refresh View reloads that one.
     setText(ed, "<p>third</p>");
     activate(15);
-    dispatch(cmd::RefreshView);
+    dispatch(framework::cmd::RefreshView);
     EXPECT_TRUE(showsText(browserOf(15), "third"));
     EXPECT_TRUE(prompter.calls.empty());
 }
 
 TEST_F(PreviewTest, RefreshViewWithoutAPreviewOpensOne) {
     open(file("page.htm", "<p>fresh</p>"));
-    dispatch(cmd::RefreshView);
+    dispatch(framework::cmd::RefreshView);
     ASSERT_EQ(childCount(), 2u);
     EXPECT_NE(windows().preview(14), nullptr);
-    EXPECT_EQ(readBytes(folder.path() + "tempweb.htm"), "<p>fresh</p>");
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "tempweb.htm"), "<p>fresh</p>");
     EXPECT_TRUE(showsText(browserOf(14), "fresh"));
 }
 
@@ -400,80 +402,80 @@ TEST_F(PreviewTest, RefreshViewWithoutASourceSaysSo) {
         ASSERT_EQ(prompter.calls.size(), 1u);
         EXPECT_EQ(prompter.last().title, "Orvel v3");
         EXPECT_EQ(prompter.last().text, "Unable to locate source window");
-        EXPECT_EQ(prompter.last().icon, MessageIcon::None);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::None);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
         prompter.calls.clear();
     };
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::RefreshView);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::RefreshView);
     expectUnableToLocate("no document open");
 
     // The tie is by exact file name: a name differing in letter case is another file.
     const std::string page = file("Page.htm", "<p>upper</p>");
     open(page);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     docs->closeDocument(*documents().find(13));
-    settle();
+    testsupport::settle();
     open(file("page.htm", "<p>lower</p>"));
     activate(14);
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::RefreshView);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::RefreshView);
     expectUnableToLocate("source closed, a same-name file in other letter case open");
     EXPECT_EQ(childCount(), 2u);
 
     // Reopening the file of that exact name ties the preview to the new window.
-    EditorControl& again = open(page);
+    editor::EditorControl& again = open(page);
     setText(again, "<p>reopened</p>");
     activate(14);
-    dispatch(cmd::RefreshView);
+    dispatch(framework::cmd::RefreshView);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(showsText(browserOf(14), "reopened"));
 }
 
 TEST_F(PreviewTest, ViewAsWebNeedsADocumentWindow) {
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     EXPECT_EQ(childCount(), 0);
-    EXPECT_FALSE(fileExists(folder.path() + "tempweb.htm"));
+    EXPECT_FALSE(testsupport::fileExists(folder.path() + "tempweb.htm"));
 
     open(file("page.htm", "<p>x</p>"));
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     ASSERT_EQ(activeChild(), 14);
-    dispatch(cmd::ViewAsWeb);  // on the preview itself: nothing
+    dispatch(framework::cmd::ViewAsWeb);  // on the preview itself: nothing
     EXPECT_EQ(childCount(), 2u);
     EXPECT_TRUE(prompter.calls.empty());
 }
 
 TEST_F(PreviewTest, ExternalViewHandsTheFileOnDiskToTheDesktop) {
-    dispatch(cmd::ExternalView);
+    dispatch(framework::cmd::ExternalView);
     EXPECT_TRUE(opener.opened.empty());
 
     const std::string page = file("page.htm", "<p>x</p>");
     open(page);
-    dispatch(cmd::ExternalView);
-    dispatch(cmd::ViewAsWeb);
-    dispatch(cmd::ExternalView);  // on the preview: its source's file
+    dispatch(framework::cmd::ExternalView);
+    dispatch(framework::cmd::ViewAsWeb);
+    dispatch(framework::cmd::ExternalView);  // on the preview: its source's file
     EXPECT_EQ(opener.opened, (std::vector<std::string>{page, page}));
 
     opener.opened.clear();
-    dispatch(cmd::New);  // untitled: no file on disk, nothing happens
-    dispatch(cmd::ExternalView);
+    dispatch(framework::cmd::New);  // untitled: no file on disk, nothing happens
+    dispatch(framework::cmd::ExternalView);
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_TRUE(prompter.calls.empty());
 }
 
 TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
-    EditorControl& ed = open(file("page.htm", "<p>x</p>"));
-    dispatch(cmd::ViewAsWeb);
+    editor::EditorControl& ed = open(file("page.htm", "<p>x</p>"));
+    dispatch(framework::cmd::ViewAsWeb);
     activate(13);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     activate(13);
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     ASSERT_EQ(childCount(), 4u);
 
     activate(14);
-    dispatch(cmd::Close);
+    dispatch(framework::cmd::Close);
     windows().subWindowOf(15)->close();  // the close box
-    settle();
+    testsupport::settle();
     EXPECT_EQ(childCount(), 2u);
     EXPECT_EQ(windows().subWindowOf(14), nullptr);
     EXPECT_EQ(windows().subWindowOf(15), nullptr);
@@ -481,8 +483,8 @@ TEST_F(PreviewTest, PreviewsCloseWithoutAQuestion) {
 
     // Close All asks about the modified document only and closes the preview too.
     setText(ed, "changed");
-    prompter.answers.push_back({Answer::No, 0});
-    dispatch(cmd::CloseAll);
+    prompter.answers.push_back({framework::Answer::No, 0});
+    dispatch(framework::cmd::CloseAll);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().text, "page.htm has changed.\nDo you wish to save changes?");
     EXPECT_EQ(childCount(), 0);
@@ -500,7 +502,7 @@ TEST_F(PreviewTest, PopUpsAreBlockedAndTheContextMenuIsSuppressed) {
         return n;
     };
     const int before = shownWindows();
-    dispatch(cmd::ViewAsWeb);
+    dispatch(framework::cmd::ViewAsWeb);
     BrowserView& b = browserOf(14);
     EXPECT_TRUE(showsText(b, "pop-up blocked"));
     EXPECT_EQ(shownWindows(), before);
@@ -532,7 +534,7 @@ TEST_F(PreviewTest, APlantedLinkNamedLikeThePreviewFileIsReplacedNeverWrittenThr
              std::filesystem::create_symlink(scratch, site + "loop.htm");
          }},
     };
-    EditorControl& ed = open(file("site/page.htm", "<p>saved</p>"));
+    editor::EditorControl& ed = open(file("site/page.htm", "<p>saved</p>"));
     int previewWindow = 14;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -541,15 +543,15 @@ TEST_F(PreviewTest, APlantedLinkNamedLikeThePreviewFileIsReplacedNeverWrittenThr
         const std::string text = std::string("<p>preview through ") + row.name + "</p>";
         activate(13);
         setText(ed, text);
-        dispatch(cmd::ViewAsWeb);
+        dispatch(framework::cmd::ViewAsWeb);
 
         EXPECT_FALSE(std::filesystem::is_symlink(scratch));
-        EXPECT_EQ(readBytes(scratch), text);
+        EXPECT_EQ(testsupport::readBytes(scratch), text);
         std::set<std::string> outsideNames;
         for (const auto& entry : std::filesystem::directory_iterator(outside))
             outsideNames.insert(entry.path().filename().string());
         EXPECT_EQ(outsideNames, std::set<std::string>{"mine.htm"}) << "nothing is made outside the document's folder";
-        EXPECT_EQ(readBytes(outside + "mine.htm"), "<p>the user's own page</p>");
+        EXPECT_EQ(testsupport::readBytes(outside + "mine.htm"), "<p>the user's own page</p>");
         EXPECT_TRUE(showsText(browserOf(previewWindow), QString::fromStdString(text).mid(3, 20)));
         ++previewWindow;
         std::filesystem::remove(scratch);
@@ -583,7 +585,7 @@ public:
 
 private:
     Kind kind_;
-    SmallFileSystem disk_;
+    testsupport::SmallFileSystem disk_;
     std::string path_;
 };
 
@@ -610,22 +612,22 @@ TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
             continue;
         }
         const std::string page = where.path() + "page.htm";
-        writeBytes(page, "<p>the saved page</p>");
-        EditorControl& ed = open(page);
+        testsupport::writeBytes(page, "<p>the saved page</p>");
+        editor::EditorControl& ed = open(page);
         ASSERT_TRUE(where.makeUnwritable());
         if (row.unsaved) setText(ed, "<p>the unsaved page</p>");
         const std::size_t windows = childCount();
-        if (row.unsaved) prompter.answer(Answer::Ok);
+        if (row.unsaved) prompter.answer(framework::Answer::Ok);
 
-        dispatch(cmd::ViewAsWeb);
+        dispatch(framework::cmd::ViewAsWeb);
 
-        EXPECT_FALSE(fileExists(where.path() + "tempweb.htm"));
+        EXPECT_FALSE(testsupport::fileExists(where.path() + "tempweb.htm"));
         if (row.unsaved) {
             ASSERT_EQ(prompter.calls.size(), 1u);
             EXPECT_EQ(prompter.last().title, "Orvel v3");
             EXPECT_EQ(prompter.last().text, "Unable to write the preview file\n" + where.path() + "tempweb.htm");
-            EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+            EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
             EXPECT_EQ(childCount(), windows) << "no preview is opened";
         } else {
             // The document's own file holds the same bytes; links resolve from the same folder.
@@ -636,8 +638,8 @@ TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
             EXPECT_EQ(browserOf(shown).url(), QUrl::fromLocalFile(local(page)));
         }
         prompter.calls.clear();
-        if (row.unsaved) prompter.answer(Answer::No);  // the changes are dropped on close
-        dispatch(cmd::CloseAll);
+        if (row.unsaved) prompter.answer(framework::Answer::No);  // the changes are dropped on close
+        dispatch(framework::cmd::CloseAll);
         prompter.calls.clear();
     }
 }
@@ -645,9 +647,9 @@ TEST_F(PreviewTest, APreviewFileThatCannotBeWrittenIsNeverShownAsCurrent) {
 TEST_F(PreviewTest, ARefreshThatCannotWriteLeavesTheOpenPreviewAsItWas) {
     UnwritableFolder where(UnwritableFolder::Kind::ReadOnly, folder.path());
     const std::string page = where.path() + "page.htm";
-    writeBytes(page, "<p>first</p>");
-    EditorControl& ed = open(page);
-    dispatch(cmd::ViewAsWeb);
+    testsupport::writeBytes(page, "<p>first</p>");
+    editor::EditorControl& ed = open(page);
+    dispatch(framework::cmd::ViewAsWeb);
     ASSERT_TRUE(showsText(browserOf(14), "first"));
     ASSERT_TRUE(where.makeUnwritable());
     const auto loads = countLoads(browserOf(14));
@@ -655,19 +657,21 @@ TEST_F(PreviewTest, ARefreshThatCannotWriteLeavesTheOpenPreviewAsItWas) {
     setText(ed, "<p>second</p>");
 
     // Refresh View on the document, on the preview, and the preview's Refresh button.
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::RefreshView);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::RefreshView);
     activate(14);
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::RefreshView);
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::RefreshView);
+    prompter.answer(framework::Answer::Ok);
     click(14, "refreshButton");
 
     ASSERT_EQ(prompter.calls.size(), 3u);
-    for (const PromptCall& call : prompter.calls)
+    for (const testsupport::PromptCall& call : prompter.calls)
         EXPECT_EQ(call.text, "Unable to write the preview file\n" + where.path() + "tempweb.htm");
     QTest::qWait(300);
     EXPECT_EQ(*loads, 0) << "the preview is not reloaded with the old file";
-    EXPECT_EQ(readBytes(where.path() + "tempweb.htm"), "<p>first</p>");
+    EXPECT_EQ(testsupport::readBytes(where.path() + "tempweb.htm"), "<p>first</p>");
     EXPECT_EQ(childCount(), 2u);
 }
+
+}  // namespace preview

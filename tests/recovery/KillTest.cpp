@@ -16,6 +16,8 @@
 #include "TypingScript.h"
 #include "common/SafeFile.h"
 
+namespace recovery {
+
 using namespace recoverytest;
 
 namespace {
@@ -37,7 +39,7 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
     ScratchDir dir;
     const std::string folder = dir / "recovery", page = dir / "page.htm", log = dir / "typist.log";
     const std::string start = TypingScript::startText(k.seed, 300000);
-    ASSERT_TRUE(safefile::writeFileSafely(page, start.data(), start.size()));
+    ASSERT_TRUE(common::safefile::writeFileSafely(page, start.data(), start.size()));
 
     const std::string seed = std::to_string(k.seed);
     const pid_t pid = ::fork();
@@ -86,7 +88,7 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
     }
 
     std::string onDisk;
-    ASSERT_TRUE(safefile::readWholeFile(page, onDisk));
+    ASSERT_TRUE(common::safefile::readWholeFile(page, onDisk));
     EXPECT_TRUE(pageMayHold.count(recovery::digestOf(onDisk))) << "the page holds its last saved bytes";
 
     recovery::OrphanRecords found(folder);
@@ -120,3 +122,5 @@ TEST(RecoveryKill, ATypistKilledAtRandomLosesAtMostTwoSeconds) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace recovery {
+
 using namespace std::string_literals;
 
 namespace {
@@ -54,7 +56,10 @@ TEST(Digest, PiecesGiveTheWholeDigestAndEveryChangeShows) {
     const recovery::Digest whole = recovery::digestOf(text);
     for (const std::size_t piece : {1u, 5u, 31u, 32u, 33u, 999u}) {
         recovery::DigestBuilder b;
-        for (std::size_t at = 0; at < text.size(); at += piece) b.add(std::string_view(text).substr(at, piece));
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            b.add(std::string_view(text).substr(at, piece));
+            b.add(std::string_view());  // an empty piece with no bytes behind it changes nothing
+        }
         EXPECT_EQ(b.finish(), whole) << "pieces of " << piece;
     }
     // Every prefix, and every single flipped bit of a stripe and a tail, digests differently.
@@ -223,3 +228,5 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -10,6 +10,8 @@
 
 #include "recovery/RecordFormat.h"
 
+namespace recovery {
+
 namespace {
 
 std::uint32_t take32(const std::uint8_t*& p, const std::uint8_t* end) {
@@ -39,6 +41,8 @@ std::string entriesFrom(const std::uint8_t* p, const std::uint8_t* end) {
 }
 
 }  // namespace
+
+}  // namespace recovery
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -14,6 +14,8 @@
 #include "RecoveryTestSupport.h"
 #include "common/SafeFile.h"
 
+namespace recovery {
+
 using namespace std::string_literals;
 using namespace recoverytest;
 using recovery::FileState;
@@ -24,12 +26,12 @@ using recovery::RecoveryWriter;
 namespace {
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    ASSERT_TRUE(safefile::writeFileSafely(path, bytes.data(), bytes.size())) << path;
+    ASSERT_TRUE(common::safefile::writeFileSafely(path, bytes.data(), bytes.size())) << path;
 }
 
 std::string readFile(const std::string& path) {
     std::string out;
-    safefile::readWholeFile(path, out);
+    common::safefile::readWholeFile(path, out);
     return out;
 }
 
@@ -65,7 +67,7 @@ struct Session {
                 // Left to the operating system when the child ends, like a crash.
                 auto* writer = new RecoveryWriter(folder, std::chrono::milliseconds(5));
                 auto* text = new StringText;
-                if (!page.empty()) safefile::readWholeFile(page, text->bytes);
+                if (!page.empty()) common::safefile::readWholeFile(page, text->bytes);
                 auto* journal = new recovery::DocumentJournal(*writer, *text, info, stepBytes);
                 journal->markSaved(info, !page.empty(), page.empty() ? std::nullopt : recovery::identityOfFile(page));
                 afterLoad();
@@ -465,3 +467,5 @@ TEST_F(RecoveryFiles, AFolderOrDiskThatFailsIsReportedWithItsReason) {
 }
 
 }  // namespace
+
+}  // namespace recovery

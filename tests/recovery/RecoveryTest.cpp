@@ -15,6 +15,8 @@
 #include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
+namespace recovery {
+
 using namespace std::string_literals;
 
 namespace {
@@ -31,7 +33,7 @@ std::multiset<std::string> recordTexts(const std::string& folder) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
         recovery::RecoveredText text;
-        if (recovery::readRecord(readBytes(e.path()), text) == recovery::RecordFault::None)
+        if (recovery::readRecord(testsupport::readBytes(e.path()), text) == recovery::RecordFault::None)
             out.insert(text.text);
         else
             out.insert("unreadable " + e.path().string());
@@ -40,23 +42,23 @@ std::multiset<std::string> recordTexts(const std::string& folder) {
 }
 
 // Runs the pending journal steps of every document and waits until the writer has written them.
-void flush(Documents& documents, recovery::RecoveryKeeper& keeper) {
-    settle();
-    for (Document* d : documents.all())
+void flush(documents::Documents& documents, recovery::RecoveryKeeper& keeper) {
+    testsupport::settle();
+    for (documents::Document* d : documents.all())
         if (auto* rec = keeper.recordingOf(*d)) rec->settle();
     keeper.writer().flush();
 }
 
-void undo(Document& d) {
+void undo(documents::Document& d) {
     d.undo();
-    settle();
+    testsupport::settle();
 }
 
 // The keeper on documents without windows.
-class RecoveryOnDocumentsTest : public DocumentFixture {
+class RecoveryOnDocumentsTest : public testsupport::DocumentFixture {
 protected:
     void SetUp() override {
-        DocumentFixture::SetUp();
+        testsupport::DocumentFixture::SetUp();
         recoveryFolder = folder.path() + "state/orvel/recovery";
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
@@ -64,36 +66,36 @@ protected:
     }
     void TearDown() override {
         keeper.reset();
-        DocumentFixture::TearDown();
+        testsupport::DocumentFixture::TearDown();
     }
     std::string file(const std::string& name, const std::string& bytes) {
-        writeBytes(site + name, bytes);
+        testsupport::writeBytes(site + name, bytes);
         return site + name;
     }
-    void flush() { ::flush(*documents, *keeper); }
-    std::multiset<std::string> recordTexts() const { return ::recordTexts(recoveryFolder); }
+    void flush() { recovery::flush(*documents, *keeper); }
+    std::multiset<std::string> recordTexts() const { return recovery::recordTexts(recoveryFolder); }
 
     std::string recoveryFolder;
     std::string site;
     std::unique_ptr<recovery::RecoveryKeeper> keeper;
 };
 
-class RecoveryTest : public OrvelFixture {
+class RecoveryTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         settings.recoveryFolder = folder.path() + "state/orvel/recovery";
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
     }
 
     std::string file(const std::string& name, const std::string& bytes) {
-        writeBytes(site + name, bytes);
+        testsupport::writeBytes(site + name, bytes);
         return site + name;
     }
 
-    void flush() { ::flush(documents(), *orvel->recovery()); }
-    std::multiset<std::string> recordTexts() const { return ::recordTexts(settings.recoveryFolder); }
+    void flush() { recovery::flush(documents(), *orvel->recovery()); }
+    std::multiset<std::string> recordTexts() const { return recovery::recordTexts(settings.recoveryFolder); }
 
     // A record as a program that ended would have left it: made on `base`,
     // with one insertion at the start.
@@ -109,11 +111,11 @@ protected:
         recovery::appendInsert(bytes, 1766400001000, 0, inserted);
         std::filesystem::create_directories(settings.recoveryFolder);
         const std::string path = settings.recoveryFolder + "/" + name + ".orvr";
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         ::chmod(path.c_str(), 0600);
     }
 
-    Document& editorOf(std::size_t i) const { return documents().at(i); }
+    documents::Document& editorOf(std::size_t i) const { return documents().at(i); }
 
     std::string site;
 };
@@ -121,15 +123,15 @@ protected:
 TEST_F(RecoveryOnDocumentsTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUndoAndNo) {
     const std::string page = file("page.htm", "<P>saved</P>");
     ASSERT_TRUE(documents->openDocument(page));
-    Document& d = documents->at(0);
-    EditorControl& ed = d.control();
+    documents::Document& d = documents->at(0);
+    editor::EditorControl& ed = d.control();
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETMODEVENTMASK),
               QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)
         << "only the notifications the accessibility support ignores";
     flush();
     EXPECT_TRUE(recordTexts().empty()) << "no record for a document just opened";
     // A file that fails to load leaves no document, so nothing to record.
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     EXPECT_FALSE(documents->openDocument(site + "missing.htm"));
     EXPECT_EQ(documents->size(), 1u);
 
@@ -158,16 +160,16 @@ TEST_F(RecoveryOnDocumentsTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUn
     EXPECT_TRUE(recordTexts().empty()) << "undone to the save point";
 
     QTest::keyClicks(&ed, "y");
-    Document& added = documents->newDocument();
+    documents::Document& added = documents->newDocument();
     QTest::keyClicks(&added.control(), "new");
     flush();
     EXPECT_EQ(recordTexts().size(), 2u);
-    prompter.answer(Answer::No);
-    prompter.answer(Answer::No);
+    prompter.answer(framework::Answer::No);
+    prompter.answer(framework::Answer::No);
     EXPECT_TRUE(documents->closeAllDocuments());
     flush();
     EXPECT_TRUE(recordTexts().empty()) << "No to the save question on Close All";
-    EXPECT_EQ(readBytes(page), "\0\xff\xc3(saved</P>ab"s);
+    EXPECT_EQ(testsupport::readBytes(page), "\0\xff\xc3(saved</P>ab"s);
 }
 
 TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
@@ -178,20 +180,20 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     leaveRecord("b", {folder.path() + "Untitled.txt", 1, true}, "", "<B>new\0page"s, false);
     leaveRecord("c", {other, 1, false}, "plain", "was text, now html: ");
     leaveRecord("d", {page, 1, false}, saved, "a second record of the page: ");
-    prompter.answer(Answer::Yes);
+    prompter.answer(framework::Answer::Yes);
     ASSERT_TRUE(startOrvel({page}));
     ASSERT_EQ(prompter.calls.size(), 1u);
-    const PromptCall& q = prompter.calls[0];
+    const testsupport::PromptCall& q = prompter.calls[0];
     EXPECT_EQ(q.title, "Recover Unsaved Changes");
-    EXPECT_EQ(q.icon, MessageIcon::Question);
-    EXPECT_EQ(q.buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(q.icon, framework::MessageIcon::Question);
+    EXPECT_EQ(q.buttons, framework::MessageButtons::YesNoCancel);
     EXPECT_NE(q.text.find(page + " (changed "), std::string::npos) << q.text;
     EXPECT_NE(q.text.find("\nUntitled (changed "), std::string::npos) << q.text;
     EXPECT_NE(q.text.find(other + " (changed "), std::string::npos) << q.text;
 
     // The file named on the command line opened first and took its text as one Undo step.
     ASSERT_EQ(documents().size(), 4u);
-    Document& opened = documents().at(0);
+    documents::Document& opened = documents().at(0);
     EXPECT_EQ(opened.fileName(), page);
     EXPECT_EQ(textOf(editorOf(0)), allByteValues() + saved);
     EXPECT_TRUE(modified(opened));
@@ -200,16 +202,16 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     EXPECT_FALSE(modified(opened)) << "Undo shows the file as saved";
 
     // The others in windows of their own, in the order they were changed.
-    const Document& untitled = documents().at(1);
+    const documents::Document& untitled = documents().at(1);
     EXPECT_EQ(untitled.fileName(), folder.path() + "Untitled.txt");
     EXPECT_TRUE(untitled.needsName());
-    EXPECT_EQ(untitled.kind(), DocumentKind::Html);
+    EXPECT_EQ(untitled.kind(), documents::DocumentKind::Html);
     EXPECT_TRUE(editorOf(1).control().colouredAsHtml());
     EXPECT_EQ(textOf(editorOf(1)), "<B>new\0page"s);
-    const Document& plain = documents().at(2);
+    const documents::Document& plain = documents().at(2);
     EXPECT_EQ(plain.fileName(), other);
     EXPECT_FALSE(plain.needsName());
-    EXPECT_EQ(plain.kind(), DocumentKind::Html);
+    EXPECT_EQ(plain.kind(), documents::DocumentKind::Html);
     EXPECT_EQ(windows().subWindowOf(plain.window())->windowTitle(), "other.txt");
     EXPECT_EQ(textOf(editorOf(2)), "was text, now html: plain");
     for (std::size_t i = 1; i < 3; ++i) {
@@ -223,22 +225,22 @@ TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     EXPECT_EQ(textOf(editorOf(3)), "a second record of the page: " + saved);
 
     // The files are untouched until saved; the old records made way for new ones.
-    EXPECT_EQ(readBytes(page), saved);
-    EXPECT_EQ(readBytes(other), "plain");
+    EXPECT_EQ(testsupport::readBytes(page), saved);
+    EXPECT_EQ(testsupport::readBytes(other), "plain");
     flush();
     EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<B>new\0page"s, "was text, now html: plain",
                                                          "a second record of the page: " + saved}));
-    prompter.answer(Answer::No);
+    prompter.answer(framework::Answer::No);
     EXPECT_TRUE(documents().closeDocument(documents().at(3)));
-    settle();
+    testsupport::settle();
     EXPECT_TRUE(documents().saveDocument(documents().at(2)));
-    EXPECT_EQ(readBytes(other), "was text, now html: plain");
+    EXPECT_EQ(testsupport::readBytes(other), "was text, now html: plain");
 }
 
 TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled) {
     const std::string page = file("page.htm", "changed by another program");
     leaveRecord("a", {page, 1, false}, "<P>as it was</P>", "mine ");
-    prompter.answer(Answer::Yes);
+    prompter.answer(framework::Answer::Yes);
     ASSERT_TRUE(startOrvel());
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_NE(prompter.calls[0].text.find(page + " (changed "), std::string::npos);
@@ -248,41 +250,41 @@ TEST_F(RecoveryTest, AFileChangedSinceGivesItsTextBackUntitled) {
     ASSERT_EQ(documents().size(), 1u);
     EXPECT_EQ(documents().at(0).fileName(), settings.documentFolder + "Untitled.txt");
     EXPECT_TRUE(documents().at(0).needsName());
-    EXPECT_EQ(documents().at(0).kind(), DocumentKind::Html);
+    EXPECT_EQ(documents().at(0).kind(), documents::DocumentKind::Html);
     EXPECT_EQ(textOf(editorOf(0)), "mine <P>as it was</P>");
-    EXPECT_EQ(readBytes(page), "changed by another program");
+    EXPECT_EQ(testsupport::readBytes(page), "changed by another program");
 }
 
 TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing) {
     const std::string page = file("page.htm", "saved");
-    for (const Answer a : {Answer::Cancel, Answer::No}) {
+    for (const framework::Answer a : {framework::Answer::Cancel, framework::Answer::No}) {
         leaveRecord("a", {page, 0, false}, "saved", "unsaved ");
-        const std::string before = readBytes(settings.recoveryFolder + "/a.orvr");
+        const std::string before = testsupport::readBytes(settings.recoveryFolder + "/a.orvr");
         prompter.answer(a);
         ASSERT_TRUE(startOrvel());
         EXPECT_EQ(documents().size(), 0u);
-        if (a == Answer::Cancel)
-            EXPECT_EQ(readBytes(settings.recoveryFolder + "/a.orvr"), before) << "kept for the next start";
+        if (a == framework::Answer::Cancel)
+            EXPECT_EQ(testsupport::readBytes(settings.recoveryFolder + "/a.orvr"), before) << "kept for the next start";
         else
-            EXPECT_FALSE(fileExists(settings.recoveryFolder + "/a.orvr"));
+            EXPECT_FALSE(testsupport::fileExists(settings.recoveryFolder + "/a.orvr"));
         orvel.reset();
-        settle();
+        testsupport::settle();
     }
     EXPECT_EQ(prompter.calls.size(), 2u);
     ASSERT_TRUE(startOrvel()) << "nothing left: no question (the prompter fails an unscripted one)";
-    EXPECT_EQ(readBytes(page), "saved");
+    EXPECT_EQ(testsupport::readBytes(page), "saved");
 }
 
 TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn) {
     std::filesystem::create_directories(folder.path() + "state");
-    writeBytes(folder.path() + "state/orvel", "a file where a folder should be");
+    testsupport::writeBytes(folder.path() + "state/orvel", "a file where a folder should be");
     ASSERT_TRUE(startOrvel());
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     for (int i = 0; i < 3; ++i) {
         documents().newDocument();
         QTest::keyClicks(activeEditor(), "typed");
         flush();
-        settle();
+        testsupport::settle();
     }
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
@@ -293,3 +295,5 @@ TEST_F(RecoveryTest, AFolderThatCannotBeUsedIsSaidOnceAndEditingGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace recovery

@@ -18,7 +18,7 @@
 #include "recovery/DocumentJournal.h"
 #include "support/TestSupport.h"
 
-namespace recoverytest {
+namespace recovery::recoverytest {
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -37,7 +37,7 @@ public:
     std::string operator/(const std::string& name) const { return folder_.path() + name; }
 
 private:
-    TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 // The document's text in a string, with a gap that reads must not cross.
@@ -100,4 +100,4 @@ inline std::size_t filesIn(const std::string& folder) {
     return n;
 }
 
-}  // namespace recoverytest
+}  // namespace recovery::recoverytest

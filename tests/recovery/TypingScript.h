@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace recoverytest {
+namespace recovery::recoverytest {
 
 struct Edit {
     enum Kind { Insert, Delete, Save } kind = Insert;
@@ -63,4 +63,4 @@ private:
     std::uint64_t caret_ = 0;
 };
 
-}  // namespace recoverytest
+}  // namespace recovery::recoverytest

@@ -17,6 +17,8 @@
 #include "common/SafeFile.h"
 #include "recovery/DocumentJournal.h"
 
+namespace recovery {
+
 namespace {
 
 class PlainText final : public recovery::TextSource {
@@ -30,6 +32,8 @@ public:
 
 }  // namespace
 
+}  // namespace recovery
+
 int main(int argc, char** argv) {
     if (argc != 5) return 2;
     const std::string folder = argv[1], page = argv[2];
@@ -38,26 +42,26 @@ int main(int argc, char** argv) {
     if (log < 0) return 2;
 
     recovery::RecoveryWriter writer(folder);
-    PlainText text;
-    if (!safefile::readWholeFile(page, text.bytes)) return 2;
+    recovery::PlainText text;
+    if (!common::safefile::readWholeFile(page, text.bytes)) return 2;
     const recovery::RecordInfo info{page, 1, false};
     // Small steps, so the first copy of the page spans several edits.
     recovery::DocumentJournal journal(writer, text, info, 64 << 10);
     journal.markSaved(info, true, recovery::identityOfFile(page));
-    recoverytest::TypingScript script(seed);
+    recovery::recoverytest::TypingScript script(seed);
     std::mt19937 pause(static_cast<unsigned>(seed));
 
     for (std::uint64_t n = 1;; ++n) {
-        const recoverytest::Edit e = script.next(text.bytes.size());
-        if (e.kind == recoverytest::Edit::Save) {
-            if (!safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size())) return 3;
+        const recovery::recoverytest::Edit e = script.next(text.bytes.size());
+        if (e.kind == recovery::recoverytest::Edit::Save) {
+            if (!common::safefile::writeFileSafely(page, text.bytes.data(), text.bytes.size())) return 3;
             journal.markSaved(info, true, recovery::identityOfFile(page));
         } else {
-            if (e.kind == recoverytest::Edit::Insert)
+            if (e.kind == recovery::recoverytest::Edit::Insert)
                 journal.beforeInsert(e.at, e.bytes.size());
             else
                 journal.beforeDelete(e.at, e.length);
-            recoverytest::TypingScript::apply(e, text.bytes);
+            recovery::recoverytest::TypingScript::apply(e, text.bytes);
         }
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         const std::string line = std::to_string(n) + " " + std::to_string(std::chrono::nanoseconds(now).count()) + "\n";

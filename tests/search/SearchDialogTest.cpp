@@ -18,29 +18,31 @@
 #include "search/SearchDialog.h"
 #include "support/OrvelFixture.h"
 
+namespace search {
+
 namespace {
 
 using Sci = QsciScintillaBase;
 
-long anchorOf(const Document& d) { return d.anchor(); }
-long caretOf(const Document& d) { return d.caret(); }
+long anchorOf(const documents::Document& d) { return d.anchor(); }
+long caretOf(const documents::Document& d) { return d.caret(); }
 
 // Records, for every box shown, whether the dialog was staying on top at that moment.
-class OnTopWatchingPrompter : public ScriptedPrompter {
+class OnTopWatchingPrompter : public testsupport::ScriptedPrompter {
 public:
     QWidget* dialog = nullptr;
     std::vector<bool> onTopDuringBox;
-    Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
-                   const std::function<void()>& onHelp) override {
+    framework::Answer message(const std::string& title, const std::string& text, framework::MessageIcon icon,
+                              framework::MessageButtons buttons, const std::function<void()>& onHelp) override {
         if (dialog && dialog->windowHandle())
             onTopDuringBox.push_back(dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        return ScriptedPrompter::message(title, text, icon, buttons, onHelp);
+        return testsupport::ScriptedPrompter::message(title, text, icon, buttons, onHelp);
     }
 };
 
 // Runs act once a visible search dialog exists (it runs its own loop meanwhile).
 void whenDialogShown(std::function<void(search::SearchDialog*)> act) {
-    whenShown(
+    testsupport::whenShown(
         "Search and Replace dialog",
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -52,10 +54,10 @@ void whenDialogShown(std::function<void(search::SearchDialog*)> act) {
 
 }  // namespace
 
-class SearchDialogTest : public OrvelFixture {
+class SearchDialogTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         promptWith = &watching;
         ASSERT_TRUE(startOrvel());
         // A dialog loop that does not end fails the test instead of hanging it.
@@ -71,20 +73,20 @@ protected:
     void TearDown() override {
         watchdog.stop();
         dialog.reset();
-        OrvelFixture::TearDown();
+        testsupport::OrvelFixture::TearDown();
     }
-    Document& open(const std::string& bytes, const std::string& name = "page.htm") {
+    documents::Document& open(const std::string& bytes, const std::string& name = "page.htm") {
         const std::string path = folder.path() + name;
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         EXPECT_TRUE(documents().openDocument(path));
-        settle();
+        testsupport::settle();
         return *activeDocument();
     }
     // The dialog on the document, shown without its loop so the test can drive it.
-    search::SearchDialog& show(Document& d) {
+    search::SearchDialog& show(documents::Document& d) {
         dialog = std::make_unique<search::SearchDialog>(loops, watching, state, d);
         dialog->show();
-        settle();
+        testsupport::settle();
         watching.dialog = dialog.get();
         return *dialog;
     }
@@ -183,14 +185,14 @@ TEST_F(SearchDialogTest, TransientWithoutMinimiseAndBackWhenTheMainWindowIsActiv
         EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         shown->showMinimized();
-        settle();
+        testsupport::settle();
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(loops.mainWindow(), &activate);
-        settle();
+        testsupport::settle();
         back = shown->isVisible() && !shown->isMinimized();
         shown->reject();
     });
-    runCommand(cmd::Search);
+    runCommand(framework::cmd::Search);
     EXPECT_TRUE(back) << "the dialog stayed minimised";
 }
 
@@ -207,7 +209,7 @@ TEST_F(SearchDialogTest, ReplaceButtonsFollowTheLastSearch) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Document& ed = open("one two one two");
+        documents::Document& ed = open("one two one two");
         show(ed);
         searchFor("two", r.check, r.replacement);
         EXPECT_EQ(anchorOf(ed), 4);
@@ -237,7 +239,7 @@ TEST_F(SearchDialogTest, TheCheckBoxSwitchesTheFieldAndUncheckingDisablesReplaci
 }
 
 TEST_F(SearchDialogTest, AnEmptySearchFieldDoesNothing) {
-    Document& ed = open("abc abc");
+    documents::Document& ed = open("abc abc");
     ed.select(1, 2);
     state.searchText = "abc";
     show(ed);
@@ -256,7 +258,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     const struct {
         const char* name;
         std::string text;
-        std::vector<Answer> answers;
+        std::vector<framework::Answer> answers;
         bool stillOpen;
         long anchor, caret;
         bool replaceOn;
@@ -264,7 +266,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     } rows[] = {
         {"yes_finds_the_first_match",
          "Tab tab",
-         {Answer::Yes},
+         {framework::Answer::Yes},
          true,
          0,
          3,
@@ -272,7 +274,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
          {"TAB  Not found\nStart from the beginning?"}},
         {"no_returns_to_the_dialog",
          "Tab tab",
-         {Answer::No},
+         {framework::Answer::No},
          true,
          7,
          7,
@@ -280,7 +282,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
          {"TAB  Not found\nStart from the beginning?"}},
         {"cancel_closes_the_dialog",
          "Tab tab",
-         {Answer::Cancel},
+         {framework::Answer::Cancel},
          false,
          7,
          7,
@@ -288,7 +290,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
          {"TAB  Not found\nStart from the beginning?"}},
         {"yes_and_no_match_anywhere",
          "nothing",
-         {Answer::Yes, Answer::Ok},
+         {framework::Answer::Yes, framework::Answer::Ok},
          true,
          0,
          0,
@@ -297,7 +299,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Document& ed = open(r.text);
+        documents::Document& ed = open(r.text);
         ed.goTo(r.text.size());
         show(ed);
         // A successful search first, so that a failure has something to switch off.
@@ -309,22 +311,22 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
         }
         watching.calls.clear();
         watching.onTopDuringBox.clear();
-        for (Answer a : r.answers) watching.answers.push_back({a, 0});
+        for (framework::Answer a : r.answers) watching.answers.push_back({a, 0});
         searchFor("TAB", true, "x");
         EXPECT_EQ(dialog->isVisible(), r.stillOpen);
         EXPECT_EQ(anchorOf(ed), r.anchor);
         EXPECT_EQ(caretOf(ed), r.caret);
         EXPECT_EQ(replaceButtonsOn(), r.replaceOn);
         ASSERT_EQ(watching.calls.size(), r.boxes.size());
-        EXPECT_EQ(watching.calls[0].icon, MessageIcon::Question);
-        EXPECT_EQ(watching.calls[0].buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(watching.calls[0].icon, framework::MessageIcon::Question);
+        EXPECT_EQ(watching.calls[0].buttons, framework::MessageButtons::YesNoCancel);
         for (std::size_t i = 0; i < r.boxes.size(); ++i) {
             EXPECT_EQ(watching.calls[i].title, "Search Replace");
             EXPECT_EQ(watching.calls[i].text, r.boxes[i]);
         }
         if (r.boxes.size() == 2) {
-            EXPECT_EQ(watching.calls[1].icon, MessageIcon::Information);
-            EXPECT_EQ(watching.calls[1].buttons, MessageButtons::Ok);
+            EXPECT_EQ(watching.calls[1].icon, framework::MessageIcon::Information);
+            EXPECT_EQ(watching.calls[1].buttons, framework::MessageButtons::Ok);
         }
         // No box may hide behind the dialog; it stays on top again afterwards.
         EXPECT_EQ(watching.onTopDuringBox, std::vector<bool>(r.boxes.size(), false));
@@ -336,7 +338,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
 }
 
 TEST_F(SearchDialogTest, ReplaceReplacesTheSelectionAndDoesNotSearchOn) {
-    Document& ed = open("red red red");
+    documents::Document& ed = open("red red red");
     show(ed);
     searchFor("RED", true, "blue");
     ASSERT_TRUE(replaceButtonsOn());
@@ -356,7 +358,7 @@ TEST_F(SearchDialogTest, ReplaceReplacesTheSelectionAndDoesNotSearchOn) {
 }
 
 TEST_F(SearchDialogTest, AllStartsAtTheCurrentSelectionAndNeverLoops) {
-    Document& ed = open("<b>x</b> <B>y</B> <b>z</b>");
+    documents::Document& ed = open("<b>x</b> <B>y</B> <b>z</b>");
     show(ed);
     searchFor("<b>", true, "<b><b>");
     ASSERT_TRUE(replaceButtonsOn());
@@ -372,15 +374,15 @@ TEST_F(SearchDialogTest, AllStartsAtTheCurrentSelectionAndNeverLoops) {
 }
 
 TEST_F(SearchDialogTest, CommandsWaitWhileTheDialogRunsAndTextChangesStillCount) {
-    Document& ed = open("alpha beta alpha");
+    documents::Document& ed = open("alpha beta alpha");
     const std::size_t windows = documents().size();
     bool ran = false;
     whenDialogShown([&](search::SearchDialog* d) {
         ran = true;
         EXPECT_EQ(loops.depth(), 1);
         EXPECT_TRUE(loops.mainWindow()->isEnabled());  // the user may still select text
-        commands().dispatch(cmd::New);
-        commands().dispatch(cmd::Search);
+        commands().dispatch(framework::cmd::New);
+        commands().dispatch(framework::cmd::Search);
         EXPECT_EQ(documents().size(), windows);
         QTest::keyClicks(&ed.control(), "Z");
         EXPECT_TRUE(modified(ed));
@@ -388,9 +390,9 @@ TEST_F(SearchDialogTest, CommandsWaitWhileTheDialogRunsAndTextChangesStillCount)
         d->findChild<QPushButton*>("searchButton")->click();
         d->findChild<QPushButton*>("closeButton")->click();
     });
-    runCommand(cmd::Search);
+    runCommand(framework::cmd::Search);
     ASSERT_TRUE(ran);
-    settle();
+    testsupport::settle();
     EXPECT_EQ(loops.depth(), 0);
     EXPECT_TRUE(loops.mainWindow()->isEnabled());
     EXPECT_EQ(QApplication::activeWindow(), loops.mainWindow());
@@ -398,7 +400,7 @@ TEST_F(SearchDialogTest, CommandsWaitWhileTheDialogRunsAndTextChangesStillCount)
     EXPECT_EQ(textOf(ed), "Zalpha beta alpha");
     EXPECT_EQ(anchorOf(ed), 1);
     EXPECT_EQ(caretOf(ed), 6);
-    dispatch(cmd::New);
+    dispatch(framework::cmd::New);
     EXPECT_EQ(documents().size(), windows + 1);
 }
 
@@ -408,18 +410,18 @@ TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain
         d->findChild<QLineEdit*>("searchField")->setText("Dog");
         d->findChild<QCheckBox*>("replaceCheck")->setChecked(true);
         d->findChild<QLineEdit*>("replaceField")->setText("Wolf");
-        watching.answers.push_back({Answer::Cancel, 0});  // not found: Cancel closes
+        watching.answers.push_back({framework::Answer::Cancel, 0});  // not found: Cancel closes
         d->findChild<QPushButton*>("searchButton")->click();
     });
-    runCommand(cmd::Search);
-    settle();
+    runCommand(framework::cmd::Search);
+    testsupport::settle();
     ASSERT_EQ(watching.calls.size(), 1u);
     EXPECT_EQ(watching.calls[0].text, "Dog  Not found\nStart from the beginning?");
 
     // Search Again repeats it in whatever document is active.
-    Document& other = open("a dog, a DOG", "other.txt");
+    documents::Document& other = open("a dog, a DOG", "other.txt");
     other.goTo(3);
-    dispatch(cmd::SearchAgain);
+    dispatch(framework::cmd::SearchAgain);
     EXPECT_EQ(anchorOf(other), 9);
     EXPECT_EQ(caretOf(other), 12);
 
@@ -431,9 +433,11 @@ TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain
         replaceOn = d->findChild<QPushButton*>("allButton")->isEnabled();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    runCommand(cmd::Search);
+    runCommand(framework::cmd::Search);
     EXPECT_EQ(searchShown, "Dog");
     EXPECT_EQ(replaceShown, "Wolf");
     EXPECT_FALSE(replaceOn);
     EXPECT_EQ(loops.depth(), 0);
 }
+
+}  // namespace search

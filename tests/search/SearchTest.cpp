@@ -10,6 +10,8 @@
 #include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
+namespace search {
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -19,39 +21,41 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-Selection selectionOf(const Document& d) { return {d.anchor(), d.caret()}; }
+Selection selectionOf(const documents::Document& d) { return {d.anchor(), d.caret()}; }
 
-void select(Document& d, long anchor, long caret) { d.select(anchor, caret); }
+void select(documents::Document& d, long anchor, long caret) { d.select(anchor, caret); }
 
 std::ostream& operator<<(std::ostream& os, const Selection& s) { return os << s.anchor << ".." << s.caret; }
 
 }  // namespace
 
 // On documents without windows.
-class SearchTest : public DocumentFixture {
+class SearchTest : public testsupport::DocumentFixture {
 protected:
     // A saved document holding bytes, opened clean.
-    Document& open(const std::string& bytes) { return DocumentFixture::open("page.htm", bytes); }
+    documents::Document& open(const std::string& bytes) {
+        return testsupport::DocumentFixture::open("page.htm", bytes);
+    }
 };
 
 // In the running program: what is shown, and the commands.
-class SearchInTheProgramTest : public OrvelFixture {
+class SearchInTheProgramTest : public testsupport::OrvelFixture {
 protected:
     void SetUp() override {
-        OrvelFixture::SetUp();
+        testsupport::OrvelFixture::SetUp();
         ASSERT_TRUE(startOrvel());
     }
-    Document& open(const std::string& bytes) {
+    documents::Document& open(const std::string& bytes) {
         const std::string path = folder.path() + "page.htm";
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         EXPECT_TRUE(documents().openDocument(path));
-        settle();
+        testsupport::settle();
         return *activeDocument();
     }
 };
 
 TEST_F(SearchTest, FindsEachMatchInTurnWithTheCaretAtItsEndAndDoesNotWrap) {
-    Document& ed = open("Word one word two WORD");
+    documents::Document& ed = open("Word one word two WORD");
     EXPECT_TRUE(search::findNextMatch(ed, "word"));
     EXPECT_EQ(selectionOf(ed), (Selection{0, 4}));
     EXPECT_TRUE(search::findNextMatch(ed, "word"));
@@ -63,7 +67,7 @@ TEST_F(SearchTest, FindsEachMatchInTurnWithTheCaretAtItsEndAndDoesNotWrap) {
 }
 
 TEST_F(SearchTest, AFailedSearchCollapsesTheSelectionAtTheCaret) {
-    Document& ed = open("alpha beta gamma");
+    documents::Document& ed = open("alpha beta gamma");
     select(ed, 12, 3);  // caret before the anchor
     EXPECT_FALSE(search::findNextMatch(ed, "delta"));
     EXPECT_EQ(selectionOf(ed), (Selection{3, 3}));
@@ -75,7 +79,7 @@ TEST_F(SearchTest, AFailedSearchCollapsesTheSelectionAtTheCaret) {
 
 TEST_F(SearchTest, MatchesBytesExactlyAndAsciiLettersOnlyWithoutCase) {
     // "Été" must not match "été": only ASCII letters fold. A NUL byte is searched past.
-    Document& ed = open(std::string("\xC3\x89t\xC3\xA9\0 \xC3\xA9T\xC3\xA9", 12));
+    documents::Document& ed = open(std::string("\xC3\x89t\xC3\xA9\0 \xC3\xA9T\xC3\xA9", 12));
     EXPECT_TRUE(search::findNextMatch(ed, "\xC3\xA9t\xC3\xA9"));
     EXPECT_EQ(selectionOf(ed), (Selection{7, 12}));
 }
@@ -83,8 +87,8 @@ TEST_F(SearchTest, MatchesBytesExactlyAndAsciiLettersOnlyWithoutCase) {
 TEST_F(SearchInTheProgramTest, TheMatchIsScrolledIntoView) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += i == 2500 ? "the needle line\n" : "hay\n";
-    Document& d = open(text);
-    const EditorControl& ed = d.control();
+    documents::Document& d = open(text);
+    const editor::EditorControl& ed = d.control();
     ASSERT_EQ(ed.send(Sci::SCI_GETFIRSTVISIBLELINE), 0);
     ASSERT_TRUE(search::findNextMatch(d, "NEEDLE"));
     const long first = ed.send(Sci::SCI_GETFIRSTVISIBLELINE);
@@ -98,7 +102,7 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
         const char* name;
         std::string text;
         long caret;
-        std::vector<Answer> answers;
+        std::vector<framework::Answer> answers;
         Selection after;
         std::vector<std::string> boxes;  // texts of the boxes shown, in order
     } rows[] = {
@@ -106,23 +110,28 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
         {"yes_selects_the_first_match",
          "ab Ab ab",
          7,
-         {Answer::Yes},
+         {framework::Answer::Yes},
          {0, 2},
          {"AB  Not found\nStart from the beginning?"}},
-        {"no_leaves_the_caret", "ab Ab ab", 7, {Answer::No}, {7, 7}, {"AB  Not found\nStart from the beginning?"}},
+        {"no_leaves_the_caret",
+         "ab Ab ab",
+         7,
+         {framework::Answer::No},
+         {7, 7},
+         {"AB  Not found\nStart from the beginning?"}},
         {"yes_and_nothing_anywhere",
          "xyz",
          2,
-         {Answer::Yes, Answer::Ok},
+         {framework::Answer::Yes, framework::Answer::Ok},
          {0, 0},
          {"AB  Not found\nStart from the beginning?", "AB  Not found"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Document& ed = open(r.text);
+        documents::Document& ed = open(r.text);
         select(ed, r.caret, r.caret);
         prompter.calls.clear();
-        for (Answer a : r.answers) prompter.answers.push_back({a, 0});
+        for (framework::Answer a : r.answers) prompter.answers.push_back({a, 0});
         search::SearchState state;
         state.searchText = "AB";
         search::searchAgain(ed, state, prompter);
@@ -133,12 +142,12 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
             EXPECT_EQ(prompter.calls[i].text, r.boxes[i]);
         }
         if (r.boxes.size() >= 1) {
-            EXPECT_EQ(prompter.calls[0].icon, MessageIcon::Question);
-            EXPECT_EQ(prompter.calls[0].buttons, MessageButtons::YesNo);
+            EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Question);
+            EXPECT_EQ(prompter.calls[0].buttons, framework::MessageButtons::YesNo);
         }
         if (r.boxes.size() == 2) {
-            EXPECT_EQ(prompter.calls[1].icon, MessageIcon::Information);
-            EXPECT_EQ(prompter.calls[1].buttons, MessageButtons::Ok);
+            EXPECT_EQ(prompter.calls[1].icon, framework::MessageIcon::Information);
+            EXPECT_EQ(prompter.calls[1].buttons, framework::MessageButtons::Ok);
         }
         EXPECT_TRUE(prompter.unscripted().empty());
         EXPECT_TRUE(prompter.answers.empty());
@@ -146,22 +155,22 @@ TEST_F(SearchTest, SearchAgainAsksToStartFromTheTop) {
 }
 
 TEST_F(SearchInTheProgramTest, SearchAgainWithNothingSearchedDoesNothing) {
-    Document& ed = open("ab ab");
+    documents::Document& ed = open("ab ab");
     select(ed, 1, 3);
-    dispatch(cmd::SearchAgain);
+    dispatch(framework::cmd::SearchAgain);
     EXPECT_EQ(selectionOf(ed), (Selection{1, 3}));
     EXPECT_TRUE(prompter.calls.empty());
     // Without any document, neither command does anything either.
     EXPECT_TRUE(windows().closeAll());
-    settle();
-    dispatch(cmd::SearchAgain);
-    dispatch(cmd::Search);
+    testsupport::settle();
+    dispatch(framework::cmd::SearchAgain);
+    dispatch(framework::cmd::Search);
     EXPECT_TRUE(prompter.calls.empty());
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "searchDialog");
 }
 
 TEST_F(SearchTest, ReplaceMatchPutsTextInPlaceOfTheSelectionAndMarksTheDocument) {
-    Document& ed = open("one two two");
+    documents::Document& ed = open("one two two");
     ASSERT_FALSE(modified(ed));
     select(ed, 4, 7);
     search::replaceMatch(ed, std::string("2\0", 2));
@@ -175,7 +184,7 @@ TEST_F(SearchTest, ReplaceMatchPutsTextInPlaceOfTheSelectionAndMarksTheDocument)
 
 TEST_F(SearchTest, ReplaceAllRunsFromTheSelectionToTheEndAsOneUndoStep) {
     const std::string original = std::string("cat Cat\0 [CAT] cat \xff", 20);
-    Document& ed = open(original);
+    documents::Document& ed = open(original);
     select(ed, 4, 7);  // the second "Cat"; the first stays
     EXPECT_EQ(search::replaceAll(ed, "cat", "cat-cat"), 2u);
     const std::string expected = std::string("cat cat-cat\0 [cat-cat] cat-cat \xff", 32);
@@ -197,12 +206,12 @@ TEST_F(SearchTest, ABlockOrSeveralStretchesCountAsTheirMainPiece) {
     const std::string page = "ab cat\ncd cat\nef cat\n";
     const struct {
         const char* name;
-        std::function<void(Document&)> select;
+        std::function<void(documents::Document&)> select;
         std::string replaced;  // after Replace with "dog"
     } rows[] = {
-        {"a block", [](Document& d) { d.selectBlock(0, 16); }, " cat\n cat\ndog cat\n"},
+        {"a block", [](documents::Document& d) { d.selectBlock(0, 16); }, " cat\n cat\ndog cat\n"},
         {"several stretches",
-         [](Document& d) {
+         [](documents::Document& d) {
              d.select(0, 2);
              d.addSelection(7, 9);
              d.addSelection(14, 16);
@@ -211,7 +220,7 @@ TEST_F(SearchTest, ABlockOrSeveralStretchesCountAsTheirMainPiece) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Document& d = open(page);
+        documents::Document& d = open(page);
         r.select(d);
         search::replaceMatch(d, "dog");
         EXPECT_EQ(d.text(), r.replaced);
@@ -228,3 +237,5 @@ TEST_F(SearchTest, ABlockOrSeveralStretchesCountAsTheirMainPiece) {
         EXPECT_EQ(d.selectionPieces().size(), 1u);
     }
 }
+
+}  // namespace search

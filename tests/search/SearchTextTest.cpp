@@ -7,6 +7,8 @@
 
 #include "search/SearchText.h"
 
+namespace search {
+
 using search::npos;
 
 TEST(FindCaseless, Cases) {
@@ -119,3 +121,5 @@ TEST(NotFoundTexts, BeginWithTheSearchText) {
     EXPECT_EQ(search::notFoundQuestion("<td>"), "<td>  Not found\nStart from the beginning?");
     EXPECT_EQ(search::notFoundNotice("<td>"), "<td>  Not found");
 }
+
+}  // namespace search

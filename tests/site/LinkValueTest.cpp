@@ -8,7 +8,7 @@
 #include "site/LinkValue.h"
 #include "site/PageMarkup.h"
 
-using namespace site;
+namespace site {
 
 namespace {
 
@@ -102,3 +102,5 @@ TEST(LinkValue, PageNamesAndLines) {
     EXPECT_EQ(lineAt(text, 15), 4);
     EXPECT_EQ(lineAt(text, 1000), 4);
 }
+
+}  // namespace site

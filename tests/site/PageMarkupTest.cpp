@@ -14,7 +14,8 @@
 #include "site/PageMarkup.h"
 #include "styles/StyleSet.h"
 
-using namespace site;
+namespace site {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -167,3 +168,5 @@ TEST(PageMarkup, ManyProblemsAreCountedAndHostilePagesGivenUp) {
     EXPECT_EQ(notesOf(deep), (Lines{"2: discarding unexpected </span>",
                                     "3: markup check stopped at line 3: nested too deeply; links not checked"}));
 }
+
+}  // namespace site

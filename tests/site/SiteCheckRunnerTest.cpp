@@ -13,7 +13,8 @@
 #include "SiteFixture.h"
 #include "site/SiteCheckRunner.h"
 
-using namespace site;
+namespace site {
+
 using sitetest::lines;
 using sitetest::page;
 using Lines = std::vector<std::string>;
@@ -203,3 +204,5 @@ TEST(SiteCheckRunner, DestroyingARunningRunnerCancelsAndWaits) {
     std::lock_guard lock(seen.mutex);
     EXPECT_EQ(seen.finished, 1) << "the check ended before the runner went";
 }
+
+}  // namespace site

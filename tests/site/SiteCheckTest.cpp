@@ -14,7 +14,8 @@
 #include "site/SiteCheck.h"
 #include "support/ChildProcesses.h"
 
-using namespace site;
+namespace site {
+
 using sitetest::lines;
 using sitetest::page;
 using Lines = std::vector<std::string>;
@@ -208,3 +209,5 @@ TEST(SiteCheck, CheckPageReadsTheGivenTextAndTheFolderOnDisk) {
                   page("<A HREF=\"index.htm\">a</A> <A HREF=\"../a.htm\">b</A>\n"), CheckOptions{}, control);
     EXPECT_EQ(lines(outside.problems), (Lines{"a.htm:5: HREF \"../a.htm\": outside the site folder"}));
 }
+
+}  // namespace site

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <filesystem>
 
+namespace site {
+
 namespace fs = std::filesystem;
 
 namespace sitetest {
@@ -19,7 +21,7 @@ SiteFolderFixture::SiteFolderFixture() : root_(temp_.path() + "site") {
 void SiteFolderFixture::write(const std::string& relative, const std::string& bytes) const {
     const fs::path p = path(relative);
     fs::create_directories(p.parent_path());
-    writeBytes(p.string(), bytes);
+    testsupport::writeBytes(p.string(), bytes);
 }
 
 void SiteFolderFixture::folder(const std::string& relative) const { fs::create_directories(path(relative)); }
@@ -32,7 +34,8 @@ void SiteFolderFixture::symlink(const std::string& relative, const std::string& 
 std::vector<std::pair<std::string, std::string>> SiteFolderFixture::snapshot() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root_))
-        if (e.is_regular_file() && !e.is_symlink()) out.emplace_back(e.path().string(), readBytes(e.path().string()));
+        if (e.is_regular_file() && !e.is_symlink())
+            out.emplace_back(e.path().string(), testsupport::readBytes(e.path().string()));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -54,3 +57,5 @@ std::vector<std::string> lines(const std::vector<site::SiteProblem>& problems) {
 }
 
 }  // namespace sitetest
+
+}  // namespace site

@@ -10,7 +10,7 @@
 #include "site/SiteReport.h"
 #include "support/TestSupport.h"
 
-namespace sitetest {
+namespace site::sitetest {
 
 // A site folder made of files written by the test; removed with the object.
 class SiteFolderFixture {
@@ -27,7 +27,7 @@ public:
     std::vector<std::pair<std::string, std::string>> snapshot() const;
 
 private:
-    TempFolder temp_;
+    testsupport::TempFolder temp_;
     std::string root_;
 };
 
@@ -36,4 +36,4 @@ std::string page(const std::string& body, const std::string& title = "Page");
 
 std::vector<std::string> lines(const std::vector<site::SiteProblem>& problems);
 
-}  // namespace sitetest
+}  // namespace site::sitetest

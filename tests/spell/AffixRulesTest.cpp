@@ -12,7 +12,7 @@
 #include "spell/AffixRules.h"
 #include "spell/Utf8Converter.h"
 
-using namespace spell;
+namespace spell {
 
 namespace {
 
@@ -321,3 +321,5 @@ TEST(Utf8Converter, CharacterSets) {
         EXPECT_EQ(out, r.out) << r.encoding;
     }
 }
+
+}  // namespace spell

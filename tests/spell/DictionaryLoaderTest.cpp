@@ -9,7 +9,8 @@
 #include "spell/SpellTestFiles.h"
 #include "spell/SpellTestLoader.h"
 
-using namespace spell;
+namespace spell {
+
 using spelltest::Folder;
 using spelltest::runToEnd;
 
@@ -134,3 +135,5 @@ TEST(DictionaryLoader, RealEnglishLists) {
         EXPECT_FALSE(store.containsWord("receive/")) << r.path;
     }
 }
+
+}  // namespace spell

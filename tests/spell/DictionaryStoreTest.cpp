@@ -8,6 +8,8 @@
 
 #include "spell/DictionaryStore.h"
 
+namespace spell {
+
 using spell::DictionaryStore;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(DictionaryStore, LookupIsExactOnLowerCaseKeysAndPrefixIsThreeBytes) {
     EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), std::make_pair(std::string("ox"), std::string("ox"))),
               prefixes.end());
 }
+
+}  // namespace spell

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace spelltest {
+namespace spell::spelltest {
 
 // Writes base.aff, piece by piece as affix hands them to put, and base.dic
 // with its count line and entries; gives the path of the .dic.
@@ -85,4 +85,4 @@ inline std::string largeAffixDictionary(const std::string& base, std::size_t byt
                            {"walk/" + usedFlags, "talk/0", "zebra"});
 }
 
-}  // namespace spelltest
+}  // namespace spell::spelltest

@@ -17,7 +17,8 @@
 #include "spell/SpellTestFiles.h"
 #include "spell/SpellTestLoader.h"
 
-using namespace spell;
+namespace spell {
+
 using spelltest::Folder;
 using spelltest::runToEnd;
 
@@ -76,7 +77,7 @@ WordSet hunspellWords(const std::string& dic, const std::string& aff, const std:
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string w = ascii::toLower(text.substr(start, end - start));
+        std::string w = common::ascii::toLower(text.substr(start, end - start));
         if (!w.empty() && w.front() >= 'a' && w.front() <= 'z') out.insert(w);
         start = end + 1;
     }
@@ -506,3 +507,5 @@ TEST(HunspellDictionary, ALargeAffixFileIsReadInStepsAfterTheStart) {
     EXPECT_FALSE(loader.dictionaryLimits().any());
     EXPECT_EQ(storedWords(store), (WordSet{"walk", "talk", "zebra"}));
 }
+
+}  // namespace spell

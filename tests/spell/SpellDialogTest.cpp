@@ -12,6 +12,8 @@
 #include "app/MainWindow.h"
 #include "spell/SpellFixture.h"
 
+namespace spell {
+
 namespace {
 
 using Step = DialogDriver::Step;
@@ -115,7 +117,7 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
                             EXPECT_EQ(d.findChild<QLineEdit*>("suspectField")->text(), "wrod");
                             press(d, "abortButton");
                         }});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(checker().dialog(), nullptr);
@@ -123,39 +125,39 @@ TEST_F(SpellDialogTest, DialogHasEveryControlInCreationOrder) {
 }
 
 TEST_F(SpellPassOnDocuments, PassStopsAtUnknownWordsAndASingleLetterEndsItsLine) {
-    EditorControl& ed = openText("a.txt", "Thiss is a tesst\nsecond linee here\nHTML BODY Html\n");
+    editor::EditorControl& ed = openText("a.txt", "Thiss is a tesst\nsecond linee here\nHTML BODY Html\n");
     std::vector<std::pair<long, long>> selections;
     auto ignore = [&](spell::SpellDialog& d) {
         selections.push_back(selectionOf(ed));
         press(d, "ignoreButton");
     };
-    prompter.answers.push_back({Answer::No, 0});
+    prompter.answers.push_back({framework::Answer::No, 0});
     DialogDriver driver(checker_, {ignore, ignore, pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     // 'tesst' is never reached: 'a' ends the first line's check. Capitals and
     // 'Html' (looked up as 'html') pass.
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"Thiss", "linee", "linee"}));
     EXPECT_EQ(selections, (std::vector<std::pair<long, long>>{{0, 5}, {24, 29}}));
     EXPECT_EQ(messagesTitled("Drumlo Spell Check"),
               (std::vector<std::string>{"Spell check complete.\nContinue from top?"}));
-    EXPECT_EQ(prompter.calls.back().buttons, MessageButtons::YesNo);
+    EXPECT_EQ(prompter.calls.back().buttons, framework::MessageButtons::YesNo);
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_FALSE(modified(documents->at(0)));
 }
 
 TEST_F(SpellPassOnDocuments, ContinueFromTopStartsAgain) {
     openText("a.txt", "zzq is\n");
-    prompter.answers.push_back({Answer::Yes, 0});
-    prompter.answers.push_back({Answer::No, 0});
+    prompter.answers.push_back({framework::Answer::Yes, 0});
+    prompter.answers.push_back({framework::Answer::No, 0});
     DialogDriver driver(checker_, {pressing("ignoreButton"), pressing("ignoreButton"), pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"zzq", "zzq", "zzq"}));
     EXPECT_EQ(messagesTitled("Drumlo Spell Check").size(), 2u);
 }
 
 TEST_F(SpellPassOnDocuments, OkReplacesTheWordAndThePassGoesOnAfterIt) {
-    EditorControl& ed = openText("a.txt", "teh cat wrod dogg\nxq is\n");
-    prompter.answers.push_back({Answer::No, 0});
+    editor::EditorControl& ed = openText("a.txt", "teh cat wrod dogg\nxq is\n");
+    prompter.answers.push_back({framework::Answer::No, 0});
     // 'xq' has no candidate: the field stays empty and OK deletes the word.
     std::string xqReplacement = "?";
     DialogDriver driver(checker_, {replacingWith("the"), replacingWith("wordy"), replacingWith("dog"),
@@ -164,7 +166,7 @@ TEST_F(SpellPassOnDocuments, OkReplacesTheWordAndThePassGoesOnAfterIt) {
                                        press(d, "okButton");
                                    },
                                    pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "wrod", "dogg", "xq", "xq"}));
     EXPECT_EQ(xqReplacement, "");
     EXPECT_EQ(textOf(ed), "the cat wordy dog\n is\n");
@@ -179,7 +181,7 @@ TEST_F(SpellPassOnDocuments, SuggestionsListAndSelectTheBestCandidate) {
     std::vector<std::string> first, afterTwoSuggests, afterClick;
     std::string proposed, clicked;
     int current = -2;
-    prompter.answers.push_back({Answer::No, 0});
+    prompter.answers.push_back({framework::Answer::No, 0});
     DialogDriver driver(checker_, {[&](spell::SpellDialog& d) {
                             first = items(d);
                             proposed = d.replacement();
@@ -197,7 +199,7 @@ TEST_F(SpellPassOnDocuments, SuggestionsListAndSelectTheBestCandidate) {
                             clicked = d.replacement();
                             press(d, "abortButton");
                         }});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     std::vector<std::string> sorted = first;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::string>{"recede", "receive", "recipe"}));
@@ -224,15 +226,15 @@ TEST_F(SpellPassOnDocuments, SuggestWithNoCandidateLeavesNoSelection) {
                             EXPECT_EQ(d.suggestionList()->count(), 3);
                             press(d, "abortButton");
                         }});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(current, -1);
     EXPECT_FALSE(anySelected);
 }
 
 TEST_F(SpellPassOnDocuments, AddWritesTheUserListWithoutMovingThePass) {
-    writeBytes(programFile("user.dic"), "older");  // no final line end
+    testsupport::writeBytes(programFile("user.dic"), "older");  // no final line end
     openText("a.txt", "Zorp 9lives\n");
-    PromptCall input;
+    testsupport::PromptCall input;
     std::string suspectAfterAdd;
     prompter.texts.push_back(std::string("Zorp"));
     prompter.texts.push_back(std::string("9Lives"));
@@ -247,13 +249,13 @@ TEST_F(SpellPassOnDocuments, AddWritesTheUserListWithoutMovingThePass) {
                                        press(d, "ignoreButton");
                                    },
                                    pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(input.kind, "text");
     EXPECT_EQ(input.title, "Orvel v3 Add Word");
     EXPECT_EQ(input.text, "Enter the word to add to dictionary");
     EXPECT_EQ(input.preset, "zorp");  // the replacement field
     EXPECT_EQ(suspectAfterAdd, "Zorp");
-    EXPECT_EQ(readBytes(programFile("user.dic")), "older\r\nzorp\r\n9lives\r\n");
+    EXPECT_EQ(testsupport::readBytes(programFile("user.dic")), "older\r\nzorp\r\n9lives\r\n");
     EXPECT_TRUE(checker().store().containsWord("zorp"));
     EXPECT_FALSE(checker().store().containsWord("9lives"));
     // After Ignore the pass went on; 'lives' is unknown ('9' separates).
@@ -267,12 +269,12 @@ TEST_F(SpellPassOnDocuments, AWordThatCannotBeWrittenIsReportedAndNotKept) {
     std::filesystem::create_directory(programFile("user.dic"));  // a folder cannot take the word
     openText("a.txt", "Zorp\n");
     prompter.texts.push_back(std::string("zorp"));
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
     DialogDriver driver(checker_, {[&](spell::SpellDialog& d) { press(d, "addButton"); }, pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     ASSERT_EQ(messagesTitled("Orvel v3 Add Word").size(), 1u);
     EXPECT_EQ(messagesTitled("Orvel v3 Add Word")[0], "Unable to save file\n" + programFile("user.dic"));
-    EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
+    EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
     EXPECT_FALSE(checker().store().containsWord("zorp"));
 }
 
@@ -284,14 +286,14 @@ TEST_F(SpellPassOnDocuments, HelpShowsTheTopicAndTheDialogStays) {
                                        stillOpen = d.isVisible();
                                    },
                                    pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(help.topics, (std::vector<std::string>{"#dictionary"}));
     EXPECT_EQ(driver.suspects.size(), 2u);
 }
 
 TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDropped) {
-    EditorControl& ed = openText("a.txt", "wrod\n");
+    editor::EditorControl& ed = openText("a.txt", "wrod\n");
     QMdiSubWindow* sub = windows().subWindowOf(documents().at(0).window());
     const struct {
         const char* name;
@@ -304,16 +306,16 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
     for (const auto& r : rows) {
         bool typedCounts = false;
         DialogDriver driver(orvel, {[&](spell::SpellDialog&) {
-                                commands().dispatch(cmd::New);  // dropped
-                                commands().dispatch(cmd::Close);
+                                commands().dispatch(framework::cmd::New);  // dropped
+                                commands().dispatch(framework::cmd::Close);
                                 // The documents still take typing.
                                 ed.send(QsciScintillaBase::SCI_GOTOPOS, 0);
                                 QTest::keyClick(&ed, Qt::Key_Z);
                                 typedCounts = modified(documents().at(0));
                                 r.close();
                             }});
-        dispatch(cmd::SpellCheck);
-        settle();
+        dispatch(framework::cmd::SpellCheck);
+        testsupport::settle();
         EXPECT_EQ(driver.stepsLeft(), 0u) << r.name;
         EXPECT_FALSE(driver.leftOpen()) << r.name;
         EXPECT_TRUE(typedCounts) << r.name;
@@ -327,17 +329,17 @@ TEST_F(SpellDialogTest, WhileOpenCloseRequestsCloseTheDialogAndCommandsAreDroppe
     }
     // Once it has gone, the close box closes the document.
     sub->close();
-    settle();
+    testsupport::settle();
     EXPECT_TRUE(documents().empty());
     EXPECT_EQ(checker().checkedDocument(), nullptr);
 }
 
 TEST_F(SpellPassOnDocuments, SpellContinueChecksOneWordFromTheCaret) {
-    EditorControl& ed = openText("a.txt", "abcx defx\nghix jklx\n");
+    editor::EditorControl& ed = openText("a.txt", "abcx defx\nghix jklx\n");
     // The caret right after a word: the rest of that line is skipped.
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 4);
     DialogDriver driver(checker_, {pressing("ignoreButton")});
-    dispatch(cmd::SpellContinue);
+    dispatch(framework::cmd::SpellContinue);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"ghix"}));
     EXPECT_EQ(checker().dialog(), nullptr);                       // the first answer closes it
     EXPECT_EQ(selectionOf(ed), (std::pair<long, long>{10, 14}));  // Ignore leaves the word selected
@@ -345,7 +347,7 @@ TEST_F(SpellPassOnDocuments, SpellContinueChecksOneWordFromTheCaret) {
     // The same document again, from the caret on.
     DialogDriver next(checker_, {replacingWith("ghi")});
     ed.send(QsciScintillaBase::SCI_GOTOPOS, 15);
-    dispatch(cmd::SpellContinue);
+    dispatch(framework::cmd::SpellContinue);
     EXPECT_EQ(next.suspects, (std::vector<std::string>{"jklx"}));
     EXPECT_EQ(textOf(ed), "abcx defx\nghix ghi\n");
     EXPECT_EQ(ed.send(QsciScintillaBase::SCI_GETCURRENTPOS), 18);
@@ -353,7 +355,7 @@ TEST_F(SpellPassOnDocuments, SpellContinueChecksOneWordFromTheCaret) {
 }
 
 TEST_F(SpellPassOnDocuments, SpellSuggestChecksTheWordAtTheCaret) {
-    EditorControl& ed = openText("a.txt", "the wrod\n   \nx HTML\n");
+    editor::EditorControl& ed = openText("a.txt", "the wrod\n   \nx HTML\n");
     const struct {
         const char* name;
         long caret;
@@ -376,13 +378,13 @@ TEST_F(SpellPassOnDocuments, SpellSuggestChecksTheWordAtTheCaret) {
                                 selected = selectionOf(ed);
                                 press(d, "abortButton");
                             }});
-        if (r.title) prompter.answer(Answer::Ok);
-        dispatch(cmd::SpellSuggest);
+        if (r.title) prompter.answer(framework::Answer::Ok);
+        dispatch(framework::cmd::SpellSuggest);
         if (r.title) {
             ASSERT_EQ(prompter.calls.size(), 1u) << r.name;
             EXPECT_EQ(prompter.last().title, r.title) << r.name;
             EXPECT_EQ(prompter.last().text, r.text) << r.name;
-            EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok) << r.name;
+            EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok) << r.name;
             EXPECT_TRUE(driver.suspects.empty()) << r.name;
             selected = selectionOf(ed);
         } else {
@@ -395,13 +397,13 @@ TEST_F(SpellPassOnDocuments, SpellSuggestChecksTheWordAtTheCaret) {
 }
 
 TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
-    EditorControl& ed = openText("page.htm", "teh cat\n");
+    editor::EditorControl& ed = openText("page.htm", "teh cat\n");
     auto addPreview = [&](const std::string& fileName) { return addPlaceholderPreview(fileName); };
     const int preview = addPreview(documents().at(0).fileName());
     ASSERT_EQ(activeChild(), preview);
-    prompter.answers.push_back({Answer::No, 0});
+    prompter.answers.push_back({framework::Answer::No, 0});
     DialogDriver driver(orvel, {replacingWith("the"), pressing("abortButton")});
-    dispatch(cmd::SpellCheck);
+    dispatch(framework::cmd::SpellCheck);
     EXPECT_EQ(driver.suspects, (std::vector<std::string>{"teh", "teh"}));
     EXPECT_EQ(textOf(ed), "the cat\n");
     EXPECT_EQ(checker().checkedDocument(), &documents().at(0));
@@ -412,36 +414,37 @@ TEST_F(SpellDialogTest, SpellCheckOfAPreviewChecksItsSource) {
     prompter.calls.clear();
     ASSERT_EQ(activeChild(), preview);
     DialogDriver none(orvel, {pressing("abortButton")});
-    dispatch(cmd::SpellContinue);
-    dispatch(cmd::SpellSuggest);
+    dispatch(framework::cmd::SpellContinue);
+    dispatch(framework::cmd::SpellSuggest);
     EXPECT_EQ(none.stepsLeft(), 1u);
     EXPECT_TRUE(prompter.calls.empty());
 
     // With the source closed, the preview has nothing to check.
-    prompter.answers.push_back({Answer::No, 0});  // do not save the corrected page
+    prompter.answers.push_back({framework::Answer::No, 0});  // do not save the corrected page
     documents().closeDocument(documents().at(0));
-    settle();
+    testsupport::settle();
     ASSERT_TRUE(documents().empty());
     ASSERT_EQ(childCount(), 1);
     EXPECT_EQ(checker().checkedDocument(), nullptr);
     prompter.calls.clear();
-    prompter.answer(Answer::Ok);
-    dispatch(cmd::SpellCheck);
+    prompter.answer(framework::Answer::Ok);
+    dispatch(framework::cmd::SpellCheck);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.last().title, "Orvel v3");
     EXPECT_EQ(prompter.last().text, "Unable to locate source to spellcheck");
-    EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+    EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
     EXPECT_EQ(none.stepsLeft(), 1u);
 }
 
 TEST_F(SpellDialogTest, NoDocumentWindowNoCommand) {
-    for (int id : {cmd::SpellCheck, cmd::SpellContinue, cmd::SpellSuggest}) dispatch(id);
+    for (int id : {framework::cmd::SpellCheck, framework::cmd::SpellContinue, framework::cmd::SpellSuggest})
+        dispatch(id);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(checker().dialog(), nullptr);
 }
 
 TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
-    EditorControl& ed = openText("a.txt", "the wrod\n");
+    editor::EditorControl& ed = openText("a.txt", "the wrod\n");
     loops.mainWindow()->activateWindow();
     ed.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(loops.mainWindow()));
@@ -465,7 +468,7 @@ TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
         ed.send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(r.caret));
         DialogDriver driver(orvel, {pressing("abortButton")});
         r.start();
-        settle();
+        testsupport::settle();
         if (r.suspect)
             EXPECT_EQ(driver.suspects, std::vector<std::string>{r.suspect}) << r.name;
         else
@@ -480,12 +483,12 @@ TEST_F(SpellDialogTest, ToolbarButtonAndCtrlKeysReachTheSpellCommands) {
 TEST_F(SpellPassOnDocuments, ABlockOrSeveralStretchesAreReplacedAsTheControlDoes) {
     const struct {
         const char* name;
-        std::function<void(Document&)> select;
+        std::function<void(documents::Document&)> select;
         std::string after;
     } rows[] = {
-        {"a block", [](Document& d) { d.selectBlock(1, 11); }, "t cat\nzthe dog\n"},
+        {"a block", [](documents::Document& d) { d.selectBlock(1, 11); }, "t cat\nzthe dog\n"},
         {"several stretches",
-         [](Document& d) {
+         [](documents::Document& d) {
              d.select(0, 3);
              d.addSelection(9, 11);
          },
@@ -494,22 +497,22 @@ TEST_F(SpellPassOnDocuments, ABlockOrSeveralStretchesAreReplacedAsTheControlDoes
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         openText("a.txt", "teh cat\nzzq dog\n");
-        Document& d = *activeDocument();
-        prompter.answers.push_back({Answer::No, 0});
+        documents::Document& d = *activeDocument();
+        prompter.answers.push_back({framework::Answer::No, 0});
         DialogDriver driver(checker_, {[&](spell::SpellDialog& dialog) {
                                            r.select(d);
                                            dialog.setReplacement("the");
                                            press(dialog, "okButton");
                                        },
                                        pressing("abortButton")});
-        dispatch(cmd::SpellCheck);
+        dispatch(framework::cmd::SpellCheck);
         EXPECT_EQ(d.text(), r.after);
         EXPECT_EQ(driver.suspects.at(0), "teh");
 
         // Spell Suggest: the word at the main caret, "wrod" on the first line.
         d.markSaved();
         documents->closeDocument(d);
-        Document& other = open("b.txt", "wrod cat\nzzq dog\n");
+        documents::Document& other = open("b.txt", "wrod cat\nzzq dog\n");
         if (std::string(r.name) == "a block") {
             other.selectBlock(10, 2);
         } else {
@@ -521,12 +524,14 @@ TEST_F(SpellPassOnDocuments, ABlockOrSeveralStretchesAreReplacedAsTheControlDoes
                                  selected = selectionOf(other.control());
                                  press(dialog, "abortButton");
                              }});
-        dispatch(cmd::SpellSuggest);
+        dispatch(framework::cmd::SpellSuggest);
         EXPECT_EQ(suggest.suspects, std::vector<std::string>{"wrod"});
         EXPECT_EQ(selected, (std::pair<long, long>{0, 4}));
         EXPECT_EQ(other.selectionPieces().size(), 1u);
         EXPECT_EQ(other.text(), "wrod cat\nzzq dog\n");
         documents->closeDocument(other);
-        settle();
+        testsupport::settle();
     }
 }
+
+}  // namespace spell

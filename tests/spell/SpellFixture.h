@@ -18,15 +18,18 @@
 #include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
+namespace spell {
+
 // What both spell fixtures give the tests.
 struct SpellHelpers {
-    static std::vector<std::string> messagesTitled(const ScriptedPrompter& prompter, const std::string& title) {
+    static std::vector<std::string> messagesTitled(const testsupport::ScriptedPrompter& prompter,
+                                                   const std::string& title) {
         std::vector<std::string> out;
         for (const auto& c : prompter.calls)
             if (c.kind == "message" && c.title == title) out.push_back(c.text);
         return out;
     }
-    static std::pair<long, long> selectionOf(const EditorControl& ed) {
+    static std::pair<long, long> selectionOf(const editor::EditorControl& ed) {
         return {ed.send(QsciScintillaBase::SCI_GETSELECTIONSTART), ed.send(QsciScintillaBase::SCI_GETSELECTIONEND)};
     }
     static bool waitLoaded(const spell::SpellChecker& checker, int ms) {
@@ -40,21 +43,21 @@ struct SpellHelpers {
 
 // The spell checker on documents without windows: the pass and its dialog,
 // the commands in the fixture's table.
-class SpellOnDocuments : public DocumentFixture {
+class SpellOnDocuments : public testsupport::DocumentFixture {
 protected:
     void SetUp() override {
-        DocumentFixture::SetUp();
+        testsupport::DocumentFixture::SetUp();
         loops.setIdle(&idle);
     }
     void TearDown() override {
         checker_.reset();
-        DocumentFixture::TearDown();
+        testsupport::DocumentFixture::TearDown();
     }
     // A checker with a word list of these words, loaded in the background.
     void startWithWords(const std::vector<std::string>& words) {
         std::string bytes;
         for (const auto& w : words) bytes += w + "\n";
-        writeBytes(programFile("words.dic"), bytes);
+        testsupport::writeBytes(programFile("words.dic"), bytes);
         settings.dictionary = "words.dic";
         checker_ =
             std::make_unique<spell::SpellChecker>(spell::Services{*documents, prompter, settings, loops, help, &idle});
@@ -64,55 +67,59 @@ protected:
     }
     spell::SpellChecker& checker() const { return *checker_; }
     // A document with this text (a clean, saved file), made active.
-    EditorControl& openText(const std::string& name, const std::string& bytes) { return open(name, bytes).control(); }
+    editor::EditorControl& openText(const std::string& name, const std::string& bytes) {
+        return open(name, bytes).control();
+    }
     std::vector<std::string> messagesTitled(const std::string& title) const {
         return SpellHelpers::messagesTitled(prompter, title);
     }
-    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
+    static std::pair<long, long> selectionOf(const editor::EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
 
-    IdleStep idle;
+    framework::IdleStep idle;
     std::unique_ptr<spell::SpellChecker> checker_;
 };
 
-class SpellFixture : public OrvelFixture {
+class SpellFixture : public testsupport::OrvelFixture {
 protected:
     // Starts the editor recording help requests instead of showing them.
     bool startOrvel(const std::vector<std::string>& parameters = {}) {
-        OrvelFixture::help = &help;
-        return OrvelFixture::startOrvel(parameters);
+        testsupport::OrvelFixture::help = &help;
+        return testsupport::OrvelFixture::startOrvel(parameters);
     }
 
     // Starts with "Dict" naming a list of these words and waits for the background load.
     void startWithWords(const std::vector<std::string>& words) {
         std::string bytes;
         for (const auto& w : words) bytes += w + "\n";
-        writeBytes(programFile("words.dic"), bytes);
+        testsupport::writeBytes(programFile("words.dic"), bytes);
         setDict("words.dic");
         ASSERT_TRUE(startOrvel());
         ASSERT_TRUE(waitLoaded());
     }
-    void setDict(const std::string& name) { writeBytes(settings.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n"); }
+    void setDict(const std::string& name) {
+        testsupport::writeBytes(settings.settingsFile, "[Spelling]\r\nDict=" + name + "\r\n");
+    }
     bool waitLoaded(int ms = 20000) { return SpellHelpers::waitLoaded(*orvel->spell(), ms); }
     spell::SpellChecker& checker() const { return *orvel->spell(); }
 
     // A document window with this text (a clean, saved file).
-    EditorControl& openText(const std::string& name, const std::string& bytes) {
+    editor::EditorControl& openText(const std::string& name, const std::string& bytes) {
         const std::string path = programFile(name);
-        writeBytes(path, bytes);
+        testsupport::writeBytes(path, bytes);
         EXPECT_TRUE(documents().openDocument(path));
-        settle();
+        testsupport::settle();
         return *activeEditor();
     }
     std::vector<std::string> messagesTitled(const std::string& title) const {
         return SpellHelpers::messagesTitled(prompter, title);
     }
-    static std::pair<long, long> selectionOf(const EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
-    static std::pair<long, long> selectionOf(const Document& d) {
-        const Document::Piece p = d.mainSelection();
+    static std::pair<long, long> selectionOf(const editor::EditorControl& ed) { return SpellHelpers::selectionOf(ed); }
+    static std::pair<long, long> selectionOf(const documents::Document& d) {
+        const documents::Document::Piece p = d.mainSelection();
         return {p.start, p.end};
     }
 
-    RecordingHelp help;
+    testsupport::RecordingHelp help;
 };
 
 // Runs one step each time the spell dialog is up and no box is open over it.
@@ -130,7 +137,7 @@ public:
         clock_.start();
     }
     // The checker of whichever editor `orvel` holds, a restarted one too.
-    DialogDriver(const std::unique_ptr<Orvel>& orvel, std::deque<Step> steps)
+    DialogDriver(const std::unique_ptr<app::Orvel>& orvel, std::deque<Step> steps)
         : DialogDriver([&orvel] { return orvel ? orvel->spell() : nullptr; }, std::move(steps)) {}
     // A checker of the test's own.
     DialogDriver(const std::unique_ptr<spell::SpellChecker>& checker, std::deque<Step> steps)
@@ -166,3 +173,5 @@ private:
     int idleTicks_ = 0;
     bool leftOpen_ = false;
 };
+
+}  // namespace spell

@@ -2,35 +2,19 @@
 // Temporary folders and file bytes for the spell checker's tests that need no Qt.
 #pragma once
 
-#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
-namespace spelltest {
+#include "support/TestSupport.h"
 
-class Folder {
+namespace spell::spelltest {
+
+// A temporary folder that names the files in it.
+class Folder : public testsupport::TempFolder {
 public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvel-spell-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern + "/";
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    // Ends with "/".
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
+    std::string file(const std::string& name) const { return path() + name; }
 };
 
 inline std::string read(const std::string& path) {
@@ -48,4 +32,4 @@ inline bool exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-}  // namespace spelltest
+}  // namespace spell::spelltest

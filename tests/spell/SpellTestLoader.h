@@ -6,7 +6,7 @@
 
 #include "spell/DictionaryLoader.h"
 
-namespace spelltest {
+namespace spell::spelltest {
 
 // Steps until the load is over; the count of steps taken.
 inline std::size_t runToEnd(spell::DictionaryLoader& loader, std::size_t limit = 50'000'000) {
@@ -18,4 +18,4 @@ inline std::size_t runToEnd(spell::DictionaryLoader& loader, std::size_t limit =
     return steps;
 }
 
-}  // namespace spelltest
+}  // namespace spell::spelltest

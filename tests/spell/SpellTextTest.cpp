@@ -8,7 +8,7 @@
 #include "spell/DictionaryStore.h"
 #include "spell/SpellText.h"
 
-using namespace spell;
+namespace spell {
 
 TEST(FindWordEdge, ScansFromInsideAWordOrLooksForTheNextOne) {
     const struct {
@@ -123,3 +123,5 @@ TEST(RankSuggestions, RecieveFindsReceiveAmongTheRecWords) {
     s = rankSuggestions(store, "recieve");
     EXPECT_EQ(s.words[static_cast<std::size_t>(s.best)], "recipe");
 }
+
+}  // namespace spell

@@ -13,7 +13,8 @@
 #include "support/PermissionCases.h"
 #include "support/TestSupport.h"
 
-using namespace spell;
+namespace spell {
+
 using spelltest::Folder;
 
 namespace {
@@ -166,7 +167,7 @@ TEST(AppendUserWord, RefusedWhereTheListMayNotBeWrittenAndItsOwnerStays) {
 }
 
 TEST(AppendUserWord, AFullDiskKeepsTheOldLinesWhole) {
-    SmallFileSystem disk(64 * 1024);
+    testsupport::SmallFileSystem disk(64 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string path = disk.path() + "user.dic";
     spelltest::write(path, std::string(4090, 'a') + "\r\n");
@@ -221,3 +222,5 @@ TEST(DictionaryNameFor, KeepsTheFullPathWhenDotDotWouldClimbElsewhere) {
     EXPECT_EQ(dictionaryNameFor(linked, dir.file("other/new.dic")), dir.file("other/new.dic"));
     EXPECT_EQ(dictionaryNameFor(linked, dir.file("link/in.dic")), "in.dic");
 }
+
+}  // namespace spell

@@ -9,6 +9,8 @@
 #include "styles/StyleCommands.h"
 #include "styles/StyleSet.h"
 
+namespace styles {
+
 using namespace std::string_literals;
 
 namespace {
@@ -18,13 +20,13 @@ const std::string rest = "</HEAD>\n<BODY>\nHello\n</BODY></HTML>";
 
 }  // namespace
 
-class BlankPage : public AuthoringOnDocuments {};
+class BlankPage : public testsupport::AuthoringOnDocuments {};
 
 TEST_F(BlankPage, FixedBlockGoesOnTheLineAfterTheTitle) {
-    EditorControl* ed = openFile("page.htm", head + rest);
+    editor::EditorControl* ed = openFile("page.htm", head + rest);
     const long inBody = static_cast<long>(head.size() + rest.find("Hello"));
     select(*ed, inBody, inBody);
-    dispatch(cmd::BlankPage);
+    dispatch(framework::cmd::BlankPage);
     const std::string block = styles::fixedDefaultBlock("");
     EXPECT_EQ(textOf(*ed), head + block + rest);
     EXPECT_EQ(caret(*ed), inBody + static_cast<long>(block.size()));
@@ -39,23 +41,23 @@ TEST_F(BlankPage, ReplacesAnOlderBlockWholeReservedPartIncluded) {
     styles::StyleSet set;
     styles::defaultStyleSet(set);
     const std::string old = styles::buildStyleBlock(set, "", "<!RESERVED -- mine -->\nP { }\n</STYLE>\n");
-    EditorControl* ed = openFile("page.htm", head + old + rest);
-    dispatch(cmd::BlankPage);
+    editor::EditorControl* ed = openFile("page.htm", head + old + rest);
+    dispatch(framework::cmd::BlankPage);
     EXPECT_EQ(textOf(*ed), head + styles::fixedDefaultBlock("") + rest);
 }
 
 TEST_F(BlankPage, PlainTextIsFramedFirstAndTheFilterLowersTheTags) {
-    EditorControl* ed = newText("Words");
-    setOption(cmd::LowerCaseTags, true);
+    editor::EditorControl* ed = newText("Words");
+    setOption(framework::cmd::LowerCaseTags, true);
     prompter.texts.push_back("T");
-    dispatch(cmd::BlankPage);
+    dispatch(framework::cmd::BlankPage);
     std::string block = styles::fixedDefaultBlock("");
     block.replace(0, 12, "<style type=");
     block.replace(block.find("</STYLE>"), 8, "</style>");
     const std::string framed = authoring::framePage("T", "Words", {true, false}).text;
     const std::size_t afterTitle = framed.find("</title>\n") + 9;
     EXPECT_EQ(textOf(*ed), framed.substr(0, afterTitle) + block + framed.substr(afterTitle));
-    EXPECT_EQ(record(13).kind(), DocumentKind::Html);
+    EXPECT_EQ(record(13).kind(), documents::DocumentKind::Html);
 }
 
 TEST_F(BlankPage, PagesWithoutAHeadAreLeftAlone) {
@@ -68,23 +70,23 @@ TEST_F(BlankPage, PagesWithoutAHeadAreLeftAlone) {
          "Unable to locate /HTML Header\nTry making a Blank HTML Page (see help)"},
     };
     for (const auto& r : rows) {
-        EditorControl* ed = openFile("page.htm", r.page);
+        editor::EditorControl* ed = openFile("page.htm", r.page);
         prompter.calls.clear();
-        prompter.answer(Answer::Ok);
-        dispatch(cmd::BlankPage);
+        prompter.answer(framework::Answer::Ok);
+        dispatch(framework::cmd::BlankPage);
         ASSERT_EQ(prompter.calls.size(), 1u) << r.page;
         EXPECT_EQ(prompter.last().title, "Orvel v3 Error");
         EXPECT_EQ(prompter.last().text, r.text);
-        EXPECT_EQ(prompter.last().icon, MessageIcon::Error);
-        EXPECT_EQ(prompter.last().buttons, MessageButtons::Ok);
+        EXPECT_EQ(prompter.last().icon, framework::MessageIcon::Error);
+        EXPECT_EQ(prompter.last().buttons, framework::MessageButtons::Ok);
         EXPECT_EQ(textOf(*ed), r.page);
     }
 }
 
 TEST_F(BlankPage, BytesAfterANulSurvive) {
     const std::string body = "</HEAD>\n<BODY>\na\0b\xFE\n</BODY>"s;
-    EditorControl* ed = openFile("page.htm", head + body);
-    dispatch(cmd::BlankPage);
+    editor::EditorControl* ed = openFile("page.htm", head + body);
+    dispatch(framework::cmd::BlankPage);
     EXPECT_EQ(textOf(*ed), head + styles::fixedDefaultBlock("") + body);
 }
 
@@ -92,8 +94,8 @@ TEST_F(BlankPage, PlaceStyleBlockHandsTheReservedPartToTheMakerAndRunsTheChangeB
     const std::string reserved = "<!RESERVED -- mine -->\nP { COLOR: RED }\n</STYLE>\n";
     styles::StyleSet set;
     styles::defaultStyleSet(set);
-    EditorControl* ed = openFile("page.htm", head + styles::buildStyleBlock(set, "", reserved) + rest);
-    setOption(cmd::LowerCaseTags, true);
+    editor::EditorControl* ed = openFile("page.htm", head + styles::buildStyleBlock(set, "", reserved) + rest);
+    setOption(framework::cmd::LowerCaseTags, true);
     std::string gotPrefix = "unset", gotReserved;
     const bool placed = styles::placeStyleBlock(
         *services, record(13),
@@ -113,3 +115,5 @@ TEST_F(BlankPage, PlaceStyleBlockHandsTheReservedPartToTheMakerAndRunsTheChangeB
               "<html>\n<head>\n<title>Page</title>\n<style type=\"TEXT/CSS\">\n<!reserved -- mine -->\n"
               "P { COLOR: RED }\n</style>\n</head>\n<body background=\"Img/B.GIF\">\nHello\n</body></html>");
 }
+
+}  // namespace styles

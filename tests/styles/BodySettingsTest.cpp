@@ -19,8 +19,10 @@
 
 #include "support/ChildProcesses.h"
 #include "support/PermissionCases.h"
+#include "support/TestSupport.h"
 
-using namespace styles;
+namespace styles {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -221,26 +223,15 @@ namespace {
 
 class BodySettingsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvel-bdy-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ::chmod(dir_.c_str(), 0755);  // reachable by the unprivileged child
-    }
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
-            if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void SetUp() override { ::chmod(folder_.path().c_str(), 0755); }  // reachable by the unprivileged child
+    std::string path(const std::string& name) const { return folder_.path() + name; }
     static std::string contents(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void write(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-    fs::path dir_;
+    testsupport::TempFolder folder_;
 };
 
 }  // namespace
@@ -461,7 +452,9 @@ TEST_F(BodySettingsFiles, PermissionsAsAnOrdinaryUser) {
 // file that this one may write keeps its owner (it is written in place).
 TEST_F(BodySettingsFiles, SavingFollowsTheFilesPermissionsAndKeepsItsOwner) {
     testsupport::expectWritesFollowPermissions(
-        dir_.string() + "/", "page.bdy", "old contents",
+        folder_.path(), "page.bdy", "old contents",
         [](const std::string& p) { return saveBodySettings(p, defaults()); },
         [](const std::string& now) { return now == formatBodySettings(defaults()); });
 }
+
+}  // namespace styles

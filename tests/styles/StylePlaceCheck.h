@@ -9,6 +9,8 @@
 
 #include "styles/StylePlace.h"
 
+namespace styles {
+
 // Throws when placing a new block in `page` removes anything but a whole old
 // head block (its start tag through its first end tag and the rest of that line
 // when blank), or changes any byte outside the removed region.
@@ -40,3 +42,5 @@ inline void checkOnlyTheOldBlockGoes(const std::string& page) {
     if (first(whole.substr(0, place.start), "</HEAD>", "</head>") != std::string::npos)
         throw std::logic_error("the block removed lies after the head's end");
 }
+
+}  // namespace styles

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        checkOnlyTheOldBlockGoes(std::string(reinterpret_cast<const char*>(data), size));
+        styles::checkOnlyTheOldBlockGoes(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         std::abort();

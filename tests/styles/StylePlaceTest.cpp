@@ -10,7 +10,7 @@
 #include "styles/StylePlaceCheck.h"
 #include "styles/StyleSet.h"
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
@@ -241,3 +241,5 @@ TEST(StylePlace, OnlyTheOldBlockIsEverRemoved) {
         }
     }
 }
+
+}  // namespace styles

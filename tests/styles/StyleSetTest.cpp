@@ -7,11 +7,11 @@
 #include "styles/StyleSet.h"
 #include "styles/StylesPage.h"
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
-constexpr Colour cream = 13434879;  // #FFFFCC
+constexpr framework::Colour cream = 13434879;  // #FFFFCC
 
 StyleSet defaults() {
     StyleSet set;
@@ -105,7 +105,7 @@ TEST(StyleDefaults, AssignTheTableAndKeepImageAndBodyWeight) {
     const struct {
         StyleElement e;
         const char* size;
-        Colour fore;
+        framework::Colour fore;
         int decoration;
         int alignment;
     } rows[] = {
@@ -186,7 +186,7 @@ TEST(StyleReader, FixedBlankPageBlockWithItsLeadingBlanks) {
     const struct {
         StyleElement e;
         const char* size;
-        Colour fore;
+        framework::Colour fore;
         int decoration;
         int alignment;
     } headings[] = {
@@ -249,7 +249,7 @@ TEST(StyleReader, OneLineAtATime) {
         StyleElement e;
         const char* line;
         const char* size;
-        Colour fore, back;
+        framework::Colour fore, back;
         int decoration, weight, alignment;
     } rows[] = {
         {"LinkSizeFollowsTheSecondColon", StyleElement::ALink, "A:LINK  { FONT-SIZE:14PX; COLOR: #2A2286; }", "14",
@@ -372,6 +372,7 @@ TEST(StyleReader, BodyTagNamesTheBackgroundImage) {
         {"<BODY BACKGROUND TEXT=\"#000000\">", "", false},
         {"<BODY BACKGROUNDS=\"no.gif\">", "", false},
         {"<body background=\"low.gif\">", "low.gif", true},
+        {"<Body Background=\"mixed.gif\">", "mixed.gif", true},
         // A quote that never closes ends its value before the tag's ">".
         {"<BODY BACKGROUND=\"img/back.gif>", "img/back.gif", true},
     };
@@ -415,6 +416,12 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::size_t hit = findWord(names[i], from);
             if (hit == std::string::npos) hit = findWord(lower, from);
+            // The body tag in any other letter case too.
+            if (hit == std::string::npos && i == 12) {
+                std::string lowered = text;
+                for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                hit = lowered.find(lower, from);
+            }
             if (hit == std::string::npos) {
                 from = 0;
                 continue;
@@ -444,6 +451,7 @@ TEST(StyleReader, AgreesWithPlainSearchesOnRandomPages) {
                                   "body",
                                   "<BODY",
                                   "<body",
+                                  "<Body",
                                   "HR",
                                   "hr",
                                   "THROUGH",
@@ -496,10 +504,10 @@ TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
             StyleRule& r = set.rules[static_cast<std::size_t>(i)];
             const StyleElement e = elementAt(i);
             r.size = text(sizeBytes, 6);
-            r.foreColour = static_cast<Colour>(random() & 0xFFFFFF);
+            r.foreColour = static_cast<framework::Colour>(random() & 0xFFFFFF);
             r.backColour = pick(4) == 0 && e != StyleElement::Body && e != StyleElement::Hr
                                ? 0
-                               : static_cast<Colour>(random() & 0xFFFFFF);
+                               : static_cast<framework::Colour>(random() & 0xFFFFFF);
             if (e == StyleElement::Hr) {
                 r.borderWidth = text(sizeBytes, 6);
                 continue;
@@ -528,3 +536,5 @@ TEST(StyleReader, WritingWhatWasReadGivesTheSameBytes) {
         ASSERT_EQ(ok(first, read), first);
     }
 }
+
+}  // namespace styles

@@ -25,7 +25,7 @@
 #include "support/AuthoringFixture.h"
 #include "support/ModalDriver.h"
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
@@ -40,7 +40,7 @@ StyleSet defaults() {
 
 QColor pictureColour(const ColourSwatch& s) { return s.icon().pixmap(QSize(20, 20)).toImage().pixelColor(10, 10); }
 
-QPixmap previewOf(QWidget& d) { return controlNamed<QLabel>(d, "preview").pixmap(); }
+QPixmap previewOf(QWidget& d) { return testsupport::controlNamed<QLabel>(d, "preview").pixmap(); }
 
 void typeInto(QWidget& box, const QString& text) {
     box.setFocus();
@@ -58,21 +58,21 @@ void saveSolidImage(const std::string& path, const char* format, QColor colour, 
 
 }  // namespace
 
-class StylesDialogTest : public AuthoringTest {
+class StylesDialogTest : public testsupport::AuthoringTest {
 protected:
     // Body Settings on the active window; `act` runs on the dialog while its
     // loop runs and must end it. False when no dialog was shown.
     bool withDialog(const std::function<void(StylesDialog&)>& act) {
-        return driveModal<StylesDialog>([this] { dispatch(cmd::BodySettings); }, act);
+        return testsupport::driveModal<StylesDialog>([this] { dispatch(framework::cmd::BodySettings); }, act);
     }
 
     std::string pagePath(const std::string& name) { return folder.path() + name; }
-    EditorControl* openPage(const std::string& name, const std::string& text) {
+    editor::EditorControl* openPage(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(pagePath(name)).parent_path());
         return openFile(name, text);
     }
 
-    ModalWatchdog watchdog;
+    testsupport::ModalWatchdog watchdog;
 };
 
 TEST_F(StylesDialogTest, WindowControlsAndModality) {
@@ -93,7 +93,7 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
         const QPoint offCentre = d.geometry().center() - d.screen()->availableGeometry().center();
         EXPECT_LE(offCentre.manhattanLength(), 40);
 
-        auto& tabs = controlNamed<QTabWidget>(d, "tabs");
+        auto& tabs = testsupport::controlNamed<QTabWidget>(d, "tabs");
         ASSERT_EQ(tabs.count(), 3);
         EXPECT_EQ(tabs.tabText(0), "Links");
         EXPECT_EQ(tabs.tabText(1), "Headings");
@@ -113,22 +113,23 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
             {"loadImageButton", "Load Image", "Browse for an image to use", {338, 38, 60, 30}},
         };
         for (const auto& b : buttons) {
-            auto& button = controlNamed<QPushButton>(d, b.name);
+            auto& button = testsupport::controlNamed<QPushButton>(d, b.name);
             EXPECT_EQ(button.text(), b.caption);
             EXPECT_EQ(button.toolTip(), b.tip);
             EXPECT_EQ(button.geometry(), b.place) << b.name;
         }
-        EXPECT_TRUE(controlNamed<QPushButton>(d, "cancelButton").isDefault());
-        EXPECT_EQ(controlNamed<QCheckBox>(d, "useImage").text(), "Use Background Image");
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").toolTip(), "Name of Image to use for background");
-        EXPECT_EQ(controlNamed<QLabel>(d, "preview").geometry(), QRect(8, 8, 170, 170));
-        EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").width(), 30);
-        EXPECT_EQ(controlNamed<ColourSwatch>(d, "activeFore").width(), 20);
-        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").geometry(), QRect(208, 178, 40, 20));
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").geometry(), QRect(338, 178, 70, 20));
-        EXPECT_EQ(controlNamed<QComboBox>(d, "linkStyle").count(), 5);
-        EXPECT_EQ(controlNamed<QComboBox>(d, "linkWeight").itemText(4), "lighter");
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h1Alignment").itemText(0), "center");
+        EXPECT_TRUE(testsupport::controlNamed<QPushButton>(d, "cancelButton").isDefault());
+        EXPECT_EQ(testsupport::controlNamed<QCheckBox>(d, "useImage").text(), "Use Background Image");
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").toolTip(),
+                  "Name of Image to use for background");
+        EXPECT_EQ(testsupport::controlNamed<QLabel>(d, "preview").geometry(), QRect(8, 8, 170, 170));
+        EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "linkFore").width(), 30);
+        EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "activeFore").width(), 20);
+        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "lineBorder").geometry(), QRect(208, 178, 40, 20));
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h6Alignment").geometry(), QRect(338, 178, 70, 20));
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "linkStyle").count(), 5);
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "linkWeight").itemText(4), "lighter");
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h1Alignment").itemText(0), "center");
         EXPECT_EQ(d.findChild<QComboBox*>("lineStyle"), nullptr);
 
         // Tab follows the order the controls were made in.
@@ -140,14 +141,15 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
                 if (d.findChild<QWidget*>(QString(row) + column)) expected.push_back(QString(row) + column);
         }
         for (const char* name : {"imageName", "useImage", "loadImageButton"}) expected.push_back(name);
-        EXPECT_EQ(focusOrder(d, expected), expected);
+        EXPECT_EQ(testsupport::focusOrder(d, expected), expected);
         // Every control a user reaches has a name a screen reader can say.
-        EXPECT_EQ(unnamedControls(d), std::vector<QString>{});
-        EXPECT_EQ(controlNamed<QPushButton>(d, "okButton").accessibleName(), "OK");
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").accessibleName(), "Name of Image to use for background");
-        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h3Back").accessibleName(), "H3 Back");
+        EXPECT_EQ(testsupport::unnamedControls(d), std::vector<QString>{});
+        EXPECT_EQ(testsupport::controlNamed<QPushButton>(d, "okButton").accessibleName(), "OK");
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").accessibleName(),
+                  "Name of Image to use for background");
+        EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "h3Back").accessibleName(), "H3 Back");
 
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(loops.mainWindow()->isEnabled());
@@ -155,9 +157,9 @@ TEST_F(StylesDialogTest, WindowControlsAndModality) {
 }
 
 TEST_F(StylesDialogTest, OpeningOnPlainTextAsksForATitleFirst) {
-    EditorControl* ed = newText("Words");
+    editor::EditorControl* ed = newText("Words");
     prompter.texts.push_back(std::nullopt);
-    dispatch(cmd::BodySettings);  // no dialog: the watchdog would fail an open one
+    dispatch(framework::cmd::BodySettings);  // no dialog: the watchdog would fail an open one
     EXPECT_EQ(textOf(*ed), "Words");
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].kind, "text");
@@ -165,24 +167,24 @@ TEST_F(StylesDialogTest, OpeningOnPlainTextAsksForATitleFirst) {
     prompter.texts.push_back("T");
     EXPECT_TRUE(withDialog([](StylesDialog& d) { d.reject(); }));
     EXPECT_NE(textOf(*ed).find("<TITLE>T</TITLE>"), std::string::npos);
-    EXPECT_EQ(record(13).kind(), DocumentKind::Html);
+    EXPECT_EQ(record(13).kind(), documents::DocumentKind::Html);
 }
 
 TEST_F(StylesDialogTest, APageWithoutABlockShowsTheDefaultsAndOkWritesThem) {
-    EditorControl* ed = openPage("page.htm", head + rest);
+    editor::EditorControl* ed = openPage("page.htm", head + rest);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "14");
-        auto& linkFore = controlNamed<ColourSwatch>(d, "linkFore");
+        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "linkSize").text(), "14");
+        auto& linkFore = testsupport::controlNamed<ColourSwatch>(d, "linkFore");
         EXPECT_EQ(linkFore.colour(), 8790570);
         EXPECT_EQ(pictureColour(linkFore), QColor(0x2A, 0x22, 0x86));
-        EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Style").currentText(), "blink");
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h6Alignment").currentText(), "right");
-        EXPECT_EQ(controlNamed<SizeBox>(d, "lineBorder").text(), "0");
-        EXPECT_TRUE(controlNamed<QLineEdit>(d, "imageName").text().isEmpty());
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h6Style").currentText(), "blink");
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h6Alignment").currentText(), "right");
+        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "lineBorder").text(), "0");
+        EXPECT_TRUE(testsupport::controlNamed<QLineEdit>(d, "imageName").text().isEmpty());
         EXPECT_TRUE(previewOf(d).isNull());
         EXPECT_EQ(d.values(), defaults());
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     const std::string block = stylesDialogBlock(defaults(), "", "");
     EXPECT_EQ(textOf(*ed), head + block + rest);
@@ -211,38 +213,38 @@ TEST_F(StylesDialogTest, ThePagesBlockIsShownAsItStands) {
     } rows[] = {
         {"a block the dialog wrote: OK writes the same text again", dialogBlock,
          [&](StylesDialog& d) {
-             EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), "33");
-             EXPECT_EQ(controlNamed<ColourSwatch>(d, "visitedBack").colour(), 0x123456);
-             EXPECT_EQ(controlNamed<QComboBox>(d, "h4Alignment").currentIndex(), -1);
+             EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h2Size").text(), "33");
+             EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "visitedBack").colour(), 0x123456);
+             EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h4Alignment").currentIndex(), -1);
          },
          dialogBlock},
         {"the Blank Page block", fixedDefaultBlock(""),
          [](StylesDialog& d) {
-             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "12");
-             EXPECT_EQ(controlNamed<SizeBox>(d, "h1Size").text(), "20");
-             auto& back = controlNamed<ColourSwatch>(d, "linkBack");
+             EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "linkSize").text(), "12");
+             EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h1Size").text(), "20");
+             auto& back = testsupport::controlNamed<ColourSwatch>(d, "linkBack");
              EXPECT_TRUE(back.hasColour());
              EXPECT_EQ(back.colour(), 0);
              EXPECT_EQ(pictureColour(back), QColor(0, 0, 0));
-             EXPECT_EQ(controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
+             EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "bodyWeight").currentIndex(), -1);
          },
          ""},
         {"a block with one rule: the others keep the starting values", partial,
          [](StylesDialog& d) {
-             EXPECT_EQ(controlNamed<SizeBox>(d, "linkSize").text(), "9");
-             EXPECT_EQ(controlNamed<ColourSwatch>(d, "linkFore").colour(), 0x0000FF);
-             auto& never = controlNamed<ColourSwatch>(d, "h5Fore");
+             EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "linkSize").text(), "9");
+             EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "linkFore").colour(), 0x0000FF);
+             auto& never = testsupport::controlNamed<ColourSwatch>(d, "h5Fore");
              EXPECT_FALSE(never.hasColour());
              EXPECT_TRUE(never.icon().isNull());
-             EXPECT_EQ(controlNamed<SizeBox>(d, "h5Size").text(), "");
-             EXPECT_EQ(controlNamed<QComboBox>(d, "h5Style").currentIndex(), -1);
+             EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h5Size").text(), "");
+             EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h5Style").currentIndex(), -1);
          },
          ""},
     };
     int window = 13;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EditorControl* ed = openPage("page" + std::to_string(window) + ".htm", head + row.block + rest);
+        editor::EditorControl* ed = openPage("page" + std::to_string(window) + ".htm", head + row.block + rest);
         StyleSet shown;
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
             row.check(d);
@@ -256,30 +258,30 @@ TEST_F(StylesDialogTest, ThePagesBlockIsShownAsItStands) {
 }
 
 TEST_F(StylesDialogTest, ChangesMadeInTheControlsReachThePage) {
-    EditorControl* ed = openPage("page.htm", head + rest);
-    prompter.colours = {Colour{0xFF0000}, std::nullopt};
+    editor::EditorControl* ed = openPage("page.htm", head + rest);
+    prompter.colours = {framework::Colour{0xFF0000}, std::nullopt};
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
-        typeInto(controlNamed<SizeBox>(d, "h1Size"), "1.5em");
-        auto& h2 = controlNamed<SizeBox>(d, "h2Size");
+        testsupport::controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
+        typeInto(testsupport::controlNamed<SizeBox>(d, "h1Size"), "1.5em");
+        auto& h2 = testsupport::controlNamed<SizeBox>(d, "h2Size");
         h2.setFocus();
         QTest::keyClick(&h2, Qt::Key_Up);
-        auto& h3 = controlNamed<SizeBox>(d, "h3Size");
+        auto& h3 = testsupport::controlNamed<SizeBox>(d, "h3Size");
         typeInto(h3, "100");
         QTest::keyClick(&h3, Qt::Key_Up);  // the arrows stay within 0 to 100
-        controlNamed<QComboBox>(d, "h3Style").setCurrentIndex(1);
-        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(0);
-        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(4);
-        auto& fore = controlNamed<ColourSwatch>(d, "linkFore");
+        testsupport::controlNamed<QComboBox>(d, "h3Style").setCurrentIndex(1);
+        testsupport::controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(0);
+        testsupport::controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(4);
+        auto& fore = testsupport::controlNamed<ColourSwatch>(d, "linkFore");
         QTest::mouseClick(&fore, Qt::LeftButton);
         EXPECT_EQ(fore.colour(), 0xFF0000);
         EXPECT_EQ(pictureColour(fore), QColor(0, 0, 255));
-        auto& back = controlNamed<ColourSwatch>(d, "linkBack");
+        auto& back = testsupport::controlNamed<ColourSwatch>(d, "linkBack");
         QTest::mouseClick(&back, Qt::LeftButton);  // cancelled: nothing changes
         EXPECT_EQ(back.colour(), 13434879);
         EXPECT_EQ(h2.text(), "21");
         EXPECT_EQ(h3.text(), "100");
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[0].kind, "colour");
@@ -301,14 +303,14 @@ TEST_F(StylesDialogTest, BackgroundPictureAndTheBodyTag) {
     saveSolidImage(site + "pages/img/back.bmp", "BMP", Qt::green);
     saveSolidImage(site + "pics/x.bmp", "BMP", Qt::red);
     saveSolidImage(site + "pics/i.ico", "ICO", Qt::blue, 32);
-    writeBytes(site + "pics/bad.gif", "not a picture");
-    EditorControl* ed = openPage("site/pages/page.htm", head + rest);
+    testsupport::writeBytes(site + "pics/bad.gif", "not a picture");
+    editor::EditorControl* ed = openPage("site/pages/page.htm", head + rest);
     prompter.files = {site + "pages/img/back.bmp", site + "pics/x.bmp", site + "pics/bad.gif", site + "pics/i.ico", ""};
 
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(2);
-        auto& load = controlNamed<QPushButton>(d, "loadImageButton");
-        auto& name = controlNamed<QLineEdit>(d, "imageName");
+        testsupport::controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(2);
+        auto& load = testsupport::controlNamed<QPushButton>(d, "loadImageButton");
+        auto& name = testsupport::controlNamed<QLineEdit>(d, "imageName");
 
         QTest::mouseClick(&load, Qt::LeftButton);
         EXPECT_EQ(name.text(), "img/back.bmp");
@@ -330,8 +332,8 @@ TEST_F(StylesDialogTest, BackgroundPictureAndTheBodyTag) {
         QTest::mouseClick(&load, Qt::LeftButton);  // no file chosen
         EXPECT_EQ(name.text(), "../pics/i.ico");
 
-        QTest::mouseClick(&controlNamed<QCheckBox>(d, "useImage"), Qt::LeftButton);
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QCheckBox>(d, "useImage"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "okButton"), Qt::LeftButton);
     }));
     ASSERT_EQ(prompter.calls.size(), 5u);
     EXPECT_EQ(prompter.calls[0].title, "Select an Image");
@@ -368,11 +370,11 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string page = head + "</HEAD>\n" + row.body;
-        EditorControl* ed = openPage("tag" + std::to_string(n++) + ".htm", page);
+        editor::EditorControl* ed = openPage("tag" + std::to_string(n++) + ".htm", page);
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-            typeInto(controlNamed<QLineEdit>(d, "imageName"), QString::fromStdString(row.image));
-            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
-            controlNamed<QPushButton>(d, "okButton").click();
+            typeInto(testsupport::controlNamed<QLineEdit>(d, "imageName"), QString::fromStdString(row.image));
+            testsupport::controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            testsupport::controlNamed<QPushButton>(d, "okButton").click();
         }));
         StyleSet expected = defaults();
         expected.backgroundImage = row.image;
@@ -384,13 +386,13 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
     // ticked; unticked, the body tag stays as it was.
     const std::string block = stylesDialogBlock(defaults(), "", "");
     const std::string body = "</HEAD>\n<BODY BACKGROUND=\"old.gif\">\nHello";
-    EditorControl* ed = openPage("untouched.htm", head + block + body);
+    editor::EditorControl* ed = openPage("untouched.htm", head + block + body);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "old.gif");
-        EXPECT_TRUE(controlNamed<QCheckBox>(d, "useImage").isChecked());
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), "old.gif");
+        EXPECT_TRUE(testsupport::controlNamed<QCheckBox>(d, "useImage").isChecked());
         EXPECT_TRUE(previewOf(d).isNull());
-        controlNamed<QCheckBox>(d, "useImage").setChecked(false);
-        controlNamed<QPushButton>(d, "okButton").click();
+        testsupport::controlNamed<QCheckBox>(d, "useImage").setChecked(false);
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), head + block + body);
 
@@ -399,16 +401,16 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
     const std::string coloured = "</HEAD>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\">\nHello";
     ed = openPage("coloured.htm", head + block + coloured);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "");
-        EXPECT_FALSE(controlNamed<QCheckBox>(d, "useImage").isChecked());
-        controlNamed<QPushButton>(d, "okButton").click();
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), "");
+        EXPECT_FALSE(testsupport::controlNamed<QCheckBox>(d, "useImage").isChecked());
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), head + block + coloured);
     EXPECT_EQ(activeEditor(), ed) << "the page the dialog worked on stays the active one";
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        typeInto(controlNamed<QLineEdit>(d, "imageName"), "back.gif");
-        controlNamed<QCheckBox>(d, "useImage").setChecked(true);
-        controlNamed<QPushButton>(d, "okButton").click();
+        typeInto(testsupport::controlNamed<QLineEdit>(d, "imageName"), "back.gif");
+        testsupport::controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), head + block +
                                "</HEAD>\n<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" "
@@ -416,9 +418,9 @@ TEST_F(StylesDialogTest, BodyTagLinesThroughOk) {
     // Read back, the name shows ticked, and OK without a change writes the same bytes.
     const std::string named = textOf(*ed);
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), "back.gif");
-        EXPECT_TRUE(controlNamed<QCheckBox>(d, "useImage").isChecked());
-        controlNamed<QPushButton>(d, "okButton").click();
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), "back.gif");
+        EXPECT_TRUE(testsupport::controlNamed<QCheckBox>(d, "useImage").isChecked());
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), named);
 }
@@ -433,12 +435,12 @@ TEST_F(StylesDialogTest, UnsetChoicesStayUnsetThroughOkAfterOk) {
     look.rule(StyleElement::H2).weight = unsetChoice;
     look.rule(StyleElement::H3).decoration = unsetChoice;
     look.rule(StyleElement::H3).alignment = unsetChoice;
-    writeBytes(folder.path() + "look.bdy", formatBodySettings(look));
-    EditorControl* ed = openPage("page.htm", head + rest);
+    testsupport::writeBytes(folder.path() + "look.bdy", formatBodySettings(look));
+    editor::EditorControl* ed = openPage("page.htm", head + rest);
     prompter.files = {folder.path() + "look.bdy"};
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        controlNamed<QPushButton>(d, "loadButton").click();
-        controlNamed<QPushButton>(d, "okButton").click();
+        testsupport::controlNamed<QPushButton>(d, "loadButton").click();
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     const std::string first = textOf(*ed);
     EXPECT_EQ(first, head + stylesDialogBlock(look, "", "") + rest);
@@ -447,14 +449,14 @@ TEST_F(StylesDialogTest, UnsetChoicesStayUnsetThroughOkAfterOk) {
               std::string::npos);
     for (int round = 0; round < 2; ++round) {
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Style").currentIndex(), -1);
-            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Weight").currentText(), "bold");
-            EXPECT_EQ(controlNamed<QComboBox>(d, "h1Alignment").currentText(), "center");
-            EXPECT_EQ(controlNamed<QComboBox>(d, "hoverWeight").currentText(), "bold");
-            EXPECT_EQ(controlNamed<QComboBox>(d, "h2Weight").currentIndex(), -1);
-            EXPECT_EQ(controlNamed<QComboBox>(d, "h2Alignment").currentText(), "center");
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h1Style").currentIndex(), -1);
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h1Weight").currentText(), "bold");
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h1Alignment").currentText(), "center");
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "hoverWeight").currentText(), "bold");
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h2Weight").currentIndex(), -1);
+            EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h2Alignment").currentText(), "center");
             EXPECT_EQ(d.values(), look);
-            controlNamed<QPushButton>(d, "okButton").click();
+            testsupport::controlNamed<QPushButton>(d, "okButton").click();
         }));
         EXPECT_EQ(textOf(*ed), first);
     }
@@ -477,13 +479,13 @@ TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
     written.useBackgroundImage = true;
     const std::string page =
         head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
-    EditorControl* ed = openPage("bytes.htm", page);
+    editor::EditorControl* ed = openPage("bytes.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
         // Shown as Latin-1: byte n is the character n.
-        EXPECT_EQ(controlNamed<SizeBox>(d, "h2Size").text(), QString::fromLatin1(high.data(), 128));
-        EXPECT_EQ(controlNamed<QLineEdit>(d, "imageName").text(), QString::fromLatin1("a;b\nc\"d\xE9"));
+        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h2Size").text(), QString::fromLatin1(high.data(), 128));
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), QString::fromLatin1("a;b\nc\"d\xE9"));
         EXPECT_EQ(d.values(), written);
-        controlNamed<QPushButton>(d, "okButton").click();
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), page);
 
@@ -498,14 +500,14 @@ TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
         if (line == 66) file += "1";
         file += "\r\n";
     }
-    writeBytes(folder.path() + "in.bdy", file);
+    testsupport::writeBytes(folder.path() + "in.bdy", file);
     prompter.files = {folder.path() + "in.bdy", folder.path() + "out.bdy"};
     EXPECT_TRUE(withDialog([](StylesDialog& d) {
-        controlNamed<QPushButton>(d, "loadButton").click();
-        controlNamed<QPushButton>(d, "saveButton").click();
+        testsupport::controlNamed<QPushButton>(d, "loadButton").click();
+        testsupport::controlNamed<QPushButton>(d, "saveButton").click();
         d.reject();
     }));
-    EXPECT_EQ(readBytes(folder.path() + "out.bdy"), file);
+    EXPECT_EQ(testsupport::readBytes(folder.path() + "out.bdy"), file);
 }
 
 TEST_F(StylesDialogTest, ValuesTheBoxesCannotShowComeBackUnlessTheUserEditsThem) {
@@ -519,24 +521,24 @@ TEST_F(StylesDialogTest, ValuesTheBoxesCannotShowComeBackUnlessTheUserEditsThem)
     written.useBackgroundImage = true;
     const std::string page =
         head + stylesDialogBlock(written, "", "") + "</HEAD>\n" + backgroundTagLine(written.backgroundImage) + "x";
-    EditorControl* ed = openPage("long.htm", page);
+    editor::EditorControl* ed = openPage("long.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
         EXPECT_EQ(d.values(), written);
-        controlNamed<QPushButton>(d, "okButton").click();
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     EXPECT_EQ(textOf(*ed), page);
 
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
-        auto& h5 = controlNamed<SizeBox>(d, "h5Size");
+        testsupport::controlNamed<QTabWidget>(d, "tabs").setCurrentIndex(1);
+        auto& h5 = testsupport::controlNamed<SizeBox>(d, "h5Size");
         EXPECT_EQ(h5.text().size(), 32767);
         h5.setFocus();
         QTest::keyClick(&h5, Qt::Key_End);
         QTest::keyClick(&h5, Qt::Key_Backspace);
-        auto& h4 = controlNamed<SizeBox>(d, "h4Size");
+        auto& h4 = testsupport::controlNamed<SizeBox>(d, "h4Size");
         h4.setFocus();
         QTest::keyClick(&h4, Qt::Key_Up);  // the arrows count as an edit
-        controlNamed<QPushButton>(d, "okButton").click();
+        testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));
     StyleSet edited = written;
     edited.rule(StyleElement::H5).size = std::string(32766, '5');
@@ -551,19 +553,21 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
         const char* name;
         std::function<void(StylesDialog&, QWidget& main)> leave;
     } ways[] = {
-        {"Cancel", [](StylesDialog& d,
-                      QWidget&) { QTest::mouseClick(&controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton); }},
+        {"Cancel",
+         [](StylesDialog& d, QWidget&) {
+             QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+         }},
         {"the close box", [](StylesDialog& d, QWidget&) { d.close(); }},
         {"Escape", [](StylesDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"closing the main window", [](StylesDialog&, QWidget& main) { main.close(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        EditorControl* ed = openPage("page.htm", page);
+        editor::EditorControl* ed = openPage("page.htm", page);
         EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-            typeInto(controlNamed<SizeBox>(d, "linkSize"), "77");
-            controlNamed<QCheckBox>(d, "useImage").setChecked(true);
-            controlNamed<QPushButton>(d, "defaultButton").click();
+            typeInto(testsupport::controlNamed<SizeBox>(d, "linkSize"), "77");
+            testsupport::controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+            testsupport::controlNamed<QPushButton>(d, "defaultButton").click();
             way.leave(d, *loops.mainWindow());
         }));
         EXPECT_EQ(textOf(*ed), page);
@@ -571,7 +575,7 @@ TEST_F(StylesDialogTest, EveryOtherWayOutLeavesThePageAlone) {
         EXPECT_TRUE(loops.mainWindow()->isEnabled());
         EXPECT_TRUE(loops.mainWindow()->isVisible());
         documents().closeDocument(*activeDocument());
-        settle();
+        testsupport::settle();
     }
 }
 
@@ -579,19 +583,19 @@ TEST_F(StylesDialogTest, DefaultAndHelp) {
     const std::string partial = "<STYLE TYPE=\"TEXT/CSS\">\nA:LINK  { FONT-SIZE:9PX; COLOR: #FF0000; }\n</STYLE>\n";
     openPage("page.htm", head + partial + rest);
     EXPECT_TRUE(withDialog([this](StylesDialog& d) {
-        controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(1);
-        controlNamed<QLineEdit>(d, "imageName").setText("keep.gif");
-        controlNamed<QCheckBox>(d, "useImage").setChecked(true);
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "defaultButton"), Qt::LeftButton);
+        testsupport::controlNamed<QComboBox>(d, "bodyWeight").setCurrentIndex(1);
+        testsupport::controlNamed<QLineEdit>(d, "imageName").setText("keep.gif");
+        testsupport::controlNamed<QCheckBox>(d, "useImage").setChecked(true);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "defaultButton"), Qt::LeftButton);
         StyleSet expected = defaults();
         expected.rule(StyleElement::Body).weight = italic;
         expected.backgroundImage = "keep.gif";
         EXPECT_EQ(d.values(), expected);
-        auto& h5 = controlNamed<ColourSwatch>(d, "h5Fore");
+        auto& h5 = testsupport::controlNamed<ColourSwatch>(d, "h5Fore");
         EXPECT_TRUE(h5.hasColour());
         EXPECT_EQ(pictureColour(h5), QColor(0, 0, 0));
 
-        QTest::mouseClick(&controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
+        QTest::mouseClick(&testsupport::controlNamed<QPushButton>(d, "helpButton"), Qt::LeftButton);
         EXPECT_EQ(help.topics, std::vector<std::string>{"#stylelink"});
         EXPECT_TRUE(d.isVisible());
         d.reject();
@@ -607,22 +611,22 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
     std::filesystem::create_directory(folder.path() + "folder.bdy");
     prompter.files = {
         look, "", lookAway, look, lookAway, fresh, folder.path() + "folder.bdy", folder.path() + "folder.bdy"};
-    prompter.answer(Answer::Ok);
-    prompter.answer(Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
+    prompter.answer(framework::Answer::Ok);
 
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        auto& h1 = controlNamed<SizeBox>(d, "h1Size");
-        auto& name = controlNamed<QLineEdit>(d, "imageName");
-        auto& use = controlNamed<QCheckBox>(d, "useImage");
-        auto& weight = controlNamed<QComboBox>(d, "bodyWeight");
-        auto& save = controlNamed<QPushButton>(d, "saveButton");
-        auto& load = controlNamed<QPushButton>(d, "loadButton");
-        controlNamed<QComboBox>(d, "h2Style").setCurrentIndex(-1);
+        auto& h1 = testsupport::controlNamed<SizeBox>(d, "h1Size");
+        auto& name = testsupport::controlNamed<QLineEdit>(d, "imageName");
+        auto& use = testsupport::controlNamed<QCheckBox>(d, "useImage");
+        auto& weight = testsupport::controlNamed<QComboBox>(d, "bodyWeight");
+        auto& save = testsupport::controlNamed<QPushButton>(d, "saveButton");
+        auto& load = testsupport::controlNamed<QPushButton>(d, "loadButton");
+        testsupport::controlNamed<QComboBox>(d, "h2Style").setCurrentIndex(-1);
         name.setText("img/back.bmp");
         use.setChecked(true);
         const StyleSet saved = d.values();
         save.click();
-        EXPECT_EQ(readBytes(look), formatBodySettings(saved));
+        EXPECT_EQ(testsupport::readBytes(look), formatBodySettings(saved));
         save.click();  // no name chosen: nothing written
 
         name.setText("nowhere/none.bmp");
@@ -636,7 +640,7 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
         StyleSet expected = saved;
         expected.rule(StyleElement::Body).weight = bolder;
         EXPECT_EQ(d.values(), expected);
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), -1);
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h2Style").currentIndex(), -1);
         EXPECT_EQ(previewOf(d).size(), QSize(170, 170));
         EXPECT_EQ(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
 
@@ -647,10 +651,10 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
         EXPECT_NE(previewOf(d).toImage().pixelColor(85, 85), QColor(Qt::green));
 
         load.click();  // a name that does not exist: read as an empty file
-        EXPECT_TRUE(fileExists(fresh));
+        EXPECT_TRUE(testsupport::fileExists(fresh));
         EXPECT_EQ(h1.text(), "");
-        EXPECT_EQ(controlNamed<QComboBox>(d, "h2Style").currentIndex(), 0);
-        EXPECT_EQ(controlNamed<ColourSwatch>(d, "h2Fore").colour(), 0);
+        EXPECT_EQ(testsupport::controlNamed<QComboBox>(d, "h2Style").currentIndex(), 0);
+        EXPECT_EQ(testsupport::controlNamed<ColourSwatch>(d, "h2Fore").colour(), 0);
         EXPECT_TRUE(name.text().isEmpty());
         EXPECT_FALSE(use.isChecked());
         EXPECT_TRUE(previewOf(d).isNull());
@@ -664,10 +668,10 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
         d.reject();
     }));
     std::vector<std::string> kinds;
-    for (const PromptCall& c : prompter.calls) kinds.push_back(c.kind);
+    for (const testsupport::PromptCall& c : prompter.calls) kinds.push_back(c.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"save", "save", "save", "open", "open", "open", "save", "message",
                                                "open", "message"}));
-    const PromptCall& saveCall = prompter.calls[0];
+    const testsupport::PromptCall& saveCall = prompter.calls[0];
     EXPECT_EQ(saveCall.title, "Save Body Settings");
     EXPECT_EQ(saveCall.text, folder.path() + "*.bdy");
     EXPECT_EQ(saveCall.filters, "Text (*.txt)|*.txt|HTML (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*");
@@ -676,19 +680,21 @@ TEST_F(StylesDialogTest, SaveAndLoadBodySettings) {
     EXPECT_EQ(prompter.calls[3].text, folder.path() + "*.bdy");
     EXPECT_EQ(prompter.calls[7].title, "Orvel v3 Error");
     EXPECT_EQ(prompter.calls[7].text, "Unable to save file\n" + folder.path() + "folder.bdy");
-    EXPECT_EQ(prompter.calls[7].icon, MessageIcon::Error);
+    EXPECT_EQ(prompter.calls[7].icon, framework::MessageIcon::Error);
     EXPECT_EQ(prompter.calls[9].text, "Unable to Open file\n" + folder.path() + "folder.bdy");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "folder.bdy"));
 }
 
 TEST_F(StylesDialogTest, APageWithoutAHeadIsReportedAndTheDialogCloses) {
     const std::string page = "<P>No head here</P>";
-    EditorControl* ed = openPage("bare.htm", page);
-    prompter.answer(Answer::Ok);
-    EXPECT_TRUE(withDialog([](StylesDialog& d) { controlNamed<QPushButton>(d, "okButton").click(); }));
+    editor::EditorControl* ed = openPage("bare.htm", page);
+    prompter.answer(framework::Answer::Ok);
+    EXPECT_TRUE(withDialog([](StylesDialog& d) { testsupport::controlNamed<QPushButton>(d, "okButton").click(); }));
     EXPECT_EQ(textOf(*ed), page);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].title, "Orvel v3 Error");
     EXPECT_EQ(prompter.calls[0].text, "Unable to locate HTML Header\nTry making a Blank HTML Page (see help)");
     EXPECT_TRUE(loops.mainWindow()->isEnabled());
 }
+
+}  // namespace styles

@@ -6,7 +6,7 @@
 
 #include <string>
 
-using namespace styles;
+namespace styles {
 
 namespace {
 
@@ -152,6 +152,12 @@ TEST(StylesBackground, TheBodyStartTagLine) {
         {"an unclosed tag is closed before the next tag", top + "<BODY <P>x\n",
          top + "<BODY BACKGROUND=\"b.gif\"> <P>x\n"},
         {"an unclosed tag at the end", top + "<BODY", top + "<BODY BACKGROUND=\"b.gif\">"},
+        {"a tag in another letter case, not a second tag", top + "<Body>\n<P>x",
+         top + "<Body BACKGROUND=\"b.gif\">\n<P>x"},
+        {"its background in another letter case too", top + "<bOdY bAcKgRoUnD=\"old.gif\">\n<P>x",
+         top + "<bOdY bAcKgRoUnD=\"b.gif\">\n<P>x"},
+        {"upper case first, then lower, then any other", top + "<Body>\n<body>\n<BODY>",
+         top + "<Body>\n<body>\n<BODY BACKGROUND=\"b.gif\">"},
         {"a quote that never closes ends at the tag's end", top + "<BODY BACKGROUND=\"old.gif>\n<P>x",
          top + "<BODY BACKGROUND=\"b.gif\">\n<P>x"},
         {"no body tag: on the line after the head end", top + "<P>x", top + tag + "<P>x"},
@@ -191,3 +197,5 @@ TEST(StylesBackground, CaretKeepsItsPlace) {
         EXPECT_EQ(placed.caret, row.after) << "caret at " << row.before;
     }
 }
+
+}  // namespace styles

@@ -15,15 +15,17 @@
 #include "styles/StyleCommands.h"
 #include "windows/ChildWindows.h"
 
+namespace testsupport {
+
 void AuthoringTest::SetUp() {
     OrvelFixture::SetUp();
     OrvelFixture::help = &help;
     ASSERT_TRUE(startOrvel());
 }
 
-EditorControl* AuthoringTest::newText(const std::string& bytes) {
-    Document& d = documents().newDocument();
-    EditorControl* ed = &d.control();
+editor::EditorControl* AuthoringTest::newText(const std::string& bytes) {
+    documents::Document& d = documents().newDocument();
+    editor::EditorControl* ed = &d.control();
     setText(*ed, bytes);
     d.clearUndo();
     d.goTo(0);
@@ -32,7 +34,7 @@ EditorControl* AuthoringTest::newText(const std::string& bytes) {
     return ed;
 }
 
-EditorControl* AuthoringTest::openFile(const std::string& name, const std::string& bytes) {
+editor::EditorControl* AuthoringTest::openFile(const std::string& name, const std::string& bytes) {
     writeBytes(programFile(name), bytes);
     EXPECT_TRUE(documents().openDocument(programFile(name)));
     settle();
@@ -47,17 +49,17 @@ void AuthoringTest::activate(int window) {
     ASSERT_EQ(activeChild(), window);
 }
 
-EditorControl* AuthoringTest::editorOf(int window) const { return &record(window).control(); }
+editor::EditorControl* AuthoringTest::editorOf(int window) const { return &record(window).control(); }
 
 namespace {
 
-void selectRange(EditorControl& editor, long anchor, long caretAt) {
+void selectRange(editor::EditorControl& editor, long anchor, long caretAt) {
     editor.send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caretAt);
 }
 
-long caretOf(const EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
+long caretOf(const editor::EditorControl& editor) { return editor.send(QsciScintillaBase::SCI_GETCURRENTPOS); }
 
-bool undoOnce(EditorControl& editor) {
+bool undoOnce(editor::EditorControl& editor) {
     if (!editor.send(QsciScintillaBase::SCI_CANUNDO)) return false;
     editor.send(QsciScintillaBase::SCI_UNDO);
     return true;
@@ -65,14 +67,16 @@ bool undoOnce(EditorControl& editor) {
 
 }  // namespace
 
-void AuthoringTest::select(EditorControl& editor, long anchor, long caretAt) { selectRange(editor, anchor, caretAt); }
+void AuthoringTest::select(editor::EditorControl& editor, long anchor, long caretAt) {
+    selectRange(editor, anchor, caretAt);
+}
 
-long AuthoringTest::caret(const EditorControl& editor) { return caretOf(editor); }
+long AuthoringTest::caret(const editor::EditorControl& editor) { return caretOf(editor); }
 
-bool AuthoringTest::undo(EditorControl& editor) { return undoOnce(editor); }
+bool AuthoringTest::undo(editor::EditorControl& editor) { return undoOnce(editor); }
 
 void AuthoringTest::setOption(int id, bool on) {
-    (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
+    (id == framework::cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
     commands().setChecked(id, on);
 }
 
@@ -92,36 +96,38 @@ void AuthoringOnDocuments::TearDown() {
     services.reset();
 }
 
-EditorControl* AuthoringOnDocuments::newText(const std::string& bytes) {
+editor::EditorControl* AuthoringOnDocuments::newText(const std::string& bytes) {
     return &DocumentFixture::newText(bytes).control();
 }
 
-EditorControl* AuthoringOnDocuments::openFile(const std::string& name, const std::string& bytes) {
+editor::EditorControl* AuthoringOnDocuments::openFile(const std::string& name, const std::string& bytes) {
     return &DocumentFixture::open(name, bytes).control();
 }
 
 void AuthoringOnDocuments::activate(int window) {
-    const Document* d = documents->find(window);
+    const documents::Document* d = documents->find(window);
     ASSERT_NE(d, nullptr) << window;
     DocumentFixture::activate(*d);
 }
 
-EditorControl* AuthoringOnDocuments::editorOf(int window) const { return &record(window).control(); }
+editor::EditorControl* AuthoringOnDocuments::editorOf(int window) const { return &record(window).control(); }
 
-EditorControl* AuthoringOnDocuments::activeEditor() const {
-    Document* d = activeDocument();
+editor::EditorControl* AuthoringOnDocuments::activeEditor() const {
+    documents::Document* d = activeDocument();
     return d ? &d->control() : nullptr;
 }
 
-void AuthoringOnDocuments::select(EditorControl& editor, long anchor, long caretAt) {
+void AuthoringOnDocuments::select(editor::EditorControl& editor, long anchor, long caretAt) {
     selectRange(editor, anchor, caretAt);
 }
 
-long AuthoringOnDocuments::caret(const EditorControl& editor) { return caretOf(editor); }
+long AuthoringOnDocuments::caret(const editor::EditorControl& editor) { return caretOf(editor); }
 
-bool AuthoringOnDocuments::undo(EditorControl& editor) { return undoOnce(editor); }
+bool AuthoringOnDocuments::undo(editor::EditorControl& editor) { return undoOnce(editor); }
 
 void AuthoringOnDocuments::setOption(int id, bool on) {
-    (id == cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
+    (id == framework::cmd::LowerCaseTags ? settings.tagCase : settings.fileCase) = on ? 1 : 0;
     commands->setChecked(id, on);
 }
+
+}  // namespace testsupport

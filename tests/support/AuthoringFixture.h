@@ -13,6 +13,8 @@
 #include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
 
+namespace testsupport {
+
 // The Tags menu, Blank Page and the case toggles in a command table, on
 // documents without windows; the commands act on the document made active last.
 class AuthoringOnDocuments : public DocumentFixture {
@@ -21,17 +23,17 @@ protected:
     void TearDown() override;
 
     // A new plain-text document holding `bytes`, unmodified and without undo history; made active.
-    EditorControl* newText(const std::string& bytes);
+    editor::EditorControl* newText(const std::string& bytes);
     // A page file written to the test folder and opened; made active.
-    EditorControl* openFile(const std::string& name, const std::string& bytes);
+    editor::EditorControl* openFile(const std::string& name, const std::string& bytes);
     void activate(int window);
-    EditorControl* activeEditor() const;
+    editor::EditorControl* activeEditor() const;
 
-    Document& record(int window) const { return *documents->find(window); }
-    EditorControl* editorOf(int window) const;
-    static void select(EditorControl& editor, long anchor, long caret);
-    static long caret(const EditorControl& editor);
-    static bool undo(EditorControl& editor);
+    documents::Document& record(int window) const { return *documents->find(window); }
+    editor::EditorControl* editorOf(int window) const;
+    static void select(editor::EditorControl& editor, long anchor, long caret);
+    static long caret(const editor::EditorControl& editor);
+    static bool undo(editor::EditorControl& editor);
     // Switches an option as the settings hold it, without running its command.
     void setOption(int id, bool on);
     bool checked(int id) const { return commands->isChecked(id); }
@@ -45,21 +47,23 @@ protected:
     void SetUp() override;
 
     // A new plain-text document holding `bytes`, unmodified and without undo history.
-    EditorControl* newText(const std::string& bytes);
+    editor::EditorControl* newText(const std::string& bytes);
     // A page file written to the program folder and opened.
-    EditorControl* openFile(const std::string& name, const std::string& bytes);
+    editor::EditorControl* openFile(const std::string& name, const std::string& bytes);
     // A preview window (any widget will do for the commands) added after the documents.
     int addPreview();
     void activate(int window);
 
-    Document& record(int window) const { return *documents().find(window); }
-    EditorControl* editorOf(int window) const;
-    static void select(EditorControl& editor, long anchor, long caret);
-    static long caret(const EditorControl& editor);
-    static bool undo(EditorControl& editor);
+    documents::Document& record(int window) const { return *documents().find(window); }
+    editor::EditorControl* editorOf(int window) const;
+    static void select(editor::EditorControl& editor, long anchor, long caret);
+    static long caret(const editor::EditorControl& editor);
+    static bool undo(editor::EditorControl& editor);
     // Switches an option as the settings hold it, without running its command.
     void setOption(int id, bool on);
     std::string windowTitle(int window) const;
 
     RecordingHelp help;
 };
+
+}  // namespace testsupport

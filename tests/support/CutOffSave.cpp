@@ -31,7 +31,7 @@ std::unique_ptr<ChildProcess> startSaveCutOffMidWrite(const std::string& file, s
         if (stuck) std::signal(SIGXFSZ, stayStuck);
         const rlimit fsize{limitBytes, limitBytes};
         ::setrlimit(RLIMIT_FSIZE, &fsize);
-        return safefile::writeFileSafely(file, bytes.data(), bytes.size()) ? 0 : 1;
+        return common::safefile::writeFileSafely(file, bytes.data(), bytes.size()) ? 0 : 1;
     });
 }
 

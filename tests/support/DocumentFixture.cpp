@@ -5,10 +5,12 @@
 #include "editor/Editor.h"
 #include "support/OrvelFixture.h"
 
+namespace testsupport {
+
 void DocumentFixture::SetUp() {
     settings.setProgramFolder(folder.path());
-    documents = std::make_unique<Documents>(settings, prompter);
-    commands = std::make_unique<CommandTable>(loops);
+    documents = std::make_unique<documents::Documents>(settings, prompter);
+    commands = std::make_unique<framework::CommandTable>(loops);
     commands->setActiveWindow(&active);
 }
 
@@ -20,9 +22,9 @@ void DocumentFixture::TearDown() {
     settle();
 }
 
-Document& DocumentFixture::open(const std::string& name, const std::string& bytes) {
+documents::Document& DocumentFixture::open(const std::string& name, const std::string& bytes) {
     writeBytes(path(name), bytes);
-    Document* d = documents->openDocument(path(name));
+    documents::Document* d = documents->openDocument(path(name));
     if (!d) {
         ADD_FAILURE() << name << " did not load";
         d = &documents->newDocument();
@@ -31,8 +33,8 @@ Document& DocumentFixture::open(const std::string& name, const std::string& byte
     return *d;
 }
 
-Document& DocumentFixture::newText(const std::string& bytes) {
-    Document& d = documents->newDocument();
+documents::Document& DocumentFixture::newText(const std::string& bytes) {
+    documents::Document& d = documents->newDocument();
     d.insert(0, bytes);
     d.clearUndo();
     d.markSaved();
@@ -41,9 +43,9 @@ Document& DocumentFixture::newText(const std::string& bytes) {
     return d;
 }
 
-void DocumentFixture::activate(const Document& document) {
+void DocumentFixture::activate(const documents::Document& document) {
     active.set(&document);
-    QObject::connect(&document, &Document::closing, &document, [this, d = &document] {
+    QObject::connect(&document, &documents::Document::closing, &document, [this, d = &document] {
         if (active.activeChild() == d->window()) active.set(nullptr);
     });
 }
@@ -53,6 +55,10 @@ void DocumentFixture::dispatch(int id) {
     settle();
 }
 
-std::string DocumentFixture::textOf(const EditorControl& editor) { return controlText(editor); }
+std::string DocumentFixture::textOf(const editor::EditorControl& editor) { return controlText(editor); }
 
-void DocumentFixture::setText(EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }
+void DocumentFixture::setText(editor::EditorControl& editor, const std::string& bytes) {
+    replaceAsTyped(editor, bytes);
+}
+
+}  // namespace testsupport

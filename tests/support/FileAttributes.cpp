@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+namespace testsupport {
+
 std::string shellOutput(const std::string& command) {
     std::string out;
     FILE* p = ::popen((command + " 2>&1").c_str(), "r");
@@ -60,3 +62,5 @@ std::string folderTakingAttributes(const std::string& own, std::unique_ptr<Small
     if (!tmpfs->mounted()) why += ": " + tmpfs->why();
     return {};
 }
+
+}  // namespace testsupport

@@ -8,6 +8,8 @@
 
 #include "support/TestSupport.h"
 
+namespace testsupport {
+
 // Runs a shell command and gives its output (with its errors); a command that
 // fails fails the calling test.
 std::string shellOutput(const std::string& command);
@@ -23,3 +25,5 @@ std::string aclOf(const std::string& path);
 // user attributes: own when its file system does, else a small tmpfs mounted
 // into tmpfs. Empty when neither can be had, with the reason in why.
 std::string folderTakingAttributes(const std::string& own, std::unique_ptr<SmallFileSystem>& tmpfs, std::string& why);
+
+}  // namespace testsupport

@@ -16,6 +16,8 @@
 
 #include "support/OrvelFixture.h"
 
+namespace testsupport {
+
 // The dialog's control named `name`; throws when there is none, which
 // driveModal reports as a failure.
 template <class T>
@@ -93,3 +95,5 @@ inline std::vector<QString> unnamedControls(QWidget& dialog) {
             unnamed.push_back(w->objectName());
     return unnamed;
 }
+
+}  // namespace testsupport

@@ -21,6 +21,8 @@
 #include "framework/CommandTable.h"
 #include "windows/ChildWindows.h"
 
+namespace testsupport {
+
 void settle() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -100,11 +102,11 @@ void OrvelFixture::TearDown() {
 
 bool OrvelFixture::startOrvel(const std::vector<std::string>& parameters) {
     // The machine's memory is asked when each file loads, so a test may change it meanwhile.
-    Documents::MemoryProbe memory = [this]() -> std::optional<std::uint64_t> {
-        return availableMemory ? availableMemory() : loadbudget::availableMemory();
+    documents::Documents::MemoryProbe memory = [this]() -> std::optional<std::uint64_t> {
+        return availableMemory ? availableMemory() : documents::loadbudget::availableMemory();
     };
-    orvel = std::make_unique<Orvel>(settings, loops,
-                                    Platform{promptWith ? *promptWith : prompter, opener, help, editorCheck, memory});
+    orvel = std::make_unique<app::Orvel>(
+        settings, loops, app::Platform{promptWith ? *promptWith : prompter, opener, help, editorCheck, memory});
     const bool ok = orvel->start(parameters);
     settle();
     return ok;
@@ -115,41 +117,45 @@ void OrvelFixture::dispatch(int id) {
     settle();
 }
 
-MainWindow& OrvelFixture::window() const { return *orvel->mainWindow(); }
+app::MainWindow& OrvelFixture::window() const { return *orvel->mainWindow(); }
 
-bool OrvelFixture::modified(const Document& document) { return document.isModified(); }
+bool OrvelFixture::modified(const documents::Document& document) { return document.isModified(); }
 
 int OrvelFixture::activeChild() const { return orvel && orvel->windows() ? windows().activeChild() : -1; }
 
 int OrvelFixture::childCount() const { return windows().childCount(); }
 
-Document* OrvelFixture::activeDocument() const {
+documents::Document* OrvelFixture::activeDocument() const {
     return orvel && orvel->windows() ? windows().activeDocument() : nullptr;
 }
 
-EditorControl* OrvelFixture::activeEditor() const {
-    Document* d = activeDocument();
+editor::EditorControl* OrvelFixture::activeEditor() const {
+    documents::Document* d = activeDocument();
     return d ? &d->control() : nullptr;
 }
 
-std::string controlText(const EditorControl& editor) { return std::string(editor.textView()); }
+std::string controlText(const editor::EditorControl& editor) { return std::string(editor.textView()); }
 
-void replaceAsTyped(EditorControl& editor, const std::string& bytes) {
+void replaceAsTyped(editor::EditorControl& editor, const std::string& bytes) {
     editor.send(QsciScintillaBase::SCI_CLEARALL);
     editor.sendPointer(QsciScintillaBase::SCI_ADDTEXT, bytes.size(), bytes.data());
 }
 
-std::string OrvelFixture::textOf(const EditorControl& editor) { return controlText(editor); }
+std::string OrvelFixture::textOf(const editor::EditorControl& editor) { return controlText(editor); }
 
-std::string OrvelFixture::textOf(const Document& document) { return document.text(); }
+std::string OrvelFixture::textOf(const documents::Document& document) { return document.text(); }
 
-void OrvelFixture::setText(Document& document, const std::string& bytes) { setText(document.control(), bytes); }
+void OrvelFixture::setText(documents::Document& document, const std::string& bytes) {
+    setText(document.control(), bytes);
+}
 
-void OrvelFixture::setText(EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }
+void OrvelFixture::setText(editor::EditorControl& editor, const std::string& bytes) { replaceAsTyped(editor, bytes); }
 
 int OrvelFixture::addPlaceholderPreview(const std::string& fileName) {
-    const ChildWindows::Preview& p =
+    const windows::ChildWindows::Preview& p =
         windows().addPreview(windows().nextNumbers(), fileName, new QLabel("preview"), "Preview");
     settle();
     return p.window;
 }
+
+}  // namespace testsupport

@@ -9,20 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "documents/Document.h"
 #include "documents/Documents.h"
+#include "editor/Editor.h"
+#include "framework/CommandTable.h"
 #include "framework/ModalLoops.h"
 #include "framework/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "windows/ChildWindows.h"
 
-class ChildWindows;
-class CommandTable;
-class Document;
-class EditorControl;
-class MainWindow;
 class QWidget;
+
+namespace testsupport {
 
 // Processes pending events, deferred deletes included.
 void settle();
@@ -33,9 +34,9 @@ void settle();
 void whenShown(const std::string& what, std::function<QWidget*()> find, std::function<void(QWidget*)> act,
                int deadlineMs = 10000);
 // The control's whole text, every byte.
-std::string controlText(const EditorControl& editor);
+std::string controlText(const editor::EditorControl& editor);
 // Replaces the control's whole text as typing would (counts as an edit).
-void replaceAsTyped(EditorControl& editor, const std::string& bytes);
+void replaceAsTyped(editor::EditorControl& editor, const std::string& bytes);
 
 // Runs `act` on the modal dialog that opens next, once it is shown.
 void whenModalShown(std::function<void(QWidget*)> act, int deadlineMs = 10000);
@@ -52,26 +53,26 @@ protected:
     // The path of a file in the program folder.
     std::string programFile(const std::string& name) const { return folder.path() + name; }
     std::string ini() const { return readBytes(settings.settingsFile); }
-    MainWindow& window() const;
+    app::MainWindow& window() const;
     // The running editor's parts.
-    Documents& documents() const { return *orvel->documents(); }
-    ChildWindows& windows() const { return *orvel->windows(); }
-    CommandTable& commands() const { return orvel->commands(); }
+    documents::Documents& documents() const { return *orvel->documents(); }
+    windows::ChildWindows& windows() const { return *orvel->windows(); }
+    framework::CommandTable& commands() const { return orvel->commands(); }
     int activeChild() const;
     // Child windows open: documents and previews.
     int childCount() const;
     // The document of the active window, none for a preview or no window.
-    Document* activeDocument() const;
+    documents::Document* activeDocument() const;
     // Its editing control.
-    EditorControl* activeEditor() const;
+    editor::EditorControl* activeEditor() const;
     // Whether the document has unsaved changes.
-    static bool modified(const Document& document);
+    static bool modified(const documents::Document& document);
     // The editor's whole text, every byte.
-    static std::string textOf(const EditorControl& editor);
-    static std::string textOf(const Document& document);
+    static std::string textOf(const editor::EditorControl& editor);
+    static std::string textOf(const documents::Document& document);
     // Replaces the whole text as typing would (counts as an edit).
-    static void setText(EditorControl& editor, const std::string& bytes);
-    static void setText(Document& document, const std::string& bytes);
+    static void setText(editor::EditorControl& editor, const std::string& bytes);
+    static void setText(documents::Document& document, const std::string& bytes);
     // A child window recorded and numbered as a preview of fileName, showing a
     // plain label instead of a browser; returns its window number.
     int addPlaceholderPreview(const std::string& fileName);
@@ -81,16 +82,18 @@ protected:
     // written in place keep their copies: empty unless a test puts one there.
     TempFolder cacheHome;
     // The program folder is the test's folder; no recovery folder unless a test gives one.
-    Settings settings;
-    ModalLoops loops;
+    framework::Settings settings;
+    framework::ModalLoops loops;
     ScriptedPrompter prompter;
     // The prompter the editor starts with: `prompter` unless a test puts another here.
-    Prompter* promptWith = nullptr;
+    framework::Prompter* promptWith = nullptr;
     RecordingOpener opener;
     // Plugged in before startOrvel: a help recorder, a refusing editor check;
     // and at any time a small machine.
-    HelpService* help = nullptr;
+    framework::HelpService* help = nullptr;
     std::function<bool()> editorCheck;
-    Documents::MemoryProbe availableMemory;
-    std::unique_ptr<Orvel> orvel;
+    documents::Documents::MemoryProbe availableMemory;
+    std::unique_ptr<app::Orvel> orvel;
 };
+
+}  // namespace testsupport

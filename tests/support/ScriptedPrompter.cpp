@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testsupport {
+
 std::vector<PromptCall> ScriptedPrompter::unscripted() const {
     std::vector<PromptCall> out;
     for (const auto& c : calls)
@@ -24,10 +26,11 @@ bool ScriptedPrompter::take(PromptCall call, std::deque<T>& queue, T& out) {
     return calls.back().scripted;
 }
 
-Answer ScriptedPrompter::message(const std::string& title, const std::string& text, MessageIcon icon,
-                                 MessageButtons buttons, const std::function<void()>& onHelp) {
+framework::Answer ScriptedPrompter::message(const std::string& title, const std::string& text,
+                                            framework::MessageIcon icon, framework::MessageButtons buttons,
+                                            const std::function<void()>& onHelp) {
     PromptCall c{"message", title, text, icon, buttons, static_cast<bool>(onHelp)};
-    MessageAnswer a{buttons == MessageButtons::Ok ? Answer::Ok : Answer::Cancel, 0};
+    MessageAnswer a{buttons == framework::MessageButtons::Ok ? framework::Answer::Ok : framework::Answer::Cancel, 0};
     take(c, answers, a);
     for (int i = 0; i < a.helpPresses && onHelp; ++i) onHelp();
     return a.answer;
@@ -79,17 +82,19 @@ std::string ScriptedPrompter::folder(const std::string& title, const std::string
     return a;
 }
 
-std::optional<Colour> ScriptedPrompter::colour(Colour initial) {
-    std::optional<Colour> a;
+std::optional<framework::Colour> ScriptedPrompter::colour(framework::Colour initial) {
+    std::optional<framework::Colour> a;
     take(PromptCall{"colour", {}, std::to_string(initial)}, colours, a);
     return a;
 }
 
-std::optional<FontChoice> ScriptedPrompter::font(const FontChoice& initial) {
-    std::optional<FontChoice> a;
+std::optional<framework::FontChoice> ScriptedPrompter::font(const framework::FontChoice& initial) {
+    std::optional<framework::FontChoice> a;
     take(
         PromptCall{
             "font", {}, initial.face + "|" + std::to_string(initial.size) + "|" + std::to_string(initial.colour)},
         fonts, a);
     return a;
 }
+
+}  // namespace testsupport

@@ -10,12 +10,14 @@
 #include "framework/HelpService.h"
 #include "framework/Prompter.h"
 
+namespace testsupport {
+
 struct PromptCall {
     std::string kind;  // "message", "text", "open", "openMany", "save", "folder", "colour", "font"
     std::string title;
     std::string text;  // message text, input prompt, or chooser start name
-    MessageIcon icon = MessageIcon::None;
-    MessageButtons buttons = MessageButtons::Ok;
+    framework::MessageIcon icon = framework::MessageIcon::None;
+    framework::MessageButtons buttons = framework::MessageButtons::Ok;
     bool hasHelp = false;
     std::string filters;
     int filterIndex = -1;
@@ -25,32 +27,32 @@ struct PromptCall {
 };
 
 struct MessageAnswer {
-    Answer answer;
+    framework::Answer answer;
     int helpPresses = 0;  // Help clicks before the answer
 };
 
 // A prompt without a queued answer fails the running test, naming the prompt,
 // and is answered as if cancelled. Tests that check an unscripted prompt on
 // purpose switch `strict` off.
-class ScriptedPrompter : public Prompter {
+class ScriptedPrompter : public framework::Prompter {
 public:
     std::vector<PromptCall> calls;
     std::deque<MessageAnswer> answers;
     std::deque<std::optional<std::string>> texts;
     std::deque<std::string> files;
     std::deque<std::vector<std::string>> fileLists;
-    std::deque<std::optional<Colour>> colours;
-    std::deque<std::optional<FontChoice>> fonts;
+    std::deque<std::optional<framework::Colour>> colours;
+    std::deque<std::optional<framework::FontChoice>> fonts;
     bool strict = true;
 
     // Calls that had no scripted answer.
     std::vector<PromptCall> unscripted() const;
     const PromptCall& last() const { return calls.back(); }
     // Queues an answer for the next message box.
-    void answer(Answer a, int helpPresses = 0) { answers.push_back({a, helpPresses}); }
+    void answer(framework::Answer a, int helpPresses = 0) { answers.push_back({a, helpPresses}); }
 
-    Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
-                   const std::function<void()>& onHelp) override;
+    framework::Answer message(const std::string& title, const std::string& text, framework::MessageIcon icon,
+                              framework::MessageButtons buttons, const std::function<void()>& onHelp) override;
     std::optional<std::string> textInput(const std::string& title, const std::string& prompt, const std::string& preset,
                                          bool masked) override;
     std::string openFile(const std::string& title, const std::string& startName, const std::string& filters,
@@ -60,8 +62,8 @@ public:
     std::string saveFile(const std::string& title, const std::string& proposedName, const std::string& filters,
                          int filterIndex) override;
     std::string folder(const std::string& title, const std::string& start) override;
-    std::optional<Colour> colour(Colour initial) override;
-    std::optional<FontChoice> font(const FontChoice& initial) override;
+    std::optional<framework::Colour> colour(framework::Colour initial) override;
+    std::optional<framework::FontChoice> font(const framework::FontChoice& initial) override;
 
 private:
     // Records the call; false (and a test failure when strict) when no answer was queued.
@@ -69,7 +71,7 @@ private:
     bool take(PromptCall call, std::deque<T>& queue, T& out);
 };
 
-class RecordingOpener : public DesktopOpener {
+class RecordingOpener : public framework::DesktopOpener {
 public:
     std::vector<std::string> opened;
     bool open(const std::string& pathOrUrl) override {
@@ -79,8 +81,10 @@ public:
 };
 
 // Records the help topics asked for instead of starting the viewer.
-class RecordingHelp : public HelpService {
+class RecordingHelp : public framework::HelpService {
 public:
     std::vector<std::string> topics;
     void showTopic(const std::string& topic) override { topics.push_back(topic); }
 };
+
+}  // namespace testsupport

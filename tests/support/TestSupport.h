@@ -2,10 +2,14 @@
 // Test helpers without Qt: temporary folders, file bytes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
-// A temporary folder removed with everything in it when the object goes.
+namespace testsupport {
+
+// A temporary folder removed with everything in it when the object goes,
+// folders a test made unreadable or read-only included.
 class TempFolder {
 public:
     TempFolder();
@@ -18,6 +22,16 @@ public:
 private:
     std::string path_;
 };
+
+// The longest a step that honours `limit` (a timeout, a lock wait, a poll
+// interval) may take before a test calls it wrong: five times the limit and
+// ten seconds more. A loaded machine (the suite runs in parallel, under the
+// sanitizers too) stays far below that; a step that ignores its limit, waits
+// a default of its own or never ends goes past it. How fast a step is, is
+// measured in the benchmarks.
+constexpr std::chrono::milliseconds generousBound(std::chrono::milliseconds limit) {
+    return limit * 5 + std::chrono::seconds(10);
+}
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
@@ -47,3 +61,5 @@ private:
     std::string why_;
     bool mounted_ = false;
 };
+
+}  // namespace testsupport

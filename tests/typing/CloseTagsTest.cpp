@@ -7,6 +7,8 @@
 #include "MarkedPage.h"
 #include "typing/TypingAids.h"
 
+namespace typing {
+
 using typing::closingTag;
 using typingtest::MarkedPage;
 
@@ -27,7 +29,8 @@ void check(const Row& r) {
     const MarkedPage page(r.page);
     ASSERT_TRUE(page.valid()) << r.name;
     for (auto styles : typingtest::everyStyles)
-        EXPECT_EQ(closingTag(page.at(styles), r.lowerTags), r.completion) << r.name << ", " << typingtest::nameOf(styles);
+        EXPECT_EQ(closingTag(page.at(styles), r.lowerTags), r.completion)
+            << r.name << ", " << typingtest::nameOf(styles);
 }
 
 }  // namespace
@@ -180,8 +183,10 @@ TEST(CloseTags, ReadsOnlyReachBytesAndTagReachTagsBack) {
 TEST(CloseTags, TakesTheStateFromTheColouringsStyles) {
     MarkedPage page("<B>x</|");
     ASSERT_EQ(closingTag(page.at(), false), "B>");
-    page.styles()[3] = htmlstyle::Comment;  // the "x" before the "<"
+    page.styles()[3] = editor::htmlstyle::Comment;  // the "x" before the "<"
     EXPECT_EQ(closingTag(page.at(typingtest::Styles::All), false), "");
     EXPECT_EQ(closingTag(page.at(typingtest::Styles::LastFew), false), "");
     EXPECT_EQ(closingTag(page.at(typingtest::Styles::None), false), "B>");
 }
+
+}  // namespace typing

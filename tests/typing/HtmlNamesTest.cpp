@@ -9,6 +9,8 @@
 #include "typing/HtmlNames.h"
 #include "typing/TagScan.h"
 
+namespace typing {
+
 namespace {
 
 // Lower-case letters, digits and "-", one blank between names: what offering
@@ -37,7 +39,8 @@ std::set<std::string> namesOf(std::string_view list) {
 TEST(HtmlNames, TableIsLowerCaseWithoutRepeats) {
     EXPECT_TRUE(wellFormedList(typing::globalAttributes()));
     EXPECT_EQ(namesOf(typing::globalAttributes()).size(),
-              static_cast<std::size_t>(std::count(typing::globalAttributes().begin(), typing::globalAttributes().end(), ' ') + 1))
+              static_cast<std::size_t>(
+                  std::count(typing::globalAttributes().begin(), typing::globalAttributes().end(), ' ') + 1))
         << "a global attribute listed twice";
     for (const typing::Element& e : typing::htmlElements()) {
         EXPECT_TRUE(wellFormedList(e.name) && e.name.find(' ') == std::string_view::npos) << e.name;
@@ -53,9 +56,10 @@ TEST(HtmlNames, VoidAndRawTextElements) {
         if (e.flags & typing::RawText) raw.emplace(e.name);
     }
     EXPECT_EQ(voids, (std::set<std::string>{"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img",
-                                             "input", "isindex", "link", "meta", "param", "source", "track", "wbr"}));
+                                            "input", "isindex", "link", "meta", "param", "source", "track", "wbr"}));
     // The scans know them by name without the table.
-    EXPECT_EQ(raw, (std::set<std::string>(std::begin(typing::scan::rawTextNames), std::end(typing::scan::rawTextNames))));
+    EXPECT_EQ(raw,
+              (std::set<std::string>(std::begin(typing::scan::rawTextNames), std::end(typing::scan::rawTextNames))));
 }
 
 TEST(HtmlNames, FindsElementsInAnyLetterCase) {
@@ -63,13 +67,26 @@ TEST(HtmlNames, FindsElementsInAnyLetterCase) {
         std::string name;
         const char* found;  // nullptr: none
     } rows[] = {
-        {"TABLE", "table"},  {"table", "table"},     {"TaBlE", "table"}, {"H1", "h1"},
-        {"BLOCKQUOTE", "blockquote"}, {"FIGCAPTION", "figcaption"}, {"a", "a"}, {"wbr", "wbr"},
-        {"", nullptr},       {"TABLES", nullptr},    {"TABL", nullptr},  {"BLOCKQUOTES", nullptr},
-        {std::string("B\0", 2), nullptr}, {"\xC3\xA9", nullptr}, {std::string(100000, 'A'), nullptr},
+        {"TABLE", "table"},
+        {"table", "table"},
+        {"TaBlE", "table"},
+        {"H1", "h1"},
+        {"BLOCKQUOTE", "blockquote"},
+        {"FIGCAPTION", "figcaption"},
+        {"a", "a"},
+        {"wbr", "wbr"},
+        {"", nullptr},
+        {"TABLES", nullptr},
+        {"TABL", nullptr},
+        {"BLOCKQUOTES", nullptr},
+        {std::string("B\0", 2), nullptr},
+        {"\xC3\xA9", nullptr},
+        {std::string(100000, 'A'), nullptr},
     };
     for (const auto& r : rows) {
         const typing::Element* e = typing::findElement(r.name);
         EXPECT_EQ(e ? e->name : std::string_view("(none)"), r.found ? r.found : "(none)") << r.name.substr(0, 20);
     }
 }
+
+}  // namespace typing

@@ -8,13 +8,15 @@
 #include "editor/HtmlStyler.h"
 #include "typing/TypingAids.h"
 
-namespace typingtest {
+namespace typing::typingtest {
 
 // How much of the colouring's styles a caller passes: all the bytes before
 // the caret, only the last few, or none (the rules then work the states out).
 enum class Styles { All, LastFew, None };
 inline constexpr Styles everyStyles[] = {Styles::All, Styles::LastFew, Styles::None};
-inline const char* nameOf(Styles s) { return s == Styles::All ? "all styles" : s == Styles::LastFew ? "last few" : "no styles"; }
+inline const char* nameOf(Styles s) {
+    return s == Styles::All ? "all styles" : s == Styles::LastFew ? "last few" : "no styles";
+}
 
 class MarkedPage {
 public:
@@ -24,8 +26,8 @@ public:
         caret_ = text_.find('|');
         if (caret_ != std::string::npos) text_.erase(caret_, 1);
         styles_.resize(text_.size());
-        htmlstyle::styleRange(text_.data(), text_.size(), htmlstyle::Plain,
-                              reinterpret_cast<unsigned char*>(styles_.data()));
+        editor::htmlstyle::styleRange(text_.data(), text_.size(), editor::htmlstyle::Plain,
+                                      reinterpret_cast<unsigned char*>(styles_.data()));
     }
 
     bool valid() const { return caret_ != std::string::npos; }
@@ -55,4 +57,4 @@ private:
     std::string styles_;
 };
 
-}  // namespace typingtest
+}  // namespace typing::typingtest

@@ -7,6 +7,8 @@
 #include "MarkedPage.h"
 #include "typing/TypingAids.h"
 
+namespace typing {
+
 using typing::matchingTags;
 using typingtest::MarkedPage;
 
@@ -41,8 +43,8 @@ void check(const Row& r) {
         ASSERT_TRUE(page.valid()) << r.name;
         for (auto styles : typingtest::everyStyles) {
             const auto pair = matchingTags(page.at(styles));
-            const std::string where = std::string(r.name) + ", " + typingtest::nameOf(styles) + ", base " +
-                                      std::to_string(base);
+            const std::string where =
+                std::string(r.name) + ", " + typingtest::nameOf(styles) + ", base " + std::to_string(base);
             if (r.marked.empty()) {
                 EXPECT_FALSE(pair) << where << ": " << bracketed(page, *pair);
                 continue;
@@ -133,8 +135,7 @@ TEST(MatchingTags, CountsTenThousandNestedElementsOfTheSameName) {
            "[<DIV>]" + opens.substr(5) + closes.substr(0, closes.size() - 6) + "[</DIV>]"});
     check({"from_the_outermost_end", opens + closes + "|",
            "[<DIV>]" + opens.substr(5) + closes.substr(0, closes.size() - 6) + "[</DIV>]"});
-    check({"innermost", opens.substr(5) + "<DIV|>" + closes,
-           opens.substr(5) + "[<DIV>][</DIV>]" + closes.substr(6)});
+    check({"innermost", opens.substr(5) + "<DIV|>" + closes, opens.substr(5) + "[<DIV>][</DIV>]" + closes.substr(6)});
     check({"one_end_short", "<DIV|>" + opens.substr(5) + closes.substr(6), ""});
 }
 
@@ -163,7 +164,9 @@ TEST(MatchingTags, SearchesOnlyReachBytesAndTagReachTagsEitherWay) {
 TEST(MatchingTags, TakesTheStateAtTheCaretFromTheColouringsStyles) {
     MarkedPage page("<B>x</B>|y");
     ASSERT_TRUE(matchingTags(page.at()));
-    page.styles()[7] = htmlstyle::Plain;  // the ">" before the caret
+    page.styles()[7] = editor::htmlstyle::Plain;  // the ">" before the caret
     EXPECT_FALSE(matchingTags(page.at(typingtest::Styles::All)));
     EXPECT_TRUE(matchingTags(page.at(typingtest::Styles::None)));
 }
+
+}  // namespace typing

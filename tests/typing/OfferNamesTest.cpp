@@ -9,6 +9,8 @@
 #include "MarkedPage.h"
 #include "typing/TypingAids.h"
 
+namespace typing {
+
 using typing::offeredNames;
 using typingtest::MarkedPage;
 
@@ -25,7 +27,8 @@ struct Row {
     bool lowerTags = false;
 };
 
-typing::NameOffer offerAt(const std::string& page, bool lowerTags, typingtest::Styles styles = typingtest::Styles::All) {
+typing::NameOffer offerAt(const std::string& page, bool lowerTags,
+                          typingtest::Styles styles = typingtest::Styles::All) {
     const MarkedPage p(page);
     EXPECT_TRUE(p.valid()) << page;
     return offeredNames(p.at(styles), lowerTags);
@@ -48,7 +51,8 @@ bool has(const Names& names, const std::string& name) {
 TEST(OfferNames, ElementNamesBeginningWithWhatWasTyped) {
     const Row rows[] = {
         {"one_upper_letter", "<H|", {"H1", "H2", "H3", "H4", "H5", "H6", "HEAD", "HEADER", "HGROUP", "HR", "HTML"}, 1},
-        {"one_lower_letter", "<t|",
+        {"one_lower_letter",
+         "<t|",
          {"table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "time", "title", "tr", "track", "tt"},
          1},
         {"filtered_as_typing_goes_on", "<TAB|", {"TABLE"}, 3},
@@ -118,3 +122,5 @@ TEST(OfferNames, NothingWhereNoNameIsBeingTyped) {
     };
     for (const Row& r : rows) check(r);
 }
+
+}  // namespace typing

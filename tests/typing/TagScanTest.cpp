@@ -7,6 +7,8 @@
 
 #include "typing/TagScan.h"
 
+namespace typing {
+
 namespace {
 
 using typing::scan::none;
@@ -45,7 +47,8 @@ TEST(TagBytes, WalksEveryOpenBothWaysAcrossWordsAndChunks) {
 
         TagBytes back(text);
         found.clear();
-        for (std::size_t p = back.previousOpen(text.size()); p != none; p = back.previousOpen(p)) found.insert(found.begin(), p);
+        for (std::size_t p = back.previousOpen(text.size()); p != none; p = back.previousOpen(p))
+            found.insert(found.begin(), p);
         EXPECT_EQ(found, expected) << "backward, " << text.size() << " bytes";
     }
 }
@@ -66,3 +69,5 @@ TEST(TagBytes, AnswersFromAnyPlaceAfterAJump) {
         }
     }
 }
+
+}  // namespace typing

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace viewertest {
+namespace viewer::viewertest {
 
 // Set in the environment of a child that must drop to the nobody user (see the test main).
 inline constexpr const char* unprivilegedChild = "PATHLET_TEST_UNPRIVILEGED";
@@ -80,4 +80,4 @@ inline ChildResult runTestInChild(const std::string& filter, const std::vector<s
     return result;
 }
 
-}  // namespace viewertest
+}  // namespace viewer::viewertest

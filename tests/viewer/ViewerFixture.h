@@ -2,7 +2,6 @@
 // Helpers for tests of the help viewer in this process: a program folder with a help file, and recorded message boxes.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <QString>
 #include <filesystem>
@@ -12,24 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "viewer/Viewer.h"
 #include "viewer/ViewerPrompts.h"
 
-namespace viewertest {
+namespace viewer::viewertest {
 
 // A temporary program folder; its name holds a blank and a "#" so that a
 // wrongly built file address would break.
 struct ProgramFolder {
-    ProgramFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pathlet-test-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-        path = root + "/help #1/";
-        std::filesystem::create_directory(path);
-    }
-    ~ProgramFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ProgramFolder() { std::filesystem::create_directory(path); }
     std::string ini() const { return read(path + "Pathlet.ini"); }
     void setIni(const std::string& bytes) const { write(path + "Pathlet.ini", bytes); }
     ino_t iniInode() const {
@@ -43,8 +34,10 @@ struct ProgramFolder {
     static void write(const std::string& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
     }
-    std::string root;
-    std::string path;
+    testsupport::TempFolder temp;
+    // The temporary folder without the closing "/", and the program folder in it.
+    const std::string root = temp.path().substr(0, temp.path().size() - 1);
+    const std::string path = root + "/help #1/";
 };
 
 struct PromptRecord {
@@ -61,4 +54,4 @@ public:
     std::vector<PromptRecord> calls;
 };
 
-}  // namespace viewertest
+}  // namespace viewer::viewertest

@@ -4,8 +4,9 @@
 
 #include "viewer/ViewerRules.h"
 
-using namespace viewer;
-using pathletini::PathletIni;
+namespace viewer {
+
+using common::pathletini::PathletIni;
 
 TEST(ViewerRules, StartValuesAndTheirDefaults) {
     const StartSettings none = readStartSettings(PathletIni::parse(""));
@@ -84,19 +85,19 @@ TEST(ViewerRules, StartedAndClosingValues) {
 
 namespace {
 
-pathletini::FileStamp version(std::uint64_t inode) { return {true, 1, inode, 40, 1000}; }
+common::pathletini::FileStamp version(std::uint64_t inode) { return {true, 1, inode, 40, 1000}; }
 
 }  // namespace
 
 TEST(ViewerRules, APollTakesEachRequestOnceEvenWhenItsMarkCannotBeStored) {
-    using KV = std::vector<ini::KeyValue>;
+    using KV = std::vector<common::ini::KeyValue>;
     const std::string request = "LASTHELP = #b\r\nLASTTIME = 50\r\n";
     const UnstoredWrite takenOnV1{version(1), {{"LASTTIME", "999"}}};
     const UnstoredWrite startedOnV1{version(1), {{"LASTTIME", "999"}, {"HANDLE", "77"}}};
     const struct {
         const char* name;
         std::string file;
-        std::optional<pathletini::FileStamp> seen;
+        std::optional<common::pathletini::FileStamp> seen;
         std::optional<UnstoredWrite> unstored;
         PollAction action;
         KV writes;
@@ -117,8 +118,8 @@ TEST(ViewerRules, APollTakesEachRequestOnceEvenWhenItsMarkCannotBeStored) {
          {{"LASTTIME", "999"}, {"HANDLE", "77"}}},
         {"a missing file that stays missing",
          "",
-         pathletini::FileStamp{},
-         UnstoredWrite{pathletini::FileStamp{}, {{"LASTTIME", "999"}}},
+         common::pathletini::FileStamp{},
+         UnstoredWrite{common::pathletini::FileStamp{}, {{"LASTTIME", "999"}}},
          PollAction::Nothing,
          {{"LASTTIME", "999"}}},
         {"a new version with a request is taken, with the handle still owed",
@@ -155,13 +156,13 @@ TEST(ViewerRules, APollTakesEachRequestOnceEvenWhenItsMarkCannotBeStored) {
 }
 
 TEST(ViewerRules, StartMarksItsOwnRequestTakenButNotOneWrittenWhileItStarted) {
-    using KV = std::vector<ini::KeyValue>;
+    using KV = std::vector<common::ini::KeyValue>;
     const KV started = {{"LASTTIME", "999"}, {"HANDLE", "42"}};
     const KV handleOnly = {{"HANDLE", "42"}};
     const struct {
         const char* name;
         std::string now;
-        std::optional<pathletini::FileStamp> nowStamp, startStamp;
+        std::optional<common::pathletini::FileStamp> nowStamp, startStamp;
         KV writes;
     } rows[] = {
         {"unchanged request", "LASTTIME = 50\r\n", version(1), version(1), started},
@@ -200,3 +201,5 @@ TEST(ViewerRules, UnusableStoredGeometryOpensANormalVisibleWindow) {
     };
     for (const auto& r : rows) EXPECT_EQ(usableGeometry(r.stored, r.screens), r.opened) << r.name;
 }
+
+}  // namespace viewer

@@ -7,6 +7,8 @@
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
+namespace viewer {
+
 using namespace viewertest;
 using viewer::Viewer;
 
@@ -85,7 +87,9 @@ TEST(ViewerWindowLook, EveryCaptionFitsItsButton) {
         w.show();
         QCoreApplication::processEvents();
         std::string cut;
-        for (const QString& c : dialoglook::captionsCutOff(&w)) cut += "\n  " + c.toStdString();
+        for (const QString& c : common::dialoglook::captionsCutOff(&w)) cut += "\n  " + c.toStdString();
         EXPECT_TRUE(cut.empty()) << width << ": captions wider than their buttons:" << cut;
     }
 }
+
+}  // namespace viewer

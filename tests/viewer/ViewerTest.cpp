@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running help viewer with its real browser view: start, polls, requests, the window, the Help menu and the end.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include "common/FileLock.h"
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
+
+namespace viewer {
 
 using namespace viewertest;
 using viewer::Viewer;
@@ -43,6 +47,33 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return true;
 }
 
+// Whether a file was opened since the watch began or since the last question.
+// The kernel queues each open as it happens, so the answer needs no waiting.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    bool opened() {
+        alignas(inotify_event) char events[4096];
+        bool any = false;
+        while (::read(fd_, events, sizeof events) > 0) any = true;
+        return any;
+    }
+
+private:
+    int fd_;
+};
+
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override { ProgramFolder::write(folder.path + "orvel3hlp.htm", helpPage()); }
@@ -57,9 +88,11 @@ protected:
     }
     ViewerWindow& window() { return *viewer->window(); }
     QString fragmentShown() { return viewer->browser()->url().fragment(); }
-    std::string key(const char* name) { return pathletini::PathletIni::parse(folder.ini()).text(name, "<absent>"); }
+    std::string key(const char* name) {
+        return common::pathletini::PathletIni::parse(folder.ini()).text(name, "<absent>");
+    }
     void request(const std::string& topic) {
-        auto ini = pathletini::PathletIni::read(folder.path + "Pathlet.ini");
+        auto ini = common::pathletini::PathletIni::read(folder.path + "Pathlet.ini");
         ini.set({{"LASTHELP", topic}, {"LASTTIME", "50"}});
         ini.close(folder.path + "Pathlet.ini");
     }
@@ -130,20 +163,21 @@ TEST_F(ViewerTest, HelpFileNamingAnotherFolderShowsOnlyAFileOfTheProgramFolder) 
 
 TEST_F(ViewerTest, HeldLockDelaysATakenRequestButNeverHangsThePolls) {
     startViewer(standardIni);
-    const filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
+    const common::filelock::FileLock stuck(folder.path + "Pathlet.ini.lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(stuck.held());
 
-    auto t0 = std::chrono::steady_clock::now();
+    OpenWatch lockOpens(folder.path + "Pathlet.ini.lock");
+    ASSERT_TRUE(lockOpens.watching());
     viewer->poll();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200))
-        << "a poll that finds nothing to do only reads, without the lock";
+    EXPECT_FALSE(lockOpens.opened()) << "a poll that finds nothing to do only reads, without the lock";
 
     request("#b");
-    t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     viewer->poll();
     const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(took, pathletini::lockWait) << "taking a request waits for the lock";
-    EXPECT_LT(took, pathletini::lockWait + std::chrono::seconds(1)) << "but not for ever";
+    EXPECT_TRUE(lockOpens.opened()) << "taking a request goes for the lock";
+    EXPECT_GE(took, common::pathletini::lockWait) << "taking a request waits for the lock";
+    EXPECT_LT(took, testsupport::generousBound(common::pathletini::lockWait)) << "but not for ever";
     EXPECT_EQ(key("LASTTIME"), "999");
     EXPECT_EQ(viewer->shownAddresses().back(), helpUrl("b"));
 }
@@ -208,9 +242,9 @@ TEST_F(ViewerTest, TwoRequestsBeforeAPollShowTheLaterOnly) {
 TEST_F(ViewerTest, RequestIsTakenWithinASecondByItself) {
     startViewer(standardIni, 1000);
     request("#contact");
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return key("LASTTIME") == "999"; }, 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    // Taken by the viewer's own poll, once a second, without a poll by hand.
+    ASSERT_TRUE(waitFor([&] { return key("LASTTIME") == "999"; },
+                        static_cast<int>(testsupport::generousBound(std::chrono::milliseconds(1000)).count())));
     EXPECT_EQ(window().status(), "LASTHELP #contact");
 }
 
@@ -219,7 +253,7 @@ TEST_F(ViewerTest, QuitMarkEndsWithClosingValuesAndGeometry) {
     window().move(70, 80);
     window().resize(610, 420);
     QSignalSpy finished(viewer.get(), &Viewer::finished);
-    auto ini = pathletini::PathletIni::read(folder.path + "Pathlet.ini");
+    auto ini = common::pathletini::PathletIni::read(folder.path + "Pathlet.ini");
     ini.set({{"LASTTIME", "666"}});
     ini.close(folder.path + "Pathlet.ini");
     EXPECT_TRUE(finished.wait(1500)) << "the quit mark is seen within a second";
@@ -400,3 +434,5 @@ TEST_F(ViewerTest, MissingHelpFileStillRunsAndPolls) {
     EXPECT_EQ(window().status(), "LASTHELP #b");
     EXPECT_TRUE(prompts.calls.empty());
 }
+
+}  // namespace viewer

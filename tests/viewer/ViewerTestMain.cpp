@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // A test run again as a child that must meet the permission checks of an
     // ordinary user: as root it becomes the nobody user before anything starts.
-    if (std::getenv(viewertest::unprivilegedChild) && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(viewertest::nobodyGroup) != 0 || setuid(viewertest::nobodyUser) != 0))
+    if (std::getenv(viewer::viewertest::unprivilegedChild) && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(viewer::viewertest::nobodyGroup) != 0 ||
+         setuid(viewer::viewertest::nobodyUser) != 0))
         return 3;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,8 @@
 #include "viewer/ViewerFixture.h"
 #include "viewer/ViewerWindow.h"
 
+namespace viewer {
+
 using namespace viewertest;
 using viewer::Viewer;
 
@@ -27,7 +29,7 @@ const std::string helpPage =
     "<HTML><BODY><A NAME=\"TOP\"></A><H1>Top</H1><A NAME=\"a\"></A><P>a</P><A NAME=\"b\"></A><P>b</P></BODY></HTML>\n";
 
 std::string key(const std::string& folder, const char* name) {
-    return pathletini::PathletIni::read(folder + "Pathlet.ini").text(name, "<absent>");
+    return common::pathletini::PathletIni::read(folder + "Pathlet.ini").text(name, "<absent>");
 }
 
 // Turns the folder's writability off and on again, as the user it runs as.
@@ -70,6 +72,9 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+// The viewer below polls ten times a second; a poll it owes comes well within this.
+const int pollDeadlineMs = static_cast<int>(testsupport::generousBound(std::chrono::milliseconds(100)).count());
+
 // Lets the viewer's own timer poll for a while and polls by hand as well.
 void pollForAWhile(Viewer& v) {
     QTest::qWait(1000);
@@ -95,12 +100,12 @@ void runViewerAgainstUnwritableFile(const std::string& how, const std::string& f
 
     // Writable again: the next poll stores the marks, without taking the request once more.
     w.on();
-    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, 2000)) << "stored at a later poll";
+    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, pollDeadlineMs)) << "stored at a later poll";
     EXPECT_EQ(key(folder, "HANDLE"), std::to_string(v.window()->winId()));
     EXPECT_EQ(v.shownAddresses().size(), 1u);
 
     // A request written while the viewer runs, whose taken mark cannot be stored.
-    pathletini::update(folder + "Pathlet.ini", [](pathletini::PathletIni& ini) {
+    common::pathletini::update(folder + "Pathlet.ini", [](common::pathletini::PathletIni& ini) {
         ini.set({{"LASTHELP", "#b"}, {"LASTTIME", "50"}});
     });
     w.off();
@@ -111,7 +116,7 @@ void runViewerAgainstUnwritableFile(const std::string& how, const std::string& f
     EXPECT_EQ(key(folder, "LASTTIME"), "50");
 
     w.on();
-    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return key(folder, "LASTTIME") == "999"; }, pollDeadlineMs));
     EXPECT_EQ(v.shownAddresses().size(), 2u);
     EXPECT_FALSE(v.ended());
     EXPECT_TRUE(prompts.calls.empty());
@@ -164,3 +169,5 @@ TEST(ViewerUnwritable, EachRequestIsTakenOnceAndMarkedWhenTheFileCanBeWrittenAga
     }
     if (fullDiskLeftOut) GTEST_SKIP() << "the full disk case needs root, to mount a small file system";
 }
+
+}  // namespace viewer

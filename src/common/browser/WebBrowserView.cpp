@@ -9,6 +9,8 @@
 
 #include "common/BrowserView.h"
 
+namespace common {
+
 namespace {
 
 // Opens no window of its own: window.open and links to new windows give nothing.
@@ -56,4 +58,8 @@ private:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT browser::BrowserView* BROWSER_ENTRY(QWidget* parent) { return new WebBrowserView(parent); }
+}  // namespace common
+
+extern "C" Q_DECL_EXPORT common::browser::BrowserView* BROWSER_ENTRY(QWidget* parent) {
+    return new common::WebBrowserView(parent);
+}

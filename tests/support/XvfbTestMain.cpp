@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace testsupport {
+
 namespace {
 
 pid_t xvfb = 0;
@@ -45,13 +47,15 @@ void stopXvfb() {
 
 }  // namespace
 
+}  // namespace testsupport
+
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     testing::InitGoogleTest(&argc, argv);
     if (listing) return RUN_ALL_TESTS();
 
-    const std::string display = startXvfb();
+    const std::string display = testsupport::startXvfb();
     if (display.empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
@@ -65,6 +69,6 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         result = RUN_ALL_TESTS();
     }
-    stopXvfb();
+    testsupport::stopXvfb();
     return result;
 }
