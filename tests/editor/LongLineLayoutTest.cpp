@@ -482,4 +482,57 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
     }
 }
 
+// Wrapping switched on and off, and the width it wraps to changed, while a long
+// line is laid out only in part: after each change the view shows, and places
+// positions, as a layout of the whole line does, and the line's height follows
+// once it is measured to its end.
+TEST_F(LongLineLayoutTest, WrappingSwitchedAndTheWidthChangedOnALongLineLaidOutInPart) {
+    std::mt19937 pages(17);
+    // Switching wrapping leaves the toolkit's horizontal scroll bar as it was
+    // in one view and not in the other, whatever the line: none in either, so
+    // both show the same area.
+    for (EditorControl* e : {&edited, &reference}) e->send(Sci::SCI_SETHSCROLLBAR, 0);
+    load(minifiedPage(600'000, pages) + "\r\nthe next line\r\n");
+    (void)edited.viewport()->grab();
+    const long middle = edited.send(Sci::SCI_POSITIONAFTER, length() / 3);
+    edited.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    edited.send(Sci::SCI_SCROLLCARET);
+    (void)edited.viewport()->grab();
+    ASSERT_EQ(partlyMeasured(), 1);
+    const struct {
+        const char* what;
+        int wrap;
+        int width;
+    } changes[] = {
+        {"wrapping on", Sci::SC_WRAP_WORD, 800},
+        {"a narrower view", Sci::SC_WRAP_WORD, 520},
+        {"wrapping at characters", Sci::SC_WRAP_CHAR, 520},
+        {"wrapping off", Sci::SC_WRAP_NONE, 520},
+        {"wrapping on again, wider", Sci::SC_WRAP_WORD, 800},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (EditorControl* e : {&edited, &reference}) {
+            e->resize(c.width, 300);
+            e->send(Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(c.wrap));
+        }
+        // Once painted with the new wrapping, the view goes to the caret.
+        for (int i = 0; i < 2; ++i) {
+            edited.send(Sci::SCI_SCROLLCARET);
+            (void)edited.viewport()->grab();
+        }
+        if (c.wrap != Sci::SC_WRAP_NONE) {
+            EXPECT_GT(edited.send(Sci::SCI_GETFIRSTVISIBLELINE), 100) << "the view on the caret's sub-line";
+        }
+        ASSERT_NO_FATAL_FAILURE(expectSamePositions(middle, "around the caret"));
+        ASSERT_NO_FATAL_FAILURE(expectSamePicture("the caret's screen"));
+    }
+    ASSERT_NO_FATAL_FAILURE(measureTheRest());
+    EXPECT_EQ(edited.send(Sci::SCI_VISIBLEFROMDOCLINE, 1), reference.send(Sci::SCI_VISIBLEFROMDOCLINE, 1))
+        << "the line's height, once wrapped to its end";
+    edited.send(Sci::SCI_DOCUMENTEND);
+    (void)edited.viewport()->grab();
+    ASSERT_NO_FATAL_FAILURE(expectSamePicture("the end"));
+}
+
 }  // namespace editor
