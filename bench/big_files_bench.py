@@ -7,7 +7,9 @@
 Everything runs under its own Xvfb (no window manager), as in open_bench.py. For
 each log, Orvel opens it from its recent files (Ctrl+1): open to idle, peak
 memory growth and its ratio to the file size, Ctrl+End to idle, a key at the
-end (to the repaint, and its CPU), and Ctrl+S to idle; the saved file is then
+end (to the repaint, and its CPU), and Ctrl+S to idle (and at least until the
+file has its new size: the flush to disk waits without CPU); beside it, cp of
+the same file into the same folder just before (cp, s); the saved file is then
 checked to be the log plus the key. Kate (Debian package kate) opens the same
 file from its command line in a clean home (its clock starts at launch and
 includes its start-up) and is put through the same keys. A program is not run
@@ -38,7 +40,34 @@ def mem_available():
     return 0
 
 
+def flush(path):
+    fd = os.open(path, os.O_RDONLY)
+    os.fsync(fd)
+    os.close(fd)
+
+
+def timed_cp(path):
+    """cp of the file into its own folder, from a state a save starts from too:
+    nothing of this file unwritten, and the memory of a copy just removed free
+    (on a virtual machine that hands free memory back to its host, memory long
+    free costs much more to take again), and no other writing of the program's
+    own in flight (the recovery record of the key just typed). The copy is
+    flushed and removed, untimed."""
+    copy = path + ".cp"
+    os.sync()
+    subprocess.run(["cp", path, copy], check=True)
+    flush(copy)
+    os.remove(copy)
+    t0 = time.monotonic()
+    subprocess.run(["cp", path, copy], check=True)
+    took = time.monotonic() - t0
+    flush(copy)
+    os.remove(copy)
+    return took
+
+
 def run_kate(scr, disp, scratch, path, timeout):
+    size = os.path.getsize(path)
     env = ob.featherpad_env(disp, scratch, prefix="kate-home-")
     scr.drain()
     t0 = time.monotonic()
@@ -63,7 +92,8 @@ def run_kate(scr, disp, scratch, path, timeout):
         r = dict(idle=idle, shown=shown, cpu=cpu, hwm=ob.status_kib(pid, "VmHWM"))
         scr.focus(w)
         time.sleep(0.3)
-        r.update(lb.after_open(scr, kp, w, 1, timeout, save=True))
+        r.update(lb.after_open(scr, kp, w, 1, timeout, save=True, before_save=lambda: timed_cp(path),
+                               saved=lambda: os.path.getsize(path) != size))
         return r
     finally:
         ob.stop(p)
@@ -97,7 +127,7 @@ def main():
     with ob.session("orvel-big-files-", a.orvel) as (scratch, disp, scr, orvel):
         say("\nLogs of 80-byte lines under Xvfb (Orvel from Ctrl+1, Kate from launch)")
         say(f"  {'':16} {'open, s':>8} {'MiB/GB':>8} {'B/B':>6} {'Ctrl+End, s':>11} {'key, ms':>9} "
-            f"{'key CPU, ms':>11} {'save, s':>8}  saved")
+            f"{'key CPU, ms':>11} {'save, s':>8} {'in file':>7} {'cp, s':>6} {'save/cp':>7}  saved")
         for log in a.logs:
             log = os.path.abspath(log)
             size = os.path.getsize(log)
@@ -116,7 +146,9 @@ def main():
                 ob.log(f"{prog}, {name} ...")
                 try:
                     if prog == "Orvel":
-                        r = lb.run_orvel(scr, disp, orvel, copy, 1, a.timeout, save=True)
+                        r = lb.run_orvel(scr, disp, orvel, copy, 1, a.timeout, save=True,
+                                         before_save=lambda: timed_cp(copy),
+                                         saved=lambda: os.path.getsize(copy) != size)
                         growth = r["growth"] * 2**20
                     else:
                         r = run_kate(scr, disp, scratch, copy, a.timeout)
@@ -127,14 +159,17 @@ def main():
                 saved = saved_as(copy, log, size)
                 say(f"  {prog + ' ' + name:16} {r['idle']:8.2f} {growth / 2**20 / (size / GB):8.0f} "
                     f"{growth / size:6.2f} {r['end_idle']:11.3f} {r['key_ms'][0]:9.1f} {r['key_cpu_ms'][0]:11.0f} "
-                    f"{r['save_idle']:8.2f}  {saved}")
+                    f"{r['save_idle']:8.2f} {r['save_done']:7.2f} {r['before_save']:6.2f} "
+                    f"{r['save_idle'] / r['before_save']:7.2f}  {saved}")
                 key = f"big{size // 10**8}.{prog.lower()}"
                 results.update({key + "_open_s": r["idle"], key + "_bytes_per_byte": growth / size,
                                 key + "_end_s": r["end_idle"], key + "_key_ms": r["key_ms"][0],
-                                key + "_save_s": r["save_idle"], key + "_saved_ok": 1.0 if saved == "yes" else 0.0})
+                                key + "_save_s": r["save_idle"], key + "_cp_s": r["before_save"],
+                                key + "_saved_ok": 1.0 if saved == "yes" else 0.0})
                 os.remove(copy)
         say("  (MiB/GB and B/B: peak memory growth per GB and per byte of the file; "
-            "Kate's is its whole peak, start-up included)")
+            "Kate's is its whole peak, start-up included; cp: the same file copied into the same folder "
+            "just before the save, nothing unwritten before either; in file: until the file had its new size)")
         if a.results:
             ob.write_results(a.results, results)
 

@@ -84,9 +84,12 @@ class Repaints:
             select.select([d.fileno()], [], [], min(left, 0.05))
 
 
-def after_open(scr, p, w, keys, timeout, save=False):
+def after_open(scr, p, w, keys, timeout, save=False, before_save=None, saved=None):
     """Ctrl+End, then `keys` presses of "x" one at a time, then (with save) Ctrl+S:
-    the time to idle of each, each key's latency to the window's repaint and its CPU."""
+    the time to idle of each, each key's latency to the window's repaint and its CPU.
+    before_save (if given) runs just before Ctrl+S; what it returns is kept as r["before_save"].
+    saved (if given) tells when the file holds the save; the save lasts at least until then
+    (a flush to disk waits without CPU, which the idle test alone would not count)."""
     r = {}
     t0 = time.monotonic()
     press(scr, "End", ctrl=True)
@@ -106,9 +109,18 @@ def after_open(scr, p, w, keys, timeout, save=False):
     r["key_ms"] = lat
     r["key_cpu_ms"] = cpus
     if save:
+        if before_save:
+            r["before_save"] = before_save()
         t0 = time.monotonic()
         press(scr, "s", ctrl=True)
+        done = 0.0
+        if saved:
+            while not saved() and time.monotonic() - t0 < timeout:
+                time.sleep(0.005)
+            done = time.monotonic() - t0
         r["save_idle"], _, r["save_cpu"] = ob.wait_idle(p.pid, w, scr, t0, timeout, keep_frames=False)
+        r["save_idle"] = max(r["save_idle"], done)
+        r["save_done"] = done
     r["hwm_end"] = ob.status_kib(p.pid, "VmHWM")
     return r
 
@@ -119,7 +131,7 @@ def aids_settings(on):
     return b"[Typing]\r\nCloseTags = " + v + b"\r\nMatchingTag = " + v + b"\r\nOfferNames = " + v + b"\r\n"
 
 
-def run_orvel(scr, disp, orvel, page, keys, timeout, save=False, settings=b""):
+def run_orvel(scr, disp, orvel, page, keys, timeout, save=False, settings=b"", before_save=None, saved=None):
     """Orvel opening the page from Ctrl+1, then after_open(); `settings` goes at
     the end of its Orvel.ini."""
     folder = orvel.folder(page)
@@ -139,7 +151,7 @@ def run_orvel(scr, disp, orvel, page, keys, timeout, save=False, settings=b""):
         idle, shown, cpu = ob.wait_idle(p.pid, w, scr, t0, timeout)
         hwm = ob.status_kib(p.pid, "VmHWM")
         r = dict(idle=idle, shown=shown, cpu=cpu, growth=(hwm - hwm_empty) / 1024, hwm_empty=hwm_empty)
-        r.update(after_open(scr, p, w, keys, timeout, save))
+        r.update(after_open(scr, p, w, keys, timeout, save, before_save, saved))
         return r
     finally:
         ob.stop(p)

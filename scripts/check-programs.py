@@ -42,6 +42,8 @@ PROGRAMS = {
         "/usr/sbin/userdel", "/usr/sbin/chpasswd", "chown"],
     "the spell checker's tests (references)": ["hunspell", "unmunch"],
     "the tests of what a save keeps (access control lists)": ["setfacl", "getfacl"],
+    "the recovery tests' own file systems (a small tmpfs, an XFS image)": [
+        "/usr/bin/unshare", "/usr/bin/mount", "/usr/sbin/mkfs.xfs"],
 }
 
 # Python modules the tests import from Debian's Python.

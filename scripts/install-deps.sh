@@ -34,6 +34,8 @@ packages=(
   hunspell hunspell-tools
   # tests: access control lists set and read on the files a save replaces
   acl
+  # tests: a file system that clones files (XFS in an image), for recovery records
+  xfsprogs
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery records: key press cost at the end of a large page with and without a record, bytes written
-// in a minute of typing, and the time a large page takes to come back at the next start.
+// in a minute of typing, the time a large page takes to come back at the next start, and what the first key
+// in a gigabyte file costs.
 //
-//   orvel_recovery_bench --page PAGE.htm --scratch DIR [--keys 200] [--runs 3] [--minute 60]
+//   orvel_recovery_bench --page PAGE.htm --scratch DIR [--keys 200] [--runs 3] [--minute 60] [--gigabyte LOG]
 //
 // Runs offscreen (QT_QPA_PLATFORM=offscreen); prints a table.
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Startup.h"
@@ -49,6 +54,14 @@ double threadCpuMs() {
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "recovery_bench: %s\n", what.c_str());
     std::exit(1);
+}
+
+// CPU time of the whole process, every thread (the recovery writer's too), user and system.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double median(std::vector<double> v) {
@@ -173,6 +186,8 @@ KeyFigures typeWithInsertedDeletedEvents(const std::string& page, int keys) {
     return figures(p);
 }
 
+void keepRecords(const std::string& folder, const std::string& keep);
+
 // A minute of typing at ten keys a second; the record is copied to `keep`
 // afterwards, as a crash would leave it.
 std::uint64_t typeForAMinute(const std::string& page, const std::string& folder, const std::string& keep, int seconds) {
@@ -193,11 +208,23 @@ std::uint64_t typeForAMinute(const std::string& page, const std::string& folder,
     }
     finish(a);
     const std::uint64_t written = a.writer->bytesWritten();
-    std::filesystem::create_directories(keep);
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        std::filesystem::copy_file(e.path(), keep + "/" + e.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing);
+    keepRecords(folder, keep);
     return written;
+}
+
+// The records of `folder` as a crash would leave them, in `keep`: a base
+// linked to the page stays a link to it (a copy would not be the file the
+// record names).
+void keepRecords(const std::string& folder, const std::string& keep) {
+    std::filesystem::remove_all(keep);
+    std::filesystem::create_directories(keep);
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string to = keep + "/" + e.path().filename().string();
+        if (e.path().extension() == ".orvb")
+            std::filesystem::create_hard_link(e.path(), to);
+        else
+            std::filesystem::copy_file(e.path(), to);
+    }
 }
 
 class YesPrompter : public framework::Prompter {
@@ -251,6 +278,68 @@ double startWith(const std::string& scratch, const std::string& folder, std::siz
     return took;
 }
 
+struct FirstKey {
+    double cpu = 0;    // the whole process, from the key until the record is on disk
+    double uiCpu = 0;  // the user-interface thread alone
+    double wall = 0;   // from the key until the record is on disk
+    std::string way;   // how the record's base was made
+};
+
+// The first key at the end of a large plain-text file shown 1000 x 800, with
+// the record's base the file itself (fileBaseFrom as the editor has it) or a
+// copy of the text (fileBaseFrom beyond the text, as before); without a
+// record when `record` is false.
+FirstKey firstKeyIn(const std::string& file, const std::string& folder, bool record, std::uint64_t fileBaseFrom) {
+    documents::Document::Setup setup;
+    setup.fileName = file;
+    auto d = std::make_unique<documents::Document>(std::move(setup), framework::EditorSettings{}, nullptr);
+    if (documents::readEditorFile(*d, file) != documents::ReadResult::Loaded) fail("cannot read " + file);
+    editor::EditorControl& ed = d->control();
+    ed.resize(1000, 800);
+    ed.show();
+    ed.setFocus();
+    ed.send(Sci::SCI_DOCUMENTEND);
+    settle(ed);
+    std::filesystem::remove_all(folder);
+    std::unique_ptr<recovery::RecoveryWriter> writer;
+    std::unique_ptr<recovery::EditorRecording> recording;
+    const recovery::RecordInfo info{file, 0, false};
+    if (record) {
+        writer = std::make_unique<recovery::RecoveryWriter>(folder);
+        recording = std::make_unique<recovery::EditorRecording>(
+            *writer, *d, [info] { return info; }, fileBaseFrom);
+        recording->journal().markSaved(info, true, recovery::identityOfFile(file));
+    }
+    FirstKey k;
+    const auto t0 = Clock::now();
+    const double c0 = processCpuMs(), u0 = threadCpuMs();
+    pressX(ed);
+    if (recording) {
+        while (recording->journal().hasWork()) QApplication::processEvents();
+        writer->flush();
+    }
+    k.wall = ms(t0, Clock::now());
+    k.uiCpu = threadCpuMs() - u0;
+    k.cpu = processCpuMs() - c0;
+    if (recording) {
+        using Way = recovery::RecoveryWriter::BaseWay;
+        const Way way = writer->baseWay(recording->journal().recordId());
+        k.way = way == Way::Link       ? "linked"
+                : way == Way::Clone    ? "cloned"
+                : way == Way::FileCopy ? "copied from the file"
+                : way == Way::Inline   ? "a copy of the text"
+                                       : "none";
+        if (writer->takeFailure()) fail("the record could not be written");
+        d->markSaved();
+        recording.reset();
+        writer.reset();
+    }
+    // The control goes with the next deferred deletion: now, before the next gigabyte.
+    d.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return k;
+}
+
 std::string argument(int argc, char** argv, const std::string& name, const std::string& fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (argv[i] == name) return argv[i + 1];
@@ -267,6 +356,7 @@ int main(int argc, char** argv) {
     const int keys = std::stoi(argument(argc, argv, "--keys", "200"));
     const int runs = std::stoi(argument(argc, argv, "--runs", "3"));
     const int minute = std::stoi(argument(argc, argv, "--minute", "60"));
+    const std::string gigabyte = argument(argc, argv, "--gigabyte", "");
     if (page.empty() || scratch.empty())
         fail("usage: --page PAGE.htm --scratch DIR [--keys N] [--runs N] [--minute S]");
     const auto pageSize = std::filesystem::file_size(page);
@@ -301,11 +391,13 @@ int main(int argc, char** argv) {
     // A minute of typing at ten keys a second.
     const std::string kept = scratch + "/crashed";
     const std::uint64_t written = typeForAMinute(page, scratch + "/minute", kept, minute);
-    std::printf("\n%d s of typing at 10 keys/s: %.2f MiB written to the record (page %.2f MiB, %.2f copies; "
+    // With the page's file as the base, only the journal is written; a copy
+    // of the text as base would add the page's size once.
+    const std::uint64_t copies = written / pageSize;
+    std::printf("\n%d s of typing at 10 keys/s: %.1f KiB written to the record (page %.2f MiB; %llu copies of it, "
                 "journal about %.0f bytes)\n",
-                minute, static_cast<double>(written) / (1 << 20), static_cast<double>(pageSize) / (1 << 20),
-                static_cast<double>(written) / static_cast<double>(pageSize),
-                static_cast<double>(written) - static_cast<double>(pageSize));
+                minute, static_cast<double>(written) / 1024, static_cast<double>(pageSize) / (1 << 20),
+                static_cast<unsigned long long>(copies), static_cast<double>(written - copies * pageSize));
 
     // Giving the page back at the next start.
     int questions = 0;
@@ -315,13 +407,35 @@ int main(int argc, char** argv) {
     std::vector<double> plain, back;
     for (int r = 0; r < runs; ++r) {
         plain.push_back(startWith(scratch + "/start", scratch + "/empty", 0, questions));
-        std::filesystem::remove_all(scratch + "/again");
-        std::filesystem::copy(kept, scratch + "/again");
+        keepRecords(kept, scratch + "/again");
         back.push_back(startWith(scratch + "/start", scratch + "/again", expected, questions));
         if (questions != 1) fail("no recovery question");
     }
     std::printf("\nStart-up, median of %d: %.0f ms with an empty recovery folder, %.0f ms giving the page back "
                 "(%.0f ms more; the text in its window and in a record of its own)\n",
                 runs, median(plain), median(back), median(back) - median(plain));
+
+    if (!gigabyte.empty()) {
+        const double size = static_cast<double>(std::filesystem::file_size(gigabyte));
+        std::printf("\nFirst key at the end of a %.2f GB file (plain text, shown 1000 x 800), until its record is on "
+                    "disk; median of %d\n",
+                    size / 1e9, runs);
+        std::printf("  %-40s %12s %12s %10s  %s\n", "", "CPU, ms", "UI CPU, ms", "wall, ms", "base");
+        for (const auto& [name, record, from] :
+             {std::tuple{"no record", false, std::uint64_t{0}},
+              std::tuple{"record, the file as base", true, recovery::DocumentJournal::defaultFileBaseFrom},
+              std::tuple{"record, a copy of the text as base", true, std::numeric_limits<std::uint64_t>::max()}}) {
+            std::vector<double> cpu, ui, wall;
+            std::string way;
+            for (int r = 0; r < runs; ++r) {
+                const FirstKey k = firstKeyIn(gigabyte, scratch + "/gigabyte", record, from);
+                cpu.push_back(k.cpu);
+                ui.push_back(k.uiCpu);
+                wall.push_back(k.wall);
+                way = k.way;
+            }
+            std::printf("  %-40s %12.1f %12.1f %10.1f  %s\n", name, median(cpu), median(ui), median(wall), way.c_str());
+        }
+    }
     return 0;
 }

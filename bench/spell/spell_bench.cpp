@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Lookup throughput over an English text and the time of the suggestions for 'recieve'.
+// Lookup throughput (an English text, a list aimed at one bucket) and the suggestions for 'recieve'.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -133,6 +133,55 @@ void BM_FillSuggestionsRecieve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillSuggestionsRecieve)->Unit(benchmark::kMicrosecond);
+
+// 50,000 words that all land in the bucket of "a": "a" and three two-byte
+// blocks that each leave the bucket hash (h * 63 + b, mod 512, over signed
+// bytes) where it was. Such a list is easy to make on purpose.
+const std::vector<std::string>& oneBucketWords() {
+    static std::vector<std::string> words;
+    if (!words.empty()) return words;
+    std::vector<std::pair<char, char>> blocks;
+    const auto capital = [](int b) { return b >= 'A' && b <= 'Z'; };
+    for (int x = -128; x < 128; ++x) {
+        const int wanted = ((97 - 97 * 63 * 63 - x * 63) % 512 + 512) % 512;
+        const int y = wanted < 128 ? wanted : wanted - 512;
+        if ((wanted < 128 || wanted >= 384) && !capital(x) && !capital(y))
+            blocks.emplace_back(static_cast<char>(x), static_cast<char>(y));
+    }
+    for (const auto& [x1, y1] : blocks)
+        for (const auto& [x2, y2] : blocks)
+            for (const auto& [x3, y3] : blocks) {
+                if (words.size() == 50000) return words;
+                words.push_back(std::string{'a', x1, y1, x2, y2, x3, y3});
+            }
+    return words;
+}
+
+void BM_StoreOneBucketList(benchmark::State& state) {
+    const std::vector<std::string>& words = oneBucketWords();
+    for (auto _ : state) {
+        spell::DictionaryStore s;
+        for (const std::string& w : words) s.addWord(w);
+        benchmark::DoNotOptimize(s.size());
+    }
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StoreOneBucketList)->Unit(benchmark::kMillisecond);
+
+void BM_ContainsWordOneBucketList(benchmark::State& state) {
+    const std::vector<std::string>& words = oneBucketWords();
+    spell::DictionaryStore s;
+    for (const std::string& w : words) s.addWord(w);
+    std::size_t known = 0;
+    for (auto _ : state) {
+        for (const std::string& w : words) known += s.containsWord(w) ? 1 : 0;
+        benchmark::DoNotOptimize(known);
+    }
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ContainsWordOneBucketList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

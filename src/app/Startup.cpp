@@ -23,14 +23,17 @@
 #include "framework/IdleStep.h"
 #include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
+#include "framework/ProgressWork.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
 #include "ftp/Ftp.h"
 #include "help/Help.h"
 #include "help/HelpLauncher.h"
+#include "preview/LivePreview.h"
 #include "preview/Preview.h"
 #include "recovery/Recovery.h"
 #include "search/Search.h"
+#include "site/SiteCommands.h"
 #include "spell/Spell.h"
 #include "spell/SpellChecker.h"
 #include "styles/StyleCommands.h"
@@ -63,6 +66,8 @@ void Orvel::tearDown() {
     // Records go before their documents; documents before the windows that
     // show them; the windows before the main window they live in.
     recovery_.reset();
+    site_.reset();
+    livePreview_.reset();
     spell_.reset();
     ftp_.reset();
     authoring_.reset();
@@ -89,6 +94,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     settings_.typing = s.typing;
     settings_.editor = s.editor;
     settings_.dictionary = s.dictionary;
+    settings_.livePreview = s.livePreview;
     settings_.storedGeometry = s.window;
 
     framework::Prompter& prompter = platform_.prompter;
@@ -119,6 +125,9 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
                                            [this] { return windows_ && windows_->closeAll(); });
     loops_.setMainWindow(window_.get());
     documents_ = std::make_unique<documents::Documents>(settings_, prompter, idle_.get(), platform_.availableMemory);
+    // Large files are read and written beside the event loop, with a progress window.
+    fileWork_ = std::make_unique<framework::ProgressWork>(loops_);
+    documents_->setLongWork(fileWork_.get());
     windows_ = std::make_unique<windows::ChildWindows>(*window_->mdiArea(), *documents_, loops_);
     recovery_ = recovery::installRecovery(*documents_, prompter, settings_.recoveryFolder);
     commands_->setActiveWindow(windows_.get());
@@ -137,6 +146,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     table.add(framework::cmd::Exit, framework::Needs::Nothing, [this](int) { window_->exitCommand(); });
     help::registerHelpCommands(table, *help_, loops_, settings_, platform_.opener);
     preview::installPreview(table, *documents_, *windows_, prompter, platform_.opener);
+    livePreview_ = preview::installLivePreview(table, *documents_, *windows_, prompter, settings_, loops_);
     search::installSearch(table, *documents_, prompter, loops_);
     authoring_.reset(new authoring::Services{*documents_, prompter, settings_, loops_, *help_, windows_.get()});
     authoring::installAuthoring(table, *authoring_);
@@ -147,6 +157,7 @@ bool Orvel::start(const std::vector<std::string>& parameters) {
     spell_ = spell::installSpell(
         table, spell::Services{*documents_, prompter, settings_, loops_, *help_, idle_.get(), windows_.get()});
     ftp_ = ftp::installFtp(table, ftp::Services{settings_, prompter, loops_, *help_, platform_.opener});
+    site_ = site::installSite(table, *documents_, *windows_, prompter, settings_, loops_, *ftp_);
 
     window_->placeFromSettings();
     window_->show();

@@ -14,11 +14,14 @@
 #include "framework/IdleStep.h"
 #include "framework/ModalLoops.h"
 #include "framework/Pictures.h"
+#include "framework/ProgressWork.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
 #include "ftp/Ftp.h"
 #include "help/HelpLauncher.h"
+#include "preview/LivePreview.h"
 #include "recovery/Recovery.h"
+#include "site/SiteCommands.h"
 #include "spell/SpellChecker.h"
 #include "windows/ChildWindows.h"
 
@@ -69,6 +72,10 @@ public:
     // The keeper of recovery records, none when the settings name no recovery folder.
     recovery::RecoveryKeeper* recovery() const { return recovery_.get(); }
     spell::SpellChecker* spell() const { return spell_.get(); }
+    // The Site menu's checks and their results window.
+    site::SiteCommands* site() const { return site_.get(); }
+    // What reloads previews after a save or a pause in typing.
+    preview::LivePreview* livePreview() const { return livePreview_.get(); }
     // What the authoring, style and frame commands work with.
     const authoring::Services* authoring() const { return authoring_.get(); }
 
@@ -86,12 +93,15 @@ private:
     std::unique_ptr<framework::IdleStep> idle_;
     std::unique_ptr<help::HelpLauncher> helpLauncher_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<framework::ProgressWork> fileWork_;
     std::unique_ptr<documents::Documents> documents_;
     std::unique_ptr<windows::ChildWindows> windows_;
     std::unique_ptr<authoring::Services> authoring_;
     std::unique_ptr<spell::SpellChecker> spell_;
     std::unique_ptr<ftp::FtpCommands> ftp_;
     std::unique_ptr<recovery::RecoveryKeeper> recovery_;
+    std::unique_ptr<preview::LivePreview> livePreview_;
+    std::unique_ptr<site::SiteCommands> site_;
 };
 
 }  // namespace app

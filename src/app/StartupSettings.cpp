@@ -38,6 +38,7 @@ StartupSettings settings::readStartupSettings(const common::ini::IniDocument& do
     e.tagColour = doc.number(colors, keys::tagColour, d.tagColour);
 
     s.dictionary = doc.text(keys::spellingGroup, keys::dictionary, "None");
+    s.livePreview = doc.number(keys::siteGroup, keys::livePreview, 0) != 0 ? 1 : 0;
 
     s.window.height = doc.number(keys::windowGroup, keys::windowHeight, 0);
     s.window.width = doc.number(keys::windowGroup, keys::windowWidth, 0);

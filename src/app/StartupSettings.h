@@ -20,6 +20,7 @@ struct StartupSettings {
     framework::TypingAidSettings typing;
     framework::EditorSettings editor;
     std::string dictionary = "None";
+    std::int32_t livePreview = 0;
     framework::WindowGeometry window;
 };
 

@@ -2,6 +2,7 @@
 // The web view both programs show pages in, as their run-time browser modules make it (header only).
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -29,6 +30,11 @@ public:
     virtual void addLoadFinishedHandler(std::function<void(bool ok)> handler) = 0;
     // The shown page's text as plain text; it arrives later, through handler.
     virtual void readText(std::function<void(const QString& text)> handler) = 0;
+    // Where the shown page is scrolled to, in the page's own pixels, as the
+    // page last reported it.
+    virtual QPointF scrollPosition() const = 0;
+    // Scrolls the shown page there (as far as it reaches).
+    virtual void scrollTo(const QPointF& position) = 0;
 };
 
 // The one function a module exports, with C linkage, under its program's name

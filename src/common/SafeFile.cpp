@@ -2,6 +2,7 @@
 // Byte-exact reading and crash-safe replacing of files, on plain POSIX calls.
 #include "common/SafeFile.h"
 
+#include "common/OwnLinks.h"
 #include "common/SafeFileParts.h"
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace common::safefile {
@@ -90,6 +93,107 @@ mode_t currentUmask() {
 // a vanished folder) fail the save.
 bool tempRefusedByFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
+std::uint64_t totalSize(const std::vector<Piece>& pieces) {
+    std::uint64_t n = 0;
+    for (const Piece& p : pieces) n += p.size;
+    return n;
+}
+
+// Writes the pieces in blocks from `offset` (the descriptor's position, at the
+// start of the file), telling progress after each block. Each block is handed
+// to the disk as soon as it is written, so the one flush at the end waits only
+// for the last ones, and a large save does not pile up unwritten pages for the
+// system to hold it back on. False with errno set; a progress that says stop
+// gives ECANCELED.
+bool writePieces(int fd, const std::vector<Piece>& pieces, off_t offset, const WriteProgress& progress) {
+    // Large enough for the system to write at full speed, small enough that a
+    // cancel is noticed at once.
+    constexpr std::size_t block = std::size_t{8} << 20;
+    std::uint64_t written = 0;
+    for (const Piece& p : pieces) {
+        for (std::size_t at = 0; at < p.size;) {
+            const std::size_t n = std::min(block, p.size - at);
+            if (!detail::pwriteAll(fd, p.data + at, n, offset)) return false;
+            // Only a hint: the flush at the end is what counts.
+            if (n == block) ::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+            at += n;
+            written += n;
+            offset += static_cast<off_t>(n);
+            if (progress && !progress(written)) {
+                errno = ECANCELED;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// What a write past the system's page cache did.
+enum class Direct { Written, Failed, NotTaken };
+
+// Writes the pieces into the new, empty file fd past the page cache
+// (O_DIRECT), through one aligned block of memory, the last block padded
+// with zeros and the file cut to its length afterwards. A large save then
+// takes no page cache of its own: it neither waits for the system to find
+// memory for a second copy of the file nor pushes other files out of the
+// cache, and is written at the disk's speed. NotTaken, with nothing
+// written, where the file system takes no such writes (tmpfs) or the file
+// is small; Failed with errno set (ECANCELED when progress said stop).
+Direct writePiecesDirect(int fd, const std::vector<Piece>& pieces, std::uint64_t size, const WriteProgress& progress) {
+    constexpr std::size_t block = std::size_t{8} << 20;
+    constexpr std::size_t align = 4096;  // a multiple of every device's logical block
+    if (size < 8 * block) return Direct::NotTaken;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return Direct::NotTaken;
+    const auto buffered = [&] { return ::fcntl(fd, F_SETFL, flags) == 0; };
+    void* memory = std::aligned_alloc(align, block);
+    if (!memory) {
+        buffered();
+        return Direct::NotTaken;
+    }
+    const std::unique_ptr<void, void (*)(void*)> owned(memory, std::free);
+    char* const buf = static_cast<char*>(memory);
+    std::uint64_t written = 0;
+    std::size_t piece = 0, at = 0;
+    while (written < size) {
+        std::size_t used = 0;
+        while (used < block && piece < pieces.size()) {
+            const std::size_t n = std::min(block - used, pieces[piece].size - at);
+            if (n > 0) std::memcpy(buf + used, pieces[piece].data + at, n);
+            used += n;
+            at += n;
+            if (at == pieces[piece].size) {
+                ++piece;
+                at = 0;
+            }
+        }
+        const std::size_t padded = (used + align - 1) / align * align;
+        std::memset(buf + used, 0, padded - used);
+        std::size_t done = 0;
+        while (done < padded) {
+            const ssize_t n = ::pwrite(fd, buf + done, padded - done, static_cast<off_t>(written + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINVAL && written == 0 && done == 0) {
+                // The file system takes no such writes after all.
+                return buffered() ? Direct::NotTaken : Direct::Failed;
+            }
+            if (n <= 0) {
+                if (n == 0) errno = EIO;
+                return Direct::Failed;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        written += used;
+        if (progress && !progress(written)) {
+            errno = ECANCELED;
+            return Direct::Failed;
+        }
+    }
+    while (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR) return Direct::Failed;
+    return buffered() ? Direct::Written : Direct::Failed;
+}
+
 // Records why an operation failed, when the caller asked; always false.
 bool fail(Failure* failure, int error, bool inFolder = false) {
     if (failure) *failure = Failure{error, inFolder};
@@ -101,7 +205,9 @@ bool fail(Failure* failure, int error, bool inFolder = false) {
 // length is reserved and a whole copy of the old bytes is kept before the
 // first byte changes; a failed write puts the old bytes back. The copy is
 // removed once the new bytes are on disk.
-bool writeInPlace(const std::string& target, const char* data, std::size_t size, Links links, Failure* failure) {
+bool writeInPlace(const std::string& target, const std::vector<Piece>& pieces, Links links, Failure* failure,
+                  const WriteProgress& progress) {
+    const std::uint64_t size = totalSize(pieces);
     // Read and write: the old bytes are copied before they are overwritten.
     Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.valid()) return fail(failure, errno);
@@ -121,7 +227,7 @@ bool writeInPlace(const std::string& target, const char* data, std::size_t size,
         }
         return fail(failure, err);
     }
-    bool written = detail::pwriteAll(fd.get(), data, size, 0);
+    bool written = writePieces(fd.get(), pieces, 0, progress);
     while (written && ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) written = false;
     }
@@ -151,6 +257,22 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+int openForReading(const std::string& path, std::uint64_t& size, Failure* failure) {
+    Fd fd;
+    struct stat st {};
+    if (!openRegularForReading(path, fd, st)) {
+        const int err = errno;
+        // A missing file in a folder that is there is the file's fault; a
+        // missing folder is the folder's.
+        struct stat folder {};
+        const bool folderGone = (err == ENOENT || err == ENOTDIR) && ::stat(folderOf(path).c_str(), &folder) != 0;
+        fail(failure, err, folderGone);
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd.release();
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
@@ -192,17 +314,10 @@ bool readFileInChunks(const std::string& path, const std::function<void(std::uin
 bool readFileInChunksWhile(const std::string& path, const std::function<bool(std::uint64_t size)>& onSize,
                            const std::function<bool(const char* data, std::size_t size)>& sink, Failure* failure,
                            std::size_t chunkSize) {
-    Fd fd;
-    struct stat st {};
-    if (!openRegularForReading(path, fd, st)) {
-        const int err = errno;
-        // A missing file in a folder that is there is the file's fault; a
-        // missing folder is the folder's.
-        struct stat folder {};
-        const bool folderGone = (err == ENOENT || err == ENOTDIR) && ::stat(folderOf(path).c_str(), &folder) != 0;
-        return fail(failure, err, folderGone);
-    }
-    if (!onSize(static_cast<std::uint64_t>(st.st_size))) return true;
+    std::uint64_t size = 0;
+    const Fd fd(openForReading(path, size, failure));
+    if (!fd.valid()) return false;
+    if (!onSize(size)) return true;
     std::vector<char> buf(std::max<std::size_t>(chunkSize, 1));
     for (;;) {
         // Fill the whole chunk where the file allows, so short reads do not
@@ -224,7 +339,16 @@ bool readFileInChunksWhile(const std::string& path, const std::function<bool(std
 }
 
 bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links, Failure* failure) {
-    if (path.empty() || (data == nullptr && size > 0)) return fail(failure, EINVAL);
+    if (data == nullptr && size > 0) return fail(failure, EINVAL);
+    return writeFileSafely(path, std::vector<Piece>{{data, size}}, links, failure);
+}
+
+bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, Links links, Failure* failure,
+                     const WriteProgress& progress) {
+    if (path.empty()) return fail(failure, EINVAL);
+    for (const Piece& p : pieces)
+        if (p.data == nullptr && p.size > 0) return fail(failure, EINVAL);
+    const std::uint64_t size = totalSize(pieces);
 
     std::string target = path;
     if (links == Links::Follow && !resolveLinks(path, target)) return fail(failure, errno);
@@ -251,14 +375,20 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
     // A file with several names must keep being one file: replacing it would
     // split the other names off, so it is written in place. A scratch name of
     // the program's own is split off instead, so nothing outside is changed.
-    const bool shared = exists && old.st_nlink > 1;
-    if (shared && links == Links::Follow) return writeInPlace(target, data, size, links, failure);
+    // Names the program keeps in its own folders (a recovery record's link to
+    // the text as it was) are not the user's: the replaced file leaves them
+    // holding the old bytes, which is what they are for.
+    const bool shared =
+        exists && old.st_nlink > 1 &&
+        old.st_nlink > 1 + ownLinkCount(static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino));
+    if (shared && links == Links::Follow) return writeInPlace(target, pieces, links, failure, progress);
 
     const std::string folder = folderOf(target);
     detail::Temporary temp;
     if (!temp.create(folder, nameOf(target))) {
         const int err = errno;
-        if (exists && !shared && tempRefusedByFolder(err)) return writeInPlace(target, data, size, links, failure);
+        if (exists && !shared && tempRefusedByFolder(err))
+            return writeInPlace(target, pieces, links, failure, progress);
         return fail(failure, err, true);
     }
 
@@ -270,7 +400,7 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         // so they stay.
         if (!keepOwner(temp.fd(), old) && !shared) {
             temp.discard();
-            return writeInPlace(target, data, size, links, failure);
+            return writeInPlace(target, pieces, links, failure, progress);
         }
         // Then the access control list and the other attributes, so the new
         // file lets in exactly whom the old one did. The mode set last agrees
@@ -279,11 +409,13 @@ bool writeFileSafely(const std::string& path, const char* data, std::size_t size
         detail::Attributes attributes;
         if (!(attributes.read(target) && attributes.giveTo(temp.fd())) && !shared) {
             temp.discard();
-            return writeInPlace(target, data, size, links, failure);
+            return writeInPlace(target, pieces, links, failure, progress);
         }
         mode = old.st_mode & 07777;
     }
-    if (!detail::reserveSpace(temp.fd(), size) || !detail::writeAll(temp.fd(), data, size) ||
+    if (!detail::reserveSpace(temp.fd(), size)) return fail(failure, errno);
+    const Direct direct = writePiecesDirect(temp.fd(), pieces, size, progress);
+    if (direct == Direct::Failed || (direct == Direct::NotTaken && !writePieces(temp.fd(), pieces, 0, progress)) ||
         ::fchmod(temp.fd(), mode) != 0 || !detail::fsyncRetrying(temp.fd()))
         return fail(failure, errno);
     if (!temp.replace(target)) return fail(failure, errno);

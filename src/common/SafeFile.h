@@ -24,6 +24,11 @@ struct Failure {
 // regular file (a folder, a device) or cannot be queried.
 std::optional<std::uint64_t> regularFileSize(const std::string& path);
 
+// Opens a regular file for reading: its descriptor, which the caller closes,
+// and its size. -1 when it cannot be opened or is not a plain file; failure
+// (if given) tells why.
+int openForReading(const std::string& path, std::uint64_t& size, Failure* failure = nullptr);
+
 // Reads a whole regular file into out. False when it cannot be opened for
 // reading or is not a regular file; out is then empty.
 bool readWholeFile(const std::string& path, std::string& out);
@@ -64,7 +69,8 @@ enum class Links {
 //   access control list the folder would hand it that the old file did not
 //   have, so no one gains access through the save.
 // - The file is written in place instead, keeping its identity, when it has
-//   more than one hard link (with Links::Follow), when its owner or group, its
+//   more than one hard link (with Links::Follow; names in the program's own
+//   folders, common/OwnLinks.h, do not count), when its owner or group, its
 //   access control list or one of the extended attributes this user can see
 //   could not be given to a new file (a file of another user that this one may
 //   write, an attribute only a privileged user may set), or when no file can
@@ -78,6 +84,20 @@ enum class Links {
 // When it fails, failure (if given) tells why.
 bool writeFileSafely(const std::string& path, const char* data, std::size_t size, Links links = Links::Follow,
                      Failure* failure = nullptr);
+
+// Bytes to write: the file is the pieces one after another.
+struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Told between blocks how many bytes have been written; false stops the save,
+// which then fails with ECANCELED and leaves the old file as any failed save does.
+using WriteProgress = std::function<bool(std::uint64_t written)>;
+
+// The same, the file's bytes given in pieces (written as they lie, never joined).
+bool writeFileSafely(const std::string& path, const std::vector<Piece>& pieces, Links links = Links::Follow,
+                     Failure* failure = nullptr, const WriteProgress& progress = {});
 
 // A copy of a file's old bytes that an in-place save kept and did not remove
 // because the save never finished (the program was killed, or the old bytes

@@ -370,13 +370,23 @@ Document::Loading::~Loading() {
     d.send(Sci::SCI_SETSAVEPOINT);
 }
 
-void Document::Loading::reserve(std::uint64_t bytes) {
-    document_.send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(bytes));
+char* Document::Loading::room(std::uint64_t length, std::uint64_t spare) {
+    return reinterpret_cast<char*>(document_.control_->SendScintilla(
+        Sci::SCI_LOADROOM, static_cast<unsigned long>(length), static_cast<long>(spare)));
 }
 
-bool Document::Loading::append(const char* data, std::size_t n) {
-    document_.control_->sendPointer(Sci::SCI_APPENDTEXT, n, data);
-    return document_.send(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_BADALLOC;
+bool Document::Loading::commit(std::uint64_t length, const std::vector<LineStarts>& lines) {
+    std::vector<Sci::LineStartsPiece> pieces;
+    pieces.reserve(lines.size());
+    for (const LineStarts& l : lines) pieces.push_back({static_cast<long>(l.base), l.count, l.offsets});
+    const Sci::LoadedText text{static_cast<long>(length), pieces.size(), pieces.data()};
+    return document_.control_->sendPointer(Sci::SCI_LOADCOMMIT, 0, &text) != 0;
+}
+
+Document::Pin::Pin(const Document& document) : document_(document) { document_.send(Sci::SCI_SETTEXTPINNED, 1); }
+
+Document::Pin::~Pin() {
+    if (document_.control_) document_.send(Sci::SCI_SETTEXTPINNED, 0);
 }
 
 // ---- the control's reports ----

@@ -215,21 +215,35 @@ public:
     void paste();
 
     // ---- filling from a file ----
-    // While it lives, bytes appended to an empty document are its first text:
-    // no Undo step, no change signals, not modified. Leaving it after
-    // finish() puts the caret and view at the top; without finish() (a refused
-    // load) the text must not be shown: the document is discarded.
+    // While it lives, an empty document takes its first text straight into
+    // its buffer: no Undo step, no change signals, not modified. Leaving it
+    // after finish() puts the caret and view at the top; without finish() (a
+    // refused load) the text must not be shown: the document is discarded.
     class Loading {
     public:
+        // Where a line starts: base + offsets[i], ascending.
+        struct LineStarts {
+            Position base = 0;
+            const std::uint32_t* offsets = nullptr;
+            std::size_t count = 0;
+        };
+
         explicit Loading(Document& document);
         ~Loading();
         Loading(const Loading&) = delete;
         Loading& operator=(const Loading&) = delete;
 
-        // Room for `bytes` of text, so the buffer does not grow step by step.
-        void reserve(std::uint64_t bytes);
-        // False when the control had no memory for them.
-        bool append(const char* data, std::size_t length);
+        // Makes the text's own buffer ready for `length` bytes written in
+        // place, with `spare` more kept free for typing; returns where the
+        // bytes go, or none when the control has no memory for them. Until
+        // commit() the bytes there may be written from any thread, and nothing
+        // else of the document may be used.
+        char* room(std::uint64_t length, std::uint64_t spare);
+        // The first `length` bytes written into the room become the text, with
+        // `lines` (every position just after a line end: CR LF, a lone CR, a
+        // lone LF) as its line index, in one step. False when the control had
+        // no memory for them or refused the line starts.
+        bool commit(std::uint64_t length, const std::vector<LineStarts>& lines);
         void finish() { finished_ = true; }
 
     private:
@@ -239,6 +253,19 @@ public:
     };
     bool loading() const { return loading_; }
 
+    // While it lives the text stays exactly where halves() shows it, so that
+    // another thread may read it: every change is refused, and the control
+    // hands out copies where it would have to move the text. Pins nest.
+    class Pin {
+    public:
+        explicit Pin(const Document& document);
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+
+    private:
+        const Document& document_;
+    };
     // ---- help while typing HTML ----
     // The bytes either side of the caret, at most `reach` each way, without a
     // copy and valid until the next change: the control's text moves only when
@@ -287,6 +314,8 @@ signals:
     void savePointLeft();
     void renamed();
     void kindChanged();
+    // The text is about to be written to the file fileName() names.
+    void aboutToSave();
     // The text was written to its file, which now holds it.
     void saved();
     // The document is about to go; it still exists.

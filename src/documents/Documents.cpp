@@ -2,6 +2,7 @@
 // Life of documents: numbering, loading, saving, the save question and closing.
 #include "documents/Documents.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "common/FailureText.h"
@@ -111,9 +112,13 @@ Document* Documents::openDocument(const std::string& path) {
     // The text goes in before any window shows it, so nothing is painted or styled twice.
     const auto available = availableMemory_ ? availableMemory_() : loadbudget::availableMemory();
     common::safefile::Failure failure;
-    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure);
+    documents::FileWork how;
+    how.work = work_;
+    const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure, how);
     if (read != documents::ReadResult::Loaded) {
         document.reset();
+        // The user stopped it: nothing opens, nothing to tell.
+        if (read == documents::ReadResult::Cancelled) return nullptr;
         prompter_.message("Orvel3 Error", loadFailureText(read, path, failure), framework::MessageIcon::Error,
                           framework::MessageButtons::Ok);
         return nullptr;
@@ -133,8 +138,13 @@ bool Documents::saveDocument(Document& document) {
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
+    emit document.aboutToSave();
     common::safefile::Failure failure;
-    if (!documents::writeEditorFile(document, document.fileName(), &failure)) {
+    documents::FileWork how;
+    how.work = work_;
+    if (!documents::writeEditorFile(document, document.fileName(), &failure, how)) {
+        // Cancelled by the user: the old file is as it was, the text still unsaved.
+        if (failure.error == ECANCELED) return false;
         prompter_.message("Orvel3 Error", withReason("Unable to save file\n" + document.fileName(), failure),
                           framework::MessageIcon::Error, framework::MessageButtons::Ok);
         return false;

@@ -16,6 +16,7 @@
 #include "documents/WindowNumbering.h"
 #include "framework/CommandTable.h"
 #include "framework/IdleStep.h"
+#include "framework/LongWork.h"
 #include "framework/Prompter.h"
 #include "framework/Settings.h"
 
@@ -83,6 +84,10 @@ public:
     // New, Open, Save, Save As and Save All.
     void registerCommands(framework::CommandTable& table);
 
+    // Files are read and written through `work`, beside the event loop with
+    // a progress window; none (the default): on the calling thread.
+    void setLongWork(framework::LongWork* work) { work_ = work; }
+
 signals:
     // A document joined the list (new, or its file loaded).
     void added(Document& document);
@@ -98,6 +103,7 @@ private:
     framework::Prompter& prompter_;
     framework::IdleStep* idle_;
     MemoryProbe availableMemory_;
+    framework::LongWork* work_ = nullptr;
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
     RecentFiles recent_;

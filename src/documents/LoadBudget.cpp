@@ -13,8 +13,11 @@
 
 namespace documents::loadbudget {
 
-std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longest) {
-    const double need = static_cast<double>(size) * bytesPerByte + static_cast<double>(longest) * layoutBytesPerByte;
+std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longest, std::uint64_t lines, bool styled) {
+    const double perByte = bytesPerByte + (styled ? styleBytesPerByte : 0.0);
+    const double need = static_cast<double>(size) * perByte + static_cast<double>(typingRoom(size)) +
+                        static_cast<double>(lines) * static_cast<double>(lineStartBytes) +
+                        static_cast<double>(longest) * layoutBytesPerByte;
     return need >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(need);
 }
 
@@ -23,35 +26,6 @@ bool fits(std::uint64_t needed, std::uint64_t available) {
 }
 
 std::uint64_t typingRoom(std::uint64_t size) { return std::clamp<std::uint64_t>(size / 16, 64 * 1024, 64 * MiB); }
-
-void LongestLine::feed(const char* data, std::size_t size) {
-    // Line feeds are found with memchr; carriage returns are looked for only in
-    // a stretch long enough to matter, so a file of ordinary lines costs one
-    // memchr per line. A lone CR missed in a short stretch makes a line at most
-    // that stretch longer than it is.
-    constexpr std::uint64_t lookForCr = 4096;
-    const char* p = data;
-    const char* const end = data + size;
-    while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* stop = lf ? lf : end;
-        if (current_ + static_cast<std::uint64_t>(stop - p) > lookForCr) {
-            while (p < stop) {
-                const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-                if (!cr) break;
-                current_ += static_cast<std::uint64_t>(cr - p);
-                longest_ = std::max(longest_, current_);
-                current_ = 0;
-                p = cr + 1;
-            }
-        }
-        current_ += static_cast<std::uint64_t>(stop - p);
-        if (!lf) break;
-        longest_ = std::max(longest_, current_);
-        current_ = 0;
-        p = lf + 1;
-    }
-}
 
 namespace {
 

@@ -12,11 +12,17 @@ namespace documents::loadbudget {
 
 inline constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
-// Memory the control holds per byte of text: the text and its styles once
-// each, the room kept for typing and the table of line starts. Logs of 80-byte
-// lines from 1 to 3 GB took 2.2 to 2.3 bytes per byte at their peak, opened,
-// typed in and saved (bench/big_files_bench.py); the rest is a margin.
-inline constexpr double bytesPerByte = 2.5;
+// Memory the control holds per byte of text: the text itself, read straight
+// into its buffer (the room kept for typing comes on top, see typingRoom).
+inline constexpr double bytesPerByte = 1.0;
+// The styles take as much again once they are written: the colouring writes
+// them for an HTML page. A plain text's styles stay untouched zero pages,
+// which take no memory.
+inline constexpr double styleBytesPerByte = 1.0;
+// Each line start: 8 bytes in the control's table of line starts, and 4 more
+// while the file is read (the offsets the scan finds, before the control
+// takes them over).
+inline constexpr std::uint64_t lineStartBytes = 12;
 // The control keeps a layout of each line on screen: its characters, styles
 // and the position of each character in double precision (10 bytes a byte),
 // with an eighth more room on a long line for typing. A long line is laid out whole when it is first shown and again
@@ -30,8 +36,10 @@ inline constexpr std::uint64_t longestLine = 32 * MiB;
 // Left to the rest of the machine whatever the file needs.
 inline constexpr std::uint64_t reserve = 256 * MiB;
 
-// Memory needed for a file of `size` bytes whose longest line has `longestLine` bytes.
-std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longestLine = 0);
+// Memory needed for a file of `size` bytes of `lines` lines, the longest of
+// `longestLine` bytes, its styles counted when it is `styled` (coloured).
+std::uint64_t bytesNeeded(std::uint64_t size, std::uint64_t longestLine = 0, std::uint64_t lines = 0,
+                          bool styled = true);
 
 // Whether that much fits in `available` bytes, the reserve kept aside.
 bool fits(std::uint64_t needed, std::uint64_t available);
@@ -39,18 +47,6 @@ bool fits(std::uint64_t needed, std::uint64_t available);
 // The room kept free in the control's buffers after a load, so that the first
 // keys typed do not make it copy the whole text into a larger buffer.
 std::uint64_t typingRoom(std::uint64_t size);
-
-// The length of the longest line of a text handed over in pieces, line ends
-// (CR, LF or both) not counted.
-class LongestLine {
-public:
-    void feed(const char* data, std::size_t size);
-    std::uint64_t longest() const { return longest_ > current_ ? longest_ : current_; }
-
-private:
-    std::uint64_t current_ = 0;  // bytes of the line not yet ended
-    std::uint64_t longest_ = 0;
-};
 
 // MemAvailable of a /proc/meminfo text, in bytes; nothing when it is missing.
 std::optional<std::uint64_t> memAvailableFrom(std::string_view meminfo);

@@ -17,6 +17,8 @@ namespace {
 using Sci = QsciScintillaBase;
 constexpr unsigned long utf16Index = Sci::SC_LINECHARACTERINDEX_UTF16;
 
+static_assert(AccessibleText::reach == INT_MAX, "the toolkit's offsets are int");
+
 int clampedOffset(long offset) { return static_cast<int>(std::clamp<long>(offset, 0, INT_MAX)); }
 
 AccessibilityEventSink eventSink = nullptr;
@@ -137,6 +139,22 @@ QString AccessibleText::text(long start, long end) const {
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
 
+QString AccessibleText::textWithin(long start, long end, long units) const {
+    const long length = c_.send(Sci::SCI_GETLENGTH);
+    start = std::clamp<long>(start, 0, length);
+    end = std::clamp<long>(end, start, length);
+    units = std::max(0L, units);
+    // A unit takes at most three bytes (four for two units): no more is looked at.
+    const long look = std::min(end - start, units > (LONG_MAX - 4) / 3 ? end - start : 3 * units + 4);
+    if (look <= 0) return {};
+    const auto* p = reinterpret_cast<const char*>(
+        c_.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), look));
+    if (!p) return {};
+    const std::size_t bytes =
+        utf16::bytesFor(std::string_view(p, static_cast<std::size_t>(look)), static_cast<std::size_t>(units));
+    return text(start, start + static_cast<long>(bytes));
+}
+
 void AccessibleText::beforeChange(long position, int type, long length) {
     if (!active_ || !(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
     flush();
@@ -146,7 +164,10 @@ void AccessibleText::beforeChange(long position, int type, long length) {
     ch.position = position;
     ch.length = length;
     ch.offset = offsetOf(ch.position);
-    if (!ch.insert) ch.removed = text(ch.position, ch.position + length);
+    cacheLine_ = -1;
+    // Beyond the reach nothing assistive technology can see changes.
+    if (ch.offset >= reach) return;
+    if (!ch.insert) ch.removed = textWithin(ch.position, ch.position + length, reach - ch.offset);
     cacheLine_ = -1;  // the change moves what follows
     pending_ = std::move(ch);
 }
@@ -156,7 +177,8 @@ void AccessibleText::flush() {
     const Change ch = std::move(*pending_);
     pending_.reset();
     if (ch.insert) {
-        QAccessibleTextInsertEvent e(&c_, clampedOffset(ch.offset), text(ch.position, ch.position + ch.length));
+        QAccessibleTextInsertEvent e(&c_, clampedOffset(ch.offset),
+                                     textWithin(ch.position, ch.position + ch.length, reach - ch.offset));
         send(e);
     } else {
         QAccessibleTextRemoveEvent e(&c_, clampedOffset(ch.offset), ch.removed);

@@ -23,8 +23,16 @@ void setAccessibilityEventSink(AccessibilityEventSink sink);
 // active) plus a count within one line, so no offset costs a count from the
 // top of the document; within a long line the last place found is kept, so a
 // caret moving along it is counted from where it was.
+//
+// The toolkit's interfaces carry offsets as int: assistive technology reaches
+// the first `reach` units of a longer text, and an offset past them is told as
+// `reach`, the end of what it can reach, never wrapped. Changes are told as
+// they look within that reach: one beyond it is not told, one running past it
+// is told up to it.
 class AccessibleText {
 public:
+    static constexpr long reach = 2147483647;  // INT_MAX
+
     explicit AccessibleText(EditorControl& control);
     ~AccessibleText();
     AccessibleText(const AccessibleText&) = delete;
@@ -40,6 +48,11 @@ public:
     long length() const;  // in offsets
     // The text between two byte positions.
     QString text(long start, long end) const;
+    // The same, at most `units` UTF-16 units of it (a character that would
+    // pass them is left out).
+    QString textWithin(long start, long end, long units) const;
+    // The byte position where the reach ends (the length, for a shorter text).
+    long reachEnd() const { return positionOf(reach); }
 
     // Sends the event of the last change, now that it has been made.
     void flush();

@@ -188,7 +188,8 @@ QString EditorAccessible::rangeAsText(long start, long end, int* startOffset, in
     AccessibleText& a = editor()->accessibleText();
     *startOffset = clamped(a.offsetOf(start));
     *endOffset = clamped(a.offsetOf(end));
-    return a.text(start, end);
+    // The text as far as the offsets told reach.
+    return a.text(start, std::min(end, a.reachEnd()));
 }
 
 QString EditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,

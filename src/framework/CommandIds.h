@@ -88,13 +88,23 @@ enum Id : int {
     NextWindow = 91,
     Count = 92,
     // Commands added to the ninety-two above, numbered from 1000 so that they
-    // never meet the Windows menu's list of open windows (92 and up).
+    // never meet the Windows menu's list of open windows (92 and up), a block
+    // of a hundred for each menu that adds them.
     AddedFirst = 1000,
+    // Edit > Typing Aids.
     CloseTags = 1000,
     ShowMatchingTag = 1001,
     OfferNames = 1002,
-    AddedEnd = 1003,
+    // The Site menu.
+    CheckSite = 1100,
+    CheckPage = 1101,
+    PublishChangedFiles = 1102,
+    LivePreview = 1103,
+    AddedEnd = 1104,
 };
+
+// Whether id names a command of the table (the window list aside).
+constexpr bool isCommand(int id) { return (id >= 0 && id < Count) || (id >= AddedFirst && id < AddedEnd); }
 
 // Recent-file commands 12 to 21 stand for entries 1 to 10.
 constexpr int recentEntryOf(int id) { return id - 11; }

@@ -11,9 +11,9 @@ CommandTable::Entry* CommandTable::entry(int id) {
 }
 
 const CommandTable::Entry* CommandTable::entry(int id) const {
-    if (id >= 0 && id < cmd::Count) return &entries_[static_cast<std::size_t>(id)];
-    if (id >= cmd::AddedFirst && id < cmd::AddedEnd) return &added_[static_cast<std::size_t>(id - cmd::AddedFirst)];
-    return nullptr;
+    if (!cmd::isCommand(id)) return nullptr;
+    if (id < cmd::Count) return &entries_[static_cast<std::size_t>(id)];
+    return &added_[static_cast<std::size_t>(id - cmd::AddedFirst)];
 }
 
 void CommandTable::add(int id, Needs needs, Handler handler) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 
 #include "framework/ModalLoops.h"
 
@@ -72,15 +73,26 @@ bool LoopGuard::eventFilter(QObject* watched, QEvent* event) {
         const bool ours = isProgramWindow(watched);
         // With input dropped, the window system's close box on any window of the program counts too.
         const bool fromUser =
-            input_ == Input::Drop && event->spontaneous() && static_cast<QWidget*>(watched)->isWindow();
+            input_ != Input::Keep && event->spontaneous() && static_cast<QWidget*>(watched)->isWindow();
         if (!ours && !fromUser) return false;
-        // The dialog closing itself (its buttons, its close box) is left alone while input is kept.
-        if (input_ == Input::Keep && own_ && watched == own_) return false;
+        // The dialog closing itself (its buttons, its close box) is left alone unless all input is dropped.
+        if (input_ != Input::Drop && own_ && watched == own_) return false;
         event->ignore();
         if (onClose_) onClose_();
         return true;
     }
-    return input_ == Input::Drop && isInputEvent(event->type());
+    if (input_ == Input::Keep || !isInputEvent(event->type())) return false;
+    // Only the dialog's own input passes.
+    return !(input_ == Input::OwnOnly && isOwn(watched));
+}
+
+bool LoopGuard::isOwn(QObject* watched) const {
+    if (!own_) return false;
+    // Input reaches the dialog's window first, then the widget in it.
+    if (watched->isWindowType()) return own_->windowHandle() == watched;
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    return w == own_ || own_->isAncestorOf(w);
 }
 
 }  // namespace framework

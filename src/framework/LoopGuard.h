@@ -17,13 +17,16 @@ class ModalLoops;
 // onClose (when given). The dialog `own` may close itself, unless input is
 // dropped, when its close box calls onClose too. With Input::Drop every
 // keyboard and mouse event is dropped and the close box of any of the
-// program's windows calls onClose. Text changes still reach the documents, so
+// program's windows calls onClose. With Input::OwnOnly only `own` (and what it
+// holds) gets keyboard and mouse events, and it may close itself; the close
+// box of any other window of the program calls onClose. Text changes still
+// reach the documents, so
 // typing while a modeless dialog runs still counts. Guards nest; leaving by an
 // exception undoes everything as well.
 class LoopGuard : public QObject {
     Q_OBJECT
 public:
-    enum class Input { Keep, Drop };
+    enum class Input { Keep, Drop, OwnOnly };
     explicit LoopGuard(ModalLoops& loops, QWidget* own = nullptr, std::function<void()> onClose = {},
                        Input input = Input::Keep);
     ~LoopGuard() override;
@@ -35,6 +38,8 @@ protected:
 
 private:
     bool isProgramWindow(QObject* watched) const;
+    // The dialog, a widget in it, or its window.
+    bool isOwn(QObject* watched) const;
 
     ModalLoops& loops_;
     QWidget* own_;

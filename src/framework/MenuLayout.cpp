@@ -134,6 +134,16 @@ const std::vector<MenuEntry>& menuTable() {
         item(cmd::TagTextColour, "Tags"),
         end(),
 
+        // Commands over the whole site, and the preview that follows the page.
+        menu("Site"),
+        item(cmd::CheckSite, "Check Site\u2026"),
+        item(cmd::CheckPage, "Check Page"),
+        separator(),
+        item(cmd::PublishChangedFiles, "Publish Changed Files\u2026"),
+        separator(),
+        check(cmd::LivePreview, "Live Preview"),
+        end(),
+
         menu("Windows"),
         // "Virtically" and "Horzontally" are the captions' own spellings.
         item(cmd::TileVertically, "Tile Virtically"),

@@ -48,9 +48,11 @@ struct ToolbarEntry {
 };
 const std::vector<ToolbarEntry>& toolbarTable();
 
-// Index of the Windows menu among the top-level menus; the open child windows are listed there.
-inline constexpr int windowsMenuIndex = 4;
-// Command ids of the Windows menu's list of open child windows start here.
+// Index of the Windows menu among the top-level menus (File, Edit, Tags,
+// Colors, Site, Windows, Help); the open child windows are listed there.
+inline constexpr int windowsMenuIndex = 5;
+// Command ids of the Windows menu's list of open child windows start here
+// (up to the first added command, cmd::AddedFirst).
 inline constexpr int firstWindowListId = 92;
 
 }  // namespace framework

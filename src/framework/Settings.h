@@ -68,6 +68,7 @@ struct Settings {
     std::int32_t fileCase = 0;  // "LCase Files"
     TypingAidSettings typing;
     std::string dictionary = "None";
+    std::int32_t livePreview = 0;  // "Live Preview"
     WindowGeometry storedGeometry;
 
     // A copy of its own: every file in the one folder.

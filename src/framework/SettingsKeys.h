@@ -39,6 +39,10 @@ inline constexpr const char* tagColour = "Tag";
 inline constexpr const char* spellingGroup = "Spelling";
 inline constexpr const char* dictionary = "Dict";
 
+// Site > Live Preview: 1 when previews follow typing.
+inline constexpr const char* siteGroup = "Site";
+inline constexpr const char* livePreview = "LivePreview";
+
 inline constexpr const char* windowGroup = "Window";
 inline constexpr const char* windowX = "DefX";
 inline constexpr const char* windowY = "DefY";
@@ -51,6 +55,8 @@ inline constexpr const char* ftpUsers = "FTPUsers";  // the account chosen for t
 inline constexpr const char* users = "Users";
 inline constexpr const char* accounts = "Accounts";
 inline constexpr const char* certificates = "FTPCertificates";
+// "host:port" = 1 for each server that once encrypted a login: it must go on doing so.
+inline constexpr const char* encrypted = "FTPEncrypted";
 inline constexpr const char* user = "User";
 inline constexpr const char* count = "Count";
 inline constexpr const char* name = "Name";

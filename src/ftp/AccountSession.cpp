@@ -31,6 +31,13 @@ void addSshAccess(SessionSettings& settings, const std::string& ownKnownHosts) {
     settings.identityFiles = {ssh + "id_ed25519", ssh + "id_rsa"};
 }
 
+// Why a server that no longer encrypts was expected to.
+texts::EncryptionPromise encryptionPromise(const SessionSettings& settings) {
+    if (!settings.trustedFingerprint.empty()) return texts::EncryptionPromise::TrustedCertificate;
+    if (settings.encryptedBefore) return texts::EncryptionPromise::EarlierLogin;
+    return texts::EncryptionPromise::Link;
+}
+
 }  // namespace
 
 std::string ownKnownHostsPath(const std::string& settingsPath) {
@@ -54,7 +61,9 @@ std::unique_ptr<RemoteSession> openAccountSession(ConnectUi& ui, const SelectedA
         settings.server = *link;
         settings.user = account.name;
         settings.password = loginPassword(account.password);
-        settings.trustedFingerprint = rememberedFingerprint(common::ini::readIniFile(settingsPath), link->hostPort());
+        const common::ini::IniDocument remembered = common::ini::readIniFile(settingsPath);
+        settings.trustedFingerprint = rememberedFingerprint(remembered, link->hostPort());
+        settings.encryptedBefore = link->scheme != LinkScheme::Sftp && encryptedBefore(remembered, link->hostPort());
         const std::string ownKnownHosts = ownKnownHostsPath(settingsPath);
         if (link->scheme == LinkScheme::Sftp) addSshAccess(settings, ownKnownHosts);
         for (;;) {
@@ -75,7 +84,17 @@ std::unique_ptr<RemoteSession> openAccountSession(ConnectUi& ui, const SelectedA
             }
             ui.closeProgress();
             const OpResult r = session->result();
-            if (r.ok) return session;
+            if (r.ok) {
+                // A server that encrypted once must go on doing so: one that
+                // later refuses (or a machine in between that strips the offer)
+                // is refused before the password goes out in clear. A
+                // certificate that verified asks nothing, so this is the only
+                // trace such a server leaves.
+                if (link->scheme != LinkScheme::Sftp && !settings.encryptedBefore &&
+                    !session->certificateFingerprint().empty())
+                    rememberEncrypted(settingsPath, link->hostPort());
+                return session;
+            }
             if (r.failure == Failure::HostKeyChanged) {
                 const HostKey key = session->hostKey();
                 ui.message(texts::manager,
@@ -98,7 +117,7 @@ std::unique_ptr<RemoteSession> openAccountSession(ConnectUi& ui, const SelectedA
             if (r.failure == Failure::EncryptionMissing || r.failure == Failure::DataEncryptionMissing) {
                 ui.message(texts::manager,
                            r.failure == Failure::EncryptionMissing
-                               ? texts::encryptionMissing(link->hostPort(), !settings.trustedFingerprint.empty())
+                               ? texts::encryptionMissing(link->hostPort(), encryptionPromise(settings))
                                : texts::fileEncryptionMissing(link->hostPort()),
                            Icon::Error, Buttons::Ok);
                 return nullptr;

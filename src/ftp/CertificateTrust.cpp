@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Certificates the user chose to trust, remembered per server in "Orvel.ini".
+// Trusted certificates and the servers that encrypted before, remembered per server in "Orvel.ini".
 #include "ftp/CertificateTrust.h"
 
 namespace ftp {
@@ -10,6 +10,14 @@ std::string rememberedFingerprint(const common::ini::IniDocument& doc, const std
 
 bool rememberFingerprint(const std::string& settingsPath, const std::string& hostPort, const std::string& fingerprint) {
     return common::ini::writeIniText(settingsPath, certificatesGroup, hostPort, fingerprint);
+}
+
+bool encryptedBefore(const common::ini::IniDocument& doc, const std::string& hostPort) {
+    return doc.text(encryptedGroup, hostPort, "") == "1";
+}
+
+bool rememberEncrypted(const std::string& settingsPath, const std::string& hostPort) {
+    return common::ini::writeIniText(settingsPath, encryptedGroup, hostPort, "1");
 }
 
 std::string formatFingerprint(const unsigned char* digest, std::size_t size) {

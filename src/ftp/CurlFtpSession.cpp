@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -179,12 +180,18 @@ void CurlFtpSession::protocolOptions() {
     // checks would refuse the self-signed certificate the user trusted.
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
+    // As OpenSSL's own tools and curl do, SSL_CERT_FILE names the certificate
+    // authorities to trust in place of the system's list (a company's own
+    // authority, say).
+    if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
+        curl_easy_setopt(curl_, CURLOPT_CAINFO, authorities);
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlFtpSession::sslContext);
     curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
 }
 
 bool CurlFtpSession::encryptionRequired() const {
-    return settings_.server.scheme == LinkScheme::Ftps || !settings_.trustedFingerprint.empty();
+    return settings_.server.scheme == LinkScheme::Ftps || !settings_.trustedFingerprint.empty() ||
+           settings_.encryptedBefore;
 }
 
 Failure CurlFtpSession::protocolFailure(CURLcode code, bool connecting) const {

@@ -25,24 +25,27 @@ void FtpCommands::registerCommands(framework::CommandTable& table) {
 void FtpCommands::openAccountManager() { ftp::openAccountManager(services_, *store_, selected_); }
 
 void FtpCommands::transferFilesCommand() {
+    if (settleAccount()) openTransferWindow(services_, selected_, sessions_);
+}
+
+bool FtpCommands::settleAccount() {
     if (selected_.link.empty())
         selected_ = readSelectedAccount(common::ini::readIniFile(services_.settings.settingsFile), *store_);
     if (selected_.link.empty()) {
         services_.prompter.message(texts::manager, texts::selectAccountFirst, framework::MessageIcon::Information,
                                    framework::MessageButtons::Ok);
-        return;
+        return false;
     }
     if (selected_.password.empty()) {
         const auto typed = services_.prompter.textInput(texts::manager, texts::passwordPrompt(selected_), "", true);
-        if (!typed || typed->empty()) return;
+        if (!typed || typed->empty()) return false;
         // Kept for this run only; it is not saved.
         selected_.password = *typed;
-    } else if (services_.prompter.message(texts::manager, texts::confirmAccount(selected_),
-                                          framework::MessageIcon::Question,
-                                          framework::MessageButtons::YesNo) != framework::Answer::Yes) {
-        return;
+        return true;
     }
-    openTransferWindow(services_, selected_, sessions_);
+    return services_.prompter.message(texts::manager, texts::confirmAccount(selected_),
+                                      framework::MessageIcon::Question,
+                                      framework::MessageButtons::YesNo) == framework::Answer::Yes;
 }
 
 std::unique_ptr<FtpCommands> installFtp(framework::CommandTable& table, const Services& services) {

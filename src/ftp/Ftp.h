@@ -21,6 +21,10 @@ public:
     void openAccountManager();
     // Command 11: confirm the selected account or ask for its password, then the transfer window.
     void transferFilesCommand();
+    // The selected account, confirmed or with its password asked for (kept for
+    // this run only); false when none is chosen (the user is told) or the user
+    // declined.
+    bool settleAccount();
 
     // The account chosen for transfers, for the whole run.
     SelectedAccount& selected() { return selected_; }

@@ -102,10 +102,14 @@ std::string certificateChanged(const std::string& hostPort, const std::string& f
            fingerprint;
 }
 
-std::string encryptionMissing(const std::string& hostPort, bool trustedBefore) {
-    if (trustedBefore)
+std::string encryptionMissing(const std::string& hostPort, EncryptionPromise promise) {
+    if (promise == EncryptionPromise::TrustedCertificate)
         return "The server " + hostPort +
                " no longer offers encryption, although you trusted its certificate before.\n"
+               "Someone may be impersonating the server, so no password was sent.";
+    if (promise == EncryptionPromise::EarlierLogin)
+        return "The server " + hostPort +
+               " no longer offers encryption, although it encrypted the connection before.\n"
                "Someone may be impersonating the server, so no password was sent.";
     return "The server " + hostPort +
            " does not offer encryption, although its link starts with ftps://.\n"

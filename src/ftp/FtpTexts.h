@@ -79,10 +79,11 @@ std::string cannotDeleteFolder(const std::string& name, const std::string& folde
 // The certificate of a server that offers TLS.
 std::string trustCertificate(const std::string& hostPort, const std::string& fingerprint);
 std::string certificateChanged(const std::string& hostPort, const std::string& fingerprint);
-// A server that must encrypt (its certificate was trusted before, or its link
-// starts with "ftps://") and no longer does; and one that encrypts the
-// connection but not the files.
-std::string encryptionMissing(const std::string& hostPort, bool trustedBefore);
+// A server that must encrypt and no longer does, by why it must: its link
+// starts with "ftps://", its certificate was trusted before, or it encrypted
+// an earlier login; and one that encrypts the connection but not the files.
+enum class EncryptionPromise { Link, TrustedCertificate, EarlierLogin };
+std::string encryptionMissing(const std::string& hostPort, EncryptionPromise promise);
 std::string fileEncryptionMissing(const std::string& hostPort);
 
 // The host key of an SFTP server: one no known_hosts file knows, and one that

@@ -23,6 +23,9 @@ struct SessionSettings {
     // The fingerprint the user trusted for this server; when set, only a
     // certificate with exactly this fingerprint is accepted.
     std::string trustedFingerprint;
+    // FTP: the server encrypted an earlier connection (with a certificate that
+    // verified, or one the user trusted); it must go on doing so.
+    bool encryptedBefore = false;
     // SFTP: the known_hosts files a server's key is looked up in (read, never
     // written), a key the user has just accepted for this server, and the ways
     // in tried after the password: the SSH agent, then each key file in turn.
@@ -42,8 +45,9 @@ enum class Failure {
     Connect,               // no connection, the login refused, or the link unusable
     CertificateUntrusted,  // the server's certificate did not verify; see certificateFingerprint()
     CertificateChanged,    // it differs from the one remembered for this server
-    // FTP: the server must encrypt (its certificate is remembered, or the link
-    // is "ftps://") but no longer offers it; nothing was sent after the greeting.
+    // FTP: the server must encrypt (it encrypted before, its certificate is
+    // remembered, or the link is "ftps://") but no longer offers it; nothing
+    // was sent after the greeting.
     EncryptionMissing,
     // FTP: it encrypts the connection but refuses to encrypt the files (PROT P);
     // the login went encrypted, no file was moved.

@@ -22,34 +22,9 @@ namespace preview {
 
 namespace {
 
-QString localName(const std::string& path) { return common::qttext::toFileName(path); }
-
-// The browser's address of a local file; built from the local name so that
-// blanks and non-ASCII names are escaped properly.
-QUrl addressOf(const std::string& path) { return QUrl::fromLocalFile(localName(path)); }
-
-// Writes the document's current text, saved or not, byte for byte, to its
-// preview file, and gives the address to show it at. The preview file is a
-// scratch file of ours: a link of that name is replaced, never written through.
-// When it cannot be written, a document without unsaved changes is shown from
-// its own file instead (the same bytes, and links resolve alike); otherwise
-// the user is told and nothing is given, so no stale page passes for current.
-std::optional<QUrl> writePreviewFile(framework::Prompter& prompter, const documents::Document& source) {
-    const std::string path = previewFileOf(source.fileName());
-    const std::string_view text = source.textView();
-    if (common::safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(),
-                                          common::safefile::Links::Replace))
-        return addressOf(path);
-    if (!source.isModified() && !source.needsName() && common::safefile::regularFileSize(source.fileName()))
-        return addressOf(source.fileName());
-    prompter.message("Orvel v3", "Unable to write the preview file\n" + path, framework::MessageIcon::Error,
-                     framework::MessageButtons::Ok);
-    return std::nullopt;
-}
-
 // Writes the source's text and shows it again in the preview.
 void refreshFromSource(framework::Prompter& prompter, const documents::Document& source, PreviewWindow& preview) {
-    if (const std::optional<QUrl> page = writePreviewFile(prompter, source)) preview.showPage(*page);
+    if (const std::optional<QUrl> page = writePreviewFile(&prompter, source)) preview.showPage(*page);
 }
 
 // The preview's own Refresh button: nothing happens without a source document.
@@ -66,7 +41,7 @@ void viewAsWeb(documents::Documents& documents, windows::ChildWindows& windows, 
     if (!d) return;
     // A copy: the document may go while the preview opens.
     const std::string name = d->fileName();
-    if (const std::optional<QUrl> page = writePreviewFile(prompter, *d)) openPreview(windows, prompter, name, *page);
+    if (const std::optional<QUrl> page = writePreviewFile(&prompter, *d)) openPreview(windows, prompter, name, *page);
 }
 
 void refreshView(documents::Documents& documents, windows::ChildWindows& windows, framework::Prompter& prompter,
@@ -83,7 +58,7 @@ void refreshView(documents::Documents& documents, windows::ChildWindows& windows
         if (PreviewWindow* w = previewWindow(windows, active)) refreshFromSource(prompter, *source, *w);
         return;
     }
-    const std::optional<QUrl> page = writePreviewFile(prompter, *d);
+    const std::optional<QUrl> page = writePreviewFile(&prompter, *d);
     if (!page) return;  // told; no preview is opened or refreshed with stale content
     for (const windows::ChildWindows::Preview* p : windows.previews()) {
         if (p->fileName == d->fileName()) {
@@ -109,6 +84,26 @@ void externalView(const documents::Documents& documents, const windows::ChildWin
 }
 
 }  // namespace
+
+QString localName(const std::string& path) { return common::qttext::toFileName(path); }
+
+QUrl addressOf(const std::string& path) { return QUrl::fromLocalFile(localName(path)); }
+
+std::optional<QUrl> writePreviewFile(framework::Prompter* prompter, const documents::Document& source) {
+    const std::string path = previewFileOf(source.fileName());
+    const std::string_view text = source.textView();
+    if (common::safefile::writeFileSafely(path, text.empty() ? "" : text.data(), text.size(),
+                                          common::safefile::Links::Replace))
+        return addressOf(path);
+    if (!source.isModified() && !source.needsName() && common::safefile::regularFileSize(source.fileName()))
+        return addressOf(source.fileName());
+    if (prompter)
+        prompter->message("Orvel v3", unableToWrite(path), framework::MessageIcon::Error,
+                          framework::MessageButtons::Ok);
+    return std::nullopt;
+}
+
+std::string unableToWrite(const std::string& previewFile) { return "Unable to write the preview file\n" + previewFile; }
 
 std::string previewFileOf(const std::string& documentFileName) {
     return common::paths::folderPart(documentFileName) + "tempweb.htm";

@@ -44,13 +44,25 @@ PreviewWindow::PreviewWindow(int window, int base, std::function<void(int)> refr
     link_->setToolTip("Direct Link Name");
     go_ = button("Go", "goButton", "Connect to named link", base + 1);
 
-    connect(back_, &QPushButton::clicked, this, [this] { browser_->back(); });
-    connect(next_, &QPushButton::clicked, this, [this] { browser_->forward(); });
+    // Going elsewhere forgets a place still to be restored.
+    connect(back_, &QPushButton::clicked, this, [this] {
+        keepAt_.reset();
+        browser_->back();
+    });
+    connect(next_, &QPushButton::clicked, this, [this] {
+        keepAt_.reset();
+        browser_->forward();
+    });
     connect(stop_, &QPushButton::clicked, this, [this] { browser_->stop(); });
     connect(refreshButton_, &QPushButton::clicked, this, [this] {
         if (refresh_) refresh_(window_);
     });
     connect(go_, &QPushButton::clicked, this, &PreviewWindow::goPressed);
+    browser_->addLoadFinishedHandler([this](bool) {
+        if (!keepAt_) return;
+        browser_->scrollTo(*keepAt_);
+        keepAt_.reset();
+    });
     applyLayout();
 }
 
@@ -66,12 +78,22 @@ QPushButton* PreviewWindow::button(const char* caption, const char* name, const 
 }
 
 void PreviewWindow::showPage(const QUrl& url) {
-    if (browser_) browser_->load(url);
+    if (!browser_) return;
+    keepAt_.reset();
+    browser_->load(url);
+}
+
+void PreviewWindow::reloadKeepingPlace(const QUrl& url) {
+    if (!browser_) return;
+    // A reload that follows another keeps the place the first one was to restore.
+    if (!keepAt_) keepAt_ = browser_->scrollPosition();
+    browser_->load(url);
 }
 
 void PreviewWindow::goPressed() {
     const QString text = link_->text().trimmed();
     if (text.isEmpty()) return;
+    keepAt_.reset();
     // A plain name is looked for in the previewed document's folder first.
     browser_->load(QUrl::fromUserInput(text, linkFolder_));
 }

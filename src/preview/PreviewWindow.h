@@ -2,9 +2,11 @@
 // A preview window's content: the browser under a strip of navigation buttons and a link field.
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/BrowserView.h"
@@ -28,6 +30,8 @@ public:
     common::browser::BrowserView* browser() const { return browser_.get(); }
     // Shows the address; loading the same address again reloads it.
     void showPage(const QUrl& url);
+    // Shows the address again, scrolled to where the page is now.
+    void reloadKeepingPlace(const QUrl& url);
     // The folder a relative name typed into the link field is looked up in.
     void setLinkFolder(const QString& folder) { linkFolder_ = folder; }
 
@@ -51,6 +55,8 @@ private:
     QPushButton* refreshButton_ = nullptr;
     QLineEdit* link_ = nullptr;
     QPushButton* go_ = nullptr;
+    // Where the page being loaded is to be scrolled once it has loaded.
+    std::optional<QPointF> keepAt_;
 };
 
 }  // namespace preview

@@ -13,8 +13,12 @@ std::int64_t wallClockMs() {
 }
 
 DocumentJournal::DocumentJournal(RecoveryWriter& writer, const TextSource& text, RecordInfo info,
-                                 std::uint64_t stepBytes)
-    : writer_(writer), text_(text), info_(std::move(info)), stepBytes_(std::max<std::uint64_t>(stepBytes, 1)) {}
+                                 std::uint64_t stepBytes, std::uint64_t fileBaseFrom)
+    : writer_(writer),
+      text_(text),
+      info_(std::move(info)),
+      stepBytes_(std::max<std::uint64_t>(stepBytes, 1)),
+      fileBaseFrom_(fileBaseFrom) {}
 
 DocumentJournal::~DocumentJournal() { dropRecord(); }
 
@@ -37,8 +41,51 @@ void DocumentJournal::setInfo(const RecordInfo& info) {
     }
 }
 
+void DocumentJournal::aboutToSave(const RecordInfo& info) {
+    if (state_ != State::Saved) {
+        flushPending();
+        setInfo(info);
+    }
+    // Before the first base is whole nothing of this record is on disk to
+    // mark. With every entry on disk the record's text is the saved text: the
+    // next start compares it with the file the mark names. The digest of the
+    // saved bytes says the same for a record whose base can no longer be
+    // read; it is left out where reading the whole text would slow the save.
+    if (state_ == State::Journaling) {
+        std::optional<Digest> digest;
+        if (const std::uint64_t length = text_.length(); length <= savingDigestUpTo) {
+            DigestBuilder b;
+            const std::uint64_t gap = std::min(text_.gap(), length);
+            b.add(text_.range(0, gap));
+            b.add(text_.range(gap, length - gap));
+            digest = b.finish();
+        }
+        appendSaving(entries_, wallClockMs(), info.fileName, digest);
+        journalBytes_ += entries_.size();
+        writer_.append(id_, std::move(entries_));
+        entries_.clear();
+    }
+    // Also the removal of the record an earlier save ended: left queued, it
+    // would outlive this save with the older text.
+    writer_.flush();
+}
+
+void DocumentJournal::takeBaseWanted() {
+    if (state_ != State::Journaling || copyingAgain_) return;
+    // A large text is copied again at most every few seconds while the disk
+    // keeps refusing it.
+    const std::int64_t now = wallClockMs();
+    if (text_.length() >= retryPauseFrom && now - lastFreshBaseMs_ < retryPauseMs) return;
+    if (!writer_.takeBaseWanted(id_)) return;
+    lastFreshBaseMs_ = now;
+    startCopy();
+}
+
 void DocumentJournal::beginChange() {
-    if (state_ == State::Saved) startRecord();
+    if (state_ == State::Saved)
+        startRecord();
+    else
+        takeBaseWanted();
     flushPending();
     lastChangeMs_ = wallClockMs();
 }
@@ -77,6 +124,7 @@ void DocumentJournal::applyToCopy(bool insert, std::uint64_t position, std::stri
 
 bool DocumentJournal::step() {
     flushPending();
+    takeBaseWanted();
     if (copying()) {
         std::uint64_t budget = stepBytes_;
         const std::uint64_t end = text_.length();
@@ -103,10 +151,16 @@ bool DocumentJournal::step() {
 }
 
 void DocumentJournal::startRecord() {
-    id_ = writer_.begin(info_.fileName, madeOnFile_, file_);
-    state_ = State::Copying;
     journalBytes_ = 0;
     entries_.clear();
+    // The text is its file's bytes: they are the base, and nothing is copied.
+    if (madeOnFile_ && file_ && file_->size == text_.length() && text_.length() >= fileBaseFrom_) {
+        id_ = writer_.beginOnFile(info_, wallClockMs(), *file_);
+        state_ = State::Journaling;
+        return;
+    }
+    id_ = writer_.begin(info_.fileName, madeOnFile_, file_);
+    state_ = State::Copying;
     startCopy();
 }
 

@@ -16,11 +16,11 @@ std::string_view DocumentText::range(std::uint64_t position, std::uint64_t lengt
 std::uint64_t DocumentText::gap() const { return static_cast<std::uint64_t>(document_.gap()); }
 
 EditorRecording::EditorRecording(RecoveryWriter& writer, documents::Document& document,
-                                 std::function<RecordInfo()> currentInfo)
+                                 std::function<RecordInfo()> currentInfo, std::uint64_t fileBaseFrom)
     : document_(document),
       text_(document),
       currentInfo_(std::move(currentInfo)),
-      journal_(writer, text_, currentInfo_()) {
+      journal_(writer, text_, currentInfo_(), DocumentJournal::defaultStepBytes, fileBaseFrom) {
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &EditorRecording::step);

@@ -33,13 +33,19 @@ private:
 class EditorRecording : public QObject {
     Q_OBJECT
 public:
-    // currentInfo gives the document's name and kind as they are now.
-    EditorRecording(RecoveryWriter& writer, documents::Document& document, std::function<RecordInfo()> currentInfo);
+    // currentInfo gives the document's name and kind as they are now; texts of
+    // at least fileBaseFrom bytes that are still their file's have the file
+    // as their record's base.
+    EditorRecording(RecoveryWriter& writer, documents::Document& document, std::function<RecordInfo()> currentInfo,
+                    std::uint64_t fileBaseFrom = DocumentJournal::defaultFileBaseFrom);
     ~EditorRecording() override;
 
     DocumentJournal& journal() { return journal_; }
     // Runs the journal's steps until nothing is left to do.
     void settle();
+    // The journal's step runs soon, also without a change (the writer wants
+    // a fresh base).
+    void poke() { changeAhead(); }
 
 private:
     void changeAhead();

@@ -27,15 +27,22 @@ struct FoundRecord {
 struct UnreadableRecord {
     std::string name;
     std::string reason;
+    // Where it went in the damaged folder; empty when it could not be moved.
+    std::string movedTo;
 };
 
 // Reads the folder once. A record that another running program holds (its lock
 // is taken) is neither read nor touched. Every other record is locked, read
 // back and kept locked until it is discarded or this object goes, so that a
 // program starting meanwhile does not offer it too. A record whose text equals
-// its file on disk holds nothing unsaved (the program ended between a save and
-// the record's removal) and is deleted at once. Unreadable records are listed
-// and left where they are; no document file is ever written.
+// its file on disk holds nothing unsaved, nor does one whose last entry is a
+// save of the bytes its file now holds (the program ended between a save and
+// the record's removal): such records are deleted at once. Unreadable records
+// (and whatever stands in a record's place: a link, a FIFO, a folder) are
+// moved, with their separate bases, into the damaged folder beside the
+// records, never following a link, so they are neither lost nor met again.
+// Separate bases and half-written records left without a record are deleted
+// once they are a minute old. No document file is ever written.
 class OrphanRecords {
 public:
     explicit OrphanRecords(const std::string& folder);
@@ -44,6 +51,10 @@ public:
     // Oldest change first.
     const std::vector<FoundRecord>& records() const { return records_; }
     const std::vector<UnreadableRecord>& unreadable() const { return unreadable_; }
+    // The folder unreadable records are moved to.
+    const std::string& damagedFolder() const { return damagedFolder_; }
+    // How many of unreadable() were moved there.
+    std::size_t movedCount() const;
 
     // Deletes the record file of records()[i] (its text was given back or declined).
     void discard(std::size_t i);
@@ -53,9 +64,20 @@ public:
 
 private:
     void consider(const std::string& name);
+    // Reads the record (and its separate base), decides how its file compares;
+    // false when nothing is left to offer.
+    bool readBack(const std::string& name, int fd, FoundRecord& found);
+    void unreadable(const std::string& name, std::string reason);
+    std::string moveToDamaged(const std::string& name);
+    // Deletes the record file and its separate base, if any.
+    void remove(const std::string& name);
     void tidyLeftover(const std::string& name);
+    void tidyBase(const std::string& name);
+    bool exists(const std::string& name) const;
 
     UniqueFd dir_;
+    UniqueFd damaged_;
+    std::string damagedFolder_;
     std::vector<FoundRecord> records_;
     std::vector<UniqueFd> locks_;  // one per record, same order
     std::vector<UnreadableRecord> unreadable_;

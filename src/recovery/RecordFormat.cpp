@@ -4,25 +4,28 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace recovery {
 
 namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'E', 'L', 'R', 'C', 'V'};
-constexpr std::uint32_t kVersion = 1;
+// Version 2 added the separate base and the saving entry; version 1 records
+// are read as before.
+constexpr std::uint32_t kVersion = 2;
 // Where the header's fields lie: magic, version, name length, kind, flags,
-// two spare bytes, time, file digest, base length, base digest, then the name.
+// two spare bytes, time, file digest, base length, base digest, then the name
+// and, with a separate base, its device, inode and modification time.
 constexpr std::size_t kVersionAt = 8, kNameLengthAt = 12, kKindAt = 16, kFlagsAt = 17, kTimeAt = 20, kFileDigestAt = 28,
                       kBaseLengthAt = 44, kBaseDigestAt = 52, kFixedHeader = 68;
 constexpr std::uint32_t kMaxName = 1u << 16;
+constexpr std::size_t kSeparateBaseFields = 3 * 8;
 // type, time, position, length.
 constexpr std::size_t kEntryHead = 1 + 8 + 8 + 8;
 constexpr std::size_t kCrc = 4;
 
-constexpr unsigned char kNeedsName = 1, kMadeOnFile = 2, kDigestKnown = 4;
-constexpr char kInsert = 'I', kDelete = 'D', kInfo = 'N';
+constexpr unsigned char kNeedsName = 1, kMadeOnFile = 2, kDigestKnown = 4, kSeparateBase = 8;
+constexpr char kInsert = 'I', kDelete = 'D', kInfo = 'N', kSaving = 'S';
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -63,9 +66,10 @@ void appendEntry(std::string& out, char type, std::int64_t timeMs, std::uint64_t
 // time), so moving the gap costs about as much as the edits themselves.
 class GapText {
 public:
-    explicit GapText(std::string_view base) : buf_(base.size() + kSpare) {
-        std::memcpy(buf_.data(), base.data(), base.size());
-        gapStart_ = base.size();
+    // Takes the base's own buffer, so a base of a gigabyte is not held twice.
+    explicit GapText(std::string base) : buf_(std::move(base)) {
+        gapStart_ = buf_.size();
+        buf_.resize(buf_.size() + kSpare);
         gapEnd_ = buf_.size();
     }
 
@@ -84,11 +88,9 @@ public:
     }
 
     std::string take() {
-        std::string out;
-        out.reserve(size());
-        out.append(buf_.data(), gapStart_);
-        out.append(buf_.data() + gapEnd_, buf_.size() - gapEnd_);
-        return out;
+        moveGap(size());
+        buf_.resize(gapStart_);
+        return std::move(buf_);
     }
 
 private:
@@ -116,14 +118,15 @@ private:
         gapEnd_ = newSize - tail;
     }
 
-    std::vector<char> buf_;
+    std::string buf_;
     std::size_t gapStart_ = 0;
     std::size_t gapEnd_ = 0;
 };
 
 // Applies the journal that follows the base; stops at the first entry that is
-// cut, fails its checksum or could not have been made on the text.
-void replayJournal(std::string_view journal, GapText& text, RecoveredText& out) {
+// cut, fails its checksum or could not have been made on the text. Without a
+// text it only looks for the saving mark.
+void replayJournal(std::string_view journal, GapText* text, RecoveredText& out) {
     std::size_t at = 0;
     while (at < journal.size()) {
         const std::string_view rest = journal.substr(at);
@@ -146,10 +149,16 @@ void replayJournal(std::string_view journal, GapText& text, RecoveredText& out) 
             return;
         }
         const std::string_view bytes = rest.substr(kEntryHead, payload);
-        if (type == kInsert && position <= text.size()) {
-            text.insert(position, bytes);
-        } else if (type == kDelete && position <= text.size() && length <= text.size() - position) {
-            text.erase(position, length);
+        if (type == kInsert && (!text || position <= text->size())) {
+            if (text) text->insert(position, bytes);
+            out.saving.reset();
+        } else if (type == kDelete && (!text || (position <= text->size() && length <= text->size() - position))) {
+            if (text) text->erase(position, length);
+            out.saving.reset();
+        } else if (type == kSaving && bytes.size() >= 1 + std::tuple_size_v<Digest> &&
+                   static_cast<unsigned char>(bytes[0]) <= 1) {
+            out.saving = SavingMark{std::string(bytes.substr(1 + std::tuple_size_v<Digest>)), std::nullopt};
+            if (bytes[0] == 1) out.saving->digest = getDigest(bytes.data() + 1);
         } else if (type == kInfo && bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) <= 1 &&
                    static_cast<unsigned char>(bytes[1]) <= 1) {
             out.info.kind = static_cast<unsigned char>(bytes[0]);
@@ -175,13 +184,24 @@ std::string encodeHeader(const RecordHeader& header, std::string_view base) {
     if (header.info.needsName) flags |= kNeedsName;
     if (header.basis.madeOnFile) flags |= kMadeOnFile;
     if (header.basis.digestKnown) flags |= kDigestKnown;
+    if (header.separateBase) flags |= kSeparateBase;
     out.push_back(static_cast<char>(flags));
     out.append(2, '\0');
     putU64(out, static_cast<std::uint64_t>(header.lastChangeMs));
     putDigest(out, header.basis.digest);
-    putU64(out, base.size());
-    putDigest(out, digestOf(base));
+    if (const auto& b = header.separateBase) {
+        putU64(out, b->size);
+        putDigest(out, Digest{});
+    } else {
+        putU64(out, base.size());
+        putDigest(out, digestOf(base));
+    }
     out.append(header.info.fileName);
+    if (const auto& b = header.separateBase) {
+        putU64(out, b->device);
+        putU64(out, b->inode);
+        putU64(out, static_cast<std::uint64_t>(b->modifiedNs));
+    }
     closeWithCrc(out, 0);
     return out;
 }
@@ -202,6 +222,14 @@ void appendInfo(std::string& out, std::int64_t timeMs, const RecordInfo& info) {
     appendEntry(out, kInfo, timeMs, 0, payload, payload.size());
 }
 
+void appendSaving(std::string& out, std::int64_t timeMs, const std::string& fileName,
+                  const std::optional<Digest>& digest) {
+    std::string payload(1, digest ? 1 : 0);
+    putDigest(payload, digest.value_or(Digest{}));
+    payload.append(fileName);
+    appendEntry(out, kSaving, timeMs, 0, payload, payload.size());
+}
+
 std::string describe(RecordFault fault) {
     switch (fault) {
     case RecordFault::None:
@@ -220,11 +248,15 @@ std::string describe(RecordFault fault) {
         return "the record's copy of the text is damaged";
     case RecordFault::TooLarge:
         return "the record is too large to read";
+    case RecordFault::MissingBase:
+        return "the record's copy of the text is missing";
+    case RecordFault::ChangedBase:
+        return "the record's copy of the text was changed by another program";
     }
     return "unknown fault";
 }
 
-RecordFault readRecord(std::string_view bytes, RecoveredText& out) {
+RecordFault readRecord(std::string_view bytes, RecoveredText& out, const BaseReader& readBase) {
     out = RecoveredText{};
     if (bytes.size() > maxRecordBytes) return RecordFault::TooLarge;
     if (bytes.size() < sizeof kMagic)
@@ -232,15 +264,18 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out) {
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return RecordFault::NotARecord;
     if (bytes.size() < kFixedHeader) return RecordFault::CutHeader;
     const char* p = bytes.data();
-    if (getLE(p + kVersionAt, 4) != kVersion) return RecordFault::UnknownVersion;
+    const std::uint64_t version = getLE(p + kVersionAt, 4);
+    if (version != 1 && version != kVersion) return RecordFault::UnknownVersion;
     const std::uint64_t nameLength = getLE(p + kNameLengthAt, 4);
     if (nameLength > kMaxName) return RecordFault::DamagedHeader;
-    const std::size_t headerSize = kFixedHeader + nameLength + kCrc;
-    if (bytes.size() < headerSize) return RecordFault::CutHeader;
-    if (getLE(p + headerSize - kCrc, 4) != crc32(bytes.substr(0, headerSize - kCrc))) return RecordFault::DamagedHeader;
     const auto kind = static_cast<unsigned char>(p[kKindAt]);
     const auto flags = static_cast<unsigned char>(p[kFlagsAt]);
-    if (kind > 1 || (flags & ~(kNeedsName | kMadeOnFile | kDigestKnown)) != 0) return RecordFault::DamagedHeader;
+    const unsigned char known = kNeedsName | kMadeOnFile | kDigestKnown | (version >= 2 ? kSeparateBase : 0);
+    const bool separate = (flags & kSeparateBase) != 0;
+    const std::size_t headerSize = kFixedHeader + nameLength + (separate ? kSeparateBaseFields : 0) + kCrc;
+    if (bytes.size() < headerSize) return RecordFault::CutHeader;
+    if (getLE(p + headerSize - kCrc, 4) != crc32(bytes.substr(0, headerSize - kCrc))) return RecordFault::DamagedHeader;
+    if (kind > 1 || (flags & ~known) != 0) return RecordFault::DamagedHeader;
     out.info.kind = kind;
     out.info.needsName = (flags & kNeedsName) != 0;
     out.info.fileName = std::string(bytes.substr(kFixedHeader, nameLength));
@@ -249,12 +284,35 @@ RecordFault readRecord(std::string_view bytes, RecoveredText& out) {
     out.basis.digest = getDigest(p + kFileDigestAt);
     out.lastChangeMs = static_cast<std::int64_t>(getLE(p + kTimeAt, 8));
     const std::uint64_t baseLength = getLE(p + kBaseLengthAt, 8);
-    if (baseLength > bytes.size() - headerSize) return RecordFault::CutBase;
-    const std::string_view base = bytes.substr(headerSize, baseLength);
-    if (digestOf(base) != getDigest(p + kBaseDigestAt)) return RecordFault::DamagedBase;
 
-    GapText text(base);
-    replayJournal(bytes.substr(headerSize + baseLength), text, out);
+    std::string base;
+    std::size_t journalAt = headerSize;
+    if (separate) {
+        const char* b = p + kFixedHeader + nameLength;
+        BaseIdentity identity;
+        identity.device = getLE(b, 8);
+        identity.inode = getLE(b + 8, 8);
+        identity.size = baseLength;
+        identity.modifiedNs = static_cast<std::int64_t>(getLE(b + 16, 8));
+        out.separateBase = identity;
+        if (baseLength > maxRecordBytes) return RecordFault::TooLarge;
+        RecordFault fault = readBase ? readBase(identity, base) : RecordFault::MissingBase;
+        if (fault == RecordFault::None && base.size() != baseLength) fault = RecordFault::ChangedBase;
+        if (fault != RecordFault::None) {
+            // Whether the text was saved can still be told.
+            replayJournal(bytes.substr(journalAt), nullptr, out);
+            return fault;
+        }
+    } else {
+        if (baseLength > bytes.size() - headerSize) return RecordFault::CutBase;
+        const std::string_view inside = bytes.substr(headerSize, baseLength);
+        if (digestOf(inside) != getDigest(p + kBaseDigestAt)) return RecordFault::DamagedBase;
+        base = std::string(inside);
+        journalAt += baseLength;
+    }
+
+    GapText text(std::move(base));
+    replayJournal(bytes.substr(journalAt), &text, out);
     out.text = text.take();
     return RecordFault::None;
 }

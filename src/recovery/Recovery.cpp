@@ -15,15 +15,26 @@ RecordInfo infoOf(const documents::Document& document) {
 }
 
 RecoveryKeeper::RecoveryKeeper(documents::Documents& documents, framework::Prompter& prompter,
-                               const std::string& folder)
+                               const std::string& folder, RecoveryOptions options)
     : documents_(documents),
       prompter_(prompter),
+      options_(options),
       // The writer's thread ends inside the writer's destructor, before this
       // object is gone; a message it posted and nobody took goes with the object.
-      writer_(folder, std::chrono::milliseconds(250), [this](const std::string& why) {
-          QMetaObject::invokeMethod(
-              this, [this, why] { reportFailure(why); }, Qt::QueuedConnection);
-      }) {
+      writer_(folder, options.syncDelay,
+              {[this](const std::string& why) {
+                   QMetaObject::invokeMethod(
+                       this, [this, why] { reportFailure(why); }, Qt::QueuedConnection);
+               },
+               // The journal that wants a base finds out at its next step.
+               [this](RecoveryWriter::RecordId) {
+                   QMetaObject::invokeMethod(
+                       this,
+                       [this] {
+                           for (auto& [document, rec] : recordings_) rec->poke();
+                       },
+                       Qt::QueuedConnection);
+               }}) {
     connect(&documents_, &documents::Documents::added, this, &RecoveryKeeper::attach);
     connect(&documents_, &documents::Documents::loaded, this, &RecoveryKeeper::fileMatchesText);
     for (documents::Document* d : documents_.all()) attach(*d);
@@ -41,7 +52,12 @@ EditorRecording* RecoveryKeeper::recordingOf(const documents::Document& document
 
 void RecoveryKeeper::attach(documents::Document& document) {
     const documents::Document* d = &document;
-    recordings_[d] = std::make_unique<EditorRecording>(writer_, document, [d] { return infoOf(*d); });
+    recordings_[d] = std::make_unique<EditorRecording>(
+        writer_, document, [d] { return infoOf(*d); }, options_.fileBaseFrom);
+    // The record says what is being saved before the file is replaced.
+    connect(&document, &documents::Document::aboutToSave, this, [this, d] {
+        if (EditorRecording* rec = recordingOf(*d)) rec->journal().aboutToSave(infoOf(*d));
+    });
     connect(&document, &documents::Document::saved, this, [this, d] { fileMatchesText(*d); });
     connect(&document, &documents::Document::closing, this, [this, d] { detach(*d); });
 }
@@ -55,15 +71,17 @@ void RecoveryKeeper::fileMatchesText(const documents::Document& document) {
     }
 }
 
+// The writer tells each failure episode once.
 void RecoveryKeeper::reportFailure(const std::string& why) {
-    if (failureShown_) return;
-    failureShown_ = true;
     prompter_.message("Orvel3 Error", "Unsaved changes cannot be kept for recovery\n" + why,
                       framework::MessageIcon::Error, framework::MessageButtons::Ok);
 }
 
 void RecoveryKeeper::offerLeftRecords() {
     OrphanRecords found(writer_.folder());
+    if (const std::size_t moved = found.movedCount(); moved > 0)
+        prompter_.message("Orvel3 Error", damagedRecordsText(moved, found.damagedFolder()),
+                          framework::MessageIcon::Error, framework::MessageButtons::Ok);
     if (found.records().empty()) return;
     const framework::Answer a =
         prompter_.message(questionTitle, recoveryQuestion(found.records()), framework::MessageIcon::Question,
@@ -114,9 +132,9 @@ void RecoveryKeeper::recover(const FoundRecord& found, std::map<std::string, boo
 }
 
 std::unique_ptr<RecoveryKeeper> installRecovery(documents::Documents& documents, framework::Prompter& prompter,
-                                                const std::string& folder) {
+                                                const std::string& folder, RecoveryOptions options) {
     if (folder.empty()) return nullptr;
-    return std::make_unique<RecoveryKeeper>(documents, prompter, folder);
+    return std::make_unique<RecoveryKeeper>(documents, prompter, folder, options);
 }
 
 }  // namespace recovery

@@ -26,6 +26,14 @@ std::string recoveryFolderPath() { return common::programfolders::stateFolder("r
 
 std::string systemError(const std::string& path) { return path + ": " + std::strerror(errno); }
 
+std::string baseNameFor(const std::string& recordName) {
+    std::string stem = recordName;
+    if (stem.size() >= recordSuffix.size() &&
+        stem.compare(stem.size() - recordSuffix.size(), recordSuffix.size(), recordSuffix) == 0)
+        stem.resize(stem.size() - recordSuffix.size());
+    return stem + std::string(baseSuffix);
+}
+
 namespace {
 
 // mkdir -p with mode 0700 for every folder it makes.

@@ -59,6 +59,13 @@ OpenedFolder openRecoveryFolder(const std::string& path, bool create);
 // ".new" after it until it is complete.
 inline constexpr std::string_view recordSuffix = ".orvr";
 inline constexpr std::string_view partSuffix = ".orvr.new";
+// A record whose base is a file of its own has it beside it, under the
+// record's name with this suffix in place of recordSuffix.
+inline constexpr std::string_view baseSuffix = ".orvb";
+std::string baseNameFor(const std::string& recordName);
+// Records that could not be read are moved into this folder inside the
+// records' folder, where nothing looks for records.
+inline constexpr std::string_view damagedFolderName = "damaged";
 
 // Enough of a file's status to tell that it was not changed, replaced or
 // touched since: a file with the same identity holds the same bytes.

@@ -35,4 +35,9 @@ std::string recoveryQuestion(const std::vector<FoundRecord>& records) {
     return text;
 }
 
+std::string damagedRecordsText(std::size_t count, const std::string& folder) {
+    if (count == 1) return "A recovery record could not be read and was moved to\n" + folder;
+    return std::to_string(count) + " recovery records could not be read and were moved to\n" + folder;
+}
+
 }  // namespace recovery

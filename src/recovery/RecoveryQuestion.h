@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The texts of recovery: the question at start that lists the records left behind.
+// The texts of recovery: the question at start that lists the records left behind, and the word on damaged ones.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,8 @@ std::string localTimeText(std::int64_t ms);
 // file changed since or is gone, or the last changes were cut off); then what
 // the three answers do.
 std::string recoveryQuestion(const std::vector<FoundRecord>& records);
+
+// Says that `count` records could not be read and were moved to `folder`.
+std::string damagedRecordsText(std::size_t count, const std::string& folder);
 
 }  // namespace recovery

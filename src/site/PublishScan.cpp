@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -40,6 +41,15 @@ std::string hexOf(const std::string& bytes) {
     }
     return out;
 }
+
+}  // namespace
+
+bool isVersionControlEntry(const std::string& name, bool folder) {
+    if (name == ".git") return true;
+    return folder && (name == ".svn" || name == ".hg" || name == "CVS");
+}
+
+namespace {
 
 class Walker {
 public:
@@ -87,6 +97,7 @@ private:
             out_.refused.push_back({path, pt::cannotRead(reasonOf(errno))});
             return;
         }
+        if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && isVersionControlEntry(name, S_ISDIR(st.st_mode))) return;
         // Sent to the server as it stands, a name must be one path step and
         // must not end an FTP command early.
         if (!ftp::isAddressableRemoteName(name)) {
@@ -181,15 +192,21 @@ private:
 
 std::optional<std::string> fileDigest(int fd, const std::atomic<bool>& cancel, ScanProgress* progress) {
     ftp::digest::Sha256 digest;
-    std::string buffer(1 << 20, '\0');
+    // Big enough for the whole of most pages in one read, never more than a
+    // mebibyte, and not cleared first: a zeroed mebibyte for every file read
+    // cost a publish of many small files more than reading them.
+    struct stat st {};
+    const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size >= 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    const std::size_t bufferSize = std::clamp<std::size_t>(size + 1, 4096, 1 << 20);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
     off_t at = 0;
     for (;;) {
         if (cancel.load()) return std::nullopt;
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        const ssize_t n = ::pread(fd, buffer.get(), bufferSize, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        digest.add(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        digest.add(std::string_view(buffer.get(), static_cast<std::size_t>(n)));
         at += n;
         if (progress) progress->bytesRead += static_cast<std::uint64_t>(n);
     }

@@ -45,11 +45,18 @@ struct ScanProgress {
 // twice (a bind mount) is read once. A file whose size and modification time
 // equal those of its entry in `published` is taken as unchanged and not read.
 // Names that cannot be used on a server (line ends, "..", NUL), the names of
-// unfinished uploads and View As Web's preview file are not published. The
-// folders in `skip` (wherever they lie below root) are left out without a word.
+// unfinished uploads and View As Web's preview file are not published.
+// Version-control folders (isVersionControlEntry) and the folders in `skip`
+// (wherever they lie below root) are left out without a word.
 LocalScan scanSiteFolder(const std::string& root, const std::map<std::string, PublishedFile>& published,
                          const std::atomic<bool>& cancel, ScanProgress* progress = nullptr,
                          const std::vector<std::string>& skip = {});
+
+// A version control system's own folder (".git", ".svn", ".hg", "CVS"), or the
+// ".git" file by which a linked working tree or a submodule names its
+// repository: the history of the site, never part of it. Left out of a
+// publish, here and on the server.
+bool isVersionControlEntry(const std::string& name, bool folder);
 
 // The SHA-256 of a file's bytes in the record's form, read through a
 // descriptor from its start; nothing when reading fails or is cancelled.

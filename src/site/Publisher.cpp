@@ -367,6 +367,9 @@ bool Publisher::findDeletions(PublishPlan& plan, const LocalScan& scan) {
         dropPartials(r.entries);
         for (const auto& e : r.entries) {
             if (!ftp::isAddressableRemoteName(e.name) || e.link) continue;
+            // A version-control folder on the server is left as it is, as
+            // the local one is never published.
+            if (isVersionControlEntry(e.name, e.kind == ftp::remoteFolder)) continue;
             const std::string path = folder.empty() ? e.name : folder + "/" + e.name;
             if (e.kind == ftp::remoteFolder) {
                 if (depth + 1 < maxDepth) folders.push_back({path, depth + 1});

@@ -304,7 +304,7 @@ bool WordListReader::readSlice(std::string& word, std::uint64_t& lineLength, std
 }
 
 bool WordListReader::roomFor(const DictionaryStore& store) {
-    if (store.memoryUsed() + forbiddenBytes_ < memoryLimit_) return true;
+    if (store.memoryUsed() + store.indexGrowthAhead() + forbiddenBytes_ < memoryLimit_) return true;
     limits_.memory = true;
     givenUp_ = true;
     storing_ = false;

@@ -149,18 +149,47 @@ void ChildWindows::closePreview(int window) {
     removeWindow(window);
 }
 
+// ---- tool windows ----
+
+int ChildWindows::addToolWindow(QWidget* content, const std::string& title) {
+    const documents::WindowNumbers n = documents_.numbering().next();
+    documents_.numbering().take(n, n.control);
+    tools_[n.window] = n;
+    QMdiSubWindow* sub = addWindow(n.window, content, title);
+    // The area's own placement may put it partly outside the area, where its
+    // title and buttons cannot be seen: it moves inside.
+    const QSize room = area_.viewport()->size();
+    const QRect g = sub->geometry();
+    sub->move(std::max(0, std::min(g.x(), room.width() - g.width())),
+              std::max(0, std::min(g.y(), room.height() - g.height())));
+    return n.window;
+}
+
+void ChildWindows::setTitle(int window, const std::string& title) {
+    if (QMdiSubWindow* sub = subWindowOf(window)) sub->setWindowTitle(common::qttext::toQString(title));
+}
+
+void ChildWindows::closeTool(int window) {
+    if (!tools_.count(window)) return;
+    documents_.numbering().release(window);
+    tools_.erase(window);
+    removeWindow(window);
+}
+
 // ---- closing ----
 
 bool ChildWindows::close(int window) {
     if (documents::Document* d = documents_.find(window)) return documents_.closeDocument(*d);
-    // A preview has nothing to save.
+    // Previews and tool windows have nothing to save.
     closePreview(window);
+    closeTool(window);
     return true;
 }
 
 bool ChildWindows::closeAll() {
     if (!documents_.closeAllDocuments()) return false;
     while (!previews_.empty()) closePreview(previews_.begin()->first);
+    while (!tools_.empty()) closeTool(tools_.begin()->first);
     return true;
 }
 

@@ -24,7 +24,8 @@ namespace windows {
 // Every document of the collection gets a child window in the MDI area while
 // it is open, titled with its file name; previews are windows of their own,
 // numbered from the same numbering, that show a document's file and have no
-// text. The close box of a window asks as File > Close does.
+// text; tool windows (the site check's results) are numbered alike and show
+// neither. The close box of a window asks as File > Close does.
 class ChildWindows : public QObject, public framework::ActiveWindow {
     Q_OBJECT
 public:
@@ -63,6 +64,14 @@ public:
     // preview's, compared exactly; none when it has closed.
     documents::Document* sourceOf(const Preview& preview) const;
 
+    // ---- tool windows ----
+    // Adds a window showing `content` (taken over) under `title`: it takes the
+    // next window number and one control number, and closes without a
+    // question, with Close All too. Returns its window number.
+    int addToolWindow(QWidget* content, const std::string& title);
+    bool isToolWindow(int window) const { return tools_.count(window) != 0; }
+    void setTitle(int window, const std::string& title);
+
     // ---- closing ----
     // File > Close and a close box: a document is asked about first; false when
     // it stays open.
@@ -92,6 +101,7 @@ private:
     void documentClosing(documents::Document& document);
     void removeWindow(int window);
     void closePreview(int window);
+    void closeTool(int window);
     void closeRequested(int window);
 
     QMdiArea& area_;
@@ -99,6 +109,7 @@ private:
     const framework::ModalLoops& loops_;
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
+    std::map<int, documents::WindowNumbers> tools_;
 };
 
 }  // namespace windows

@@ -37,6 +37,7 @@
 #include "ftp/TransferWindow.h"
 #include "help/AboutBox.h"
 #include "search/SearchDialog.h"
+#include "site/SiteWindow.h"
 #include "spell/LoadingWindow.h"
 #include "spell/SpellDialog.h"
 #include "styles/StylesDialog.h"
@@ -157,6 +158,7 @@ TEST_F(DialogCaptionsTest, EveryCaptionFitsItsControlAndEveryControlIsNamedAndRe
              return std::make_unique<frames::FrameDialog>(*orvel->authoring(), framePages,
                                                           settings.programFolder + "page.htm");
          }},
+        {"Check Site results", [&] { return std::make_unique<site::SiteWindow>(); }},
         {"font and colour chooser",
          [&] {
              return std::make_unique<framework::FontColourDialog>(loops.mainWindow(), QFont("DejaVu Sans Mono"),

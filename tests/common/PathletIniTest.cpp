@@ -192,8 +192,15 @@ TEST(PathletIni, TwoProcessesRewritingAtOnceLoseNoKey) {
             char c;
             if (::read(go[0], &c, 1) != 0) ::_exit(3);  // starts when the pipe closes
             for (int i = 0; i < rounds; ++i) {
-                if (!pathletini::update(path, [&](PathletIni& ini) { ini.set({{prefix + std::to_string(i), "1"}}); }))
-                    ::_exit(2);
+                // On a busy machine a rewrite can fail (update says so); the
+                // writer then tries the key again, as a program would at its
+                // next change. What matters here is that no write reported
+                // done is undone by the other process.
+                int tries = 0;
+                while (!pathletini::update(path, [&](PathletIni& ini) {
+                    ini.set({{prefix + std::to_string(i), "1"}});
+                }))
+                    if (++tries == 20) ::_exit(2);
                 std::this_thread::sleep_for(std::chrono::microseconds(100 + (i * 37) % 400));
             }
             ::_exit(0);

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "common/IniFile.h"
+#include "common/OwnLinks.h"
 #include "common/PathletIni.h"
 #include "common/SafeFileParts.h"
 #include "support/ChildProcesses.h"
@@ -404,6 +405,58 @@ TEST_F(SafeFileTest, HardLinkedFileIsWrittenInPlace) {
     }
 }
 
+// The program's own names of a file (a recovery record's link to the text as
+// it was, in a folder registered for them) are not the user's: a file whose
+// only other name is one of those is replaced, and the program's name keeps
+// the old bytes. Only a regular file in a registered folder, reached without
+// a link, counts as such a name.
+TEST_F(SafeFileTest, TheProgramsOwnNamesOfAFileAreNotTheUsers) {
+    struct Case {
+        const char* what;
+        std::function<void()> extraNames;  // besides "kept/base", a link to "page"
+        std::string registered;            // the folder registered as the program's own
+        bool replaced;
+    };
+    const std::vector<Case> cases{
+        {"only the program's name", [] {}, "kept", true},
+        {"the program's name and a second one of the user's",
+         [&] { fs::create_hard_link(path("page"), path("second")); }, "kept", false},
+        {"a symbolic link in the program's folder to a page of two names",
+         [&] {
+             fs::remove(path("kept/base"));
+             fs::create_hard_link(path("page"), path("second"));
+             fs::create_symlink(path("page"), path("kept/base"));
+         },
+         "kept", false},
+        {"a name in a folder not registered", [] {}, "elsewhere", false},
+        {"the registered folder is a link to the one with the name",
+         [&] { fs::create_directory_symlink(path("kept"), path("kept-link")); }, "kept-link", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"page", "second", "kept-link"}) fs::remove(path(name));
+        fs::remove_all(path("kept"));
+        fs::create_directory(path("kept"));
+        ::chmod(path("kept").c_str(), 0700);
+        writeRaw(path("page"), "old bytes");
+        fs::create_hard_link(path("page"), path("kept/base"));
+        c.extraNames();
+        const ino_t inode = statOf(path("page")).st_ino;
+        safefile::addOwnLinkFolder(path(c.registered));
+        const bool written = write(path("page"), "new bytes, longer");
+        safefile::removeOwnLinkFolder(path(c.registered));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(readRaw(path("page")), "new bytes, longer");
+        EXPECT_EQ(statOf(path("page")).st_ino != inode, c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(readRaw(path("kept/base")), "old bytes") << "the program's name keeps the old bytes";
+            EXPECT_EQ(statOf(path("page")).st_nlink, 1u);
+        } else if (fs::exists(path("second"))) {
+            EXPECT_EQ(readRaw(path("second")), "new bytes, longer") << "the user's names stay one file";
+        }
+    }
+}
+
 // ---- writeFileSafely: access control lists and extended attributes ----
 
 // A save that replaces the file gives the new one the old one's access control
@@ -715,6 +768,66 @@ TEST_F(SafeFileTest, FailedWriteLeavesOldFileUnchanged) {
         EXPECT_EQ(statOf(path("f")).st_mode & 07777, mode_t{0640});
         EXPECT_EQ(namesIn(dir_), names) << "the temporary file must be removed";
         EXPECT_TRUE(keptCopies().empty()) << "the copy goes once the old bytes are back";
+        fs::remove(path("f"));
+        fs::remove(path("g"));
+    }
+}
+
+// ---- writing pieces, with progress ----
+
+// The file is the pieces one after another, empty ones included, both where it
+// is replaced (a large one past the page cache, its last block padded and cut
+// again) and where it is written in place; progress hears the bytes written in
+// blocks, and a progress that says stop leaves the old file as any failed save
+// does, with ECANCELED.
+TEST_F(SafeFileTest, PiecesAreWrittenInOrderAndAStopLeavesTheOldFile) {
+    // Large enough to go past the page cache, its end in the middle of a block.
+    std::string first = allByteValues();
+    while (first.size() < (std::size_t{70} << 20)) first += allByteValues() + "line\r\n";
+    const std::string second = "\r\nthe second half";
+    const std::vector<safefile::Piece> pieces{{first.data(), first.size()}, {"", 0}, {second.data(), second.size()}};
+    const std::string old = "old bytes\n";
+    const struct {
+        const char* name;
+        bool secondLink;
+    } rows[] = {{"replaced through a temporary file", false}, {"written in place", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeRaw(path("f"), old);
+        std::set<std::string> names{"f"};
+        if (row.secondLink) {
+            fs::create_hard_link(path("f"), path("g"));
+            names.insert("g");
+        }
+        const ino_t inode = statOf(path("f")).st_ino;
+
+        std::vector<std::uint64_t> told;
+        safefile::Failure failure;
+        EXPECT_FALSE(safefile::writeFileSafely(path("f"), pieces, safefile::Links::Follow, &failure,
+                                               [&](std::uint64_t written) {
+                                                   told.push_back(written);
+                                                   return told.size() < 2;
+                                               }));
+        EXPECT_EQ(failure.error, ECANCELED);
+        EXPECT_EQ(told.size(), 2u) << "the write stops at the first no";
+        EXPECT_EQ(readRaw(path("f")), old);
+        EXPECT_EQ(statOf(path("f")).st_ino, inode);
+        EXPECT_EQ(namesIn(dir_), names) << "the temporary file must be removed";
+        EXPECT_TRUE(keptCopies().empty()) << "the copy goes once the old bytes are back";
+
+        told.clear();
+        ASSERT_TRUE(safefile::writeFileSafely(path("f"), pieces, safefile::Links::Follow, nullptr,
+                                              [&](std::uint64_t written) {
+                                                  told.push_back(written);
+                                                  return true;
+                                              }));
+        EXPECT_TRUE(readRaw(path("f")) == first + second) << "the bytes differ";
+        EXPECT_EQ(statOf(path("f")).st_size, static_cast<off_t>(first.size() + second.size()));
+        EXPECT_EQ(statOf(path("f")).st_ino == inode, row.secondLink);
+        ASSERT_FALSE(told.empty());
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_EQ(told.back(), first.size() + second.size());
+        EXPECT_GE(told.size(), 3u) << "the long piece goes in blocks";
         fs::remove(path("f"));
         fs::remove(path("g"));
     }

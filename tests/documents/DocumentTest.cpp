@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A document's operations and signals, and the collection that owns documents, without windows.
 #include <QSignalSpy>
+#include <random>
 #include <type_traits>
 
 #include "documents/EditorFile.h"
@@ -262,6 +263,113 @@ TEST_F(DocumentTest, ASelectionOfSeveralPiecesIsReadAndReplacedAsTheControlDoes)
         mine.replaceSelection("<\0>"s);
         EXPECT_EQ(mine.text().size(), control.text().size());
     }
+}
+
+namespace {
+
+// The line index as the control holds it: the start of every line.
+std::vector<Position> lineStartsOf(const Document& d) {
+    std::vector<Position> starts;
+    for (Position line = 0; line < d.lineCount(); ++line) starts.push_back(d.lineStart(line));
+    return starts;
+}
+
+}  // namespace
+
+// A file read in blocks, on several threads, straight into the buffer, with its
+// line starts given in one step, is the document the control makes of the same
+// bytes itself: the same text and the same lines, whatever block a CR LF, a
+// lone CR or a line end at the very end falls in; and it edits as one.
+TEST_F(DocumentTest, AFileReadInBlocksHasTheLinesTheControlCountsItself) {
+    std::vector<std::string> texts = {
+        "",
+        "no line end",
+        "a\r\nb\rc\n\n\r\r\n",
+        "\r\n\r\n\r\n\r\n",
+        "\n\r\n\r",
+        std::string(70, 'x') + "\r\n" + std::string(61, 'y') + "\r",
+        "nul \0 and \xff bytes\r\n"s,
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 40; ++i) {
+        std::string t(static_cast<std::size_t>(random() % 400), 'a');
+        for (char& c : t) c = "\r\nab"[random() % 4];
+        texts.push_back(t);
+    }
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        const std::string& bytes = texts[n];
+        Document& expected = documents->newDocument();
+        expected.fillAsUnsaved(bytes);
+        testsupport::writeBytes(path("f.txt"), bytes);
+        for (const std::size_t block : {1, 2, 3, 7, 64, 1 << 20}) {
+            for (const unsigned threads : {1u, 3u}) {
+                SCOPED_TRACE("text " + std::to_string(n) + ", blocks of " + std::to_string(block) + ", threads " +
+                             std::to_string(threads));
+                documents::FileWork how;
+                how.block = block;
+                how.threads = threads;
+                how.severalThreadsFrom = 0;
+                Document& d = documents->newDocument();
+                ASSERT_EQ(documents::readEditorFile(d, path("f.txt"), std::nullopt, nullptr, how),
+                          documents::ReadResult::Loaded);
+                EXPECT_EQ(d.text(), bytes);
+                EXPECT_EQ(lineStartsOf(d), lineStartsOf(expected));
+                EXPECT_FALSE(d.isModified());
+                if (block == 3 && threads == 3) {
+                    // Line ends typed into the loaded index, and taken out again.
+                    Document& e = documents->newDocument();
+                    e.fillAsUnsaved(bytes);
+                    for (Document* x : {&d, &e}) {
+                        x->insert(x->length() / 2, "\r\nmiddle\n");
+                        x->insert(x->length(), "\nend");
+                        x->insert(0, "\r");
+                    }
+                    EXPECT_EQ(d.text(), e.text());
+                    EXPECT_EQ(lineStartsOf(d), lineStartsOf(e));
+                    d.undo();
+                    e.undo();
+                    EXPECT_EQ(lineStartsOf(d), lineStartsOf(e));
+                    e.markSaved();
+                    documents->closeDocument(e);
+                }
+                d.markSaved();
+                documents->closeDocument(d);
+            }
+        }
+        expected.markSaved();
+        documents->closeDocument(expected);
+    }
+}
+
+// While pinned, the text is where halves() showed it: changes are refused,
+// a range across the gap and the whole text are copies, and nothing moves.
+TEST_F(DocumentTest, APinnedTextNeitherMovesNorChanges) {
+    Document& d = newText("first half|second half");
+    d.insert(10, "XY");  // the buffer is now split after the insertion
+    const std::string text = "first halfXY|second half";
+    {
+        const Document::Pin pin(d);
+        const auto [before, after] = d.halves();
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(after.empty());
+        d.replace(0, 5, "changed");
+        d.insert(d.length(), "more");
+        EXPECT_EQ(d.text(), text) << "no change while pinned";
+        EXPECT_FALSE(d.canUndo() && d.text() != text);
+        EXPECT_EQ(std::string(d.range(8, 8)), text.substr(8, 8)) << "a range across the gap";
+        EXPECT_EQ(std::string(d.textView()), text);
+        const auto [before2, after2] = d.halves();
+        EXPECT_EQ(before2.data(), before.data());
+        EXPECT_EQ(after2.data(), after.data()) << "the bytes stayed where they were";
+        EXPECT_EQ(std::string(before2) + std::string(after2), text);
+        {
+            const Document::Pin again(d);  // pins nest
+        }
+        d.insert(0, "x");
+        EXPECT_EQ(d.text(), text) << "still pinned by the outer pin";
+    }
+    d.insert(0, "x");
+    EXPECT_EQ(d.text(), "x" + text) << "free again";
 }
 
 }  // namespace documents

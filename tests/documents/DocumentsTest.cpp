@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "app/MainWindow.h"
 #include "common/IniFile.h"
@@ -20,6 +21,7 @@
 #include "documents/LoadBudget.h"
 #include "editor/Editor.h"
 #include "framework/CommandTable.h"
+#include "framework/LongWork.h"
 #include "support/ChildProcesses.h"
 #include "support/CutOffSave.h"
 #include "support/FileAttributes.h"
@@ -181,6 +183,71 @@ TEST_F(DocumentsTest, UnreadableFileIsReportedWithWhyAndLeavesNoWindow) {
     EXPECT_FALSE(common::ini::readIniFile(settings.settingsFile).hasGroup("Files"));
 }
 
+namespace {
+
+// The user's Cancel, already given when the work starts: the work sees it at
+// its first look.
+class CancelledAtOnce final : public framework::LongWork {
+public:
+    void run(Kind kind, const std::string& fileName, Progress& progress, const std::function<void()>& work) override {
+        kinds.push_back(kind);
+        names.push_back(fileName);
+        progress.cancel();
+        work();
+    }
+    std::vector<Kind> kinds;
+    std::vector<std::string> names;
+};
+
+}  // namespace
+
+// Cancel during an open opens nothing and says nothing; Cancel during a save
+// leaves the old file as it was (replaced or written in place) and the text
+// unsaved, and says nothing either.
+TEST_F(DocumentsTest, ACancelledOpenOpensNothingAndACancelledSaveChangesNothing) {
+    std::string big;
+    while (big.size() < (std::uint64_t{40} << 20)) big += "a log line of forty bytes, more or less\n";
+    const std::string log = file("big.log", big);
+    CancelledAtOnce cancel;
+    docs->setLongWork(&cancel);
+    prompter.calls.clear();
+    EXPECT_EQ(docs->openDocument(log), nullptr);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(documents().empty());
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
+    EXPECT_FALSE(common::ini::readIniFile(settings.settingsFile).hasGroup("Files"));
+    EXPECT_EQ(cancel.kinds, std::vector<framework::LongWork::Kind>{framework::LongWork::Kind::Opening});
+    EXPECT_EQ(cancel.names, std::vector<std::string>{log});
+
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+        docs->setLongWork(nullptr);
+        Document* d = docs->openDocument(log);
+        ASSERT_NE(d, nullptr);
+        if (inPlace) std::filesystem::create_hard_link(log, folder.path() + "other.log");
+        const auto names = [this] {
+            std::set<std::string> n;
+            for (const auto& e : std::filesystem::directory_iterator(folder.path())) n.insert(e.path().filename());
+            return n;
+        };
+        const std::set<std::string> before = names();
+        d->insert(d->length(), "typed\n");
+        docs->setLongWork(&cancel);
+        prompter.calls.clear();
+        EXPECT_FALSE(docs->saveDocument(*d));
+        EXPECT_TRUE(prompter.calls.empty());
+        EXPECT_EQ(testsupport::readBytes(log), big);
+        EXPECT_EQ(names(), before) << "nothing left beside the file";
+        EXPECT_TRUE(d->isModified());
+        docs->setLongWork(nullptr);
+        ASSERT_TRUE(docs->saveDocument(*d));
+        EXPECT_EQ(testsupport::readBytes(log), big + "typed\n");
+        testsupport::writeBytes(log, big);
+        std::filesystem::remove(folder.path() + "other.log");
+        docs->closeDocument(*d);
+    }
+}
+
 // A file the machine has no memory for, or with a line longer than the control
 // can lay out, is refused with a message naming it and why; nothing opens and
 // the recent files stay as they were.
@@ -217,8 +284,9 @@ TEST_F(DocumentsTest, AFileThatCannotFitIsRefusedAndOpensNothing) {
         EXPECT_EQ(window().mdiArea()->subWindowList().size(), 0);
     }
     EXPECT_FALSE(common::ini::readIniFile(settings.settingsFile).hasGroup("Files"));
-    // With just enough memory the page opens whole.
-    free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000);
+    // With just enough memory the page opens whole: its two line starts and
+    // its longest line counted.
+    free = loadbudget::reserve + loadbudget::bytesNeeded(100008, 100000, 2);
     EXPECT_TRUE(docs->openDocument(page));
     EXPECT_EQ(textOf(*activeEditor()), testsupport::readBytes(page));
 }

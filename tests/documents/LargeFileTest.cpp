@@ -2,14 +2,18 @@
 // Files past 2 GiB and 4 GiB: the control holds and shows exactly the file's bytes, and saves them back.
 #include <fcntl.h>
 #include <unistd.h>
+#include <QAccessible>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "app/MainWindow.h"
 #include "documents/Documents.h"
 #include "documents/LoadBudget.h"
+#include "editor/AccessibleText.h"
 #include "editor/Editor.h"
 #include "support/OrvelFixture.h"
 
@@ -109,6 +113,83 @@ QImage shown(const windows::ChildWindows& windows, int window, bool atEnd) {
     return ed->viewport()->grab().toImage();
 }
 
+// What assistive technology was told.
+std::vector<std::string> toldToAt;
+void keepEvent(QAccessibleEvent* e) {
+    std::string s;
+    if (e->type() == QAccessible::TextCaretMoved)
+        s = "caret " + std::to_string(static_cast<QAccessibleTextCursorEvent*>(e)->cursorPosition());
+    else if (e->type() == QAccessible::TextInserted)
+        s = "inserted " + std::to_string(static_cast<QAccessibleTextInsertEvent*>(e)->changePosition()) + " " +
+            std::to_string(static_cast<QAccessibleTextInsertEvent*>(e)->textInserted().size());
+    else if (e->type() == QAccessible::TextRemoved)
+        s = "removed " + std::to_string(static_cast<QAccessibleTextRemoveEvent*>(e)->changePosition()) + " " +
+            std::to_string(static_cast<QAccessibleTextRemoveEvent*>(e)->textRemoved().size());
+    if (!s.empty()) toldToAt.push_back(s);
+}
+
+// The text is ASCII (its head, tail and the zero bytes of the hole), so a
+// UTF-16 offset is the byte position. Assistive technology reaches the first
+// INT_MAX units: an offset past them is told as INT_MAX, the end of what it can
+// reach, and never wraps; the text up to there is the file's; a change beyond
+// is not told, one across the end is told up to it.
+void checkAssistiveTechnologyReach(editor::EditorControl& ed, const LargeFile& big) {
+    constexpr int reach = INT_MAX;
+    editor::setAccessibilityEventSink(keepEvent);
+    ed.accessibleText().setActive(true);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&ed);
+    ASSERT_NE(i, nullptr);
+    QAccessibleTextInterface* t = i->textInterface();
+    ASSERT_NE(t, nullptr);
+    const auto expected = [&big](std::uint64_t from, std::uint64_t to) {
+        QString s;
+        for (std::uint64_t p = from; p < to; ++p) s += QChar(static_cast<unsigned char>(big.at(p)));
+        return s;
+    };
+    EXPECT_EQ(t->characterCount(), reach);
+    EXPECT_EQ(t->text(reach - 8, reach), expected(reach - 8, reach));
+    EXPECT_EQ(t->text(reach - 8, -1), expected(reach - 8, reach)) << "to the end: the end of the reach";
+    int start = 0, end = 0;
+    const QString line = t->textAtOffset(reach - 1, QAccessible::LineBoundary, &start, &end);
+    const std::uint64_t lineStart = static_cast<std::uint64_t>(
+        ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(ed.send(Sci::SCI_LINEFROMPOSITION, reach - 1))));
+    EXPECT_EQ(start, static_cast<int>(lineStart));
+    EXPECT_EQ(end, reach) << "a line running past the reach ends at it";
+    EXPECT_TRUE(line == expected(lineStart, reach)) << "the line's text as far as the reach";
+    toldToAt.clear();
+    ed.send(Sci::SCI_DOCUMENTEND);
+    testsupport::settle();
+    EXPECT_EQ(t->cursorPosition(), reach);
+    ed.sendPointer(Sci::SCI_ADDTEXT, 1, "?");
+    ed.send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(reach - 4), 8);
+    testsupport::settle();
+    t->cursorPosition();  // sends what is pending
+    // Where the removal left the caret: still past the reach in a long enough
+    // file, else at the removal's start.
+    const long caretAfter = ed.send(Sci::SCI_GETCURRENTPOS);
+    const std::string caretTold = "caret " + std::to_string(std::min<long>(caretAfter, reach));
+    std::vector<std::string> changes, carets;
+    for (const std::string& s : toldToAt) {
+        if (s.rfind("caret ", 0) == 0) {
+            EXPECT_TRUE(s == "caret " + std::to_string(reach) || s == caretTold)
+                << s << ": a caret past the reach is at its end, and never wraps";
+            carets.push_back(s);
+        } else {
+            changes.push_back(s);
+        }
+    }
+    if (!carets.empty()) {
+        EXPECT_EQ(carets.back(), caretTold) << "the caret last told is where it is";
+    }
+    EXPECT_FALSE(toldToAt.empty());
+    EXPECT_EQ(changes, std::vector<std::string>{"removed " + std::to_string(reach - 4) + " 4"})
+        << "the key beyond the reach is not told; the removal across it is, up to it";
+    ed.send(Sci::SCI_UNDO);
+    ed.send(Sci::SCI_UNDO);
+    ed.accessibleText().setActive(false);
+    editor::setAccessibilityEventSink(nullptr);
+}
+
 }  // namespace
 
 class LargeFileTest : public testsupport::OrvelFixture, public ::testing::WithParamInterface<std::uint64_t> {};
@@ -156,6 +237,8 @@ TEST_P(LargeFileTest, TheShownTextAndTheSavedFileAreTheFilesBytes) {
     typed.size = size + 1;
     typed.tail += "!";
     EXPECT_EQ(firstDifference(typed, big.path), "");
+
+    if (size > (std::uint64_t{1} << 31)) checkAssistiveTechnologyReach(ed, big);
 
     // Deleting nearly all of it at once: those who follow the text (colouring,
     // the recovery record, assistive technology) are told the whole length.

@@ -175,11 +175,19 @@ TEST(LoadBudget, ControlGroupLimitsLeaveTheirLimitLessWhatTheGroupUses) {
 }
 
 // A file fits when what it needs, the reserve kept aside, is at most what is
-// free; the longest line counts for its layout.
+// free: its text and the room for typing, its styles when it is coloured, its
+// line starts, and its longest line for the layout.
 TEST(LoadBudget, AFileFitsWhenItsTextStylesAndLongestLineFitBesideTheReserve) {
     const std::uint64_t gib = std::uint64_t{1} << 30;
-    EXPECT_EQ(bytesNeeded(gib), static_cast<std::uint64_t>(bytesPerByte * gib));
-    EXPECT_EQ(bytesNeeded(gib, MiB), static_cast<std::uint64_t>(bytesPerByte * gib + layoutBytesPerByte * MiB));
+    const std::uint64_t text = static_cast<std::uint64_t>(bytesPerByte * gib) + typingRoom(gib);
+    const std::uint64_t styles = static_cast<std::uint64_t>(styleBytesPerByte * gib);
+    EXPECT_EQ(bytesNeeded(gib, 0, 0, false), text);
+    EXPECT_EQ(bytesNeeded(gib), text + styles);
+    EXPECT_EQ(bytesNeeded(gib, MiB, 0, false), text + static_cast<std::uint64_t>(layoutBytesPerByte * MiB));
+    EXPECT_EQ(bytesNeeded(gib, 0, gib / 80, false), text + gib / 80 * lineStartBytes)
+        << "a log of 80-byte lines: its line starts on top";
+    EXPECT_EQ(bytesNeeded(gib, 0, gib, false), text + gib * lineStartBytes)
+        << "a file of nothing but line ends needs many times its size";
     const std::uint64_t need = bytesNeeded(3 * gib);
     EXPECT_TRUE(fits(need, need + reserve));
     EXPECT_FALSE(fits(need, need + reserve - 1));
@@ -188,36 +196,6 @@ TEST(LoadBudget, AFileFitsWhenItsTextStylesAndLongestLineFitBesideTheReserve) {
     EXPECT_EQ(typingRoom(0), 64u * 1024);
     EXPECT_EQ(typingRoom(160 * MiB), 10 * MiB);
     EXPECT_EQ(typingRoom(std::uint64_t{4} << 30), 64 * MiB);
-}
-
-TEST(LoadBudget, LongestLineCountsLinesEndedByLfCrOrBoth) {
-    const std::string longRun(5000, 'x');
-    const struct {
-        const char* name;
-        std::string text;
-        std::uint64_t longest;
-    } rows[] = {
-        {"empty", "", 0},
-        {"no line end", "abcdef", 6},
-        {"LF", "ab\nabcd\nabc", 4},
-        {"CR LF", "ab\r\nabcd\r\n", 5},  // a short line's CR may count: at most one byte
-        {"lone CRs in a long stretch", longRun + "\r" + longRun + "x\r" + "ab", 5001},
-        {"CR LF in a long stretch", longRun + "\r\n" + longRun, 5000},
-        {"one long line, then short ones", longRun + "\nab\ncd", 5000},
-        {"trailing line end", "abc\n", 3},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        LongestLine whole;
-        whole.feed(r.text.data(), r.text.size());
-        EXPECT_EQ(whole.longest(), r.longest);
-        // The same text handed over in pieces of 7 bytes.
-        LongestLine pieces;
-        for (std::size_t at = 0; at < r.text.size(); at += 7)
-            pieces.feed(r.text.data() + at, std::min<std::size_t>(7, r.text.size() - at));
-        EXPECT_LE(pieces.longest(), r.longest + 1);
-        EXPECT_GE(pieces.longest(), r.longest);
-    }
 }
 
 }  // namespace documents

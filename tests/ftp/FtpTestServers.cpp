@@ -101,6 +101,21 @@ std::string makeSelfSignedCertificate(const std::string& folder, const std::stri
     return pem;
 }
 
+SignedCertificate makeAuthoritySignedCertificate(const std::string& folder, const std::string& name) {
+    const std::string base = folder + "/" + name;
+    const std::string extensions = base + ".ext";
+    testsupport::writeBytes(extensions, "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Orvel test authority' -keyout '" + base +
+        ".ca.key' -out '" + base +
+        ".ca.crt' >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout '" + base +
+        ".key' -out '" + base + ".csr' >/dev/null 2>&1 && openssl x509 -req -days 2 -in '" + base + ".csr' -CA '" +
+        base + ".ca.crt' -CAkey '" + base + ".ca.key' -CAcreateserial -extfile '" + extensions + "' -out '" + base +
+        ".crt' >/dev/null 2>&1 && cat '" + base + ".key' '" + base + ".crt' > '" + base + ".pem'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a signed certificate");
+    return {base + ".pem", base + ".ca.crt"};
+}
+
 std::string opensslFingerprint(const std::string& pemFile) {
     const std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + pemFile + "'";
     FILE* p = popen(command.c_str(), "r");

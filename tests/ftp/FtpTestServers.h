@@ -63,6 +63,13 @@ private:
 
 // A fresh self-signed certificate and key for 127.0.0.1 in one PEM file.
 std::string makeSelfSignedCertificate(const std::string& folder, const std::string& name);
+// A certificate authority of its own and a server certificate for 127.0.0.1
+// (its address in the certificate, as a verifying client checks) signed by it.
+struct SignedCertificate {
+    std::string pem;        // the server's key and certificate in one PEM file
+    std::string authority;  // the authority's certificate
+};
+SignedCertificate makeAuthoritySignedCertificate(const std::string& folder, const std::string& name);
 // The SHA-256 fingerprint openssl prints for it ("AB:CD:...").
 std::string opensslFingerprint(const std::string& pemFile);
 

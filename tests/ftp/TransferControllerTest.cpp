@@ -2,8 +2,10 @@
 // The transfer window's operations against a real FTP server, with a scripted screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "FtpTestServers.h"
 #include "ScriptedTransferUi.h"
@@ -20,6 +22,27 @@ using namespace ftptest;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The environment variable set for one test and put back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 SessionFactory curlSessions() {
     return [](const SessionSettings& s) { return std::make_unique<CurlFtpSession>(s); };
@@ -668,8 +691,68 @@ TEST_F(TransferTest, AServerThatMustEncryptAndNoLongerDoesIsRefusedBeforeTheLogi
         EXPECT_FALSE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, texts::manager);
-        EXPECT_EQ(ui.shown[0].text, texts::encryptionMissing(server.hostPort(), row.trust));
+        EXPECT_EQ(ui.shown[0].text,
+                  texts::encryptionMissing(server.hostPort(), row.trust ? texts::EncryptionPromise::TrustedCertificate
+                                                                        : texts::EncryptionPromise::Link));
         EXPECT_EQ(ui.shown[0].icon, Icon::Error);
+        const std::string sent = server.commands().substr(before.size());
+        EXPECT_EQ(sent.find("USER"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("PASS"), std::string::npos) << sent;
+    }
+}
+
+// A certificate signed by a trusted authority asks nothing, so the encrypted
+// login itself is what is remembered: a later answer without TLS from the
+// same host and port (the server's, or one in between that strips the offer)
+// is refused before the password goes out. A server that never encrypted
+// stays usable without TLS.
+TEST_F(TransferTest, AServerThatEncryptedWithAVerifiedCertificateMustGoOnEncrypting) {
+    if (const std::string why = VsftpdServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const SignedCertificate certificate = makeAuthoritySignedCertificate(tmp.path(), "server");
+    const ScopedEnv authorities("SSL_CERT_FILE", certificate.authority.c_str());
+
+    PyFtpServer plain(root);
+    const SelectedAccount plainAccount{"me", PyFtpServer::user, plain.link(), PyFtpServer::password, ""};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("a server without TLS, connection " + std::to_string(round + 1));
+        EXPECT_TRUE(TransferController(ui, plainAccount, ini, tmp.path(), curlSessions()).connect());
+        EXPECT_TRUE(ui.shown.empty());
+    }
+    EXPECT_EQ(common::ini::readIniFile(ini).value("FTPEncrypted", plain.link()), std::nullopt);
+
+    const struct {
+        const char* what;
+        VsftpdOptions::Tls tls;
+    } rows[] = {
+        {"explicit TLS", VsftpdOptions::Tls::Explicit},
+        {"an ftps:// link", VsftpdOptions::Tls::Implicit},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        VsftpdServer server(root, {row.tls, certificate.pem});
+        const SelectedAccount account{"me", server.user(), server.link(), VsftpdServer::password, ""};
+        ui.shown.clear();
+        EXPECT_TRUE(TransferController(ui, account, ini, tmp.path(), curlSessions()).connect());
+        EXPECT_TRUE(ui.shown.empty()) << "a certificate that verifies asks nothing";
+        const common::ini::IniDocument remembered = common::ini::readIniFile(ini);
+        EXPECT_EQ(remembered.value("FTPEncrypted", server.hostPort()), "1");
+        EXPECT_EQ(remembered.value("FTPCertificates", server.hostPort()), std::nullopt)
+            << "nothing is pinned: the authority may renew the certificate";
+
+        // The same host and port, now as plain FTP; the account keeps its link
+        // without ftps://, as a man in the middle would see it.
+        server.restart({});
+        const SelectedAccount downgraded{"me", server.user(), server.hostPort(), VsftpdServer::password, ""};
+        const std::string before = server.commands();
+        ui.shown.clear();
+        ui.replies = {Reply::Ok};
+        EXPECT_FALSE(TransferController(ui, downgraded, ini, tmp.path(), curlSessions()).connect());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, texts::manager);
+        EXPECT_EQ(ui.shown[0].text,
+                  texts::encryptionMissing(server.hostPort(), texts::EncryptionPromise::EarlierLogin));
+        EXPECT_EQ(ui.shown[0].icon, Icon::Error);
+        EXPECT_EQ(ui.shown[0].buttons, Buttons::Ok);
         const std::string sent = server.commands().substr(before.size());
         EXPECT_EQ(sent.find("USER"), std::string::npos) << sent;
         EXPECT_EQ(sent.find("PASS"), std::string::npos) << sent;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -88,6 +89,78 @@ TEST(RecordFormat, GivesBackEveryByteAfterInsertsDeletesAndARename) {
     EXPECT_EQ(out.basis, sampleHeader().basis);
     EXPECT_EQ(out.lastChangeMs, 1700000000500);
     EXPECT_FALSE(out.endLost);
+}
+
+TEST(RecordFormat, ASeparateBaseAndTheSavingMarkReadBack) {
+    const std::string base = "on disk\0\xff"s;
+    RecordHeader h = sampleHeader();
+    h.basis.digestKnown = false;
+    h.separateBase = recovery::BaseIdentity{2049, 123456789012, base.size(), 1700000000123456789};
+    const std::string head = recovery::encodeHeader(h, {});
+    std::string saved = head;
+    recovery::appendInsert(saved, 1700000000200, 0, "new ");
+    recovery::appendSaving(saved, 1700000000300, "/site/saved-as.htm", recovery::digestOf("new " + base));
+    std::string editedAfter = saved;
+    recovery::appendInfo(editedAfter, 1700000000350, {"/site/other.htm", 1, false});
+    std::string editedAgain = editedAfter;
+    recovery::appendDelete(editedAgain, 1700000000400, 0, 1);
+
+    std::optional<recovery::BaseIdentity> asked;
+    const auto give = [&](recovery::RecordFault fault, std::string bytes) {
+        return [&asked, fault, bytes](const recovery::BaseIdentity& id, std::string& out) {
+            asked = id;
+            out = bytes;
+            return fault;
+        };
+    };
+    struct Case {
+        const char* what;
+        const std::string* record;
+        recovery::BaseReader reader;
+        RecordFault fault;
+        std::string text;  // when None
+        bool saving;       // a saving mark with nothing after it
+    };
+    const std::vector<Case> cases{
+        {"the base, the edit, the save", &saved, give(RecordFault::None, base), RecordFault::None, "new " + base, true},
+        {"a rename after the save", &editedAfter, give(RecordFault::None, base), RecordFault::None, "new " + base,
+         true},
+        {"an edit after the save", &editedAgain, give(RecordFault::None, base), RecordFault::None, "ew " + base, false},
+        {"the base file changed", &saved, give(RecordFault::ChangedBase, ""), RecordFault::ChangedBase, "", true},
+        {"a base of another size", &saved, give(RecordFault::None, base + "x"), RecordFault::ChangedBase, "", true},
+        {"no way to read the base", &saved, {}, RecordFault::MissingBase, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.reset();
+        RecoveredText out;
+        EXPECT_EQ(recovery::readRecord(*c.record, out, c.reader), c.fault);
+        EXPECT_EQ(out.separateBase, h.separateBase);
+        if (c.reader) EXPECT_EQ(asked, h.separateBase);
+        EXPECT_EQ(out.saving.has_value(), c.saving);
+        if (out.saving) {
+            EXPECT_EQ(out.saving->fileName, "/site/saved-as.htm");
+            EXPECT_EQ(out.saving->digest, recovery::digestOf("new " + base));
+        }
+        if (c.fault == RecordFault::None) {
+            EXPECT_EQ(out.text, c.text);
+            EXPECT_FALSE(out.endLost);
+        }
+    }
+
+    // Records of the first version (no separate base, no saving mark) read as before.
+    std::string first = recovery::encodeHeader(sampleHeader(), base) + base;
+    recovery::appendInsert(first, 1700000000200, 0, "old ");
+    putLE(first, 8, 1, 4);
+    resealHeader(first, sampleHeader().info.fileName.size());
+    RecoveredText out;
+    ASSERT_EQ(recovery::readRecord(first, out), RecordFault::None);
+    EXPECT_EQ(out.text, "old " + base);
+    // ... where a separate base cannot be.
+    std::string firstSeparate = head;
+    putLE(firstSeparate, 8, 1, 4);
+    putLE(firstSeparate, head.size() - 4, recovery::crc32(std::string_view(head).substr(0, head.size() - 4)), 4);
+    EXPECT_EQ(recovery::readRecord(firstSeparate, out, give(RecordFault::None, base)), RecordFault::DamagedHeader);
 }
 
 TEST(RecordFormat, ReplayMatchesTheEditsOnAPlainString) {
@@ -173,7 +246,7 @@ TEST(RecordFormat, RefusesOrStopsAtLyingAndDamagedFields) {
     const std::vector<Case> cases{
         {"another program's file", [](std::string& r) { r[0] = 'X'; }, RecordFault::NotARecord},
         {"empty file", [](std::string& r) { r.clear(); }, RecordFault::CutHeader},
-        {"a later version", [](std::string& r) { putLE(r, 8, 2, 4); }, RecordFault::UnknownVersion},
+        {"a later version", [](std::string& r) { putLE(r, 8, 3, 4); }, RecordFault::UnknownVersion},
         {"name of 4 GB", [](std::string& r) { putLE(r, kNameLengthAt, 0xFFFFFFFF, 4); }, RecordFault::DamagedHeader},
         {"name longer than the file",
          [&](std::string& r) {

@@ -3,6 +3,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
 
 #include "app/Startup.h"
 #include "common/SafeFile.h"
@@ -12,8 +15,10 @@
 #include "framework/CommandIds.h"
 #include "recovery/OrphanRecords.h"
 #include "recovery/Recovery.h"
+#include "support/ChildProcesses.h"
 #include "support/DocumentFixture.h"
 #include "support/OrvelFixture.h"
+#include "support/ScratchMounts.h"
 
 namespace recovery {
 
@@ -27,17 +32,52 @@ std::string allByteValues() {
     return s;
 }
 
-// The texts of the records in `folder`, read as the next start would.
+// The texts of the records in `folder`, read as the next start would (also
+// those a running program holds, which the next start would leave alone).
 std::multiset<std::string> recordTexts(const std::string& folder) {
     std::multiset<std::string> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename();
+        if (e.path().extension() == ".orvb" || name == "damaged") continue;
         recovery::RecoveredText text;
-        if (recovery::readRecord(testsupport::readBytes(e.path()), text) == recovery::RecordFault::None)
+        const auto readBase = [&](const recovery::BaseIdentity&, std::string& base) {
+            base = testsupport::readBytes(folder + "/" + recovery::baseNameFor(name));
+            return recovery::RecordFault::None;
+        };
+        if (recovery::readRecord(testsupport::readBytes(e.path()), text, readBase) == recovery::RecordFault::None)
             out.insert(text.text);
         else
             out.insert("unreadable " + e.path().string());
     }
+    return out;
+}
+
+std::size_t filesIn(const std::string& folder) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+nlink_t linksOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// The inodes of the separate bases in `folder`.
+std::set<ino_t> basesIn(const std::string& folder) {
+    std::set<ino_t> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".orvb") out.insert(inodeOf(e.path()));
     return out;
 }
 
@@ -63,6 +103,12 @@ protected:
         site = folder.path() + "site/";
         std::filesystem::create_directories(site);
         keeper = recovery::installRecovery(*documents, prompter, recoveryFolder);
+    }
+    // Records whose text is still its file's take the file as their base
+    // whatever its size.
+    void fileBaseForAll() {
+        keeper.reset();
+        keeper = recovery::installRecovery(*documents, prompter, recoveryFolder, {std::chrono::milliseconds(250), 0});
     }
     void TearDown() override {
         keeper.reset();
@@ -172,6 +218,159 @@ TEST_F(RecoveryOnDocumentsTest, ARecordIsKeptWhileTextIsUnsavedAndGoesWithSaveUn
     EXPECT_EQ(testsupport::readBytes(page), "\0\xff\xc3(saved</P>ab"s);
 }
 
+TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
+    fileBaseForAll();
+    const std::string page = file("page.htm", "<P>saved</P>");
+    ASSERT_TRUE(documents->openDocument(page));
+    documents::Document& d = documents->at(0);
+    const ino_t loaded = inodeOf(page);
+    d.setCaret(d.length());
+    QTest::keyClicks(&d.control(), "x");
+    flush();
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<P>saved</P>x"}));
+    EXPECT_EQ(basesIn(recoveryFolder), (std::set<ino_t>{loaded})) << "the page's file itself, linked";
+    EXPECT_EQ(linksOf(page), 2u);
+    // Back at the save point and changed again: the link went and comes back.
+    undo(d);
+    flush();
+    EXPECT_EQ(filesIn(recoveryFolder), 0u);
+    EXPECT_EQ(linksOf(page), 1u);
+    d.setCaret(d.length());
+    QTest::keyClicks(&d.control(), "x");
+    flush();
+    EXPECT_EQ(basesIn(recoveryFolder), (std::set<ino_t>{loaded})) << "linked again, not copied";
+
+    // The save replaces the page by a new file: the old bytes were the link's only.
+    EXPECT_TRUE(documents->saveDocument(d));
+    flush();
+    EXPECT_EQ(testsupport::readBytes(page), "<P>saved</P>x");
+    EXPECT_NE(inodeOf(page), loaded);
+    EXPECT_EQ(linksOf(page), 1u);
+    EXPECT_EQ(filesIn(recoveryFolder), 0u) << "record and base went with the save";
+    QTest::keyClicks(&d.control(), "y");
+    flush();
+    EXPECT_EQ(basesIn(recoveryFolder), (std::set<ino_t>{inodeOf(page)})) << "the saved file is the next base";
+
+    // A page the user keeps under two names is saved in place: its base is a copy.
+    const std::string shared = file("shared.htm", "<P>two names</P>");
+    std::filesystem::create_hard_link(shared, site + "other-name.htm");
+    ASSERT_TRUE(documents->openDocument(shared));
+    documents::Document& two = documents->at(1);
+    QTest::keyClicks(&two.control(), "z");
+    flush();
+    const std::set<ino_t> bases = basesIn(recoveryFolder);
+    EXPECT_EQ(bases.size(), 2u);
+    EXPECT_FALSE(bases.count(inodeOf(shared)));
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<P>saved</P>xy", "z<P>two names</P>"}));
+    const ino_t sharedInode = inodeOf(shared);
+    EXPECT_TRUE(documents->saveDocument(two));
+    EXPECT_EQ(inodeOf(shared), sharedInode);
+    EXPECT_EQ(testsupport::readBytes(site + "other-name.htm"), "z<P>two names</P>");
+    d.markSaved();
+    flush();
+    EXPECT_EQ(filesIn(recoveryFolder), 0u);
+}
+
+TEST_F(RecoveryOnDocumentsTest, BeforeTheFileIsReplacedTheRecordHoldsWhatIsSaved) {
+    for (const bool fileBase : {false, true}) {
+        SCOPED_TRACE(fileBase ? "the file as base" : "a copy as base");
+        if (fileBase) fileBaseForAll();
+        const std::string page = file("page.htm", "<P>saved</P>");
+        ASSERT_TRUE(documents->openDocument(page));
+        documents::Document& d = documents->at(0);
+        QTest::keyClicks(&d.control(), "typed ");
+        flush();
+        // Steps run, the writer still gathering: the last keys are not on disk yet.
+        QTest::keyClicks(&d.control(), "just now ");
+        testsupport::settle();
+        d.setFileName(site + "saved-as.htm");
+        std::vector<recovery::RecoveredText> atSave;
+        QObject::connect(&d, &documents::Document::aboutToSave, &d, [&] {
+            recovery::OrphanRecords seen(recoveryFolder);  // held by the running keeper: not offered
+            EXPECT_TRUE(seen.records().empty());
+            for (const auto& e : std::filesystem::directory_iterator(recoveryFolder)) {
+                if (e.path().extension() != ".orvr") continue;
+                recovery::RecoveredText text;
+                const auto readBase = [&](const recovery::BaseIdentity&, std::string& base) {
+                    base = testsupport::readBytes(recoveryFolder + "/" + recovery::baseNameFor(e.path().filename()));
+                    return recovery::RecordFault::None;
+                };
+                EXPECT_EQ(recovery::readRecord(testsupport::readBytes(e.path()), text, readBase),
+                          recovery::RecordFault::None);
+                atSave.push_back(text);
+            }
+        });
+        EXPECT_TRUE(documents->saveDocument(d));
+        ASSERT_EQ(atSave.size(), 1u);
+        EXPECT_EQ(atSave[0].text, "typed just now <P>saved</P>");
+        EXPECT_EQ(atSave[0].info.fileName, site + "saved-as.htm");
+        ASSERT_TRUE(atSave[0].saving);
+        EXPECT_EQ(atSave[0].saving->fileName, site + "saved-as.htm");
+        EXPECT_EQ(atSave[0].saving->digest, recovery::digestOf("typed just now <P>saved</P>"));
+        EXPECT_EQ(testsupport::readBytes(site + "saved-as.htm"), "typed just now <P>saved</P>");
+        flush();
+        EXPECT_EQ(filesIn(recoveryFolder), 0u);
+        EXPECT_TRUE(documents->closeDocument(d));
+    }
+}
+
+// A state folder on a small tmpfs that fills up and empties again.
+TEST_F(RecoveryOnDocumentsTest, AFailureIsToldOncePerEpisodeAndRecordingIsTriedAgain) {
+    RUN_WITH_OWN_MOUNTS();
+    const std::string state = folder.path() + "state";
+    const auto mount = testsupport::ScratchMount::tmpfs(state, 256 << 10);
+    ASSERT_TRUE(mount.mounted()) << mount.why();
+    std::filesystem::create_directories(recoveryFolder);
+    const std::string filler = state + "/filler";
+    ASSERT_TRUE(testsupport::fillUp(filler));
+    const std::string told =
+        "Unsaved changes cannot be kept for recovery\n" + recoveryFolder + ": No space left on device";
+    const auto boxes = [&] { return prompter.calls.size(); };
+
+    documents::Document& a = documents->newDocument();
+    prompter.answer(framework::Answer::Ok);
+    QTest::keyClicks(&a.control(), "first");
+    flush();
+    testsupport::settle();
+    ASSERT_EQ(boxes(), 1u);
+    EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
+    EXPECT_EQ(prompter.calls[0].text, told);
+    EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Error);
+    QTest::keyClicks(&a.control(), " still full");
+    flush();
+    testsupport::settle();
+    EXPECT_EQ(boxes(), 1u) << "the same episode";
+    EXPECT_TRUE(recordTexts().empty());
+
+    // Space returns: the next change writes the whole record.
+    std::filesystem::remove(filler);
+    QTest::keyClicks(&a.control(), ", room again");
+    flush();
+    testsupport::settle();
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"first still full, room again"}));
+    EXPECT_EQ(boxes(), 1u);
+
+    // Full once more: a new document's failure is a new episode.
+    ASSERT_TRUE(testsupport::fillUp(filler));
+    documents::Document& b = documents->newDocument();
+    prompter.answer(framework::Answer::Ok);
+    QTest::keyClicks(&b.control(), "second document, typed while the state folder is full");
+    flush();
+    testsupport::settle();
+    ASSERT_EQ(boxes(), 2u) << "told again after recording had worked";
+    EXPECT_EQ(prompter.calls[1].text, told);
+    std::filesystem::remove(filler);
+    QTest::keyClicks(&b.control(), "!");
+    QTest::keyClicks(&a.control(), "!");
+    flush();
+    testsupport::settle();
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"first still full, room again!",
+                                                         "second document, typed while the state folder is full!"}));
+    EXPECT_EQ(boxes(), 2u);
+    a.markSaved();
+    b.markSaved();
+}
+
 TEST_F(RecoveryTest, YesGivesBackEveryTextUnderItsNameAndKindMarkedModified) {
     const std::string saved = "<P>on disk</P>";
     const std::string page = file("page.htm", saved);
@@ -272,6 +471,44 @@ TEST_F(RecoveryTest, NoDiscardsCancelKeepsAndAnEmptyFolderAsksNothing) {
     }
     EXPECT_EQ(prompter.calls.size(), 2u);
     ASSERT_TRUE(startOrvel()) << "nothing left: no question (the prompter fails an unscripted one)";
+    EXPECT_EQ(testsupport::readBytes(page), "saved");
+}
+
+TEST_F(RecoveryTest, UnreadableRecordsAreMovedAsideAndToldOnce) {
+    const std::string page = file("page.htm", "saved");
+    const std::string records = settings.recoveryFolder, damaged = records + "/damaged";
+    leaveRecord("good", {page, 0, false}, "saved", "unsaved ");
+    const auto leave = [&](const std::string& name, const std::string& bytes) {
+        testsupport::writeBytes(records + "/" + name, bytes);
+        ::chmod((records + "/" + name).c_str(), 0600);
+    };
+    leave("garbage.orvr", "\x13\x9c random bytes \0\xff");
+    leave("empty.orvr", "");
+    ASSERT_EQ(::mkfifo((records + "/fifo.orvr").c_str(), 0600), 0);
+    prompter.answer(framework::Answer::Ok);
+    prompter.answer(framework::Answer::No);
+    ASSERT_TRUE(startOrvel());
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[0].title, "Orvel3 Error");
+    EXPECT_EQ(prompter.calls[0].text, "3 recovery records could not be read and were moved to\n" + damaged);
+    EXPECT_EQ(prompter.calls[0].icon, framework::MessageIcon::Error);
+    EXPECT_EQ(prompter.calls[0].buttons, framework::MessageButtons::Ok);
+    EXPECT_EQ(prompter.calls[1].title, "Recover Unsaved Changes") << "the readable record is still offered";
+    std::set<std::string> moved;
+    for (const auto& e : std::filesystem::directory_iterator(damaged)) moved.insert(e.path().filename());
+    EXPECT_EQ(moved, (std::set<std::string>{"empty.orvr", "fifo.orvr", "garbage.orvr"}));
+    orvel.reset();
+    testsupport::settle();
+
+    ASSERT_TRUE(startOrvel()) << "nothing met again: no box (the prompter fails an unscripted one)";
+    orvel.reset();
+    testsupport::settle();
+    leave("cut.orvr", "ORVELRC");
+    prompter.answer(framework::Answer::Ok);
+    ASSERT_TRUE(startOrvel());
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    EXPECT_EQ(prompter.calls[2].text, "A recovery record could not be read and was moved to\n" + damaged);
+    EXPECT_EQ(testsupport::readBytes(damaged + "/cut.orvr"), "ORVELRC");
     EXPECT_EQ(testsupport::readBytes(page), "saved");
 }
 

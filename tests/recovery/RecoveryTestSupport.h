@@ -60,6 +60,7 @@ public:
 struct Typist {
     StringText& text;
     recovery::DocumentJournal& journal;
+    recovery::RecoveryWriter* writer = nullptr;
 
     void insert(std::uint64_t at, std::string_view bytes) {
         journal.beforeInsert(at, bytes.size());
@@ -71,6 +72,13 @@ struct Typist {
     }
     void settle() {
         while (journal.step()) {
+        }
+    }
+    // Everything on disk, also a fresh base the writer asked for meanwhile.
+    void flush() {
+        for (int round = 0; round < 2; ++round) {
+            settle();
+            if (writer) writer->flush();
         }
     }
 };

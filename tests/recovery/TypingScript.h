@@ -2,6 +2,7 @@
 // The edits of the kill tests' typist: the same for a seed in the typist and in the test that checks it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -17,16 +18,17 @@ struct Edit {
 
 // Mostly a few bytes typed at a caret (every byte value, NUL included), some
 // deletions, now and then a paste of tens of KiB, and a save about every
-// thousand edits.
+// saveOneIn edits (at most every 1000; never with 0).
 class TypingScript {
 public:
-    explicit TypingScript(std::uint64_t seed) : random_(seed) {}
+    explicit TypingScript(std::uint64_t seed, std::uint64_t saveOneIn = 1000)
+        : random_(seed), savesIn1000_(saveOneIn == 0 ? 0 : 1000 / std::min<std::uint64_t>(saveOneIn, 1000)) {}
 
     Edit next(std::uint64_t textLength) {
         Edit e;
         caret_ = std::min(caret_, textLength);
         const std::uint64_t roll = random_() % 1000;
-        if (roll < 1) {
+        if (roll < savesIn1000_) {
             e.kind = Edit::Save;
         } else if (roll < 300 && textLength > 0) {
             e.kind = Edit::Delete;
@@ -60,6 +62,7 @@ public:
 
 private:
     std::mt19937_64 random_;
+    std::uint64_t savesIn1000_;
     std::uint64_t caret_ = 0;
 };
 

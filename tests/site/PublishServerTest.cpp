@@ -404,6 +404,43 @@ TEST_F(PublishOnPyFtpTest, ALoginThatLandsElsewhereStartsTheRecordAfresh) {
     EXPECT_EQ(r.files.at("index.htm").sha256, "4ea140588150773ce3aace786aeef7f4049ce100fa649c94fbbddb960f1da942");
 }
 
+// A site kept under version control: the repository's own folders (and the
+// ".git" file of a linked working tree) are the site's history, never part of
+// it. They are not published, and their copies on the server are not offered
+// for deletion either; names that merely look alike are files like others.
+TEST_F(PublishOnPyFtpTest, VersionControlFoldersAreNeitherPublishedNorDeleted) {
+    local("index.htm", "home");
+    local(".git/HEAD", "ref: refs/heads/main");
+    local(".git/objects/ab/cdef0123", "blob");
+    local("sub/.svn/entries", "12");
+    local(".hg/store/data/index.htm.i", "revlog");
+    local("CVS/Entries", "/index.htm/1.1///");
+    local("linked/.git", "gitdir: /elsewhere/.git/worktrees/linked");
+    local("linked/page.htm", "page");
+    local(".gitignore", "*.bak");
+    local("notes/CVS", "a file of that name");
+    local("cvs/readme.txt", "another letter case");
+    onServer(".git/config", "[core]", past);
+    onServer("sub/.svn/wc.db", "db", past);
+    onServer("old.htm", "old", past);
+
+    auto run = publish([](ScriptedPublishUi& ui) {
+        ui.replies = {Reply::Ok};
+        ui.decide = [](PublishPlan& plan, const std::function<bool()>& findDeletions) {
+            EXPECT_TRUE(findDeletions());
+            plan.deleteAsked = true;
+            for (auto& e : plan.deletions) e.ticked = true;
+            return true;
+        };
+    });
+    EXPECT_EQ(pathsOf(run->plan().uploads),
+              (std::vector<std::string>{".gitignore", "cvs/readme.txt", "index.htm", "linked/page.htm", "notes/CVS"}));
+    EXPECT_TRUE(run->plan().refused.empty()) << "left out without a word";
+    EXPECT_EQ(pathsOf(run->plan().deletions), std::vector<std::string>{"old.htm"});
+    EXPECT_EQ(filesBelow(root), (std::vector<std::string>{".git/config", ".gitignore", "cvs/readme.txt", "index.htm",
+                                                          "linked/page.htm", "notes/CVS", "sub/.svn/wc.db"}));
+}
+
 TEST_F(PublishOnPyFtpTest, NamesThatCannotBeUsedOnAServerNeverReachIt) {
     const std::string log = tmp / "commands.log";
     server.reset();

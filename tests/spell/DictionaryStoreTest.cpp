@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,28 @@ std::vector<std::string> order(const DictionaryStore& store) {
     std::vector<std::string> out;
     store.forEachEntry([&](const spell::DictionaryEntry& e) { out.push_back(e.word); });
     return out;
+}
+
+// Words that all share the bucket of "a" (97): "a" and then two-byte blocks
+// (x, y) with x * 63 + y = 97 - 97 * 63 * 63 (mod 512), both taken as the
+// signed bytes the hash adds, so that each block leaves the bucket as it was.
+std::vector<std::string> wordsInBucketOfA(std::size_t count) {
+    std::vector<std::pair<char, char>> blocks;
+    for (int x = -128; x < 128; ++x) {
+        const int wanted = ((97 - 97 * 63 * 63 - x * 63) % 512 + 512) % 512;
+        const int y = wanted < 128 ? wanted : wanted >= 384 ? wanted - 512 : 1000;
+        // No capitals: the store would lower them into other words.
+        const auto capital = [](int b) { return b >= 'A' && b <= 'Z'; };
+        if (y != 1000 && !capital(x) && !capital(y)) blocks.emplace_back(static_cast<char>(x), static_cast<char>(y));
+    }
+    std::vector<std::string> words;
+    for (const auto& [x1, y1] : blocks)
+        for (const auto& [x2, y2] : blocks)
+            for (const auto& [x3, y3] : blocks) {
+                if (words.size() == count) return words;
+                words.push_back(std::string{'a', x1, y1, x2, y2, x3, y3});
+            }
+    return words;
 }
 
 }  // namespace
@@ -122,6 +145,62 @@ TEST(DictionaryStore, LookupIsExactOnLowerCaseKeysAndPrefixIsThreeBytes) {
               prefixes.end());
     EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), std::make_pair(std::string("ox"), std::string("ox"))),
               prefixes.end());
+}
+
+// The bucket hash is public and easy to aim at: a list whose words all land in
+// one bucket must still be stored and looked up with work that does not grow
+// with that bucket's length, and still be visited newest first.
+TEST(DictionaryStore, WordsCraftedIntoOneBucketCostNoMoreThanOthers) {
+    const std::size_t count = 20000;
+    const std::vector<std::string> words = wordsInBucketOfA(count);
+    ASSERT_EQ(words.size(), count);
+    for (const std::string& w : words) ASSERT_EQ(DictionaryStore::bucketOf(w), 97u) << "the fixture misses its bucket";
+
+    DictionaryStore store;
+    for (const std::string& w : words) store.addWord(w);
+    EXPECT_EQ(store.size(), count);
+    // Each word costs its bytes and a few index slots; walking the one chain
+    // would cost count * count / 2 comparisons (200 million here).
+    EXPECT_LE(store.work(), count * (words[0].size() + 16));
+
+    for (const std::string& w : words) EXPECT_TRUE(store.containsWord(w)) << w;
+    EXPECT_FALSE(store.containsWord(wordsInBucketOfA(count + 1).back()));
+    EXPECT_FALSE(store.containsWord("a"));
+    store.addWord(words.front());  // present already: nothing added, its place kept
+    EXPECT_EQ(store.size(), count);
+    const std::vector<std::string> newestFirst(words.rbegin(), words.rend());
+    EXPECT_EQ(order(store), newestFirst);
+}
+
+// The index grows with the list, a little with each word so that no one word
+// costs work in proportion to the list (the load's steps stay short); its
+// memory is counted, and a load that keeps to a limit learns ahead how much
+// the next growth takes. 100,000 words end while the last growth moves slots,
+// so lookups meet both tables.
+TEST(DictionaryStore, TheIndexGrowsWithTheWordsAndItsMemoryIsCounted) {
+    DictionaryStore store;
+    std::size_t grew = 0;
+    std::uint64_t mostWork = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string word = "w" + std::to_string(i);
+        const std::size_t ahead = store.indexGrowthAhead();
+        const std::size_t before = store.memoryUsed();
+        const std::uint64_t workBefore = store.work();
+        store.addWord(word);
+        mostWork = std::max(mostWork, store.work() - workBefore);
+        if (ahead) {
+            ++grew;
+            EXPECT_GE(store.memoryUsed(), before + ahead) << word;
+        }
+    }
+    EXPECT_GE(grew, 7u) << "from 1,024 slots to at least 131,072";
+    // Probing a three-quarters-full index now and then looks at a hundred
+    // slots or so; moving the 65,536 slots of the table before at once would
+    // cost far more.
+    EXPECT_LE(mostWork, 1000u) << "one word moved a whole table";
+    for (int i = 0; i < 100000; i += 997) EXPECT_TRUE(store.containsWord("w" + std::to_string(i))) << i;
+    EXPECT_FALSE(store.containsWord("w100000"));
+    EXPECT_GE(store.memoryUsed(), 100000 * (sizeof(spell::DictionaryEntry) + 12));
 }
 
 }  // namespace spell

@@ -368,4 +368,33 @@ Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadli
     return outcomeOfRerun(child, name, " under ulimit -v " + limit, deadline);
 }
 
+Rerun rerunWithOwnMounts(std::chrono::seconds deadline) {
+    if (const char* own = std::getenv("ORVEL_TEST_OWN_MOUNTS"); own && *own) return Rerun::Here;
+    if (!runningAsRoot()) return Rerun::Skipped;
+    const std::string name = currentTestName();
+    char exe[PATH_MAX + 1] = {};
+    if (::readlink("/proc/self/exe", exe, PATH_MAX) <= 0) {
+        ADD_FAILURE() << "cannot find the test program to run " << name << " again";
+        return Rerun::Done;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "GTEST_OUTPUT=", 13) != 0 && std::strncmp(*e, "ORVEL_TEST_OWN_MOUNTS=", 22) != 0)
+            env.emplace_back(*e);
+    }
+    env.emplace_back("ORVEL_TEST_OWN_MOUNTS=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string unshare = "/usr/bin/unshare", mountFlag = "--mount", propagation = "--propagation=private";
+    std::string filter = "--gtest_filter=" + name;
+    std::string color = "--gtest_color=no";
+    char* argv[] = {unshare.data(), mountFlag.data(), propagation.data(), exe, filter.data(), color.data(), nullptr};
+    ChildProcess child([&] {
+        ::execve(unshare.c_str(), argv, envp.data());
+        return 127;
+    });
+    return outcomeOfRerun(child, name, " with mounts of its own", deadline);
+}
+
 }  // namespace testsupport

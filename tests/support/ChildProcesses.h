@@ -88,7 +88,21 @@ Rerun rerunUnprivileged(std::chrono::seconds deadline = std::chrono::seconds(90)
 // process itself it gives Here, and the body goes on under the limit.
 Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadline = std::chrono::seconds(90));
 
+// Runs the current test again in a fresh process of this test program with a
+// mount namespace of its own (unshare --mount), so that the file systems it
+// mounts (support/ScratchMounts.h) go with it however it ends. Skipped when
+// not running as root. In that process itself it gives Here.
+Rerun rerunWithOwnMounts(std::chrono::seconds deadline = std::chrono::seconds(120));
+
 }  // namespace testsupport
+
+// At the start of a test body: the rest of the body runs with mounts of its own.
+#define RUN_WITH_OWN_MOUNTS()                                                    \
+    if (const ::testsupport::Rerun rerun_ = ::testsupport::rerunWithOwnMounts(); \
+        rerun_ == ::testsupport::Rerun::Skipped)                                 \
+        GTEST_SKIP() << "mounting a file system of the test's own needs root";   \
+    else if (rerun_ == ::testsupport::Rerun::Done)                               \
+    return
 
 // At the start of a test body: the rest of the body runs as an unprivileged user.
 #define RUN_AS_UNPRIVILEGED_USER()                                                             \

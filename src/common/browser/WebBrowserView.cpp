@@ -3,6 +3,7 @@
 // pop-ups and the context menu switched off. BROWSER_ENTRY names the exported function.
 #include <QContextMenuEvent>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <vector>
@@ -48,6 +49,14 @@ public:
     void addLoadFinishedHandler(std::function<void(bool)> handler) override { handlers_.push_back(std::move(handler)); }
     void readText(std::function<void(const QString&)> handler) override {
         view_->page()->toPlainText([handler](const QString& text) { handler(text); });
+    }
+    QPointF scrollPosition() const override { return view_->page()->scrollPosition(); }
+    void scrollTo(const QPointF& position) override {
+        // In a world of its own, so that the page's scripts can neither see nor
+        // replace the call; it runs also where the page's scripts are off.
+        view_->page()->runJavaScript(
+            QString("window.scrollTo(%1, %2);").arg(position.x(), 0, 'f', 1).arg(position.y(), 0, 'f', 1),
+            QWebEngineScript::ApplicationWorld);
     }
 
 private:
