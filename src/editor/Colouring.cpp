@@ -147,7 +147,8 @@ bool Colouring::step() {
     if (waiting_.empty()) {
         // The rest of the step measures long lines; they ask for their styles
         // themselves, and none wait now.
-        const auto left = limits_.stepBudget - std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+        const auto left =
+            limits_.stepBudget - std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
         measuring = c_.send(Sci::SCI_MEASURELONGLINES, static_cast<unsigned long>(std::max<long>(left.count(), 1))) > 0;
     }
     ++figures_.steps;

@@ -401,7 +401,10 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
         const char* what;
         bool blanks;
         bool lineEnds;
-    } views[] = {{"plain", false, false}, {"blanks shown", true, false}, {"line ends shown", false, true}, {"blanks and line ends shown", true, true}};
+    } views[] = {{"plain", false, false},
+                 {"blanks shown", true, false},
+                 {"line ends shown", false, true},
+                 {"blanks and line ends shown", true, true}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.what);
         for (EditorControl* e : {&edited, &reference}) {
@@ -455,7 +458,8 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
                 const long anchor = edited.send(Sci::SCI_GETSELECTIONNANCHOR, static_cast<unsigned long>(i));
                 reference.send(i == 0 ? Sci::SCI_SETSELECTION : Sci::SCI_ADDSELECTION, caret, anchor);
             }
-            reference.send(Sci::SCI_SETMAINSELECTION, static_cast<unsigned long>(edited.send(Sci::SCI_GETMAINSELECTION)));
+            reference.send(Sci::SCI_SETMAINSELECTION,
+                           static_cast<unsigned long>(edited.send(Sci::SCI_GETMAINSELECTION)));
             reference.send(Sci::SCI_SETFIRSTVISIBLELINE, edited.send(Sci::SCI_GETFIRSTVISIBLELINE));
             reference.send(Sci::SCI_SETXOFFSET, edited.send(Sci::SCI_GETXOFFSET));
             // With line ends shown, a whole layout of a line this long paints
