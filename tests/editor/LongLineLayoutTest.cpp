@@ -396,6 +396,10 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
         e->send(Sci::SCI_SETMULTIPLESELECTION, 1);
         e->send(Sci::SCI_SETADDITIONALSELECTIONTYPING, 1);
         e->send(Sci::SCI_SETFOCUS, 1);
+        // The marks of matching tags: boxes under the text.
+        e->send(Sci::SCI_INDICSETSTYLE, Sci::INDIC_CONTAINER, Sci::INDIC_ROUNDBOX);
+        e->send(Sci::SCI_INDICSETUNDER, Sci::INDIC_CONTAINER, 1);
+        e->send(Sci::SCI_INDICSETALPHA, Sci::INDIC_CONTAINER, 40);
     }
     const struct {
         const char* what;
@@ -433,6 +437,15 @@ TEST_F(LongLineLayoutTest, CaretSelectionsAndMarksOnALongLineLaidOutInPart) {
                  e.send(Sci::SCI_ADDSELECTION, static_cast<unsigned long>(end - 5), end - 50);
                  e.send(Sci::SCI_ADDSELECTION, static_cast<unsigned long>(m + 30), m - 20);
                  e.send(Sci::SCI_SCROLLCARET);
+             }},
+            {"marks from before the view into it, within it and from it on",
+             [](EditorControl& e, long m, long) {
+                 e.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(m));
+                 e.send(Sci::SCI_SCROLLCARET);
+                 e.send(Sci::SCI_SETINDICATORCURRENT, Sci::INDIC_CONTAINER);
+                 e.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(m - 1000), 1000 - 20);
+                 e.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(m - 5), 12);
+                 e.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(m + 30), 1000);
              }},
             {"the caret left behind, the view far to the right",
              [](EditorControl& e, long m, long) {
