@@ -47,6 +47,9 @@ Colouring::Colouring(EditorControl& control, framework::IdleStep* idle) : QObjec
             [this](long position, int type, const char*, long length, long, long, int, int, int, int) {
                 edited(position, type, length);
             });
+    // A paint may have laid out part of a long line, whose rest is measured
+    // in the idle steps.
+    connect(&c_, &Sci::SCN_PAINTED, this, [this] { schedule(); });
 }
 
 Colouring::~Colouring() { unschedule(); }
@@ -140,11 +143,21 @@ bool Colouring::step() {
         if (Clock::now() - started >= limits_.stepBudget) break;
     }
     restoreEnd();
+    bool measuring = false;
+    if (waiting_.empty()) {
+        // The rest of the step measures long lines; they ask for their styles
+        // themselves, and none wait now.
+        const auto left =
+            limits_.stepBudget - std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+        measuring = c_.send(Sci::SCI_MEASURELONGLINES, static_cast<unsigned long>(std::max<long>(left.count(), 1))) > 0;
+    }
     ++figures_.steps;
     figures_.longestStep =
         std::max(figures_.longestStep, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started));
-    return !waiting_.empty();
+    return !waiting_.empty() || measuring;
 }
+
+bool Colouring::measuring() const { return c_.send(Sci::SCI_MEASURELONGLINES, 0) > 0; }
 
 void Colouring::styleWaiting(long from, long to) {
     std::vector<UnstyledRanges::Range> due;
@@ -237,7 +250,7 @@ void Colouring::restoreEnd() {
 }
 
 void Colouring::schedule() {
-    if (task_ || !idle_ || waiting_.empty() || !c_.colouring()) return;
+    if (task_ || !idle_ || !c_.colouring() || (waiting_.empty() && !measuring())) return;
     task_ = idle_->add([this] {
         if (!step()) unschedule();
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring of one editing control: answers its requests for styles, keeps track
-// of the text whose styles wait, and styles that text a little at a time when idle.
+// of the text whose styles wait, and styles that text a little at a time when idle;
+// then the control measures the rest of the long lines it laid out only in part.
 #pragma once
 
 #include <QObject>
@@ -46,10 +47,14 @@ public:
     // The control asks for the styles up to `position` (not included).
     void styleNeeded(long position);
     // One idle step: styles waiting text, from the first byte on, for about the
-    // step budget. Returns whether text still waits.
+    // step budget; with no text waiting, the control measures long lines for
+    // what is left of it. Returns whether work is left.
     bool step();
     // Whether any text waits for its styles.
     bool waiting() const { return !waiting_.empty(); }
+    // Whether the control has long lines laid out in part that it has not
+    // measured to their ends.
+    bool measuring() const;
 
 private:
     void sync();

@@ -75,12 +75,15 @@ struct Shown {
         const long after = ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1));
         return {ed.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)), after < 0 ? length() : after};
     }
-    // Runs the idle steps through the event loop until nothing waits.
+    // Runs the idle steps through the event loop until nothing waits: neither
+    // styles nor long lines to measure.
     void finishInTheBackground() {
         QElapsedTimer t;
         t.start();
-        while (colouring->waiting() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        while ((colouring->waiting() || colouring->measuring()) && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_FALSE(colouring->waiting()) << "the background colouring did not finish within 10 s";
+        ASSERT_FALSE(colouring->measuring()) << "the long lines were not measured within 10 s";
     }
     void replace(long at, long length, const std::string& bytes) {
         ed.send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at), at + length);
@@ -250,6 +253,33 @@ TEST(Colouring, AfterLoadingTheIdleStepsColourTheWholePageAndADialogLoopHoldsThe
     EXPECT_EQ(s.endStyled(), s.length());
     EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
     EXPECT_FALSE(s.idle.has(1) || s.idle.has(2)) << "the task ends with the work";
+}
+
+// A page on one line: its first screen is styled and laid out at once, the rest
+// of the line is styled and then measured in the idle steps, and the task ends
+// with the work. An edit in the middle leaves the line after it to be measured
+// again, in the idle steps too.
+TEST(Colouring, APageOnOneLineIsStyledAndMeasuredInTheIdleStepsAfterItsFirstScreen) {
+    std::mt19937 rng(21);
+    std::string page = randomPage(rng, 700000);
+    for (char& c : page)
+        if (c == '\r' || c == '\n') c = ' ';
+    Shown s;
+    s.load(page);
+    s.paint();
+    EXPECT_LT(s.endStyled(), s.length() / 4) << "the first screen is styled, not the whole line";
+    EXPECT_TRUE(s.colouring->waiting());
+    EXPECT_TRUE(s.colouring->measuring()) << "the line is laid out where it is shown only";
+    s.finishInTheBackground();
+    EXPECT_EQ(s.endStyled(), s.length());
+    EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
+    EXPECT_FALSE(s.idle.has(1) || s.idle.has(2)) << "the task ends with the work";
+
+    s.replace(s.length() / 2, 0, "<B \"");
+    s.paint();
+    EXPECT_TRUE(s.colouring->measuring()) << "the line after the edit waits to be measured again";
+    s.finishInTheBackground();
+    EXPECT_EQ(wrongStyles(s, 0, s.length()), "");
 }
 
 // An edit restyles from where it happened up to the first bracket after it (or

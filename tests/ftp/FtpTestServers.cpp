@@ -21,6 +21,15 @@
 #error "ORVEL_FTP_TEST_DIR must name the folder of the test servers"
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+// The programs that transfer through libcurl record whole stacks for every
+// allocation: libcurl is built without frame pointers, and only a whole stack
+// shows whether a lost allocation was made inside a transfer (libcurl's own,
+// left out by the CI's suppressions) or by a handle of ours. ASAN_OPTIONS
+// given by the caller still comes first.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 namespace ftp::ftptest {
 
 namespace fs = std::filesystem;
