@@ -2,9 +2,13 @@
 // Colouring benchmarks: throughput of our container lexer against the control's
 // own HTML lexer, the bare state machine, and how much is styled per keystroke.
 //
-//   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--oneline PAGE_IN_ONE_LINE] [--runs N] [--keys N]
+//   orvel_colouring_bench --large PAGE_50M --small PAGE_1M [--single PAGE_50M_1252]
+//                         [--oneline PAGE_IN_ONE_LINE] [--runs N] [--keys N]
 //                         [--results FILE]
 //
+// With --single (the large page written in windows-1252), the figures of that
+// page shown in its single-byte set beside those of the UTF-8 page, measured
+// taking turns.
 // Prints a table; with --results also writes "key value" lines for bench/run.sh.
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Charsets.h"
 #include "documents/Document.h"
 #include "documents/EditorFile.h"
 #include "editor/AccessibleText.h"
@@ -501,6 +506,64 @@ void typingAids(const std::string& large, const std::string& oneLine, int keys) 
     one.hide();
 }
 
+// ---------------------------------------------------------------- a page in a single-byte set
+
+// The same page in UTF-8 and in windows-1252, each in the set it is read in:
+// loading, colouring and key presses, the two taking turns so that a slow
+// moment of the machine hits both alike.
+void singleByte(const std::string& utf8Path, const std::string& singlePath, int runs, int keys) {
+    struct Page {
+        const char* name;
+        std::string path;
+        std::vector<double> load, colour, key, keyEnd, left;
+        double mib = 0;
+    };
+    Page pages[] = {{"UTF-8", utf8Path, {}, {}, {}, {}, {}}, {"windows-1252", singlePath, {}, {}, {}, {}, {}}};
+    for (int r = 0; r < runs; ++r) {
+        for (Page& p : pages) {
+            const std::unique_ptr<documents::Document> page = pageDocument();
+            const auto t0 = Clock::now();
+            if (documents::readEditorFile(*page, p.path) != documents::ReadResult::Loaded) fail("cannot read a page");
+            p.load.push_back(seconds(t0, Clock::now()));
+            const bool single = common::isSingleByte(page->charset());
+            if (single != (&p == &pages[1])) fail("a page was not read in the set it was written in");
+            p.mib = static_cast<double>(page->length()) / MiB;
+            p.colour.push_back(timeColourise(page->control()));
+        }
+    }
+    for (int r = 0; r < std::max(1, runs / 2); ++r) {
+        for (Page& p : pages) {
+            const KeystrokeFigures f = keystrokes(p.path, keys);
+            p.key.push_back(f.msMedian);
+            p.keyEnd.push_back(f.msEndMedian);
+            p.left.push_back(f.msEndLeftMedian);
+        }
+    }
+    std::printf("\nA page in a single-byte set: the large page in UTF-8 and in windows-1252 (%.1f MiB each), "
+                "taking turns, medians\n",
+                pages[0].mib);
+    std::printf("  %-46s %12s %12s %8s\n", "", "UTF-8", "windows-1252", "ratio");
+    const auto row = [](const char* what, double a, double b) {
+        std::printf("  %-46s %12.3f %12.3f %8.3f\n", what, a, b, b / a);
+    };
+    const Page &u = pages[0], &w = pages[1];
+    row("documents::readEditorFile, s", median(u.load), median(w.load));
+    row("colouring, MiB/s", u.mib / median(u.colour), w.mib / median(w.colour));
+    row("key press on line 10, ms", median(u.key), median(w.key));
+    row("key press on the last line, ms", median(u.keyEnd), median(w.keyEnd));
+    row("Left arrow on the last line, ms", median(u.left), median(w.left));
+    note("single.load_utf8_s", median(u.load));
+    note("single.load_1252_s", median(w.load));
+    note("single.colour_utf8_mibs", u.mib / median(u.colour));
+    note("single.colour_1252_mibs", w.mib / median(w.colour));
+    note("single.key_utf8_ms", median(u.key));
+    note("single.key_1252_ms", median(w.key));
+    note("single.key_end_utf8_ms", median(u.keyEnd));
+    note("single.key_end_1252_ms", median(w.keyEnd));
+    note("single.left_utf8_ms", median(u.left));
+    note("single.left_1252_ms", median(w.left));
+}
+
 // ---------------------------------------------------------------- in the background
 
 // A shown control loads the page and paints its first screen; from then on the
@@ -532,7 +595,10 @@ void background(const std::string& path) {
             reference[pos])
             fail("the background colouring differs from the state machine");
 
-    // The jump: the same page again, Ctrl+End as soon as the first screen is painted.
+    // The jump: the same page again, Ctrl+End as soon as the first screen is
+    // painted. A file is read only into an empty text.
+    ed.send(Sci::SCI_CLEARALL);
+    ed.send(Sci::SCI_EMPTYUNDOBUFFER);
     if (documents::readEditorFile(*page, path) != documents::ReadResult::Loaded) fail("cannot read a page");
     (void)ed.grab();
     const auto t2 = Clock::now();
@@ -564,7 +630,7 @@ void background(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string small, large, oneLine, resultsFile;
+    std::string small, large, single, oneLine, resultsFile;
     int runs = 5, keys = 20;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
@@ -572,6 +638,8 @@ int main(int argc, char** argv) {
             small = v;
         else if (k == "--large")
             large = v;
+        else if (k == "--single")
+            single = v;
         else if (k == "--oneline")
             oneLine = v;
         else if (k == "--runs")
@@ -583,8 +651,8 @@ int main(int argc, char** argv) {
     }
     if (small.empty() || large.empty()) {
         std::fprintf(stderr,
-                     "usage: %s --large PAGE_50M --small PAGE_1M [--oneline PAGE_IN_ONE_LINE] [--runs N] [--keys N] "
-                     "[--results FILE]\n",
+                     "usage: %s --large PAGE_50M --small PAGE_1M [--single PAGE_50M_1252] [--oneline PAGE_IN_ONE_LINE] "
+                     "[--runs N] [--keys N] [--results FILE]\n",
                      argv[0]);
         return 2;
     }
@@ -594,6 +662,7 @@ int main(int argc, char** argv) {
     // More keys than above: a key's time varies by more than the aids add.
     typingAids(large, oneLine, 5 * keys);
     background(large);
+    if (!single.empty()) singleByte(large, single, runs, keys);
     if (!resultsFile.empty()) {
         std::ofstream out(resultsFile, std::ios::app);
         for (const auto& [k, v] : results) out << k << ' ' << v << '\n';

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a large hand-written-looking HTML page for the benchmarks.
 //
-//   orvel_generate_page OUTPUT SIZE[K|M]   (K = 1024 bytes, M = 1024 * 1024 bytes)
+//   orvel_generate_page OUTPUT SIZE[K|M] [windows-1252]   (K = 1024 bytes, M = 1024 * 1024 bytes)
 //
+// With windows-1252 the same page is written in that set, as a site made
+// before UTF-8 holds it: its accented letters one byte each and its head
+// naming the set (the page then has more words to fill the same size).
 // The output is exactly SIZE bytes and depends on nothing but SIZE: the random
 // numbers come from a fixed seed and a generator of our own, so every machine
 // writes the same file. Pages of different sizes begin with the same bytes
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,7 +127,7 @@ private:
 
 class Generator {
 public:
-    explicit Generator(std::string& out) : out_(out), w_(out) {}
+    Generator(std::string& out, bool windows1252) : out_(out), w_(out), windows1252_(windows1252) {}
 
     void header() {
         w_.line("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
@@ -132,7 +136,8 @@ public:
         w_.line("<TITLE>The Mill Valley Walking Society - Walks, History and Notes</TITLE>");
         w_.line("<META NAME=\"description\" CONTENT=\"Walks, history and news of the valley\">");
         w_.line("<META NAME=\"keywords\" CONTENT=\"walks, valley, mill, history, village\">");
-        w_.line("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">");
+        w_.line(std::string("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
+                (windows1252_ ? "windows-1252" : "utf-8") + "\">");
         w_.close("</HEAD>");
         w_.open("<BODY BGCOLOR=\"#FFFFF0\" TEXT=\"#000000\" LINK=\"#000080\" VLINK=\"#800080\">");
         w_.line("<A NAME=\"top\"></A>");
@@ -215,7 +220,16 @@ public:
     std::size_t size() const { return out_.size(); }
 
 private:
-    std::string word() { return words[r_.below(wordCount)]; }
+    std::string word() {
+        std::string w = words[r_.below(wordCount)];
+        if (windows1252_) {
+            // The two accented letters of the word list, as windows-1252 holds them.
+            for (const auto& [utf8, byte] : {std::pair{"\xC3\xA9", '\xE9'}, std::pair{"\xC3\xAF", '\xEF'}})
+                for (std::size_t at = w.find(utf8); at != std::string::npos; at = w.find(utf8, at + 1))
+                    w.replace(at, 2, 1, byte);
+        }
+        return w;
+    }
 
     std::string phrase(unsigned lo, unsigned hi) {
         std::string s;
@@ -340,6 +354,7 @@ private:
 
     std::string& out_;
     PageWriter w_;
+    bool windows1252_;
     Random r_{0x4F7276656C2D3031ull};  // fixed: the same page every time
     unsigned sections_ = 0;
     unsigned inlineTargets_ = 0;
@@ -366,13 +381,14 @@ bool parseSize(const char* s, std::size_t& bytes) {
 
 int main(int argc, char** argv) {
     std::size_t target = 0;
-    if (argc != 3 || !parseSize(argv[2], target)) {
-        std::fprintf(stderr, "usage: %s OUTPUT SIZE[K|M]   (at least 4096 bytes)\n", argv[0]);
+    const bool windows1252 = argc == 4 && std::strcmp(argv[3], "windows-1252") == 0;
+    if ((argc != 3 && !windows1252) || !parseSize(argv[2], target)) {
+        std::fprintf(stderr, "usage: %s OUTPUT SIZE[K|M] [windows-1252]   (at least 4096 bytes)\n", argv[0]);
         return 2;
     }
     std::string page;
     page.reserve(target + 4096);
-    Generator g(page);
+    Generator g(page, windows1252);
     const std::string tail = Generator::footer();
     g.header();
     // Whole sections while they fit, leaving room for the last words and the footer.

@@ -408,11 +408,18 @@ def main():
     ap.add_argument("--orvel", required=True)
     ap.add_argument("--page10", required=True)
     ap.add_argument("--page50", required=True)
+    ap.add_argument("--page50-single", help="the 50 MiB page written in windows-1252: Orvel opens it too, "
+                    "taking turns with the UTF-8 page")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--startup-runs", type=int, default=7)
     ap.add_argument("--results")
     ap.add_argument("--frames", help="folder for the shown and idle window images (PNG)")
     a = ap.parse_args()
+    # The pages go into Orvel.ini and onto featherpad's command line, both read
+    # from other folders: a relative path would open nothing there.
+    for name in ("page10", "page50", "page50_single"):
+        if getattr(a, name):
+            setattr(a, name, os.path.abspath(getattr(a, name)))
     global FRAMES_DIR
     FRAMES_DIR = a.frames
 
@@ -453,12 +460,15 @@ def main():
 
         # (a) opening
         rows = {}
+        single_runs = []
         for label, page in (("10", a.page10), ("50", a.page50)):
             size_mib = os.path.getsize(page) / MiB
             o_runs, f_runs = [], []
             for r in range(a.runs):
                 log(f"opening the {label} MiB page, run {r + 1} ...")
                 o_runs.append(open_orvel(scr, disp, orvel, page, 120))
+                if label == "50" and a.page50_single:
+                    single_runs.append(open_orvel(scr, disp, orvel, a.page50_single, 120))
                 f_runs.append(open_featherpad(scr, disp, scratch, page, 120))
             for rr in f_runs:
                 rr["growth"] = (rr["hwm"] - fp_empty_hwm) / 1024
@@ -484,6 +494,13 @@ def main():
             results[f"open{label}.size_mib"] = size_mib
             say(f"    {'all runs, idle s (Orvel)':32} " + " ".join(f"{r['idle']:.3f}" for r in o_runs))
             say(f"    {'all runs, idle s (featherpad)':32} " + " ".join(f"{r['idle']:.3f}" for r in f_runs))
+        if single_runs:
+            u_runs = rows["50"][1]
+            say(f"  50 MiB page in windows-1252 beside the same page in UTF-8 (Orvel, taking turns)")
+            say(f"    {'':32} {'UTF-8':>10} {'win-1252':>11}")
+            for k, what in (("shown", "to first screen, s"), ("idle", "to idle, s"), ("growth", "peak memory growth, MiB")):
+                say(f"    {what:32} {med(u_runs, k):10.3f} {med(single_runs, k):11.3f}")
+                results[f"open50single.orvel_{k}"] = med(single_runs, k)
         say(f"  featherpad without a document: VmHWM {fp_empty_hwm / 1024:.1f} MiB; "
             f"Orvel before Ctrl+1: VmHWM {statistics.median([r['hwm_empty'] for r in rows['10'][1]]) / 1024:.1f} MiB")
 

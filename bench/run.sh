@@ -52,6 +52,8 @@ step "pages"
 for size in 1M 10M 20M 50M 200M; do
     "$BUILD/bench/orvel_generate_page" "$SCRATCH/page$size.htm" "$size"
 done
+# The 50 MiB page again, written in windows-1252 as a page made before UTF-8.
+"$BUILD/bench/orvel_generate_page" "$SCRATCH/page50M-1252.htm" 50M windows-1252
 # The 20 MiB page minified into one line.
 "$PY" -c "import sys; d=open(sys.argv[1],'rb').read(); open(sys.argv[2],'wb').write(d.replace(b'\r\n', b' '))" \
     "$SCRATCH/page20M.htm" "$SCRATCH/page20Mone.htm"
@@ -61,14 +63,15 @@ RESULTS=$SCRATCH/results.txt
 : > "$RESULTS"
 
 step "colouring (offscreen)"
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$SCRATCH timeout 300 \
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$SCRATCH timeout 600 \
     "$BUILD/bench/orvel_colouring_bench" --large "$SCRATCH/page50M.htm" --small "$SCRATCH/page1M.htm" \
-    --oneline "$SCRATCH/page20Mone.htm" --runs 5 --keys 20 --results "$RESULTS" 2> "$SCRATCH/colouring.log"
+    --single "$SCRATCH/page50M-1252.htm" --oneline "$SCRATCH/page20Mone.htm" --runs 5 --keys 20 \
+    --results "$RESULTS" 2> "$SCRATCH/colouring.log"
 
 step "opening and start-up (Xvfb, featherpad beside)"
 mkdir -p "$SCRATCH/frames"
 timeout 600 "$PY" "$ROOT/bench/open_bench.py" --orvel "$BUILD/bin/orvel" \
-    --page10 "$SCRATCH/page10M.htm" --page50 "$SCRATCH/page50M.htm" \
+    --page10 "$SCRATCH/page10M.htm" --page50 "$SCRATCH/page50M.htm" --page50-single "$SCRATCH/page50M-1252.htm" \
     --runs "$RUNS" --startup-runs 7 --results "$RESULTS" --frames "$SCRATCH/frames" 2> "$SCRATCH/open.log" \
     || { cat "$SCRATCH/open.log"; exit 1; }
 

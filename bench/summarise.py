@@ -99,6 +99,23 @@ def main():
     g, mib = get("open200.growth"), get("open200.size_mib")
     check("open 200 MiB: peak memory growth, MiB", g, f"<= {3 * mib:.0f} (3x file)", g <= 3 * mib, "{:.1f}")
 
+    # A page in a single-byte set beside the same page in UTF-8: within 10%
+    if "single.colour_1252_mibs" in r:
+        for what, utf8, single, rate in (
+                ("colouring, MiB/s", "single.colour_utf8_mibs", "single.colour_1252_mibs", True),
+                ("readEditorFile 50 MiB, s", "single.load_utf8_s", "single.load_1252_s", False),
+                ("key press on line 10, ms", "single.key_utf8_ms", "single.key_1252_ms", False),
+                ("key press on the last line, ms", "single.key_end_utf8_ms", "single.key_end_1252_ms", False),
+                ("Left arrow on the last line, ms", "single.left_utf8_ms", "single.left_1252_ms", False)):
+            u, w = get(utf8), get(single)
+            ok = w >= 0.9 * u if rate else w <= 1.1 * u
+            check(f"windows-1252 page: {what} (UTF-8 {u:.3f})", w,
+                  f"{'>=' if rate else '<='} {(0.9 if rate else 1.1) * u:.3f} (10%)", ok, "{:.3f}")
+    if "open50single.orvel_idle" in r:
+        u, w = get("open50.orvel_idle"), get("open50single.orvel_idle")
+        check(f"windows-1252 page: open 50 MiB to idle, s (UTF-8 {u:.3f})", w, f"<= {1.1 * u:.3f} (10%)",
+              w <= 1.1 * u, "{:.3f}")
+
     # Start-up
     o, f = get("start.orvel_s"), get("start.fp_s")
     check(f"start-up to window mapped, s (featherpad {f:.3f})", o, f"<= {f:.3f}", o <= f, "{:.3f}")

@@ -139,8 +139,12 @@ QPixmap builtinPicture(int number) {
 }  // namespace
 
 const common::qttext::TextCharset& pageCharset(const documents::Document* page) {
-    if (page && !common::qttext::isValidUtf8(page->textView())) return common::qttext::TextCharset::latin1();
-    return common::qttext::TextCharset::utf8();
+    using common::qttext::TextCharset;
+    if (!page) return TextCharset::utf8();
+    if (common::isSingleByte(page->charset())) return TextCharset::of(page->charset());
+    // Shown in UTF-8 (by choice, or typed so) but not valid UTF-8: one character per byte keeps every byte.
+    if (!common::qttext::isValidUtf8(page->textView())) return TextCharset::latin1();
+    return TextCharset::utf8();
 }
 
 QPixmap placeholderPicture() { return builtinPicture(placeholderNumber); }

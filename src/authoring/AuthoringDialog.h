@@ -71,8 +71,9 @@ protected:
 void runOnActiveDocument(const Services& services, QDialog& dialog);
 
 // The character set the dialogs show a page's bytes in, and write what is
-// typed into their boxes in: UTF-8 for a page whose bytes are valid UTF-8 (and
-// for a dialog without a page), otherwise Latin-1, one character for each byte.
+// typed into their boxes in: the single-byte set the page is shown in (one
+// character for each byte); for a page shown in UTF-8, UTF-8 when its bytes
+// are valid UTF-8 (and for a dialog without a page), otherwise ISO-8859-1.
 const common::qttext::TextCharset& pageCharset(const documents::Document* page);
 
 // The placeholder picture the dialogs show for a picture that does not load.

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "common/Charsets.h"
 
 namespace common::qttext {
 
@@ -29,41 +33,13 @@ inline QString toFileName(std::string_view path) {
 inline std::string fromFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Whether the bytes are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-inline bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t n;
-        char32_t c;
-        if ((*p & 0xE0) == 0xC0)
-            n = 1, c = *p & 0x1F;
-        else if ((*p & 0xF0) == 0xE0)
-            n = 2, c = *p & 0x0F;
-        else if ((*p & 0xF8) == 0xF0)
-            n = 3, c = *p & 0x07;
-        else
-            return false;
-        if (static_cast<std::size_t>(end - p) <= n) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (p[k] & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        p += n + 1;
-    }
-    return true;
-}
+inline bool isValidUtf8(std::string_view bytes) { return common::isValidUtf8(bytes); }
 
 // The character set a document's bytes (a page's values, a settings file's
-// lines) are shown in by a dialog's boxes: UTF-8 for a page that is valid
-// UTF-8, otherwise a single-byte set, the character each of the 256 byte
-// values stands for, so that every byte string, valid text or not, comes back
-// from the box byte for byte.
+// lines) are shown in by a dialog's boxes: the document's own set, UTF-8 or a
+// single-byte set. A single-byte set gives each of the 256 byte values a
+// character of its own, so that every byte string, valid text or not, comes
+// back from the box byte for byte.
 class TextCharset {
 public:
     // One character for each byte value, in byte order; each should be distinct.
@@ -78,15 +54,17 @@ public:
     }
     bool isUtf8() const { return utf8_; }
 
-    // ISO 8859-1: byte n stands for the character U+00nn.
-    static const TextCharset& latin1() {
-        static const TextCharset set([] {
-            std::array<char16_t, 256> identity{};
-            for (std::size_t b = 0; b < identity.size(); ++b) identity[b] = static_cast<char16_t>(b);
-            return identity;
-        }());
-        return set;
+    // The set a document is shown in (made the first time it is asked for).
+    static const TextCharset& of(common::Charset set) {
+        if (!common::isSingleByte(set)) return utf8();
+        static std::array<std::unique_ptr<const TextCharset>, common::charsetCount> sets;
+        std::unique_ptr<const TextCharset>& made = sets[static_cast<std::size_t>(set)];
+        if (!made) made = std::make_unique<const TextCharset>(common::charsetCharacters(set));
+        return *made;
     }
+
+    // ISO 8859-1: byte n stands for the character U+00nn.
+    static const TextCharset& latin1() { return of(common::Charset::Iso8859_1); }
 
     QString toText(std::string_view bytes) const {
         if (utf8_) return toQString(bytes);
@@ -97,8 +75,9 @@ public:
     }
 
     // Text back to bytes: each character of the set becomes its byte. A typed
-    // character the set lacks has no byte of its own; it is written in UTF-8,
-    // as the editing control writes what is typed into it, rather than lost.
+    // character the set lacks has no byte of its own; it is written as an HTML
+    // numeric character reference ("&#937;"), which a page in any set shows as
+    // that character, rather than lost or written in bytes of another set.
     std::string toBytes(QStringView text) const {
         if (utf8_) return text.toUtf8().toStdString();
         std::string out;
@@ -110,8 +89,8 @@ public:
                 continue;
             }
             const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const QByteArray utf8 = text.mid(i, pair ? 2 : 1).toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
             if (pair) ++i;
         }
         return out;

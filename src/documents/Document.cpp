@@ -5,6 +5,7 @@
 
 #include <QMetaMethod>
 #include <algorithm>
+#include <utility>
 
 #include "editor/Editor.h"
 #include "editor/EditorSetup.h"
@@ -43,8 +44,14 @@ Document::Document(Setup setup, const framework::EditorSettings& look, framework
             [this](long position, int type, const char*, long length, long linesAdded, long, int, int, int, int) {
                 modified(position, type, length, linesAdded);
             });
-    connect(&c, &Sci::SCN_SAVEPOINTREACHED, this, &Document::savePointReached);
-    connect(&c, &Sci::SCN_SAVEPOINTLEFT, this, &Document::savePointLeft);
+    connect(&c, &Sci::SCN_SAVEPOINTREACHED, this, [this] {
+        // Back at the save point, but still without a file to hold the text.
+        if (!unsaved_) emit savePointReached();
+    });
+    connect(&c, &Sci::SCN_SAVEPOINTLEFT, this, [this] {
+        if (!unsaved_) emit savePointLeft();
+    });
+    connect(&c, &Sci::charactersRefused, this, &Document::refused);
     connectTypingSignals();
 }
 
@@ -68,6 +75,8 @@ long Document::send(unsigned int message, unsigned long wParam, long lParam) con
 // ---- name and kind ----
 
 void Document::setFileName(const std::string& fileName) {
+    // What is known of the old file says nothing of a file under the new name.
+    if (fileName != fileName_) fileIdentity_ = {};
     fileName_ = fileName;
     emit renamed();
 }
@@ -78,6 +87,31 @@ void Document::setKind(DocumentKind kind) {
     control_->setColouredAsHtml(kind == DocumentKind::Html);
     editor::restyleAll(*control_);
     emit kindChanged();
+}
+
+// ---- character set ----
+
+common::Charset Document::charset() const { return control_->charset(); }
+
+void Document::setCharset(common::Charset set, bool chosen) {
+    charsetChosen_ = chosen;
+    if (set == control_->charset()) return;
+    control_->setCharset(set);
+    emit charsetChanged();
+}
+
+void Document::refused(const QString& characters, bool fromClipboard) {
+    if (!fromClipboard) {
+        emit charactersRefused(characters, false);
+        return;
+    }
+    if (pasting_) {
+        refusedInPaste_ += characters;
+        return;
+    }
+    // A drop: told once the control is done with it.
+    QMetaObject::invokeMethod(
+        this, [this, characters] { emit charactersRefused(characters, true); }, Qt::QueuedConnection);
 }
 
 // ---- the text ----
@@ -172,6 +206,8 @@ void Document::fillAsUnsaved(std::string_view text) {
     send(Sci::SCI_DELETERANGE, 0, 1);
     send(Sci::SCI_ENDUNDOACTION);
     send(Sci::SCI_GOTOPOS, 0);
+    // Shown as a file of these bytes would be.
+    setCharset(common::chooseCharset(text, isHtml()));
 }
 
 Document::UndoStep::UndoStep(Document& document) : document_(document) { document_.send(Sci::SCI_BEGINUNDOACTION); }
@@ -185,8 +221,23 @@ void Document::clearUndo() { send(Sci::SCI_EMPTYUNDOBUFFER); }
 
 // ---- the save point ----
 
-bool Document::isModified() const { return send(Sci::SCI_GETMODIFY) != 0; }
-void Document::markSaved() { send(Sci::SCI_SETSAVEPOINT); }
+bool Document::isModified() const { return unsaved_ || send(Sci::SCI_GETMODIFY) != 0; }
+
+void Document::markSaved() {
+    const bool wasUnsaved = unsaved_;
+    const bool controlWasModified = send(Sci::SCI_GETMODIFY) != 0;
+    unsaved_ = false;
+    send(Sci::SCI_SETSAVEPOINT);
+    // The control tells only of its own state.
+    if (wasUnsaved && !controlWasModified) emit savePointReached();
+}
+
+void Document::markUnsaved() {
+    if (unsaved_) return;
+    const bool was = isModified();
+    unsaved_ = true;
+    if (!was) emit savePointLeft();
+}
 
 // ---- caret and selection ----
 
@@ -335,7 +386,14 @@ std::string Document::styles(Position start, Position end) const {
 
 void Document::cut() { send(Sci::SCI_CUT); }
 void Document::copy() { send(Sci::SCI_COPY); }
-void Document::paste() { send(Sci::SCI_PASTE); }
+void Document::paste() {
+    pasting_ = true;
+    send(Sci::SCI_PASTE);
+    pasting_ = false;
+    if (refusedInPaste_.isEmpty()) return;
+    const QString refusedNow = std::exchange(refusedInPaste_, QString());
+    emit charactersRefused(refusedNow, true);
+}
 
 // ---- filling from a file ----
 

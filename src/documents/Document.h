@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/Charsets.h"
+#include "documents/FileIdentity.h"
 #include "documents/WindowNumbering.h"
 #include "editor/Editor.h"
 #include "framework/IdleStep.h"
@@ -77,6 +80,25 @@ public:
     const WindowNumbers& numbers() const { return numbers_; }
     std::int32_t window() const { return numbers_.window; }
 
+    // ---- character set ----
+    // The set the bytes are shown, typed and pasted in: UTF-8, or a
+    // single-byte set for a page in an older one. The bytes themselves never
+    // change with it.
+    common::Charset charset() const;
+    // `chosen`: the user picked the set (Reopen As), so a reload keeps it
+    // instead of choosing one from the bytes.
+    void setCharset(common::Charset set, bool chosen = false);
+    bool charsetChosen() const { return charsetChosen_; }
+
+    // ---- the file ----
+    // What the file was when the text was last read from it or saved to it;
+    // empty for a document never read or saved, and once it takes another name.
+    const documents::FileIdentity& fileIdentity() const { return fileIdentity_; }
+    void setFileIdentity(documents::FileIdentity identity) { fileIdentity_ = std::move(identity); }
+    // Counts the text as unsaved although it did not change (its file went
+    // away): modified until the next save.
+    void markUnsaved();
+
     // The editing control; a window shows it. Only the control's own layer and
     // this class send it messages.
     editor::EditorControl& control();
@@ -117,8 +139,9 @@ public:
     // all. `text` must not point into the document's own text.
     void replaceChanged(std::string_view text);
     // Makes `text` the whole text with no Undo step: the document counts as
-    // modified until it is saved, and Undo cannot take the text away. For a
-    // new, empty document (text brought back after a crash).
+    // modified until it is saved, and Undo cannot take the text away; its
+    // character set is chosen from the bytes as for a file read. For a new,
+    // empty document (text brought back after a crash).
     void fillAsUnsaved(std::string_view text);
 
     // Several changes that Undo takes back at once, while it lives.
@@ -314,9 +337,14 @@ signals:
     void savePointLeft();
     void renamed();
     void kindChanged();
+    void charsetChanged();
+    // Characters typed, pasted or dropped that the document's set does not
+    // hold; they were left out, the rest went in. A paste's and a drop's are
+    // told once it is done.
+    void charactersRefused(const QString& refused, bool pasted);
     // The text is about to be written to the file fileName() names.
     void aboutToSave();
-    // The text was written to its file, which now holds it.
+    // The text was written to its file, or read from it again: the file now holds it.
     void saved();
     // The document is about to go; it still exists.
     void closing();
@@ -331,6 +359,8 @@ private:
     void connectTypingSignals();
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
+    void refused(const QString& characters, bool fromClipboard);
+
     std::string fileName_;
     DocumentKind kind_;
     bool needsName_;
@@ -338,6 +368,11 @@ private:
     QPointer<editor::EditorControl> control_;
     bool loading_ = false;
     int changeReceivers_ = 0;
+    documents::FileIdentity fileIdentity_;
+    bool unsaved_ = false;
+    bool charsetChosen_ = false;
+    bool pasting_ = false;
+    QString refusedInPaste_;
 };
 
 }  // namespace documents

@@ -2,13 +2,17 @@
 // Life of documents: numbering, loading, saving, the save question and closing.
 #include "documents/Documents.h"
 
+#include <QApplication>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "common/FailureText.h"
 #include "common/IniFile.h"
 #include "common/PathParts.h"
+#include "common/QtText.h"
 #include "documents/EditorFile.h"
+#include "documents/FileChanges.h"
 #include "documents/LoadBudget.h"
 #include "framework/CommandTable.h"
 #include "framework/Prompter.h"
@@ -44,7 +48,11 @@ std::string loadFailureText(documents::ReadResult why, const std::string& path,
 
 Documents::Documents(const framework::Settings& settings, framework::Prompter& prompter, framework::IdleStep* idle,
                      MemoryProbe availableMemory)
-    : settings_(settings), prompter_(prompter), idle_(idle), availableMemory_(std::move(availableMemory)) {}
+    : settings_(settings),
+      prompter_(prompter),
+      idle_(idle),
+      availableMemory_(std::move(availableMemory)),
+      changes_(std::make_unique<FileChanges>(*this, prompter)) {}
 
 Documents::~Documents() {
     while (!list_.empty()) remove(*list_.back());
@@ -78,6 +86,8 @@ std::vector<Document*> Documents::all() {
 Document& Documents::append(std::unique_ptr<Document> document) {
     list_.push_back(std::move(document));
     Document& d = *list_.back();
+    connect(&d, &Document::charactersRefused, this,
+            [this, &d](const QString& refused, bool pasted) { charactersRefused(d, refused, pasted); });
     emit added(d);
     return d;
 }
@@ -112,6 +122,8 @@ Document* Documents::openDocument(const std::string& path) {
     // The text goes in before any window shows it, so nothing is painted or styled twice.
     const auto available = availableMemory_ ? availableMemory_() : loadbudget::availableMemory();
     common::safefile::Failure failure;
+    // The file's stat before it is read: a change made while it is read shows at the next check.
+    FileIdentity stat = statFile(path);
     documents::FileWork how;
     how.work = work_;
     const documents::ReadResult read = documents::readEditorFile(*document, path, available, &failure, how);
@@ -123,6 +135,7 @@ Document* Documents::openDocument(const std::string& path) {
                           framework::MessageButtons::Ok);
         return nullptr;
     }
+    changes_->noteFile(*document, std::move(stat), document->textInPlace());
     numbering_.take(document->numbers(), document->numbers().control);
     Document& d = append(std::move(document));
     noteRecentFile(path);
@@ -138,6 +151,8 @@ bool Documents::saveDocument(Document& document) {
         if (answer.size() < 3) return false;
         document.setFileName(answer);
     }
+    // Another program's change to the file is not replaced without asking.
+    if (!changes_->mayReplace(document, document.fileName())) return false;
     emit document.aboutToSave();
     common::safefile::Failure failure;
     documents::FileWork how;
@@ -149,6 +164,9 @@ bool Documents::saveDocument(Document& document) {
                           framework::MessageIcon::Error, framework::MessageButtons::Ok);
         return false;
     }
+    // What the file now is: the program's own save is no change to ask about.
+    const auto [first, second] = document.halves();
+    changes_->noteFile(document, documents::statFile(document.fileName()), first, second);
     // The text as saved is the new save point; only changes after it count.
     document.markSaved();
     document.setNeedsName(false);
@@ -156,6 +174,23 @@ bool Documents::saveDocument(Document& document) {
     if (document.fileName() != settings_.programFolder + "tempweb.htm") noteRecentFile(document.fileName());
     emit document.saved();
     return true;
+}
+
+void Documents::charactersRefused(const Document& document, const QString& refused, bool pasted) {
+    if (!pasted) {
+        // A typed character that does not fit: nothing went in.
+        QApplication::beep();
+        return;
+    }
+    const char32_t first = refused.isEmpty() ? 0 : refused.toUcs4().front();
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(first));
+    prompter_.message("Orvel v 3",
+                      "Characters that " + std::string(common::charsetName(document.charset())) +
+                          " cannot hold were left out of the pasted text, the first of them \"" +
+                          common::qttext::toBytes(refused.left(QChar::requiresSurrogates(first) ? 2 : 1)) + "\" (" +
+                          code + ").",
+                      framework::MessageIcon::Information, framework::MessageButtons::Ok);
 }
 
 void Documents::askSaveChanges(Document& document) {
@@ -221,6 +256,14 @@ void Documents::registerCommands(framework::CommandTable& table) {
         for (int w : windows)
             if (Document* d = find(w)) saveDocument(*d);
     });
+    // A wrong guess of a page's character set: the same bytes, read in another.
+    const std::pair<int, common::Charset> reopen[] = {
+        {framework::cmd::ReopenAsUtf8, common::Charset::Utf8},
+        {framework::cmd::ReopenAsWindows1252, common::Charset::Windows1252},
+        {framework::cmd::ReopenAsLatin1, common::Charset::Iso8859_1},
+    };
+    for (const auto& [id, set] : reopen)
+        addDocumentCommand(table, *this, id, [set](Document& d) { d.setCharset(set, true); });
 }
 
 void addDocumentCommand(framework::CommandTable& table, Documents& documents, int id,

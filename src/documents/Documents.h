@@ -22,6 +22,8 @@
 
 namespace documents {
 
+class FileChanges;
+
 // The documents in the order they were opened. Lookups on a const collection
 // give const documents: only a caller that holds the collection itself may
 // change one. Windows are not kept here: whoever shows documents (the child
@@ -81,6 +83,9 @@ public:
     // Moves path to the top of the recent files and stores the list.
     void noteRecentFile(const std::string& path);
 
+    // Changes other programs make to the documents' files.
+    documents::FileChanges& fileChanges() { return *changes_; }
+
     // New, Open, Save, Save As and Save All.
     void registerCommands(framework::CommandTable& table);
 
@@ -98,6 +103,7 @@ signals:
 private:
     Document& append(std::unique_ptr<Document> document);
     void remove(Document& document);
+    void charactersRefused(const Document& document, const QString& refused, bool pasted);
 
     const framework::Settings& settings_;
     framework::Prompter& prompter_;
@@ -107,6 +113,7 @@ private:
     std::vector<std::unique_ptr<Document>> list_;
     WindowNumbering numbering_;
     RecentFiles recent_;
+    std::unique_ptr<documents::FileChanges> changes_;
 };
 
 // Adds a command that acts on the active document: it runs only while the

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/Charsets.h"
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/LineStarts.h"
@@ -295,7 +296,11 @@ ReadResult readEditorFile(Document& document, const std::string& path, std::opti
         result =
             loading.commit(reader.length(), reader.lineStarts()) ? ReadResult::Loaded : ReadResult::TooLargeForMemory;
     }
-    if (result == ReadResult::Loaded) loading.finish();
+    if (result == ReadResult::Loaded) {
+        // Shown in UTF-8, or in the single-byte set of a page in an older one.
+        document.setCharset(common::chooseCharset(document.textInPlace(), document.isHtml()));
+        loading.finish();
+    }
     return result;
 } catch (const std::bad_alloc&) {
     return ReadResult::TooLargeForMemory;

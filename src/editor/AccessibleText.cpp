@@ -65,8 +65,21 @@ void AccessibleText::setActive(bool on) {
     }
 }
 
+bool AccessibleText::singleByte() const { return common::isSingleByte(c_.charset()); }
+
+void AccessibleText::charsetChanged() {
+    // The control keeps its index of line starts in UTF-16 only for UTF-8
+    // text, and does not count it again when the set changes.
+    if (indexed_) c_.send(Sci::SCI_RELEASELINECHARACTERINDEX, utf16Index);
+    indexed_ = false;
+    pending_.reset();
+    cacheLine_ = -1;
+    caretOffset_ = selectionStart_ = selectionEnd_ = -1;
+    if (active_) ensureIndex();
+}
+
 void AccessibleText::ensureIndex() const {
-    if (indexed_) return;
+    if (indexed_ || singleByte()) return;
     c_.send(Sci::SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
     indexed_ = true;
 }
@@ -79,8 +92,9 @@ long AccessibleText::lineUnits(long start, long end) const {
 }
 
 long AccessibleText::offsetOf(long position) const {
-    ensureIndex();
     position = std::clamp<long>(position, 0, c_.send(Sci::SCI_GETLENGTH));
+    if (singleByte()) return position;
+    ensureIndex();
     const long line = c_.send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     long from = c_.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     long offset = c_.send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), utf16Index);
@@ -96,8 +110,9 @@ long AccessibleText::offsetOf(long position) const {
 }
 
 long AccessibleText::positionOf(long offset) const {
-    ensureIndex();
     offset = std::clamp<long>(offset, 0, length());
+    if (singleByte()) return offset;
+    ensureIndex();
     const long line = c_.send(Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), utf16Index);
     long from = c_.send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     long fromOffset = c_.send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), utf16Index);
@@ -119,6 +134,7 @@ long AccessibleText::positionOf(long offset) const {
 }
 
 long AccessibleText::length() const {
+    if (singleByte()) return c_.send(Sci::SCI_GETLENGTH);
     ensureIndex();
     const long lines = c_.send(Sci::SCI_GETLINECOUNT);
     const long last = lines - 1;
@@ -135,8 +151,18 @@ QString AccessibleText::text(long start, long end) const {
     const auto* p = reinterpret_cast<const char*>(
         c_.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     if (!p) return {};
-    const std::u16string units = utf16::text(std::string_view(p, static_cast<std::size_t>(end - start)));
+    const std::string_view bytes(p, static_cast<std::size_t>(end - start));
+    const std::u16string units =
+        singleByte() ? utf16::text(bytes, common::charsetCharacters(c_.charset())) : utf16::text(bytes);
     return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+std::string AccessibleText::bytesOf(const QString& text) const {
+    if (!singleByte()) return text.toUtf8().toStdString();
+    std::string out;
+    for (const char32_t c : text.toUcs4())
+        if (const auto b = common::byteOf(c_.charset(), c)) out.push_back(static_cast<char>(*b));
+    return out;
 }
 
 QString AccessibleText::textWithin(long start, long end, long units) const {
@@ -144,6 +170,8 @@ QString AccessibleText::textWithin(long start, long end, long units) const {
     start = std::clamp<long>(start, 0, length);
     end = std::clamp<long>(end, start, length);
     units = std::max(0L, units);
+    // In a single-byte set each byte is one unit.
+    if (singleByte()) return text(start, start + std::min(end - start, units));
     // A unit takes at most three bytes (four for two units): no more is looked at.
     const long look = std::min(end - start, units > (LONG_MAX - 4) / 3 ? end - start : 3 * units + 4);
     if (look <= 0) return {};

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 class QAccessibleEvent;
 
@@ -18,7 +19,9 @@ using AccessibilityEventSink = void (*)(QAccessibleEvent* event);
 void setAccessibilityEventSink(AccessibilityEventSink sink);
 
 // Offsets are UTF-16 code units from the start of the document, as Qt's
-// accessibility interfaces count them. Each is found from the control's index
+// accessibility interfaces count them. In a single-byte character set each
+// byte is one unit, so offsets are byte positions and the text is the set's
+// characters; what follows is about UTF-8. Each is found from the control's index
 // of line starts in those units (kept up by the control itself while this is
 // active) plus a count within one line, so no offset costs a count from the
 // top of the document; within a long line the last place found is kept, so a
@@ -48,6 +51,10 @@ public:
     long length() const;  // in offsets
     // The text between two byte positions.
     QString text(long start, long end) const;
+    // Text given by assistive technology as the control's bytes: UTF-8, or the
+    // single-byte set's, which holds no byte for a character it lacks (that
+    // character is left out, as when it is typed).
+    std::string bytesOf(const QString& text) const;
     // The same, at most `units` UTF-16 units of it (a character that would
     // pass them is left out).
     QString textWithin(long start, long end, long units) const;
@@ -57,10 +64,15 @@ public:
     // Sends the event of the last change, now that it has been made.
     void flush();
 
+    // The control shows its bytes in another character set: offsets and text
+    // are counted anew.
+    void charsetChanged();
+
 private:
     void beforeChange(long position, int type, long length);
     void uiUpdated();
     void ensureIndex() const;
+    bool singleByte() const;
     long lineUnits(long start, long end) const;
 
     EditorControl& c_;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "common/Charsets.h"
+
 namespace editor {
 class AccessibleText;
 }
@@ -32,6 +34,15 @@ public:
     // until the next change.
     std::string_view textView() const;
 
+    // The character set the bytes are shown, typed, pasted and read out in.
+    common::Charset charset() const { return charset_; }
+    // Shows the same bytes in another set: UTF-8 in the control's Unicode
+    // mode, a single-byte set in its single-byte mode (code page 0, every
+    // style given the set), where a byte the set leaves undefined shows as
+    // its value ("x81") and a control character as its name. The text does
+    // not change.
+    void setCharset(common::Charset set);
+
     // Whether the text is coloured as HTML; otherwise it is plain text.
     bool colouredAsHtml() const { return html_; }
     void setColouredAsHtml(bool on) { html_ = on; }
@@ -49,6 +60,7 @@ public:
 
 private:
     int number_;
+    common::Charset charset_ = common::Charset::Utf8;
     bool html_ = false;
     bool colouring_ = false;
     std::unique_ptr<unsigned char[]> styles_;

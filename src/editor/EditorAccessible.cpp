@@ -281,7 +281,7 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
     a.flush();
     const long start = a.positionOf(std::min(startOffset, endOffset));
     const long end = a.positionOf(std::max(startOffset, endOffset));
-    replaceRange(c, start, end, common::qttext::toBytes(text));
+    replaceRange(c, start, end, a.bytesOf(text));
 }
 
 }  // namespace editor

@@ -103,4 +103,10 @@ std::u16string text(std::string_view bytes) {
     return out;
 }
 
+std::u16string text(std::string_view bytes, const std::array<char16_t, 256>& characters) {
+    std::u16string out(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = characters[static_cast<unsigned char>(bytes[i])];
+    return out;
+}
+
 }  // namespace editor::utf16

@@ -2,6 +2,7 @@
 // Document bytes as the UTF-16 text that assistive technology reads, counted as the editing control counts them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,5 +28,9 @@ std::size_t bytesFor(std::string_view bytes, std::size_t units);
 // The bytes as UTF-16 with exactly unitsOf(bytes) units: characters as they
 // are, a byte of no valid character as U+FFFD.
 std::u16string text(std::string_view bytes);
+
+// Bytes of a single-byte character set as UTF-16: one unit each, the
+// character `characters` gives the byte's value.
+std::u16string text(std::string_view bytes, const std::array<char16_t, 256>& characters);
 
 }  // namespace editor::utf16

@@ -100,7 +100,11 @@ enum Id : int {
     CheckPage = 1101,
     PublishChangedFiles = 1102,
     LivePreview = 1103,
-    AddedEnd = 1104,
+    // File > View: the page's bytes shown in another character set.
+    ReopenAsUtf8 = 1200,
+    ReopenAsWindows1252 = 1201,
+    ReopenAsLatin1 = 1202,
+    AddedEnd = 1300,
 };
 
 // Whether id names a command of the table (the window list aside).

@@ -59,6 +59,7 @@ private:
         Handler handler;
         bool checked = false;
     };
+    // The entry of a command id; none for an id of no command.
     Entry* entry(int id);
     const Entry* entry(int id) const;
 

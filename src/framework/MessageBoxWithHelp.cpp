@@ -92,9 +92,10 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
     setObjectName("messageBox");
     setWindowTitle(title);
     setModal(true);
-    answer_ = buttons == MessageButtons::Ok      ? Answer::Ok
-              : buttons == MessageButtons::YesNo ? Answer::No
-                                                 : Answer::Cancel;
+    answer_ = buttons == MessageButtons::Ok               ? Answer::Ok
+              : buttons == MessageButtons::YesNo          ? Answer::No
+              : buttons == MessageButtons::ReloadKeepMine ? Answer::KeepMine
+                                                          : Answer::Cancel;
 
     auto* top = new QHBoxLayout;
     if (icon != MessageIcon::None) {
@@ -129,6 +130,9 @@ MessageBoxWithHelp::MessageBoxWithHelp(QWidget* parent, const QString& title, co
     QPushButton* first = nullptr;
     if (buttons == MessageButtons::Ok) {
         first = addButton(tr("OK"), "okButton", Answer::Ok);
+    } else if (buttons == MessageButtons::ReloadKeepMine) {
+        first = addButton(tr("&Reload"), "reloadButton", Answer::Reload);
+        addButton(tr("&Keep Mine"), "keepMineButton", Answer::KeepMine);
     } else {
         first = addButton(tr("&Yes"), "yesButton", Answer::Yes);
         addButton(tr("&No"), "noButton", Answer::No);

@@ -12,8 +12,10 @@
 namespace framework {
 
 enum class MessageIcon { None, Error, Question, Information };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class Answer { Ok, Yes, No, Cancel };
+// ReloadKeepMine: "Reload" and "Keep Mine", for a file another program
+// changed; the box closed without a choice keeps the text here.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, ReloadKeepMine };
+enum class Answer { Ok, Yes, No, Cancel, Reload, KeepMine };
 
 struct FontChoice {
     std::string face;
@@ -29,7 +31,7 @@ public:
 
     // A message box. With onHelp set it gets a Help button that calls onHelp and
     // leaves the box open. Closing the box without a choice answers Cancel (or
-    // No / Ok when the box has no Cancel button).
+    // No / Ok / KeepMine when the box has no Cancel button).
     virtual Answer message(const std::string& title, const std::string& text, MessageIcon icon, MessageButtons buttons,
                            const std::function<void()>& onHelp = {}) = 0;
 

@@ -73,6 +73,8 @@ Reply replyOf(framework::Answer a) {
     case framework::Answer::Cancel:
         return Reply::Cancel;
     case framework::Answer::Ok:
+    case framework::Answer::Reload:
+    case framework::Answer::KeepMine:
         break;
     }
     return Reply::Ok;

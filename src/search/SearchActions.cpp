@@ -2,12 +2,18 @@
 // Search and replace on a document: selection, caret and one-step undo.
 #include "search/SearchActions.h"
 
+#include "common/QtText.h"
 #include "documents/Document.h"
 #include "editor/Editor.h"
 #include "framework/Prompter.h"
 #include "search/SearchText.h"
 
 namespace search {
+
+std::string inDocumentCharset(const documents::Document& d, const std::string& typed) {
+    if (!common::isSingleByte(d.charset())) return typed;
+    return common::qttext::TextCharset::of(d.charset()).toBytes(common::qttext::toQString(typed));
+}
 
 bool findNextMatch(documents::Document& d, const std::string& text) {
     d.control().setFocus();
@@ -52,12 +58,13 @@ std::size_t replaceAll(documents::Document& d, const std::string& text, const st
 
 void searchAgain(documents::Document& d, const SearchState& state, framework::Prompter& prompter) {
     if (state.searchText.empty()) return;
-    if (findNextMatch(d, state.searchText)) return;
+    const std::string text = inDocumentCharset(d, state.searchText);
+    if (findNextMatch(d, text)) return;
     const framework::Answer a = prompter.message("Search Replace", notFoundQuestion(state.searchText),
                                                  framework::MessageIcon::Question, framework::MessageButtons::YesNo);
     if (a != framework::Answer::Yes) return;
     restartAtTop(d);
-    if (!findNextMatch(d, state.searchText))
+    if (!findNextMatch(d, text))
         prompter.message("Search Replace", notFoundNotice(state.searchText), framework::MessageIcon::Information,
                          framework::MessageButtons::Ok);
 }

@@ -10,8 +10,8 @@
 
 namespace search {
 
-// The texts last searched for and replaced with; empty at start-up and kept for the
-// whole run, whichever document is active.
+// The texts last searched for and replaced with, as typed (UTF-8); empty at
+// start-up and kept for the whole run, whichever document is active.
 struct SearchState {
     std::string searchText;
     std::string replaceText;
@@ -19,6 +19,11 @@ struct SearchState {
     // usable once a search finds a match.
     bool replaceReady = false;
 };
+
+// A typed text (UTF-8) in the document's own character set: what a search or
+// replacement in it looks for or writes. A character a single-byte set lacks
+// becomes a numeric character reference, as a page in that set holds one.
+std::string inDocumentCharset(const documents::Document& document, const std::string& typed);
 
 // Searches forward from the caret, without wrapping, for text (letter case ignored).
 // Found: the match is selected with the caret at its end, scrolled into view, and
@@ -38,7 +43,7 @@ void replaceMatch(documents::Document& document, const std::string& text);
 // matches replaced after the selection.
 std::size_t replaceAll(documents::Document& document, const std::string& text, const std::string& replacement);
 
-// Search Again: repeats state.searchText in the document and asks to start
+// Search Again: repeats state.searchText (in the document's character set) and asks to start
 // from the top when nothing more is found. Does nothing while nothing has been
 // searched for.
 void searchAgain(documents::Document& document, const SearchState& state, framework::Prompter& prompter);

@@ -127,7 +127,7 @@ void SearchDialog::searchPressed() {
     } else {
         state_.replaceReady = false;
     }
-    if (findNextMatch(*document_, state_.searchText)) {
+    if (findNextMatch(*document_, inDocumentCharset(*document_, state_.searchText))) {
         afterSearch(true);
         return;
     }
@@ -141,7 +141,7 @@ void SearchDialog::searchPressed() {
     }
     if (a != framework::Answer::Yes || !document_) return;
     restartAtTop(*document_);
-    const bool found = findNextMatch(*document_, state_.searchText);
+    const bool found = findNextMatch(*document_, inDocumentCharset(*document_, state_.searchText));
     afterSearch(found);
     if (!found)
         prompter_.message("Search Replace", notFoundNotice(state_.searchText), framework::MessageIcon::Information,
@@ -152,7 +152,7 @@ void SearchDialog::replacePressed() {
     if (replaceField_->text().isEmpty() || !document_) return;
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.replaceText = toBytes(replaceField_->text());
-    replaceMatch(*document_, state_.replaceText);
+    replaceMatch(*document_, inDocumentCharset(*document_, state_.replaceText));
 }
 
 void SearchDialog::allPressed() {
@@ -160,7 +160,8 @@ void SearchDialog::allPressed() {
     OnTopPause pause([this](bool on) { setStaysOnTop(on); });
     state_.searchText = toBytes(searchField_->text());
     state_.replaceText = toBytes(replaceField_->text());
-    replaceAll(*document_, state_.searchText, state_.replaceText);
+    replaceAll(*document_, inDocumentCharset(*document_, state_.searchText),
+               inDocumentCharset(*document_, state_.replaceText));
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -111,6 +111,8 @@ ftp::Reply replyOf(framework::Answer a) {
     case framework::Answer::Cancel:
         return ftp::Reply::Cancel;
     case framework::Answer::Ok:
+    case framework::Answer::Reload:
+    case framework::Answer::KeepMine:
         break;
     }
     return ftp::Reply::Ok;

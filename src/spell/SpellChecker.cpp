@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QListWidget>
 
+#include "common/QtText.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
 #include "framework/CommandTable.h"
@@ -350,7 +351,12 @@ void SpellChecker::acceptReplacement() {
         dialog_->close();
         return;
     }
-    const std::string replacement = dialog_->replacement();
+    // The word (UTF-8, as typed or from the word list) in the page's own set.
+    using common::qttext::TextCharset;
+    const std::string replacement =
+        common::isSingleByte(d->charset())
+            ? TextCharset::of(d->charset()).toBytes(common::qttext::toQString(dialog_->replacement()))
+            : dialog_->replacement();
     d->replaceSelection(replacement);
     if (singleWord_) {
         dialog_->close();

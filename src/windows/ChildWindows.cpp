@@ -14,6 +14,7 @@
 #include "common/QtText.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
+#include "documents/FileChanges.h"
 #include "editor/Editor.h"
 #include "framework/ModalLoops.h"
 
@@ -23,6 +24,13 @@ namespace {
 
 const char* const windowNumberProperty = "windowNumber";
 
+// A document window's title: its file part, and the set of a page shown in a single-byte one.
+std::string titleOf(const documents::Document& d) {
+    std::string title = common::paths::filePart(d.fileName());
+    if (common::isSingleByte(d.charset())) title += " [" + std::string(common::charsetName(d.charset())) + "]";
+    return title;
+}
+
 }  // namespace
 
 ChildWindows::ChildWindows(QMdiArea& area, documents::Documents& documents, const framework::ModalLoops& loops)
@@ -30,11 +38,28 @@ ChildWindows::ChildWindows(QMdiArea& area, documents::Documents& documents, cons
     connect(&documents_, &documents::Documents::added, this, &ChildWindows::documentAdded);
     // Documents made before the windows get theirs now.
     for (documents::Document* d : documents_.all()) documentAdded(*d);
+    // The user may come back from another program that changed a file.
+    connect(&area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && documents_.find(sub->property(windowNumberProperty).toInt())) checkFilesSoon();
+    });
+    if (QWidget* main = area_.window()) main->installEventFilter(this);
 }
 
 ChildWindows::~ChildWindows() {
     for (const auto& [window, sub] : windows_)
         if (sub) sub->removeEventFilter(this);
+    if (QWidget* main = area_.window()) main->removeEventFilter(this);
+}
+
+void ChildWindows::checkFilesSoon() {
+    if (checkPending_) return;
+    checkPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        checkPending_ = false;
+        // A dialog's loop is running: the main window is activated again when it ends.
+        if (loops_.running()) return;
+        documents_.fileChanges().checkAll();
+    });
 }
 
 // ---- the active window ----
@@ -84,11 +109,13 @@ QMdiSubWindow* ChildWindows::addWindow(int window, QWidget* content, const std::
 
 void ChildWindows::documentAdded(documents::Document& document) {
     const int window = document.window();
-    addWindow(window, &document.control(), common::paths::filePart(document.fileName()));
-    connect(&document, &documents::Document::renamed, this, [this, &document] {
+    addWindow(window, &document.control(), titleOf(document));
+    const auto retitle = [this, &document] {
         if (QMdiSubWindow* sub = subWindowOf(document.window()))
-            sub->setWindowTitle(common::qttext::toQString(common::paths::filePart(document.fileName())));
-    });
+            sub->setWindowTitle(common::qttext::toQString(titleOf(document)));
+    };
+    connect(&document, &documents::Document::renamed, this, retitle);
+    connect(&document, &documents::Document::charsetChanged, this, retitle);
     connect(&document, &documents::Document::closing, this, [this, &document] { documentClosing(document); });
 }
 
@@ -194,6 +221,10 @@ bool ChildWindows::closeAll() {
 }
 
 bool ChildWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && watched == area_.window()) {
+        checkFilesSoon();
+        return false;
+    }
     if (event->type() == QEvent::Close) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         const QVariant n = sub ? sub->property(windowNumberProperty) : QVariant();

@@ -22,10 +22,13 @@ class QWidget;
 namespace windows {
 
 // Every document of the collection gets a child window in the MDI area while
-// it is open, titled with its file name; previews are windows of their own,
-// numbered from the same numbering, that show a document's file and have no
-// text; tool windows (the site check's results) are numbered alike and show
-// neither. The close box of a window asks as File > Close does.
+// it is open, titled with its file name (and the character set of a page in a
+// single-byte one: "page.htm [windows-1252]"); previews are windows of their
+// own, numbered from the same numbering, that show a document's file and have
+// no text; tool windows (the site check's results) are numbered alike and show
+// neither. The close box of a window asks as File > Close does. Whenever the
+// main window or a document's window becomes active, the documents' files are
+// checked for changes other programs made.
 class ChildWindows : public QObject, public framework::ActiveWindow {
     Q_OBJECT
 public:
@@ -97,6 +100,8 @@ protected:
 
 private:
     QMdiSubWindow* addWindow(int window, QWidget* content, const std::string& title);
+    // Checks the documents' files once the events under way are done.
+    void checkFilesSoon();
     void documentAdded(documents::Document& document);
     void documentClosing(documents::Document& document);
     void removeWindow(int window);
@@ -110,6 +115,7 @@ private:
     std::map<int, QPointer<QMdiSubWindow>> windows_;
     std::map<int, Preview> previews_;
     std::map<int, documents::WindowNumbers> tools_;
+    bool checkPending_ = false;
 };
 
 }  // namespace windows

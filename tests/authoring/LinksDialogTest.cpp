@@ -339,7 +339,8 @@ TEST_F(LinksDialogTest, BrowsingForAnExternalPage) {
 }
 
 TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) {
-    // Shown one character per byte, given back as the bytes they are: a target
+    // Shown one character per byte in the page's set (windows-1252, chosen for
+    // a page that is not UTF-8), given back as the bytes they are: a target
     // name holds every byte but the quote that ends it, a file name every byte
     // but "/" and NUL, which no file name holds.
     std::string name, file;
@@ -348,7 +349,7 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
         if (b != '/' && b != 0) file.push_back(static_cast<char>(b));
     }
     auto shown = [](const std::string& bytes) {
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return common::qttext::TextCharset::of(common::Charset::Windows1252).toText(bytes);
     };
     const std::string target = "<A NAME=\"" + name + "\">";
     editor::EditorControl* ed = page(target, "a.htm");
@@ -358,7 +359,7 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
     });
     EXPECT_EQ(textOf(*ed), target + "</A><BR>" + target);
 
-    // A page that is not valid UTF-8 shows its bytes one character a byte.
+    // So are file names chosen for it.
     setText(*ed, "\xE9");
     withDialog([&](LinksDialog* d) {
         prompter.files.push_back(programFile(file));
@@ -374,22 +375,28 @@ TEST_F(LinksDialogTest, EveryByteOfThePagesNamesAndOfChosenFilesReachesThePage) 
         << linked;
 
     // A name typed into the input box goes into the page in the page's
-    // character set: one byte a character in a page that is not UTF-8 (a
-    // typed character the set lacks keeps its UTF-8 form), UTF-8 in one that is.
+    // character set: one byte a character in a single-byte set (a typed
+    // character the set lacks as a numeric character reference), UTF-8 in a
+    // page shown in UTF-8.
     const struct {
+        common::Charset set;
         const char* page;
+        const char* name;  // typed, in UTF-8
         const char* written;
     } typedRows[] = {
-        {"\xE9", "\xE9<A HREF=\"#caf\xE9\">d\xE9j\xE0 \xE2\x82\xAC</A>"},
-        {"\xC3\xA9", "\xC3\xA9<A HREF=\"#caf\xC3\xA9\">d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC</A>"},
+        {common::Charset::Windows1252, "\xE9", "caf\xC3\xA9", "\xE9<A HREF=\"#caf\xE9\">d\xE9j\xE0 \x80</A>"},
+        {common::Charset::Iso8859_1, "\xE9", "na\xC3\xAF", "\xE9<A HREF=\"#na\xEF\">d\xE9j\xE0 &#8364;</A>"},
+        {common::Charset::Utf8, "\xC3\xA9", "caf\xC3\xA9",
+         "\xC3\xA9<A HREF=\"#caf\xC3\xA9\">d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC</A>"},
     };
     for (const auto& row : typedRows) {
-        SCOPED_TRACE(row.page);
+        SCOPED_TRACE(common::charsetName(row.set));
+        activeDocument()->setCharset(row.set, true);
         setText(*ed, row.page);
         withDialog([&](LinksDialog* d) {
-            prompter.texts.push_back("caf\xC3\xA9");
+            prompter.texts.push_back(row.name);
             click(d, 75);
-            EXPECT_EQ(current(d, 73), "caf\xC3\xA9");
+            EXPECT_EQ(current(d, 73), row.name);
             type(d, 79, QString::fromUtf8("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"));
             click(d, 91);
         });

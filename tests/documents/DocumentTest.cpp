@@ -166,6 +166,12 @@ TEST_F(DocumentTest, TextFilledAsUnsavedStaysModifiedAndUndoCannotTakeIt) {
     while (d.canUndo()) d.undo();
     EXPECT_EQ(d.text(), "brought \0back"s);
     EXPECT_TRUE(d.isModified());
+    EXPECT_EQ(d.charset(), common::Charset::Utf8);
+    // Bytes of an older page come back in the set a file of them is read in.
+    Document& page = documents->newDocument();
+    page.setKind(DocumentKind::Html);
+    page.fillAsUnsaved("<meta charset=iso-8859-2>\xB1");
+    EXPECT_EQ(page.charset(), common::Charset::Iso8859_2);
 }
 
 TEST_F(DocumentTest, NameKindAndNeedsNameChangeOnlyThroughTheirOperations) {

@@ -129,11 +129,15 @@ TEST_F(DocumentsTest, FilesLoadAndSaveBackByteForByte) {
         editor::EditorControl* ed = activeEditor();
         EXPECT_EQ(textOf(*ed), row.bytes) << row.name;
         EXPECT_FALSE(modified(*activeDocument())) << row.name;
+        // Another program's bytes are replaced when the user says so.
         testsupport::writeBytes(path, "overwritten");
+        prompter.answer(framework::Answer::Yes);
         dispatch(framework::cmd::Save);
         EXPECT_EQ(testsupport::readBytes(path), row.bytes) << row.name;
+        ASSERT_FALSE(prompter.calls.empty());
+        EXPECT_EQ(prompter.last().text, path + "\nThis file has been changed by another program. Save and replace it?");
     }
-    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(prompter.unscripted().empty());
 }
 
 TEST_F(DocumentsTest, HtmlExtensionInAnyCaseMakesAnHtmlDocument) {
@@ -504,10 +508,12 @@ TEST_F(DocumentsTest, SaveAllSavesEveryDocumentAndAsksForUntitledNames) {
     setText(*activeEditor(), "new");
     prompter.files.push_back(folder.path() + "n.txt");
     testsupport::writeBytes(a, "changed on disk");
+    prompter.answer(framework::Answer::Yes);  // replace it
     dispatch(framework::cmd::SaveAll);
     EXPECT_EQ(testsupport::readBytes(a), "a");
     EXPECT_EQ(testsupport::readBytes(folder.path() + "n.txt"), "new");
-    ASSERT_EQ(prompter.calls.size(), 1u);
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[0].text, a + "\nThis file has been changed by another program. Save and replace it?");
 }
 
 TEST_F(DocumentsTest, CloseAsksAboutChangesAndFollowsTheAnswer) {

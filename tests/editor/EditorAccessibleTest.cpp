@@ -76,9 +76,11 @@ protected:
         editor::setAccessibilityEventSink(nullptr);
         testsupport::OrvelFixture::TearDown();
     }
-    EditorControl& open(const std::string& bytes) {
+    // The bytes shown in UTF-8 (bytes of no character among them), or in `set`.
+    EditorControl& open(const std::string& bytes, common::Charset set = common::Charset::Utf8) {
         testsupport::writeBytes(folder.path() + "page.txt", bytes);
         EXPECT_TRUE(documents().openDocument(folder.path() + "page.txt"));
+        activeDocument()->setCharset(set, true);
         return *activeEditor();
     }
     void key(EditorControl& ed, Qt::Key k, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -189,6 +191,44 @@ TEST_F(EditorAccessibleTest, TypingIsHeardAsInsertionsRemovalsAndCaretMovesAtThe
     t->selection(0, &s, &e);
     EXPECT_EQ(std::make_pair(s, e), std::make_pair(at, at + 1));
     EXPECT_EQ(textInterfaceOf(ed)->text(at - 4, at + 1), "caf\u00E9x");
+}
+
+// In a single-byte set every byte is one character: offsets are positions, the
+// text is the set's characters, and so is what is typed or given.
+TEST_F(EditorAccessibleTest, APageInASingleByteSetIsReadAndEditedInItsCharacters) {
+    QAccessible::setActive(true);
+    const std::string bytes = "caf\xE9 \x80 \x9D\nna\xEFve \x93q\x94";
+    EditorControl& ed = open(bytes, common::Charset::Windows1252);
+    QAccessibleTextInterface* t = textInterfaceOf(ed);
+    ASSERT_NE(t, nullptr);
+    const QString shown = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC ") + QChar(0xF79D) +
+                          QString::fromUtf8("\nna\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D");
+    EXPECT_EQ(t->characterCount(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(t->text(0, t->characterCount()), shown);
+    int start = 0, end = 0;
+    EXPECT_EQ(t->textAtOffset(11, QAccessible::LineBoundary, &start, &end),
+              QString::fromUtf8("na\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D"));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(9, static_cast<int>(bytes.size())));
+
+    ed.show();
+    ed.setFocus();
+    ed.send(Sci::SCI_GOTOPOS, 3);
+    (void)ed.grab();
+    testsupport::settle();
+    heard.clear();
+    key(ed, Qt::Key_unknown, QString::fromUtf8("\xC3\xBC"));  // ü
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].type, QAccessible::TextInserted);
+    EXPECT_EQ(heard[0].offset, 3);
+    EXPECT_EQ(heard[0].text, QString::fromUtf8("\xC3\xBC"));
+    EXPECT_EQ(textOf(ed).substr(0, 5), "caf\xFC\xE9");
+
+    // Given text: what the set holds goes in as its bytes; the rest is left out.
+    QAccessibleEditableTextInterface* edit = QAccessible::queryAccessibleInterface(&ed)->editableTextInterface();
+    edit->insertText(0, QString::fromUtf8("\xE2\x82\xAC\xCE\xA9\xC3\xA9"));
+    EXPECT_EQ(textOf(ed).substr(0, 5), "\x80\xE9"
+                                       "caf");
+    EXPECT_EQ(t->characterCount(), static_cast<int>(bytes.size()) + 3);
 }
 
 TEST_F(EditorAccessibleTest, TextChangedThroughTheInterfaceIsOneUndoStepEach) {

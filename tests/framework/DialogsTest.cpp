@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "framework/FontColourDialog.h"
 #include "framework/IdleStep.h"
@@ -54,6 +55,7 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         {MessageButtons::Ok, {"okButton"}, Answer::Ok},
         {MessageButtons::YesNo, {"yesButton", "noButton"}, Answer::No},
         {MessageButtons::YesNoCancel, {"yesButton", "noButton", "cancelButton"}, Answer::Cancel},
+        {MessageButtons::ReloadKeepMine, {"reloadButton", "keepMineButton"}, Answer::KeepMine},
     };
     for (const auto& r : rows) {
         MessageBoxWithHelp box(nullptr, "t", "x", MessageIcon::None, r.buttons, {});
@@ -66,6 +68,23 @@ TEST(MessageBoxWithHelp, ButtonSetsAndWhatEscapeAnswers) {
         testsupport::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         box.exec();
         EXPECT_EQ(box.answer(), r.onEscape);
+    }
+}
+
+// The pair for a file another program changed: each button answers for itself.
+TEST(MessageBoxWithHelp, ReloadAndKeepMineAnswerWhatTheySay) {
+    ModalLoops loops;
+    QtPrompter prompter(loops);
+    for (const auto& [name, caption, answer] : {std::tuple{"reloadButton", "&Reload", Answer::Reload},
+                                                std::tuple{"keepMineButton", "&Keep Mine", Answer::KeepMine}}) {
+        testsupport::whenModalShown([&, name = name, caption = caption](QWidget* box) {
+            auto* b = box->findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_EQ(b->text(), caption);
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        EXPECT_EQ(prompter.message("Orvel v 3", "changed", MessageIcon::Question, MessageButtons::ReloadKeepMine, {}),
+                  answer);
     }
 }
 

@@ -37,7 +37,9 @@ TEST(TextCharsetTest, EachSetGivesBackWhatItShows) {
     for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
     const common::qttext::TextCharset& latin1 = common::qttext::TextCharset::latin1();
     EXPECT_EQ(latin1.toBytes(latin1.toText(every)), every);
-    EXPECT_EQ(latin1.toBytes(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")), "caf\xE9 \xE2\x82\xAC");
+    // A character the set lacks is written as a page in it would hold it.
+    EXPECT_EQ(latin1.toBytes(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")),
+              "caf\xE9 &#8364; &#128512;");
 
     const common::qttext::TextCharset& utf8 = common::qttext::TextCharset::utf8();
     const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";

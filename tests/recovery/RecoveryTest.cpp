@@ -11,6 +11,7 @@
 #include "common/SafeFile.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
+#include "documents/FileChanges.h"
 #include "editor/Editor.h"
 #include "framework/CommandIds.h"
 #include "recovery/OrphanRecords.h"
@@ -269,6 +270,26 @@ TEST_F(RecoveryOnDocumentsTest, TheFileIsTheBaseUntilASaveReplacesIt) {
     d.markSaved();
     flush();
     EXPECT_EQ(filesIn(recoveryFolder), 0u);
+}
+
+// Another program put a new file in the page's place and the user took it:
+// the new file is the base of what is typed after, as after a save.
+TEST_F(RecoveryOnDocumentsTest, AReloadedFileIsTheBaseOfWhatIsTypedAfter) {
+    fileBaseForAll();
+    const std::string page = file("page.htm", "<P>saved</P>");
+    ASSERT_TRUE(documents->openDocument(page));
+    documents::Document& d = documents->at(0);
+    file("theirs.htm", "<P>their own, longer</P>");
+    std::filesystem::rename(site + "theirs.htm", page);
+    ASSERT_TRUE(documents->fileChanges().reload(d));
+    ASSERT_EQ(d.text(), "<P>their own, longer</P>");
+    flush();
+    EXPECT_EQ(filesIn(recoveryFolder), 0u) << "the text is the file's";
+    d.setCaret(d.length());
+    QTest::keyClicks(&d.control(), "x");
+    flush();
+    EXPECT_EQ(recordTexts(), (std::multiset<std::string>{"<P>their own, longer</P>x"}));
+    EXPECT_EQ(basesIn(recoveryFolder), (std::set<ino_t>{inodeOf(page)})) << "the new file itself, linked";
 }
 
 TEST_F(RecoveryOnDocumentsTest, BeforeTheFileIsReplacedTheRecordHoldsWhatIsSaved) {

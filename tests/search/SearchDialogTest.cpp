@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "app/MainWindow.h"
+#include "common/Charsets.h"
 #include "documents/Document.h"
 #include "documents/Documents.h"
 #include "editor/Editor.h"
@@ -299,7 +300,7 @@ TEST_F(SearchDialogTest, NotFoundQuestionAndItsAnswers) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        documents::Document& ed = open(r.text);
+        documents::Document& ed = open(r.text, std::string(r.name) + ".htm");
         ed.goTo(r.text.size());
         show(ed);
         // A successful search first, so that a failure has something to switch off.
@@ -438,6 +439,26 @@ TEST_F(SearchDialogTest, TheSearchTextIsRememberedForTheNextDialogAndSearchAgain
     EXPECT_EQ(replaceShown, "Wolf");
     EXPECT_FALSE(replaceOn);
     EXPECT_EQ(loops.depth(), 0);
+}
+
+// In a page shown in a single-byte set, what is typed into the fields is
+// looked for and written in the page's own bytes; Search Again does the same.
+TEST_F(SearchDialogTest, APageInASingleByteSetIsSearchedInItsOwnBytes) {
+    documents::Document& d = open("caf\xE9 au lait, th\xE9, caf\xE9 \x80", "old.htm");
+    ASSERT_EQ(d.charset(), common::Charset::Windows1252);
+    d.goTo(0);
+    show(d);
+    searchFor(QString::fromUtf8("CAF\xC3\xA9"), true, QString::fromUtf8("tisane \xE2\x82\xAC"));
+    EXPECT_EQ(anchorOf(d), 0);
+    EXPECT_EQ(caretOf(d), 4);
+    button("replaceButton")->click();
+    EXPECT_EQ(textOf(d), "tisane \x80 au lait, th\xE9, caf\xE9 \x80");
+    // The state keeps the texts as typed, for a page in any set.
+    EXPECT_EQ(state.searchText, "CAF\xC3\xA9");
+    dialog->reject();
+    searchAgain(d, state, watching);
+    EXPECT_EQ(d.mainSelection().start, 23);
+    EXPECT_TRUE(watching.calls.empty());
 }
 
 }  // namespace search

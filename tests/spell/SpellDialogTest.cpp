@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spell commands on real documents: the pass, the dialog's buttons, Spell Continue, Spell Suggest, previews.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "app/MainWindow.h"
+#include "common/Charsets.h"
 #include "spell/SpellFixture.h"
 
 namespace spell {
@@ -174,6 +177,24 @@ TEST_F(SpellPassOnDocuments, OkReplacesTheWordAndThePassGoesOnAfterIt) {
     // Undo takes back one replacement at a time.
     ed.send(QsciScintillaBase::SCI_UNDO);
     EXPECT_EQ(textOf(ed), "the cat wordy dog\nxq is\n");
+}
+
+// A page in a single-byte set takes the replacement in its own bytes.
+TEST_F(SpellPassOnDocuments, AReplacementGoesIntoAPageInItsOwnSet) {
+    editor::EditorControl& ed = openText("old.txt", "teh cat caf\xE9\n");
+    ASSERT_EQ(documents->at(0).charset(), common::Charset::Windows1252);
+    prompter.answers.push_back({framework::Answer::No, 0});
+    const Step typeThe = [](spell::SpellDialog& d) {
+        d.replacementField()->selectAll();
+        QTest::keyClick(d.replacementField(), Qt::Key_Delete);
+        QTest::keyClicks(d.replacementField(), "th");
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+        QApplication::sendEvent(d.replacementField(), &e);
+        press(d, "okButton");
+    };
+    DialogDriver driver(checker_, {typeThe, pressing("abortButton")});
+    dispatch(framework::cmd::SpellCheck);
+    EXPECT_EQ(textOf(ed).substr(0, 8), "th\xE9 cat ");
 }
 
 TEST_F(SpellPassOnDocuments, SuggestionsListAndSelectTheBestCandidate) {

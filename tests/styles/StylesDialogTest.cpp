@@ -464,7 +464,7 @@ TEST_F(StylesDialogTest, UnsetChoicesStayUnsetThroughOkAfterOk) {
 
 TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
     // Bytes of every value (control characters, NUL, bytes that are no UTF-8)
-    // are shown one character per byte and come back unchanged. Each value
+    // are shown one character per byte in the page's set and come back unchanged. Each value
     // carries the bytes its place can hold: a rule line no line feed and no ";"
     // in a size that holds a "P", a quoted name no "<"; those go elsewhere.
     std::string low, high;
@@ -481,9 +481,10 @@ TEST_F(StylesDialogTest, EveryByteComesBackAsItWasFromThePageAndFromAFile) {
         head + stylesDialogBlock(written, "", "") + "</HEAD>\n<BODY BACKGROUND='a;b\nc\"d\xE9'>\nx";
     editor::EditorControl* ed = openPage("bytes.htm", page);
     EXPECT_TRUE(withDialog([&](StylesDialog& d) {
-        // Shown as Latin-1: byte n is the character n.
-        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h2Size").text(), QString::fromLatin1(high.data(), 128));
-        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), QString::fromLatin1("a;b\nc\"d\xE9"));
+        // Shown in windows-1252, the set of a page that is not UTF-8 and names none.
+        const common::qttext::TextCharset& set = common::qttext::TextCharset::of(common::Charset::Windows1252);
+        EXPECT_EQ(testsupport::controlNamed<SizeBox>(d, "h2Size").text(), set.toText(high));
+        EXPECT_EQ(testsupport::controlNamed<QLineEdit>(d, "imageName").text(), set.toText("a;b\nc\"d\xE9"));
         EXPECT_EQ(d.values(), written);
         testsupport::controlNamed<QPushButton>(d, "okButton").click();
     }));

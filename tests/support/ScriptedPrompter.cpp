@@ -15,6 +15,7 @@ std::vector<PromptCall> ScriptedPrompter::unscripted() const {
 
 template <typename T>
 bool ScriptedPrompter::take(PromptCall call, std::deque<T>& queue, T& out) {
+    if (whileOpen) whileOpen(call);
     call.scripted = !queue.empty();
     if (call.scripted) {
         out = std::move(queue.front());
@@ -30,7 +31,12 @@ framework::Answer ScriptedPrompter::message(const std::string& title, const std:
                                             framework::MessageIcon icon, framework::MessageButtons buttons,
                                             const std::function<void()>& onHelp) {
     PromptCall c{"message", title, text, icon, buttons, static_cast<bool>(onHelp)};
-    MessageAnswer a{buttons == framework::MessageButtons::Ok ? framework::Answer::Ok : framework::Answer::Cancel, 0};
+    using framework::Answer;
+    using framework::MessageButtons;
+    const Answer unanswered = buttons == MessageButtons::Ok               ? Answer::Ok
+                              : buttons == MessageButtons::ReloadKeepMine ? Answer::KeepMine
+                                                                          : Answer::Cancel;
+    MessageAnswer a{unanswered, 0};
     take(c, answers, a);
     for (int i = 0; i < a.helpPresses && onHelp; ++i) onHelp();
     return a.answer;

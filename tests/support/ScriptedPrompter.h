@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     std::deque<std::optional<framework::Colour>> colours;
     std::deque<std::optional<framework::FontChoice>> fonts;
     bool strict = true;
+    // Runs while each prompt is open, before it is answered (another program
+    // acting during a dialog).
+    std::function<void(const PromptCall&)> whileOpen;
 
     // Calls that had no scripted answer.
     std::vector<PromptCall> unscripted() const;

@@ -240,4 +240,27 @@ void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const cha
     }
 }
 
+void measureBytes(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const qscibytecharsets::CharacterSet &set,
+                  const char *s, int len, double *positions) {
+    int i = 0;
+    while (i < len && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == len) {
+        // ASCII is the same in every set.
+        measure(font, pd, known, s, len, positions);
+        return;
+    }
+    // The characters in UTF-8, measured as such; each byte takes the position
+    // after its character.
+    std::string text;
+    text.reserve(size_t(len) + size_t(len - i) * 2);
+    std::vector<int> ends(static_cast<size_t>(len));
+    for (int k = 0; k < len; ++k) {
+        text += set.utf8Of(static_cast<unsigned char>(s[k]));
+        ends[size_t(k)] = int(text.size());
+    }
+    std::vector<double> measured(text.size());
+    measure(font, pd, known, text.data(), int(text.size()), measured.data());
+    for (int k = 0; k < len; ++k) positions[k] = measured[size_t(ends[size_t(k)] - 1)];
+}
+
 }  // namespace qscitextwidths

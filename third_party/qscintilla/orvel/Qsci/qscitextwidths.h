@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QPaintDevice>
 
+#include "Qsci/qscibytecharsets.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +51,11 @@ void measureByLayout(const QFont &font, QPaintDevice *pd, const char *s, int len
 // time, with the text before a run as its context where it needs one. Text in a right-to-left script is laid out whole, since its order
 // on screen depends on the whole piece.
 void measure(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const char *s, int len, double *positions);
+
+// The same for `len` bytes of a single-byte character set: one position per
+// byte, measured as the characters the bytes stand for.
+void measureBytes(const QFont &font, QPaintDevice *pd, AsciiAdvance &known, const qscibytecharsets::CharacterSet &set,
+                  const char *s, int len, double *positions);
 
 }  // namespace qscitextwidths
 
