@@ -1,4 +1,4 @@
-#SPDX - License - Identifier : GPL - 3.0 - or -later
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading C++ sources for the layer checks: comments and literals taken out,
 namespaces followed, type definitions and forward declarations found.
 
@@ -15,8 +15,7 @@ _TOKEN = re.compile(
     (?P<namespace>\bnamespace\s+(?P<ns>[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*)?\s*\{)
   | (?P<definition>\b(?:class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?(?P<defname>[A-Za-z_]\w*)
         \s*(?:final\s*)?(?::[^;{}()]*)?\{)
-  | (?P<enum>\benum\s+(?:class\s+|struct\s+)?(?P<enumname>[A-Za-z_]\w*)\s*(?::\s*[\w:\s]+)?(?P<enumend>[{
-                ;]))
+  | (?P<enum>\benum\s+(?:class\s+|struct\s+)?(?P<enumname>[A-Za-z_]\w*)\s*(?::\s*[\w:\s]+)?(?P<enumend>[{;]))
   | (?P<forward>\b(?:class|struct|union)\s+(?P<fwdname>[A-Za-z_]\w*)\s*;)
   | (?P<open>\{)
   | (?P<close>\})
@@ -72,8 +71,8 @@ def declarations(text):
     """(definitions, forwards): lists of (qualified name, line) for the types
     defined at namespace scope and the forward declarations made there."""
     code = strip(text)
-#A namespace's name, or None for any other brace and for an anonymous
-#namespace, whose types are the file's own.
+    # A namespace's name, or None for any other brace and for an anonymous
+    # namespace, whose types are the file's own.
     stack = []
     definitions, forwards = [], []
 
@@ -87,7 +86,7 @@ def declarations(text):
     for m in _TOKEN.finditer(code):
         if m.group("namespace"):
             names = [p.strip() for p in (m.group("ns") or "").split("::") if p.strip()]
-#"namespace a::b {" opens both; one close ends them together.
+            # "namespace a::b {" opens both; one close ends them together.
             stack.append("::".join(names) if names else None)
         elif m.group("definition"):
             q = qualified(m.group("defname"))
@@ -120,7 +119,7 @@ def scoped_declarations(text):
     namespaces' names ("" for an anonymous one), outermost first. For a
     namespace, name is what the opening names ("" when anonymous)."""
     code = strip(text)
-#A namespace's name ("" when anonymous), or None for any other brace.
+    # A namespace's name ("" when anonymous), or None for any other brace.
     stack = []
     found = []
 
