@@ -2,7 +2,6 @@
 // Length-aware text transfer to and from the editing control.
 #include "editor/EditorText.h"
 
-#include <algorithm>
 
 #include "editor/Editor.h"
 
@@ -28,23 +27,6 @@ std::string rangeText(const EditorControl& c, long start, long end) {
     const auto* p = reinterpret_cast<const char*>(
         c.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start)));
     return p ? std::string(p, static_cast<std::size_t>(end - start)) : std::string();
-}
-
-void replaceWholeText(EditorControl& c, std::string_view text) {
-    std::size_t from = 0, oldEnd = 0, newEnd = 0;
-    {
-        const std::string_view old = c.textView();
-        const std::size_t shorter = std::min(old.size(), text.size());
-        while (from < shorter && old[from] == text[from]) ++from;
-        std::size_t tail = 0;
-        while (tail < shorter - from && old[old.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
-        oldEnd = old.size() - tail;
-        newEnd = text.size() - tail;
-        if (from == oldEnd && from == newEnd) return;
-    }
-    c.send(Sci::SCI_BEGINUNDOACTION);
-    replaceTarget(c, static_cast<long>(from), static_cast<long>(oldEnd), text.substr(from, newEnd - from));
-    c.send(Sci::SCI_ENDUNDOACTION);
 }
 
 void replaceRangeKeepingCaret(EditorControl& c, long start, long end, std::string_view text) {

@@ -14,11 +14,6 @@ std::string wholeText(const EditorControl& control);
 // The bytes from start to end.
 std::string rangeText(const EditorControl& control, long start, long end);
 
-// Makes `text` the control's whole text as one undo step. Only the stretch that
-// differs is replaced, so unchanged text keeps its place; identical text is no
-// change at all. `text` must not point into the control's own buffer.
-void replaceWholeText(EditorControl& control, std::string_view text);
-
 // Replaces the bytes from start to end by `text` (length-aware: NUL bytes
 // arrive) as one undo step and leaves the caret after it.
 void replaceRange(EditorControl& control, long start, long end, std::string_view text);
