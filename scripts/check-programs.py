@@ -43,7 +43,7 @@ PROGRAMS = {
     "the spell checker's tests (references)": ["hunspell", "unmunch"],
     "the tests of what a save keeps (access control lists)": ["setfacl", "getfacl"],
     "the recovery tests' own file systems (a small tmpfs, an XFS image)": [
-        "/usr/bin/unshare", "/usr/bin/mount", "/usr/sbin/mkfs.xfs"],
+        "/usr/bin/unshare", "/usr/bin/mount", "/usr/sbin/mkfs.xfs", "/bin/true"],
 }
 
 # Python modules the tests import from Debian's Python.

@@ -125,10 +125,14 @@ def help_case(s, bindir, name, program, home, xdg, settings):
     check(ini_values(os.path.join(settings, "Pathlet.ini")).get("HelpFile") == "orvel3hlp.htm",
           name + ": the help file is recorded in " + settings)
     press(s.d, w, "F1")
-    viewer = wait_window(s.d, "Orvel V3.0", 30)
+    # The viewer's process is read while its window is found: a window of
+    # that title can be replaced by the toolkit (as its browser part comes up)
+    # between one request and the next.
+    pids = []
+    viewer = wait_window(s.d, "Orvel V3.0", 30, accept=lambda w: pids.append(window_pid(s.d, w)) or pids[-1])
     check(viewer is not None, name + ": F1 brings up the help viewer")
     if viewer is not None:
-        pid = window_pid(s.d, viewer)
+        pid = pids[-1]
         check(exe_of(pid) == os.path.realpath(os.path.join(bindir, "pathlet")),
               name + ": the viewer is the pathlet beside the editor (%s)" % exe_of(pid))
         check(wait_until(lambda: ini_values(os.path.join(settings, "Pathlet.ini")).get("HANDLE", "0") != "0", 10),

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -368,9 +369,40 @@ Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadli
     return outcomeOfRerun(child, name, " under ulimit -v " + limit, deadline);
 }
 
+namespace {
+
+// Whether unshare can give a process mounts of its own that nothing outside
+// sees. Inside a chroot "/" is no mount point, its propagation cannot be made
+// private, and unshare refuses before it starts anything.
+bool ownMountsPossible() {
+    static const bool possible = [] {
+        const pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, STDOUT_FILENO);
+                ::dup2(null, STDERR_FILENO);
+            }
+            char unshare[] = "/usr/bin/unshare", mountFlag[] = "--mount", propagation[] = "--propagation=private",
+                 truth[] = "/bin/true";
+            char* argv[] = {unshare, mountFlag, propagation, truth, nullptr};
+            ::execv(unshare, argv);
+            ::_exit(127);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return possible;
+}
+
+}  // namespace
+
 Rerun rerunWithOwnMounts(std::chrono::seconds deadline) {
     if (const char* own = std::getenv("ORVEL_TEST_OWN_MOUNTS"); own && *own) return Rerun::Here;
-    if (!runningAsRoot()) return Rerun::Skipped;
+    if (!runningAsRoot() || !ownMountsPossible()) return Rerun::Skipped;
     const std::string name = currentTestName();
     char exe[PATH_MAX + 1] = {};
     if (::readlink("/proc/self/exe", exe, PATH_MAX) <= 0) {

@@ -91,17 +91,18 @@ Rerun rerunUnderAddressSpaceLimit(std::uint64_t kib, std::chrono::seconds deadli
 // Runs the current test again in a fresh process of this test program with a
 // mount namespace of its own (unshare --mount), so that the file systems it
 // mounts (support/ScratchMounts.h) go with it however it ends. Skipped when
-// not running as root. In that process itself it gives Here.
+// not running as root, or where no private mount namespace can be had (in a
+// chroot, whose "/" is no mount point). In that process itself it gives Here.
 Rerun rerunWithOwnMounts(std::chrono::seconds deadline = std::chrono::seconds(120));
 
 }  // namespace testsupport
 
 // At the start of a test body: the rest of the body runs with mounts of its own.
-#define RUN_WITH_OWN_MOUNTS()                                                    \
-    if (const ::testsupport::Rerun rerun_ = ::testsupport::rerunWithOwnMounts(); \
-        rerun_ == ::testsupport::Rerun::Skipped)                                 \
-        GTEST_SKIP() << "mounting a file system of the test's own needs root";   \
-    else if (rerun_ == ::testsupport::Rerun::Done)                               \
+#define RUN_WITH_OWN_MOUNTS()                                                                                \
+    if (const ::testsupport::Rerun rerun_ = ::testsupport::rerunWithOwnMounts();                             \
+        rerun_ == ::testsupport::Rerun::Skipped)                                                             \
+        GTEST_SKIP() << "mounting a file system of the test's own needs root and a private mount namespace"; \
+    else if (rerun_ == ::testsupport::Rerun::Done)                                                           \
     return
 
 // At the start of a test body: the rest of the body runs as an unprivileged user.
