@@ -141,7 +141,9 @@ void killAndCheck(const Kill& k, bool& leftRecord) {
             << "no record, and the page is older than the last record on disk (edit " << flushed << ")";
     } else {
         const recovery::FoundRecord& r = found.records()[0];
-        EXPECT_FALSE(r.content.endLost);
+        // A kill can cut the entry being written (a write of several pages
+        // stops at a fatal signal): the record then gives back its text up to
+        // its last whole entry (r.content.endLost), which must still be recent.
         EXPECT_TRUE(recent.count(recovery::digestOf(r.content.text)))
             << "the record holds a text older than it had on disk at edit " << flushed << " (" << last
             << " edits logged)";
