@@ -4,18 +4,20 @@
 the folder as it should be passes, and each way of breaking a rule is named."""
 
 import hashlib
-import importlib.util
+import importlib.machinery
 import os
 import shutil
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_control", os.path.join(HERE, "..", "..", "scripts",
-                                                                            "check-control.py"))
-check_control = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_control)
+# The checker's file name has a hyphen, so it is loaded by path.
+_loader = importlib.machinery.SourceFileLoader(
+    "check_control", os.path.join(HERE, "..", "..", "scripts", "check-control.py"))
+check_control = types.ModuleType(_loader.name)
+_loader.exec_module(check_control)
 
 UPSTREAM = {
     "LICENSE": "The licence.\n",
