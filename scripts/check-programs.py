@@ -65,7 +65,6 @@ FILES = {
     "/usr/share/hunspell/en_US.dic": "the spell checker's tests",
     "/usr/share/hunspell/en_US.aff": "the spell checker's tests",
     "/usr/share/dict/american-english": "the spell checker's tests",
-    "/usr/include/xxhash.h": "the digest of a document's file, built into the program",
 }
 
 # How the tests and scripts start programs by name.

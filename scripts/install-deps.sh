@@ -9,8 +9,6 @@ packages=(
   cmake g++ ninja-build pkg-config patch
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libssl-dev libxcb1-dev libgtest-dev libbenchmark-dev
-  # the digest that tells whether another program changed a document's file
-  libxxhash-dev
   # real key presses in the tests on an X server (XTEST)
   libxcb-xtest0-dev
   # the markup check of Check Site

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 128-bit digest and a table-driven CRC-32 (the zlib polynomial).
-#include "recovery/Digest.h"
+#include "common/Digest.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace recovery {
+namespace common {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace recovery
+}  // namespace common

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Checksums of recovery records: a fast 128-bit digest for whole texts and files, CRC-32 for small entries.
+// Checksums: a fast 128-bit digest for whole texts and files, CRC-32 for small entries.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "common/BlockFeed.h"
 
-namespace recovery {
+namespace common {
 
 // Tells texts apart, not adversaries: whoever could craft a collision could
 // write the user's files and records directly.
@@ -40,4 +40,4 @@ std::optional<Digest> digestOfFile(int fd);
 
 std::uint32_t crc32(std::string_view bytes);
 
-}  // namespace recovery
+}  // namespace common

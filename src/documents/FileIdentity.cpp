@@ -4,25 +4,30 @@
 
 #include <sys/stat.h>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
+#include "common/Digest.h"
 #include "common/SafeFile.h"
 
 namespace documents {
 
-FileDigest digestOf(std::string_view first, std::string_view second) {
-    XXH128_hash_t h;
-    if (second.empty()) {
-        h = XXH3_128bits(first.data(), first.size());
-    } else {
-        XXH3_state_t state;
-        XXH3_128bits_reset(&state);
-        XXH3_128bits_update(&state, first.data(), first.size());
-        XXH3_128bits_update(&state, second.data(), second.size());
-        h = XXH3_128bits_digest(&state);
+namespace {
+
+FileDigest fileDigest(const common::DigestBuilder& builder) {
+    const common::Digest d = builder.finish();
+    FileDigest out{};
+    for (int i = 0; i < 8; ++i) {
+        out[0] |= std::uint64_t{d[i]} << (8 * i);
+        out[1] |= std::uint64_t{d[8 + i]} << (8 * i);
     }
-    return {h.low64, h.high64};
+    return out;
+}
+
+}  // namespace
+
+FileDigest digestOf(std::string_view first, std::string_view second) {
+    common::DigestBuilder builder;
+    builder.add(first);
+    builder.add(second);
+    return fileDigest(builder);
 }
 
 FileIdentity statFile(const std::string& path) {
@@ -44,13 +49,14 @@ FileIdentity identityWith(FileIdentity stat, std::string_view first, std::string
 }
 
 std::optional<FileDigest> digestFile(const std::string& path) {
-    XXH3_state_t state;
-    XXH3_128bits_reset(&state);
+    common::DigestBuilder builder;
     const bool read = common::safefile::readFileInChunks(
-        path, [](std::uint64_t) {}, [&](const char* data, std::size_t n) { XXH3_128bits_update(&state, data, n); });
+        path, [](std::uint64_t) {},
+        [&](const char* data, std::size_t n) {
+            builder.add({data, n});
+        });
     if (!read) return std::nullopt;
-    const XXH128_hash_t h = XXH3_128bits_digest(&state);
-    return FileDigest{h.low64, h.high64};
+    return fileDigest(builder);
 }
 
 bool contentChanged(const FileIdentity& then, const FileIdentity& now, const std::string& path) {

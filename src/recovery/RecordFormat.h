@@ -21,9 +21,15 @@
 #include <string>
 #include <string_view>
 
-#include "recovery/Digest.h"
+#include "common/Digest.h"
 
 namespace recovery {
+
+using common::crc32;
+using common::Digest;
+using common::DigestBuilder;
+using common::digestOf;
+using common::digestOfFile;
 
 // What a record says about its document; it changes when the document is
 // renamed or becomes an HTML page.
